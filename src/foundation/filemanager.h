@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+// Every folder and file path of the data folder. All members are static and
+// compute their path at the moment of the call from the home folder and the
+// user name that `User` holds; nothing is cached. Folder getters end in "/".
+//
+// Names from outside (user names, issue and EPUB codes, file names) must
+// form one path component: an issue or EPUB code that does not gives empty
+// paths, and every removal on an empty path does nothing.
+class FileManager : public QObject
+{
+    Q_OBJECT
+public:
+    FileManager() = delete;
+
+    // Root and user folder.
+    static QString getAppFolder();
+    static QString getUserFolder();
+    static void ensureFolder(const QString &path);
+    static QString getConfigDbName();
+    static QString getConfigDbPath();
+    static QString getCredentialsFileName();
+    static QString getUserFileName();
+    static QString getCredFileName();
+    static QString getUserCatalogFileName();
+    static QString getDeviceIdFileName();
+    static QString getUserIdFilePath();
+
+    // Catalogue.
+    static QString getCatalogFolder();
+    static QString getCatalogDbName();
+    static QString getCatalogDbPath();
+    static QString getTempCatalogDbName();
+    static QString getTempCatalogDbPath();
+    static QString getLocalCatalogDbName();
+    static QString getLocalCatalogDbPath();
+    static QString getCatalogThumbsFolder();
+    static QString getCatalogCoversFolder();
+    static QString getCatalogThumbFileName(const QString &code);
+    static QString getCatalogCoverFileName(const QString &code);
+    static QString getCatalogThumbPath(const QString &code);
+    static QString getCatalogCoverPath(const QString &code);
+    static QDateTime getCatalogThumbLastModified(const QString &code);
+    static QDateTime getCatalogCoverLastModified(const QString &code);
+    static bool isCatalogFresh();
+    static void removeCatalogThumb(const QString &code);
+    static void removeCatalogCover(const QString &code);
+    static void resetCatalogImageFolders();
+
+    // Digital tests, issues and EPUB books.
+    static QString getQuizorasFolder();
+    static QString getQuizorasDbPath();
+    static QString getIssuesFolder();
+    static QString getEpubFolder(const QString &code);
+    static bool isEpubInstalled(const QString &code);
+    static void createEpubInstalledMarker(const QString &code);
+    static void removeEpub(const QString &code);
+
+    // Tab contents.
+    static QString getTabContentsFolder();
+    static QString getTabContentsDbPath();
+    static QString getSupploFolder();
+    static QString getGravosFolder();
+    static QString getMyQuizoraFolder();
+    static QString getVitrinoFolder();
+    static void removeFolder(const QString &path);
+    static void removeSupploFolder();
+    static void removeMyQuizoraFolder();
+    static void removeVitrinoFolder();
+
+    // Archive, analytics, notebooks.
+    static QString getArchiveFolder();
+    static QString getArchiveDbPath();
+    static QString getTrackingFolder();
+    static QString getTrackingDbPath();
+    static QString getNotebooksFolder();
+    static QString getNotebooksTmpFolder();
+
+    // Issue folder.
+    static QString getIssueFolder(const QString &code);
+    static QString getIssueDownloadFolder(const QString &code);
+    static QString getIssueDataFolder(const QString &code);
+    static QString getIssueInstalledMarkerPath(const QString &code);
+    static bool isIssueInstalled(const QString &code);
+    static QDateTime getIssueMarkerLastModified(const QString &code);
+    static void removeIssueInstalledMarker(const QString &code);
+    static QString getIssueZipName();
+    static QString getPagesZipName();
+    static QString getArticlesZipName();
+    static QString getExtrasZipName();
+    static QString getThumbsZipName();
+    static QString getSearchDataZipName();
+    static QString getIssueDbName();
+    static QString getIssueDbPath(const QString &code);
+    static QString getIssueTermsDbPath(const QString &code);
+    static QString getIssueLocalDbName(const QString &code);
+    static QString getIssueLocalDbPath(const QString &code);
+    static QString getIssueIndexJsonName();
+    static QString getIssueIndexJsonPath(const QString &code);
+    static QString getPagesFolder(const QString &code);
+    static QString getPageFilePath(const QString &code, int page);
+    static QString getIssueThumbsFolder(const QString &code);
+    static QString getPageThumbPath(const QString &code, int page);
+    static QString getArticlesFolder(const QString &code);
+    static QString getArticleFilePath(const QString &code, const QString &fileName);
+    static QString getIssueExtrasFolder(const QString &code);
+    static QString getIssueExtrasIconsFolder(const QString &code);
+    static QString getIssueExtrasDbPath(const QString &code);
+    static QString getToolsFolder(const QString &code);
+    static bool issueToolsJsonExists(const QString &code);
+    static QString getVocalNotesFolder(const QString &code);
+    static QString getScreenCapturesFolder(const QString &code);
+    static void removeIssueContents(const QString &code);
+    static void removeIssuePages(const QString &code);
+    static void removeIssueExtras(const QString &code);
+    static void removeIssueThumbs(const QString &code);
+    static void removeIssueTools(const QString &code);
+    static void removeIssueDescriptor(const QString &code);
+    static void removeIssueLocalDb(const QString &code);
+    static void removeAllIssueLocalDbs();
+    static void resetIssueFolder(const QString &code);
+
+    // ---- Web assets copied from the resource tree (webassets.cpp) ----
+};
