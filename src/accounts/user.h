@@ -25,6 +25,7 @@ public:
     void setTeacher(bool teacher);
 
 private:
+    friend class UserTestAccess;  // lets tests name a session user directly
     User();
     ~User() override;
 
