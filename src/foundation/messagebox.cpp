@@ -1,0 +1,281 @@
+#include "foundation/messagebox.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSpacerItem>
+
+#include <memory>
+
+namespace {
+
+MessageBox::Answerer &answerer()
+{
+    static MessageBox::Answerer instance;
+    return instance;
+}
+
+// A box is at least 400 pixels wide, whatever its text.
+void widen(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    auto *spacer = new QSpacerItem(400, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+MessageBox::Answer ask(const MessageBox::Request &request)
+{
+    // Copy: the answerer may replace itself while it runs.
+    MessageBox::Answerer current = answerer();
+    return current(request);
+}
+
+} // namespace
+
+namespace MessageBox {
+
+Answer Answer::pick(int button)
+{
+    Answer a;
+    a.button = button;
+    a.accepted = button >= 0;
+    return a;
+}
+
+Answer Answer::path(const QString &path)
+{
+    Answer a;
+    a.text = path;
+    a.texts = path.isEmpty() ? QStringList() : QStringList{path};
+    a.accepted = !path.isEmpty();
+    return a;
+}
+
+Answer Answer::paths(const QStringList &paths)
+{
+    Answer a;
+    a.texts = paths;
+    a.text = paths.value(0);
+    a.accepted = !paths.isEmpty();
+    return a;
+}
+
+Answer Answer::typed(const QString &text)
+{
+    Answer a;
+    a.text = text;
+    a.accepted = true;
+    return a;
+}
+
+Answerer setAnswerer(Answerer a)
+{
+    Answerer previous = answerer();
+    answerer() = std::move(a);
+    return previous;
+}
+
+bool hasAnswerer()
+{
+    return static_cast<bool>(answerer());
+}
+
+QMessageBox *createInformationBox(const QString &text, const QString &informativeText)
+{
+    auto *box = new QMessageBox();
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    box->setIcon(QMessageBox::Information);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(QObject::tr("Close"));
+    widen(box);
+    return box;
+}
+
+QMessageBox *createQuestionBox(const QString &text, const QString &informativeText,
+                               const QString &yesText, const QString &noText)
+{
+    auto *box = new QMessageBox();
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    box->setIcon(QMessageBox::Warning);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(yesText);
+    box->button(QMessageBox::No)->setText(noText);
+    widen(box);
+    return box;
+}
+
+bool isYes(int result)
+{
+    return result == QMessageBox::Yes;
+}
+
+int showChoiceBox(const QString &text, const QString &informativeText,
+                  const QStringList &buttons, int escapeButton)
+{
+    if (hasAnswerer()) {
+        Request r;
+        r.kind = Kind::Choice;
+        r.text = text;
+        r.informativeText = informativeText;
+        r.buttons = buttons;
+        const int picked = ask(r).button;
+        return (picked >= 0 && picked < buttons.size()) ? picked : -1;
+    }
+
+    std::unique_ptr<QMessageBox> box(new QMessageBox());
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    box->setIcon(QMessageBox::Question);
+    QList<QAbstractButton *> made;
+    for (const QString &label : buttons)
+        made.append(box->addButton(label, QMessageBox::ActionRole));
+    if (escapeButton >= 0 && escapeButton < made.size())
+        box->setEscapeButton(made.at(escapeButton));
+    widen(box.get());
+    box->exec();
+    return made.indexOf(box->clickedButton());
+}
+
+QString getText(QWidget *parent, const QString &caption, const QString &label,
+                const QString &proposed, bool *ok)
+{
+    if (hasAnswerer()) {
+        Request r;
+        r.kind = Kind::TextInput;
+        r.text = caption;
+        r.informativeText = label;
+        r.directory = proposed;
+        const Answer a = ask(r);
+        if (ok)
+            *ok = a.accepted;
+        return a.accepted ? a.text : QString();
+    }
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, proposed, ok);
+}
+
+namespace {
+
+Request fileRequest(Kind kind, const QString &caption, const QString &directory, const QString &filter)
+{
+    Request r;
+    r.kind = kind;
+    r.text = caption;
+    r.directory = directory;
+    r.filter = filter;
+    return r;
+}
+
+} // namespace
+
+QString getOpenFileName(QWidget *parent, const QString &caption,
+                        const QString &directory, const QString &filter)
+{
+    if (hasAnswerer())
+        return ask(fileRequest(Kind::OpenFile, caption, directory, filter)).text;
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QStringList getOpenFileNames(QWidget *parent, const QString &caption,
+                             const QString &directory, const QString &filter)
+{
+    if (hasAnswerer())
+        return ask(fileRequest(Kind::OpenFiles, caption, directory, filter)).texts;
+    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption,
+                        const QString &directory, const QString &filter)
+{
+    if (hasAnswerer())
+        return ask(fileRequest(Kind::SaveFile, caption, directory, filter)).text;
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory)
+{
+    if (hasAnswerer())
+        return ask(fileRequest(Kind::ExistingDirectory, caption, directory, QString())).text;
+    return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
+// ---- Recorder ---------------------------------------------------------------
+
+Recorder::Recorder()
+{
+    m_previous = setAnswerer([this](const Request &r) { return answer(r); });
+}
+
+Recorder::~Recorder()
+{
+    setAnswerer(m_previous);
+}
+
+void Recorder::enqueue(const Answer &a)
+{
+    m_queue.append(a);
+}
+
+void Recorder::setDefault(Answerer fallback)
+{
+    m_default = std::move(fallback);
+}
+
+int Recorder::count(Kind kind) const
+{
+    int n = 0;
+    for (const Request &r : m_requests) {
+        if (r.kind == kind)
+            ++n;
+    }
+    return n;
+}
+
+Answer Recorder::answer(const Request &request)
+{
+    m_requests.append(request);
+    if (!m_queue.isEmpty())
+        return m_queue.takeFirst();
+    if (m_default)
+        return m_default(request);
+    return Answer::cancel();
+}
+
+} // namespace MessageBox
+
+void showInformationBox(const QString &text, const QString &informativeText)
+{
+    if (MessageBox::hasAnswerer()) {
+        MessageBox::Request r;
+        r.kind = MessageBox::Kind::Information;
+        r.text = text;
+        r.informativeText = informativeText;
+        r.buttons = QStringList{QObject::tr("Close")};
+        ask(r);
+        return;
+    }
+    std::unique_ptr<QMessageBox> box(MessageBox::createInformationBox(text, informativeText));
+    box->exec();
+}
+
+bool showQuestionBox(const QString &text, const QString &informativeText,
+                     const QString &yesText, const QString &noText)
+{
+    if (MessageBox::hasAnswerer()) {
+        MessageBox::Request r;
+        r.kind = MessageBox::Kind::Question;
+        r.text = text;
+        r.informativeText = informativeText;
+        r.buttons = QStringList{yesText, noText};
+        return ask(r).button == 0;
+    }
+    std::unique_ptr<QMessageBox> box(MessageBox::createQuestionBox(text, informativeText, yesText, noText));
+    return MessageBox::isYes(box->exec());
+}
