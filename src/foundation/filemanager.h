@@ -124,5 +124,19 @@ public:
     static void removeAllIssueLocalDbs();
     static void resetIssueFolder(const QString &code);
 
+    // ---- Zip packages (ziputils.cpp) ----
+    // Extracts archive `name` of `folder` into `destination`; true when at
+    // least one entry was written. `remove` deletes the archive after
+    // success; `openPermissions` makes what was written readable by all
+    // (never writable by group or others).
+    static bool unzipFile(const QString &name, const QString &folder, const QString &destination, bool remove,
+                          bool openPermissions);
+    // The same without the permission pass; `remove` deletes the archive in
+    // every case.
+    static bool unzipFileBasic(const QString &name, const QString &folder, const QString &destination, bool remove);
+    // Packs `folder` into `archive`; true when the archive was written
+    // completely. `removeFolder` removes the folder after a successful pack.
+    static bool zipFolder(const QString &folder, const QString &archive, bool removeFolder);
+
     // ---- Web assets copied from the resource tree (webassets.cpp) ----
 };

@@ -1,0 +1,509 @@
+#include "foundation/ziputils.h"
+
+#include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+namespace AppZip {
+
+namespace {
+
+constexpr qint64 kBlockSize = 4096;
+
+constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kFileMode =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kGroupOtherWrite = QFile::WriteGroup | QFile::WriteOther;
+
+// Unix file type bits of an entry's external attributes.
+constexpr quint32 kTypeMask = 0170000;
+constexpr quint32 kTypeLink = 0120000;
+
+QFile::Permissions permissionsFromMode(quint32 mode)
+{
+    QFile::Permissions p;
+    if (mode & 0400) p |= QFile::ReadOwner;
+    if (mode & 0200) p |= QFile::WriteOwner;
+    if (mode & 0100) p |= QFile::ExeOwner;
+    if (mode & 0040) p |= QFile::ReadGroup;
+    if (mode & 0020) p |= QFile::WriteGroup;
+    if (mode & 0010) p |= QFile::ExeGroup;
+    if (mode & 0004) p |= QFile::ReadOther;
+    if (mode & 0002) p |= QFile::WriteOther;
+    if (mode & 0001) p |= QFile::ExeOther;
+    return p;
+}
+
+// The mode a written file gets: the entry's own mode without group and
+// other write, always readable and writable by its owner (so that a later
+// extraction can replace it); 0644 when the archive stores no mode.
+QFile::Permissions entryFileMode(const QuaZipFileInfo64 &info)
+{
+    const quint32 mode = (info.externalAttr >> 16) & 0777;
+    if (mode == 0)
+        return kFileMode;
+    return (permissionsFromMode(mode) | QFile::ReadOwner | QFile::WriteOwner) & ~kGroupOtherWrite;
+}
+
+bool isLinkEntry(const QuaZipFileInfo64 &info)
+{
+    return ((info.externalAttr >> 16) & kTypeMask) == kTypeLink;
+}
+
+// Creates `path` with its missing parents; every folder made here gets 0755.
+// A folder that another task creates at the same moment is accepted.
+bool makeFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir().absoluteFilePath(path));
+    const QFileInfo info(clean);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.path();
+    if (parent != clean && !makeFolder(parent))
+        return false;
+    if (QDir().mkdir(clean)) {
+        QFile::setPermissions(clean, kFolderMode);
+        return true;
+    }
+    return QFileInfo(clean).isDir();
+}
+
+QString canonicalOrEmpty(const QString &path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+// True when entry `name` may be written at `target` below `root`: a relative
+// name whose cleaned target stays inside the root.
+bool nameStaysInside(const QString &name, const QString &root, const QString &target)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.contains(QChar(0)))
+        return false;
+    return PathGuard::isInside(root, target);
+}
+
+bool isOpenForWriting(const QuaZip *zip)
+{
+    if (!zip || !zip->isOpen())
+        return false;
+    const QuaZip::Mode mode = zip->getMode();
+    return mode == QuaZip::mdCreate || mode == QuaZip::mdAppend || mode == QuaZip::mdAdd;
+}
+
+bool isSameFile(const QString &a, const QString &canonicalB)
+{
+    return !canonicalB.isEmpty() && QFileInfo(a).canonicalFilePath() == canonicalB;
+}
+
+} // namespace
+
+// ---- Extraction ----------------------------------------------------------
+
+bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QString &target, const QString &root)
+{
+    if (!zip || !zip->isOpen() || zip->getMode() != QuaZip::mdUnzip)
+        return false;
+    if (!entryName.isEmpty() && !zip->setCurrentFile(entryName))
+        return false;
+
+    QuaZipFile in(zip);
+    if (!in.open(QIODevice::ReadOnly) || in.getZipError() != UNZ_OK)
+        return false;
+
+    QuaZipFileInfo64 info;
+    if (!zip->getCurrentFileInfo(&info))
+        return false;
+    // A link entry could point anywhere; it is never written.
+    if (isLinkEntry(info))
+        return false;
+
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    if (!makeFolder(folder))
+        return false;
+    // The folder must not be reached through a link that leads out of the
+    // destination, and the target itself must not be a link.
+    if (!root.isEmpty()) {
+        const QString canonicalRoot = canonicalOrEmpty(root);
+        const QString canonicalFolder = canonicalOrEmpty(folder);
+        if (canonicalRoot.isEmpty() || canonicalFolder.isEmpty()
+            || !PathGuard::isInside(canonicalRoot, canonicalFolder))
+            return false;
+    }
+    if (QFileInfo(QDir::cleanPath(targetInfo.absoluteFilePath())).isSymLink())
+        return false;
+
+    // A folder entry creates its folder and nothing else.
+    if (target.endsWith(QLatin1Char('/')) && QFileInfo(target).isDir())
+        return true;
+
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+
+    char buffer[kBlockSize];
+    while (!in.atEnd()) {
+        const qint64 n = in.read(buffer, kBlockSize);
+        if (n <= 0 || out.write(buffer, n) != n) {
+            out.close();
+            out.remove();
+            return false;
+        }
+    }
+    if (in.getZipError() != UNZ_OK) {
+        out.close();
+        out.remove();
+        return false;
+    }
+    out.close();
+    // Closing the entry checks its CRC.
+    in.close();
+    if (in.getZipError() != UNZ_OK) {
+        out.remove();
+        return false;
+    }
+    QFile::setPermissions(target, entryFileMode(info));
+    return true;
+}
+
+QStringList JlCompress::extractDir(const QString &archive, const QString &destination)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip))
+        return QStringList();
+    if (!zip.goToFirstFile()) {
+        zip.close();
+        return QStringList();
+    }
+
+    const QDir dir(destination);
+    const QString root = QDir::cleanPath(dir.absolutePath());
+    QStringList extracted;
+    do {
+        const QString name = zip.getCurrentFileName();
+        const QString target = dir.absoluteFilePath(name);
+        const bool ok = nameStaysInside(name, root, target) && extractFile(&zip, QString(), target, root);
+        if (!ok) {
+            qWarning() << "JlCompress::extractDir()    Could not extract the following file:" << target
+                       << " - Trying to continue...";
+            continue;
+        }
+        extracted.append(target);
+    } while (zip.goToNextFile());
+    zip.close();
+    return extracted;
+}
+
+QString JlCompress::extractFile(const QString &archive, const QString &entryName, const QString &target)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        qWarning() << "JlCompress::extractFile()   --->   open failed :  " << archive;
+        return QString();
+    }
+    QString path = target;
+    QString root;
+    if (path.isEmpty()) {
+        // The entry's own name, below the working directory.
+        root = QDir::currentPath();
+        path = entryName;
+        if (!nameStaysInside(entryName, root, QDir(root).absoluteFilePath(entryName))) {
+            zip.close();
+            return QString();
+        }
+    }
+    if (!extractFile(&zip, entryName, path, root)) {
+        zip.close();
+        return QString();
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK) {
+        qWarning() << "JlCompress::extractFile()  ---->  ZipError == " << zip.getZipError();
+        QFile::remove(path);
+        return QString();
+    }
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QStringList JlCompress::extractFiles(const QString &archive, const QStringList &entryNames, const QString &destination)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip))
+        return QStringList();
+
+    const QDir dir(destination);
+    const QString root = QDir::cleanPath(dir.absolutePath());
+    QStringList extracted;
+    for (const QString &name : entryNames) {
+        const QString target = dir.absoluteFilePath(name);
+        if (!nameStaysInside(name, root, target) || !extractFile(&zip, name, target, root)) {
+            zip.close();
+            removeFile(extracted);
+            return QStringList();
+        }
+        extracted.append(target);
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK) {
+        removeFile(extracted);
+        return QStringList();
+    }
+    return extracted;
+}
+
+QStringList JlCompress::getFileList(const QString &archive)
+{
+    QuaZip zip(QFileInfo(archive).absoluteFilePath());
+    if (!zip.open(QuaZip::mdUnzip))
+        return QStringList();
+
+    QStringList names;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            zip.close();
+            return QStringList();
+        }
+        names.append(info.name);
+    }
+    const bool walked = zip.getZipError() == UNZ_OK;
+    zip.close();
+    if (!walked || zip.getZipError() != UNZ_OK)
+        return QStringList();
+    return names;
+}
+
+// ---- Packing -------------------------------------------------------------
+
+bool JlCompress::compressFile(QuaZip *zip, const QString &file, const QString &entryName)
+{
+    if (!isOpenForWriting(zip))
+        return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+
+    QuaZipFile out(zip);
+    if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName, file), nullptr, 0, Z_DEFLATED,
+                  Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
+        return false;
+
+    char buffer[kBlockSize];
+    while (!in.atEnd()) {
+        const qint64 n = in.read(buffer, kBlockSize);
+        if (n <= 0 || out.write(buffer, n) != n)
+            return false;
+    }
+    if (out.getZipError() != UNZ_OK)
+        return false;
+    out.close();
+    if (out.getZipError() != UNZ_OK)
+        return false;
+    in.close();
+    return true;
+}
+
+bool JlCompress::compressSubDir(QuaZip *zip, const QString &folder, const QString &root, bool recursive,
+                                const QString &archivePath)
+{
+    if (!isOpenForWriting(zip))
+        return false;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+
+    const QDir rootDir(root);
+    if (folder != root) {
+        // A folder entry of its own keeps empty folders.
+        QuaZipFile entry(zip);
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(rootDir.relativeFilePath(folder) + QLatin1Char('/'), folder),
+                        nullptr, 0, 0))
+            return false;
+        entry.close();
+        if (entry.getZipError() != UNZ_OK)
+            return false;
+    }
+
+    // Links are not followed: they could lead out of the folder or in a circle.
+    if (recursive) {
+        const QFileInfoList subfolders = dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo &sub : subfolders) {
+            if (!compressSubDir(zip, sub.absoluteFilePath(), root, true, archivePath))
+                return false;
+        }
+    }
+
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        if (!file.isFile() || isSameFile(file.absoluteFilePath(), archivePath))
+            continue;
+        if (!compressFile(zip, file.absoluteFilePath(), rootDir.relativeFilePath(file.absoluteFilePath())))
+            return false;
+    }
+    return true;
+}
+
+bool JlCompress::compressDir(const QString &archive, const QString &folder, bool recursive)
+{
+    makeFolder(QFileInfo(archive).absolutePath());
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdCreate)) {
+        QFile::remove(archive);
+        return false;
+    }
+    const QString self = canonicalOrEmpty(archive);
+    if (!compressSubDir(&zip, folder, folder, recursive, self)) {
+        zip.close();
+        QFile::remove(archive);
+        return false;
+    }
+    zip.close();
+    if (zip.getZipError() != 0) {
+        QFile::remove(archive);
+        return false;
+    }
+    return true;
+}
+
+bool JlCompress::compressFile(const QString &archive, const QString &file)
+{
+    return compressFiles(archive, QStringList{file});
+}
+
+bool JlCompress::compressFiles(const QString &archive, const QStringList &files)
+{
+    makeFolder(QFileInfo(archive).absolutePath());
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdCreate)) {
+        QFile::remove(archive);
+        return false;
+    }
+    const QString self = canonicalOrEmpty(archive);
+    for (const QString &file : files) {
+        // The archive being written is never one of its own entries.
+        const QFileInfo info(file);
+        if (!info.exists() || isSameFile(file, self) || !compressFile(&zip, file, info.fileName())) {
+            zip.close();
+            QFile::remove(archive);
+            return false;
+        }
+    }
+    zip.close();
+    if (zip.getZipError() != 0) {
+        QFile::remove(archive);
+        return false;
+    }
+    return true;
+}
+
+bool JlCompress::removeFile(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (!QFile::remove(file))
+            return false;
+    }
+    return true;
+}
+
+} // namespace AppZip
+
+// ---- FileManager's zip functions -------------------------------------------
+
+namespace {
+
+// What "open permissions" means here: readable (and, for folders, enterable)
+// by everyone, writable only by the owner. Links are left alone.
+void openPermissions(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return;
+    const QFile::Permissions current = QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                   | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QFile::Permissions wanted = info.isDir() ? AppZip::kFolderMode : AppZip::kFileMode;
+    QFile::setPermissions(path, (current | wanted) & ~AppZip::kGroupOtherWrite);
+}
+
+} // namespace
+
+bool FileManager::unzipFile(const QString &name, const QString &folder, const QString &destination, bool remove,
+                            bool openPermissionsFlag)
+{
+    const QString archive = folder + QDir::separator() + name;
+    if (!QFile::exists(archive)) {
+        qWarning() << "FileManager::unzipFile() Unable to extract unexisting file: " << archive;
+        return false;
+    }
+    openPermissions(archive);
+
+    const QStringList extracted = AppZip::JlCompress::extractDir(archive, destination);
+    if (extracted.isEmpty()) {
+        qWarning() << "FileManager::unzipFile() Could not extract any file from archive" << archive << "(or it was empty)";
+        return false;
+    }
+
+    if (remove) {
+        QFile file(archive);
+        if (!file.remove())
+            qWarning() << "FileManager::unzipFile() Unable to delete original:" << file.fileName();
+    }
+
+    if (openPermissionsFlag) {
+        for (const QString &path : extracted) {
+            openPermissions(path);
+            const QFileInfo info(path);
+            if (info.isDir() && !info.isSymLink()) {
+                const QDir dir(path);
+                const QStringList names = dir.entryList();
+                for (const QString &entry : names)
+                    openPermissions(dir.absoluteFilePath(entry));
+            }
+        }
+    }
+    return true;
+}
+
+bool FileManager::unzipFileBasic(const QString &name, const QString &folder, const QString &destination, bool remove)
+{
+    const QString archive = folder + QLatin1Char('/') + name;
+    bool result = false;
+    if (!QFile::exists(archive))
+        qWarning() << "FileManager::unzipFileBasic() Unable to extract unexisting file: " << archive;
+    else
+        result = !AppZip::JlCompress::extractDir(archive, destination).isEmpty();
+    if (remove)
+        QFile::remove(archive);
+    return result;
+}
+
+bool FileManager::zipFolder(const QString &folder, const QString &archive, bool removeFolder)
+{
+    if (QFileInfo(archive).isFile())
+        QFile::remove(archive);
+    if (!QFileInfo(folder).isDir())
+        return false;
+
+    const bool packed = AppZip::JlCompress::compressDir(archive, folder, true);
+    // The folder is only dropped once its contents are safely in the archive,
+    // and never when that would take the archive with it.
+    if (removeFolder && packed) {
+        if (PathGuard::isInside(folder, QFileInfo(archive).absoluteFilePath()))
+            qWarning() << "FileManager::zipFolder() Keeping the folder that holds the archive" << folder;
+        else
+            QDir(folder).removeRecursively();
+    }
+    return packed;
+}
