@@ -1,18 +1,137 @@
 #include "issuedata/issuemanager.h"
 
+#include "accounts/user.h"
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
+#include "issuedata/catalogmanager.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
 #include <QVariant>
+#include <QtDebug>
+
+const QString IssueManager::NOTE_TYPE_TEXT = QStringLiteral("text");
+const QString IssueManager::NOTE_TYPE_VOCAL = QStringLiteral("vocal");
+const QString IssueManager::NOTE_TYPE_HYPERLINK = QStringLiteral("hyperlink");
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+const QString kReadOnly = QStringLiteral("QSQLITE_OPEN_READONLY");
+
+// Booleans of the issue file: NULL, empty, "0" and "false" (any case) are
+// false, everything else true.
+bool readFlag(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    const QString text = value.toString().trimmed();
+    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+}
+
+bool s_exitReleaseAdded = false;
+
+void releaseAtExit()
+{
+    s_exitReleaseAdded = false;
+    IssueManager *im = IssueManager::getInstance();
+    im->closeIssueDb();
+    im->closeLocalDb();
+    im->closeSearchDb();
+}
+
+// The handles must be released before the SQL driver goes at program end.
+void ensureExitRelease()
+{
+    if (s_exitReleaseAdded)
+        return;
+    s_exitReleaseAdded = true;
+    qAddPostRoutine(releaseAtExit);
+}
+
+} // namespace
 
 IssueManager::IssueManager() = default;
 
 IssueManager::~IssueManager() = default;
 
+bool IssueManager::onOwnerThread(const char *context) const
+{
+    if (QThread::currentThread() == thread())
+        return true;
+    qWarning() << context << "Refused: the issue connections belong to another thread";
+    return false;
+}
+
+// ---- Open issue and connections --------------------------------------------
+
+void IssueManager::setIssue(const QString &issueCode)
+{
+    if (issueCode.isEmpty())
+        return;
+    if (!PathGuard::isSafeComponent(issueCode)) {
+        qWarning() << "IssueManager::setIssue() Refused issue code" << issueCode;
+        return;
+    }
+    if (!onOwnerThread("IssueManager::setIssue()"))
+        return;
+
+    closeIssueDb();
+    closeLocalDb();
+    closeSearchDb();
+    m_pages.clear();
+    m_pageIdsByPosition.clear();
+    m_pageLabelsByPosition.clear();
+    m_articles.clear();
+    m_articleIdsByPageId.clear();
+    m_areas.clear();
+    m_areaIdsByPageId.clear();
+    m_pagePreviews.clear();
+    m_extraContentsList = QList<QVariantMap>();
+    m_lastInsertedNoteId = -1;
+
+    m_issueCode = issueCode;
+
+    openIssueDb();
+    openLocalDb();
+    openSearchDb();
+
+    m_areas.clear();
+    loadAreas();
+}
+
 QString IssueManager::getIssueCode() const
 {
     return m_issueCode;
+}
+
+QString IssueManager::getIssueLabel() const
+{
+    return CatalogManager::getInstance()->getIssueLabelByIssueCode(m_issueCode);
+}
+
+void IssueManager::setIssueLanguage(const QString &issueCode)
+{
+    m_issueLanguage = CatalogManager::getInstance()->getIssueLanguageByIssueCode(issueCode);
+}
+
+QString IssueManager::getIssueLanguage() const
+{
+    return m_issueLanguage;
 }
 
 QString IssueManager::getIssueDbConnectionName() const
@@ -20,72 +139,1483 @@ QString IssueManager::getIssueDbConnectionName() const
     return m_issueCode;
 }
 
+QString IssueManager::getLocalDbConnectionName() const
+{
+    return m_issueCode + QStringLiteral("_local");
+}
+
+QString IssueManager::getSearchDbConnectionName() const
+{
+    return m_issueCode + QStringLiteral("_searchdata");
+}
+
 void IssueManager::addIssueDatabase()
 {
-    m_issueDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), getIssueDbConnectionName());
+    ensureExitRelease();
+    m_issueDb = QSqlDatabase::addDatabase(kDriver, getIssueDbConnectionName());
     m_issueDb.setDatabaseName(FileManager::getIssueDbPath(m_issueCode));
-    // The publisher's file is never written.
-    m_issueDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    m_issueDb.setConnectOptions(kReadOnly);
+}
+
+void IssueManager::addLocalDatabase()
+{
+    ensureExitRelease();
+    m_localDb = QSqlDatabase::addDatabase(kDriver, getLocalDbConnectionName());
+    m_localDb.setDatabaseName(FileManager::getIssueLocalDbPath(m_issueCode));
+}
+
+void IssueManager::addSearchDatabase()
+{
+    ensureExitRelease();
+    m_searchDb = QSqlDatabase::addDatabase(kDriver, getSearchDbConnectionName());
+    m_searchDb.setDatabaseName(FileManager::getIssueTermsDbPath(m_issueCode));
+    m_searchDb.setConnectOptions(kReadOnly);
+}
+
+void IssueManager::releaseConnection(QSqlDatabase &handle, const QString &name)
+{
+    handle.close();
+    handle = QSqlDatabase();
+    if (!m_issueCode.isEmpty() && QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+}
+
+bool IssueManager::openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path,
+                                void (IssueManager::*add)())
+{
+    if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openIssueDb()"))
+        return false;
+    if (QSqlDatabase::contains(name)) {
+        if (!handle.isValid() || handle.connectionName() != name)
+            handle = QSqlDatabase::database(name, false);
+        // A registration for another file (another user's folder) is stale.
+        if (handle.databaseName() == path) {
+            if (handle.isOpen())
+                return true;
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                return false;
+            return handle.open();
+        }
+        releaseConnection(handle, name);
+    }
+    // Never let the driver create an empty file in place of the package's.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    (this->*add)();
+    return handle.open();
 }
 
 bool IssueManager::openIssueDb()
 {
-    if (m_issueCode.isEmpty())
+    return openReadOnly(m_issueDb, getIssueDbConnectionName(), FileManager::getIssueDbPath(m_issueCode),
+                        &IssueManager::addIssueDatabase);
+}
+
+bool IssueManager::openSearchDb()
+{
+    return openReadOnly(m_searchDb, getSearchDbConnectionName(), FileManager::getIssueTermsDbPath(m_issueCode),
+                        &IssueManager::addSearchDatabase);
+}
+
+bool IssueManager::openLocalDb()
+{
+    if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openLocalDb()"))
         return false;
-    const QString name = getIssueDbConnectionName();
-    if (QSqlDatabase::contains(name)) {
-        if (m_issueDb.isOpen())
+    const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
+    if (path.isEmpty())
+        return false;
+    const QString name = getLocalDbConnectionName();
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (QSqlDatabase::contains(name)) {
+            if (!m_localDb.isValid() || m_localDb.connectionName() != name)
+                m_localDb = QSqlDatabase::database(name, false);
+            if (m_localDb.databaseName() != path)
+                releaseConnection(m_localDb, name);
+        }
+        if (!QSqlDatabase::contains(name))
+            addLocalDatabase();
+        if (m_localDb.isOpen())
             return true;
-        return m_issueDb.open();
+        return m_localDb.open();
     }
-    const QString path = FileManager::getIssueDbPath(m_issueCode);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    addIssueDatabase();
-    return m_issueDb.open();
+    if (QSqlDatabase::contains(name))
+        releaseConnection(m_localDb, name);
+    addLocalDatabase();
+    const bool opened = m_localDb.open();
+    if (opened)
+        createLocalTables();
+    return opened;
 }
 
 void IssueManager::closeIssueDb()
 {
-    const QString name = getIssueDbConnectionName();
-    m_issueDb.close();
-    m_issueDb = QSqlDatabase();
-    if (!name.isEmpty() && QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
+    releaseConnection(m_issueDb, getIssueDbConnectionName());
+}
+
+void IssueManager::closeLocalDb()
+{
+    releaseConnection(m_localDb, getLocalDbConnectionName());
+}
+
+void IssueManager::closeSearchDb()
+{
+    releaseConnection(m_searchDb, getSearchDbConnectionName());
+}
+
+void IssueManager::clearAreas()
+{
+    m_areas.clear();
+}
+
+bool IssueManager::issueDbReady()
+{
+    if (!onOwnerThread("IssueManager::openIssueDb()"))
+        return false;
+    if (!m_issueDb.isOpen())
+        openIssueDb();
+    return m_issueDb.isOpen();
+}
+
+bool IssueManager::localDbReady()
+{
+    if (!onOwnerThread("IssueManager::openLocalDb()"))
+        return false;
+    if (!m_localDb.isOpen())
+        openLocalDb();
+    return m_localDb.isOpen();
+}
+
+// ---- User-contents tables --------------------------------------------------
+
+QStringList IssueManager::localTableStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE bookmark (page_id int primary key, article_id int default 0, label text default '', "
+                       "sync_id text default '', timestamp int default 0);"),
+        QStringLiteral("CREATE TABLE marker (article_id int primary key, serialized_markers text default '', "
+                       "timestamp integer, sync_id text default '');"),
+        QStringLiteral("CREATE TABLE note (id integer primary key autoincrement, type text default '', "
+                       "location text default '', associated_file text default '', page_id integer default 0, "
+                       "article_id integer default 0, note_text text default '', inplace boolean default false, "
+                       "x double default 0, y double default 0, recording_duration integer default 0, "
+                       "timestamp integer, sync_id text default '');"),
+        QStringLiteral("CREATE TABLE path (id integer primary key autoincrement, page_id integer default 0, "
+                       "type text default '', color text default '', alpha_channel text default '', "
+                       "weight integer default 1, points text default '', timestamp integer, "
+                       "sync_id text default '');"),
+        QStringLiteral("CREATE TABLE screencapture (id integer primary key autoincrement, page_id integer default 0, "
+                       "associated_file text default '', title text default '', sync_id text default '', "
+                       "timestamp integer);"),
+        QStringLiteral("CREATE TABLE overlaytext (id integer primary key autoincrement, sync_id text default '', "
+                       "timestamp integer default 0, page_id integer default 0, font_size double default 0, "
+                       "font_color text default '', bg_color text default '', body text default '', "
+                       "rect text default '');"),
+    };
+}
+
+void IssueManager::createLocalTables()
+{
+    if (!m_localDb.isOpen())
+        return;
+    QSqlQuery query(m_localDb);
+    for (const QString &statement : localTableStatements())
+        query.exec(statement);
+}
+
+bool IssueManager::runLocal(const QString &statement, const QVariantList &values, qint64 *insertId)
+{
+    bool ok = false;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        ok = query.prepare(statement);
+        bindAll(query, values);
+        ok = ok && query.exec();
+        if (ok && insertId) {
+            const QVariant id = query.lastInsertId();
+            *insertId = id.isValid() ? id.toLongLong() : -1;
+        }
+    }
+    m_localDb.close();
+    return ok;
+}
+
+QString IssueManager::localString(const QString &statement, const QVariantList &values)
+{
+    QString result;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(statement);
+        bindAll(query, values);
+        if (query.exec() && query.first())
+            result = query.value(0).toString();
+    }
+    m_localDb.close();
+    return result;
+}
+
+int IssueManager::localCount(const QString &statement, const QVariantList &values)
+{
+    int result = -1;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(statement);
+        bindAll(query, values);
+        if (query.exec() && query.first())
+            result = query.value(0).toInt();
+    }
+    m_localDb.close();
+    return result;
+}
+
+QString IssueManager::issueString(const QString &statement, const QVariant &value)
+{
+    if (!issueDbReady())
+        return QString();
+    QSqlQuery query(m_issueDb);
+    query.prepare(statement);
+    query.addBindValue(value);
+    if (query.exec() && query.first())
+        return query.value(0).toString();
+    return QString();
+}
+
+// ---- Pages -----------------------------------------------------------------
+
+QMap<QString, QVariantMap> IssueManager::getPages()
+{
+    if (!m_pages.isEmpty())
+        return m_pages;
+    if (!issueDbReady())
+        return m_pages;
+    QSqlQuery query(m_issueDb);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT id, position, label, width, height FROM page ORDER BY position"))) {
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            const int position = query.value(1).toInt();
+            const QString label = query.value(2).toString();
+            QVariantMap page;
+            page.insert(QStringLiteral("id"), id);
+            page.insert(QStringLiteral("number"), position);
+            page.insert(QStringLiteral("label"), label);
+            page.insert(QStringLiteral("width"), query.value(3).toDouble());
+            page.insert(QStringLiteral("height"), query.value(4).toDouble());
+            m_pages.insert(id, page);
+            m_pageIdsByPosition.insert(position, id);
+            m_pageLabelsByPosition.insert(position, label);
+        }
+    }
+    return m_pages;
+}
+
+QMap<int, QString> IssueManager::getPageIdsByPosition()
+{
+    getPages();
+    return m_pageIdsByPosition;
+}
+
+QMap<int, QString> IssueManager::getPageLabelsByPosition()
+{
+    getPages();
+    return m_pageLabelsByPosition;
+}
+
+QVariantMap IssueManager::getPage(const QString &pageId)
+{
+    getPages();
+    return m_pages.value(pageId);
+}
+
+QVariantMap IssueManager::getPageByPosition(int position)
+{
+    getPages();
+    return getPage(m_pageIdsByPosition.value(position));
+}
+
+int IssueManager::getPageCount()
+{
+    getPages();
+    return m_pages.size();
+}
+
+QList<PagePreview> IssueManager::getPagePreviews()
+{
+    if (!m_pagePreviews.isEmpty())
+        return m_pagePreviews;
+    const QMap<int, QString> positions = getPageIdsByPosition();
+    for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
+        PagePreview preview;
+        preview.thumbPath = FileManager::getPageThumbPath(m_issueCode, it.key());
+        preview.position = it.key();
+        preview.label = getPageByPosition(it.key()).value(QStringLiteral("label")).toString();
+        m_pagePreviews.append(preview);
+    }
+    return m_pagePreviews;
+}
+
+QString IssueManager::getPageIdByPosition(int position)
+{
+    return issueString(QStringLiteral("SELECT id FROM page WHERE position = ?"), position);
+}
+
+QString IssueManager::getPageLabelById(int pageId)
+{
+    return issueString(QStringLiteral("SELECT label FROM page WHERE id = ?"), pageId);
+}
+
+QString IssueManager::getPageLabelByPosition(int position)
+{
+    return issueString(QStringLiteral("SELECT label FROM page WHERE position = ?"), position);
+}
+
+QString IssueManager::getPageIdByLabel(const QString &label)
+{
+    return issueString(QStringLiteral("SELECT id FROM page WHERE label = ?"), label);
+}
+
+int IssueManager::getPagePositionById(const QString &pageId)
+{
+    return issueString(QStringLiteral("SELECT position FROM page WHERE id = ?"), pageId).toInt();
+}
+
+int IssueManager::getPagePositionByLabel(const QString &label)
+{
+    return issueString(QStringLiteral("SELECT position FROM page WHERE label = ?"), label).toInt();
+}
+
+int IssueManager::getMaxPagePosition()
+{
+    int result = -1;
+    if (issueDbReady()) {
+        QSqlQuery query(m_issueDb);
+        if (query.exec(QStringLiteral("SELECT MAX(position) FROM page")) && query.first())
+            result = query.value(0).toInt();
+    }
+    if (onOwnerThread("IssueManager::getMaxPagePosition()"))
+        m_issueDb.close();
+    return result;
+}
+
+QString IssueManager::getPageLabelByPositionAndClose(int position)
+{
+    QString result;
+    if (issueDbReady()) {
+        QSqlQuery query(m_issueDb);
+        query.prepare(QStringLiteral("SELECT label FROM page WHERE position = ?"));
+        query.addBindValue(position);
+        if (query.exec() && query.first())
+            result = query.value(0).toString();
+    }
+    if (onOwnerThread("IssueManager::getPageLabelByPositionAndClose()"))
+        m_issueDb.close();
+    return result;
+}
+
+// ---- Areas and extra contents ----------------------------------------------
+
+void IssueManager::loadAreas()
+{
+    if (!issueDbReady())
+        return;
+
+    // The extra contents of all areas in one pass: the first row of an area
+    // id is the one that counts, as a look-up by area id would find it.
+    struct Extra {
+        QString title, caption, type, viewMode;
+        bool embedded = false, restricted = false;
+        QByteArray definition;
+        int groupId = 0;
+    };
+    QHash<QString, Extra> extras;
+    {
+        QSqlQuery query(m_issueDb);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT area_id, title, caption, type, embedded, view_mode, definition, "
+                                      "group_id, restricted FROM extra_content"))) {
+            while (query.next()) {
+                const QString areaId = query.value(0).toString();
+                if (extras.contains(areaId))
+                    continue;
+                Extra e;
+                e.title = query.value(1).toString();
+                e.caption = query.value(2).toString();
+                e.type = query.value(3).toString();
+                e.embedded = readFlag(query.value(4));
+                e.viewMode = query.value(5).toString();
+                e.definition = query.value(6).toByteArray();
+                e.groupId = query.value(7).toString().trimmed().toInt();
+                e.restricted = readFlag(query.value(8));
+                extras.insert(areaId, e);
+            }
+        }
+    }
+
+    getPages();
+    QSqlQuery query(m_issueDb);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area")))
+        return;
+    while (query.next()) {
+        const QString areaId = query.value(0).toString();
+        if (m_areas.contains(areaId))
+            continue;
+        const QString pageId = query.value(8).toString();
+        QVariantMap area;
+        area.insert(QStringLiteral("id"), areaId);
+        area.insert(QStringLiteral("type"), query.value(1).toString());
+        area.insert(QStringLiteral("page_id"), pageId);
+        area.insert(QStringLiteral("pagePosition"), m_pages.value(pageId).value(QStringLiteral("number")).toInt());
+        area.insert(QStringLiteral("x"), query.value(2).toString());
+        area.insert(QStringLiteral("y"), query.value(3).toString());
+        area.insert(QStringLiteral("width"), query.value(4).toString());
+        area.insert(QStringLiteral("height"), query.value(5).toString());
+        area.insert(QStringLiteral("x_norm"), query.value(6).toString());
+        area.insert(QStringLiteral("y_norm"), query.value(7).toString());
+        area.insert(QStringLiteral("issueCode"), m_issueCode);
+        if (area.value(QStringLiteral("type")).toString() == QLatin1String("extra")) {
+            const Extra e = extras.value(areaId);
+            area.insert(QStringLiteral("title"), e.title);
+            area.insert(QStringLiteral("caption"), e.caption);
+            area.insert(QStringLiteral("extra_type"), e.type);
+            area.insert(QStringLiteral("embedded"), e.embedded);
+            area.insert(QStringLiteral("view_mode"), e.viewMode);
+            area.insert(QStringLiteral("definition"), e.definition);
+            area.insert(QStringLiteral("group_id"), e.groupId);
+            area.insert(QStringLiteral("restricted"), e.restricted);
+        }
+        m_areas.insert(areaId, area);
+        m_areaIdsByPageId[pageId].append(areaId);
+    }
+}
+
+QVariantMap IssueManager::getArea(const QString &areaId) const
+{
+    return m_areas.value(areaId);
+}
+
+QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
+{
+    const QStringList ids = m_areaIdsByPageId.value(pageId);
+    if (User::getInstance()->canSeeTeacherContents())
+        return ids;
+    QStringList visible;
+    for (const QString &id : ids) {
+        if (!m_areas.value(id).value(QStringLiteral("restricted")).toBool())
+            visible.append(id);
+    }
+    return visible;
+}
+
+QStringList IssueManager::getAreaIdsByPosition(int pagePosition)
+{
+    return getAreaIdsByPageId(getPageByPosition(pagePosition).value(QStringLiteral("id")).toString());
+}
+
+QString IssueManager::getAreaIdByPosition(int pagePosition)
+{
+    const QString pageId = getPageIdByPosition(pagePosition);
+    if (pageId.isEmpty())
+        return QString();
+    return issueString(QStringLiteral("SELECT area_id FROM extra_content WHERE page_id = ?"), pageId);
 }
 
 bool IssueManager::isAreaRestricted(const QString &areaId)
 {
     if (areaId.isEmpty())
         return true;
-    if (!m_issueDb.isOpen())
-        openIssueDb();
-    if (!m_issueDb.isOpen())
+    if (!issueDbReady())
         return false;
     QSqlQuery query(m_issueDb);
     query.prepare(QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"));
     query.addBindValue(areaId);
-    if (!query.exec() || !query.next())
+    if (!query.exec() || !query.first())
         return false;
-    const QVariant value = query.value(0);
-    if (value.isNull())
-        return false;
-    return value.toBool();
+    return readFlag(query.value(0));
 }
 
 QString IssueManager::getAreaIcon(const QString &areaId)
 {
-    if (!m_issueDb.isOpen())
-        openIssueDb();
-    if (!m_issueDb.isOpen())
+    if (!issueDbReady())
         return QString();
     QSqlQuery query(m_issueDb);
     query.prepare(QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"));
     query.addBindValue(areaId);
-    if (!query.exec() || !query.next())
+    if (!query.exec() || !query.first())
         return QString();
     const QVariant value = query.value(0);
-    if (value.isNull())
+    return value.isNull() ? QString() : value.toString();
+}
+
+QList<QVariantMap> IssueManager::getGroupItems(const QString &groupId)
+{
+    QList<QVariantMap> items;
+    if (!issueDbReady())
+        return items;
+    QSqlQuery query(m_issueDb);
+    query.prepare(QStringLiteral("SELECT area_id, title, type FROM extra_content WHERE group_id = ?"));
+    query.addBindValue(groupId);
+    if (query.exec()) {
+        while (query.next()) {
+            QVariantMap item;
+            item.insert(QStringLiteral("id"), query.value(0).toString());
+            item.insert(QStringLiteral("title"), query.value(1).toString());
+            item.insert(QStringLiteral("type"), query.value(2).toString());
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+QStringList IssueManager::getExtraContentItemIds(const QString &areaId)
+{
+    QStringList ids;
+    if (!issueDbReady())
+        return ids;
+    QSqlQuery query(m_issueDb);
+    query.prepare(QStringLiteral("SELECT definition FROM extra_content WHERE area_id = ?"));
+    query.addBindValue(areaId);
+    if (!query.exec() || !query.first())
+        return ids;
+    const QJsonDocument doc = QJsonDocument::fromJson(query.value(0).toString().toUtf8());
+    const QVariantList items = doc.object().value(QStringLiteral("items")).toArray().toVariantList();
+    for (const QVariant &item : items)
+        ids.append(item.toMap().value(QStringLiteral("id")).toString());
+    return ids;
+}
+
+QList<QVariantMap> IssueManager::getExtraContentsList()
+{
+    if (!m_extraContentsList.isEmpty()) {
+        qWarning() << "IssueManager::getExtraContentsList() extraContentsList is not empty!";
+        return m_extraContentsList;
+    }
+    if (!issueDbReady())
+        return m_extraContentsList;
+    QString statement = QStringLiteral("SELECT ec.area_id, p.label, ec.page_id, ec.title, ec.type, ec.embedded, "
+                                       "ec.group_id, p.position "
+                                       "FROM extra_content ec LEFT JOIN page p ON ec.page_id = p.id "
+                                       "WHERE ec.type != 'richText' ");
+    if (!User::getInstance()->canSeeTeacherContents())
+        statement += QStringLiteral("AND restricted = 'false' ");
+    statement += QStringLiteral("ORDER BY p.position");
+    QSqlQuery query(m_issueDb);
+    query.setForwardOnly(true);
+    if (!query.exec(statement)) {
+        qWarning() << "IssueManager::getExtraContentsList() Unable to exec query: " << statement << " -> "
+                   << query.lastError().text();
+        return m_extraContentsList;
+    }
+    while (query.next()) {
+        QVariantMap row;
+        row.insert(QStringLiteral("area_id"), query.value(0).toString());
+        row.insert(QStringLiteral("label"), query.value(1).toString());
+        row.insert(QStringLiteral("page_id"), query.value(2).toString());
+        row.insert(QStringLiteral("title"), query.value(3).toString());
+        row.insert(QStringLiteral("type"), query.value(4).toString());
+        row.insert(QStringLiteral("embedded"), readFlag(query.value(5)));
+        row.insert(QStringLiteral("group_id"), query.value(6).toString());
+        row.insert(QStringLiteral("position"), query.value(7).toString());
+        m_extraContentsList.append(row);
+    }
+    return m_extraContentsList;
+}
+
+QMap<QString, QVariantMap> IssueManager::getAreas() const
+{
+    return m_areas;
+}
+
+QStringList IssueManager::getRichTextAreaIdsByPosition(int pagePosition)
+{
+    QStringList ids;
+    const QString pageId = getPageByPosition(pagePosition).value(QStringLiteral("id")).toString();
+    for (const QString &id : m_areaIdsByPageId.value(pageId)) {
+        if (m_areas.value(id).value(QStringLiteral("extra_type")).toString() == QLatin1String("richText"))
+            ids.append(id);
+    }
+    return ids;
+}
+
+QString IssueManager::getExtraContentDefinitionByTitle(const QString &title)
+{
+    return issueString(QStringLiteral("SELECT definition FROM extra_content WHERE title = ?;"), title);
+}
+
+bool IssueManager::pageHasExtraContents(int pagePosition)
+{
+    const QString pageId = getPageIdByPosition(pagePosition);
+    if (pageId.isEmpty() || !issueDbReady())
+        return false;
+    QSqlQuery query(m_issueDb);
+    query.prepare(QStringLiteral("SELECT COUNT(page_id) FROM extra_content WHERE page_id = ? "
+                                 "AND type IS NOT 'group' AND type IS NOT 'pageLink' AND type IS NOT 'richText'"));
+    query.addBindValue(pageId);
+    return query.exec() && query.first() && query.value(0).toInt() > 0;
+}
+
+// ---- Bookmarks and article markers -----------------------------------------
+
+bool IssueManager::addPageBookmark(const QString &pageId, const QString &label, const QString &syncId, uint timestamp)
+{
+    if (countPageBookmarks(pageId)) {
+        return runLocal(QStringLiteral("UPDATE bookmark SET page_id = ?, label = ?, sync_id = ?, timestamp = ? "
+                                       "WHERE page_id = ?"),
+                        {pageId, label, syncId, timestamp, pageId});
+    }
+    return runLocal(QStringLiteral("INSERT INTO bookmark (page_id, label, sync_id, timestamp) VALUES(?,?,?,?)"),
+                    {pageId, label, syncId, timestamp});
+}
+
+bool IssueManager::countPageBookmarks(const QString &pageId)
+{
+    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"), {pageId}) == 1;
+}
+
+bool IssueManager::removePageBookmark(const QString &pageId)
+{
+    if (!countPageBookmarks(pageId)) {
+        m_localDb.close();
+        return false;
+    }
+    return runLocal(QStringLiteral("DELETE FROM bookmark WHERE page_id = ?"), {pageId});
+}
+
+QString IssueManager::getPageBookmarkSyncId(const QString &pageId)
+{
+    return localString(QStringLiteral("SELECT sync_id FROM bookmark WHERE page_id = ?"), {pageId});
+}
+
+ListMapModel IssueManager::bookmarksOfPage(QSqlQuery &query, const QString &pageId)
+{
+    ListMapModel list;
+    query.bindValue(0, pageId);
+    if (!query.exec())
+        return list;
+    while (query.next()) {
+        QVariantMap bookmark;
+        bookmark.insert(QStringLiteral("page_id"), pageId);
+        bookmark.insert(QStringLiteral("article_id"), QString());
+        bookmark.insert(QStringLiteral("label"), query.value(1).toString());
+        bookmark.insert(QStringLiteral("page_label"), getPage(pageId).value(QStringLiteral("label")).toString());
+        list.append(bookmark);
+    }
+    return list;
+}
+
+ListMapModel IssueManager::getBookmarksByPage(const QString &pageId)
+{
+    ListMapModel list;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        if (query.prepare(QStringLiteral("SELECT page_id, label FROM bookmark WHERE page_id = ? ORDER BY page_id")))
+            list = bookmarksOfPage(query, pageId);
+    }
+    m_localDb.close();
+    return list;
+}
+
+ListMapModel IssueManager::getAllBookmarks()
+{
+    ListMapModel list;
+    const QMap<int, QString> positions = getPageIdsByPosition();
+    if (positions.isEmpty())
+        return list;
+    // One statement, run once per page in page order.
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        if (query.prepare(QStringLiteral("SELECT page_id, label FROM bookmark WHERE page_id = ? ORDER BY page_id"))) {
+            for (auto it = positions.constBegin(); it != positions.constEnd(); ++it)
+                list.append(bookmarksOfPage(query, it.value()));
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+bool IssueManager::countArticleBookmarks(const QString &articleId)
+{
+    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE article_id = ?"), {articleId}) == 1;
+}
+
+bool IssueManager::addArticleBookmark(const QString &articleId, const QString &label)
+{
+    if (countArticleBookmarks(articleId))
+        return false;
+    return runLocal(QStringLiteral("INSERT INTO bookmark (article_id, label) VALUES(?,?)"), {articleId, label});
+}
+
+bool IssueManager::removeArticleBookmark(const QString &articleId)
+{
+    if (!countArticleBookmarks(articleId))
+        return false;
+    return runLocal(QStringLiteral("DELETE FROM bookmark WHERE article_id = ?"), {articleId});
+}
+
+bool IssueManager::setMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId,
+                              uint timestamp)
+{
+    bool ok = false;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("INSERT INTO marker (article_id, serialized_markers, timestamp, sync_id) "
+                                     "VALUES(?, ?, ?, ?)"));
+        bindAll(query, {articleId, serializedMarkers, timestamp, syncId});
+        ok = query.exec();
+        if (!ok)
+            qWarning() << "IssueManager::setMarkers() Unable to save marker because" << query.lastError().text();
+    } else {
+        qWarning() << "IssueManager::setMarkers() Unable to save marker because" << m_localDb.lastError().text();
+    }
+    m_localDb.close();
+    return ok;
+}
+
+bool IssueManager::deleteMarkers(const QString &articleId)
+{
+    return runLocal(QStringLiteral("DELETE FROM marker WHERE article_id = ?"), {articleId});
+}
+
+QString IssueManager::getMarkers(const QString &articleId)
+{
+    return localString(QStringLiteral("SELECT serialized_markers FROM marker WHERE article_id = ?"), {articleId});
+}
+
+QString IssueManager::getMarkersSyncId(const QString &articleId)
+{
+    return localString(QStringLiteral("SELECT sync_id FROM marker WHERE article_id = ?"), {articleId});
+}
+
+// ---- Notes -----------------------------------------------------------------
+
+bool IssueManager::insertNote(const QString &statement, const QVariantList &values)
+{
+    qint64 id = -1;
+    const bool ok = runLocal(statement, values, &id);
+    if (ok)
+        m_lastInsertedNoteId = id;
+    return ok;
+}
+
+bool IssueManager::insertPageNote(const QString &pageId, const QString &noteText, const QString &type,
+                                  const QString &syncId, uint timestamp)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, page_id, note_text, timestamp, sync_id) "
+                                     "VALUES (?,?,?,?,?,?)"),
+                      {type, QStringLiteral("page"), pageId, noteText, timestamp, syncId});
+}
+
+bool IssueManager::insertPageNoteInPlace(const QString &pageId, const QString &noteText, const QString &type,
+                                         const QString &syncId, uint timestamp, double x, double y)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, page_id, note_text, inplace, x, y, "
+                                     "timestamp, sync_id) VALUES (?,?,?,?,?,?,?,?,?)"),
+                      {type, QStringLiteral("page"), pageId, noteText, true, x, y, timestamp, syncId});
+}
+
+bool IssueManager::insertPageVocalNote(const QString &pageId, const QString &associatedFile, int recordingDuration,
+                                       uint timestamp, const QString &syncId)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                                     "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+                      {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp,
+                       syncId});
+}
+
+bool IssueManager::insertPageVocalNoteInPlace(const QString &pageId, const QString &associatedFile,
+                                              int recordingDuration, uint timestamp, const QString &syncId, double x,
+                                              double y)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                                     "recording_duration, timestamp, x, y, inplace, sync_id) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                      {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp,
+                       x, y, true, syncId});
+}
+
+bool IssueManager::insertArticleNote(const QString &articleId, const QString &noteText, const QString &type,
+                                     const QString &syncId, uint timestamp)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, article_id, note_text, sync_id, timestamp) "
+                                     "VALUES (?,?,?,?,?,?)"),
+                      {type, QStringLiteral("article"), articleId, noteText, syncId, timestamp});
+}
+
+bool IssueManager::insertArticleVocalNote(const QString &articleId, const QString &associatedFile,
+                                          int recordingDuration, const QString &syncId, uint timestamp)
+{
+    return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, article_id, "
+                                     "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+                      {NOTE_TYPE_VOCAL, QStringLiteral("article"), associatedFile, articleId, recordingDuration,
+                       timestamp, syncId});
+}
+
+bool IssueManager::updateNoteText(const QString &noteId, const QString &noteText, uint timestamp)
+{
+    return runLocal(QStringLiteral("UPDATE note SET note_text = ?, timestamp = ? WHERE id = ?"),
+                    {noteText, timestamp, noteId});
+}
+
+bool IssueManager::updateNotePosition(const QString &noteId, uint timestamp, double x, double y)
+{
+    return runLocal(QStringLiteral("UPDATE note SET inplace = ?, x = ?, y = ?, timestamp = ?  WHERE id = ?"),
+                    {true, x, y, timestamp, noteId});
+}
+
+bool IssueManager::deleteNote(const QString &noteId)
+{
+    return runLocal(QStringLiteral("DELETE FROM note WHERE id = ?"), {noteId});
+}
+
+QString IssueManager::getNoteSyncId(const QString &noteId)
+{
+    return localString(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"), {noteId});
+}
+
+ListMapModel IssueManager::getAllNotes()
+{
+    struct Row {
+        QVariantMap map;
+        int pageId;
+    };
+    QList<Row> rows;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
+                                      "recording_duration, page_id, article_id, location, sync_id FROM note "
+                                      "ORDER BY timestamp DESC, id DESC"))) {
+            while (query.next()) {
+                QVariantMap note;
+                note.insert(QStringLiteral("id"), query.value(0).toInt());
+                note.insert(QStringLiteral("note_text"), query.value(1).toString());
+                note.insert(QStringLiteral("inplace"), query.value(2).toBool());
+                note.insert(QStringLiteral("x"), query.value(3).toDouble());
+                note.insert(QStringLiteral("y"), query.value(4).toDouble());
+                note.insert(QStringLiteral("timestamp"), query.value(5).toLongLong());
+                note.insert(QStringLiteral("type"), query.value(6).toString());
+                note.insert(QStringLiteral("associated_file"), query.value(7).toString());
+                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
+                note.insert(QStringLiteral("page_id"), query.value(9).toInt());
+                note.insert(QStringLiteral("article_id"), query.value(10).toInt());
+                note.insert(QStringLiteral("location"), query.value(11).toString());
+                note.insert(QStringLiteral("sync_id"), query.value(12).toString());
+                rows.append({note, query.value(9).toInt()});
+            }
+        }
+    }
+    m_localDb.close();
+    ListMapModel list;
+    for (Row &row : rows) {
+        row.map.insert(QStringLiteral("page_label"), row.pageId == 0 ? QString() : getPageLabelById(row.pageId));
+        list.append(row.map);
+    }
+    return list;
+}
+
+ListMapModel IssueManager::getNotesByPage(const QString &pageId)
+{
+    ListMapModel list;
+    const QString pageLabel = getPage(pageId).value(QStringLiteral("label")).toString();
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
+                                     "recording_duration, sync_id FROM note WHERE page_id = ? "
+                                     "ORDER BY timestamp DESC, id DESC"));
+        query.addBindValue(pageId);
+        if (query.exec()) {
+            while (query.next()) {
+                QVariantMap note;
+                note.insert(QStringLiteral("id"), query.value(0).toInt());
+                note.insert(QStringLiteral("note_text"), query.value(1).toString());
+                note.insert(QStringLiteral("inplace"), query.value(2).toBool());
+                note.insert(QStringLiteral("x"), query.value(3).toDouble());
+                note.insert(QStringLiteral("y"), query.value(4).toDouble());
+                note.insert(QStringLiteral("timestamp"), query.value(5).toLongLong());
+                note.insert(QStringLiteral("type"), query.value(6).toString());
+                note.insert(QStringLiteral("associated_file"), query.value(7).toString());
+                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
+                note.insert(QStringLiteral("sync_id"), query.value(9).toString());
+                note.insert(QStringLiteral("location"), QStringLiteral("page"));
+                note.insert(QStringLiteral("page_id"), pageId);
+                note.insert(QStringLiteral("article_id"), QString());
+                note.insert(QStringLiteral("page_label"), pageLabel);
+                list.append(note);
+            }
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+namespace {
+ListMapModel keepType(const ListMapModel &notes, const QString &type)
+{
+    ListMapModel kept;
+    for (const QVariantMap &note : notes) {
+        if (note.value(QStringLiteral("type")).toString() == type)
+            kept.append(note);
+    }
+    return kept;
+}
+} // namespace
+
+ListMapModel IssueManager::getTextNotesByPage(const QString &pageId)
+{
+    return keepType(getNotesByPage(pageId), NOTE_TYPE_TEXT);
+}
+
+ListMapModel IssueManager::getVocalNotesByPage(const QString &pageId)
+{
+    return keepType(getNotesByPage(pageId), NOTE_TYPE_VOCAL);
+}
+
+ListMapModel IssueManager::getHyperlinkNotesByPage(const QString &pageId)
+{
+    return keepType(getNotesByPage(pageId), NOTE_TYPE_HYPERLINK);
+}
+
+ListMapModel IssueManager::articleNotes(const QString &statement, const QString &articleId, bool vocal)
+{
+    ListMapModel list;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(statement);
+        query.addBindValue(articleId);
+        if (query.exec()) {
+            while (query.next()) {
+                QVariantMap note;
+                note.insert(QStringLiteral("id"), query.value(0).toInt());
+                note.insert(QStringLiteral("note_text"), query.value(1).toString());
+                note.insert(QStringLiteral("timestamp"), query.value(2).toLongLong());
+                note.insert(QStringLiteral("sync_id"), query.value(3).toString());
+                if (vocal) {
+                    note.insert(QStringLiteral("type"), NOTE_TYPE_VOCAL);
+                    note.insert(QStringLiteral("recording_duration"), query.value(4).toInt());
+                }
+                note.insert(QStringLiteral("location"), QStringLiteral("article"));
+                note.insert(QStringLiteral("page_id"), QString());
+                note.insert(QStringLiteral("article_id"), articleId);
+                note.insert(QStringLiteral("inplace"), false);
+                note.insert(QStringLiteral("x"), 0.0);
+                note.insert(QStringLiteral("y"), 0.0);
+                note.insert(QStringLiteral("page_label"), QString());
+                list.append(note);
+            }
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+ListMapModel IssueManager::getTextNotesByArticle(const QString &articleId)
+{
+    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id FROM note WHERE article_id = ? "
+                                       "AND type = 'text' ORDER BY timestamp DESC, id DESC"),
+                        articleId, false);
+}
+
+ListMapModel IssueManager::getHyperlinkNotesByArticle(const QString &articleId)
+{
+    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id FROM note WHERE article_id = ? "
+                                       "AND type = 'hyperlink' ORDER BY timestamp DESC, id DESC"),
+                        articleId, false);
+}
+
+ListMapModel IssueManager::getVocalNotesByArticle(const QString &articleId)
+{
+    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id, recording_duration FROM note "
+                                       "WHERE article_id = ? AND type = 'vocal' ORDER BY timestamp DESC, id DESC"),
+                        articleId, true);
+}
+
+ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
+{
+    ListMapModel list;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1"));
+        query.addBindValue(pageId);
+        if (query.exec()) {
+            while (query.next()) {
+                QVariantMap note;
+                note.insert(QStringLiteral("id"), query.value(0).toInt());
+                note.insert(QStringLiteral("x"), query.value(1).toDouble());
+                note.insert(QStringLiteral("y"), query.value(2).toDouble());
+                note.insert(QStringLiteral("type"), query.value(3).toString());
+                note.insert(QStringLiteral("sync_id"), query.value(4).toString());
+                list.append(note);
+            }
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+QString IssueManager::getLastNoteId()
+{
+    // The note this object inserted last, when it is still there: what the
+    // caller has just saved, whatever the times of the other notes (notes
+    // received from the server may carry later times than the clock).
+    // Otherwise the newest row of the table.
+    QString result = QStringLiteral("-1");
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        bool found = false;
+        if (m_lastInsertedNoteId >= 0) {
+            query.prepare(QStringLiteral("SELECT id FROM note WHERE id = ?"));
+            query.addBindValue(m_lastInsertedNoteId);
+            if (query.exec() && query.first()) {
+                result = query.value(0).toString();
+                found = true;
+            }
+        }
+        if (!found && query.exec(QStringLiteral("SELECT MAX(id) FROM note")) && query.first()
+            && !query.value(0).isNull()) {
+            result = query.value(0).toString();
+        }
+    }
+    m_localDb.close();
+    return result;
+}
+
+QVariantMap IssueManager::getNoteById(const QString &noteId)
+{
+    QVariantMap note;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT type, associated_file, page_id, article_id, note_text, inplace, x, y, "
+                                     "recording_duration, timestamp, location, sync_id FROM note WHERE id = ?"));
+        query.addBindValue(noteId);
+        if (query.exec()) {
+            while (query.next()) {
+                note.insert(QStringLiteral("id"), noteId.toInt());
+                note.insert(QStringLiteral("type"), query.value(0).toString());
+                note.insert(QStringLiteral("associated_file"), query.value(1).toString());
+                note.insert(QStringLiteral("page_id"), query.value(2).toInt());
+                note.insert(QStringLiteral("article_id"), query.value(3).toInt());
+                note.insert(QStringLiteral("text"), query.value(4).toString());
+                note.insert(QStringLiteral("inplace"), query.value(5).toBool());
+                note.insert(QStringLiteral("x"), query.value(6).toDouble());
+                note.insert(QStringLiteral("y"), query.value(7).toDouble());
+                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
+                note.insert(QStringLiteral("timestamp"), query.value(9).toLongLong());
+                note.insert(QStringLiteral("location"), query.value(10).toString());
+                note.insert(QStringLiteral("sync_id"), query.value(11).toString());
+            }
+        }
+    }
+    m_localDb.close();
+    return note;
+}
+
+QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
+{
+    QVariantMap note;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT page_id, x, y, inplace, note_text, type, associated_file, "
+                                     "recording_duration, sync_id FROM note WHERE id = ?"));
+        query.addBindValue(noteId);
+        if (query.exec() && query.first()) {
+            note.insert(QStringLiteral("id"), noteId);
+            note.insert(QStringLiteral("x"), query.value(1).toDouble());
+            note.insert(QStringLiteral("y"), query.value(2).toDouble());
+            note.insert(QStringLiteral("inplace"), query.value(3).toBool());
+            note.insert(QStringLiteral("text"), query.value(4).toString());
+            note.insert(QStringLiteral("type"), query.value(5).toString());
+            note.insert(QStringLiteral("associated_file"), query.value(6).toString());
+            note.insert(QStringLiteral("recording_duration"), query.value(7).toInt());
+            note.insert(QStringLiteral("sync_id"), query.value(8).toString());
+        }
+    }
+    m_localDb.close();
+    return note;
+}
+
+QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
+{
+    QVariantMap note;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT id, type, associated_file, page_id, article_id, note_text, inplace, x, "
+                                     "y, recording_duration, timestamp, location FROM note WHERE sync_id = ?"));
+        query.addBindValue(syncId);
+        if (query.exec()) {
+            while (query.next()) {
+                note.insert(QStringLiteral("id"), query.value(0).toInt());
+                note.insert(QStringLiteral("type"), query.value(1).toString());
+                note.insert(QStringLiteral("associated_file"), query.value(2).toString());
+                note.insert(QStringLiteral("page_id"), query.value(3).toInt());
+                note.insert(QStringLiteral("article_id"), query.value(4).toInt());
+                note.insert(QStringLiteral("text"), query.value(5).toString());
+                note.insert(QStringLiteral("inplace"), query.value(6).toBool());
+                note.insert(QStringLiteral("x"), query.value(7).toDouble());
+                note.insert(QStringLiteral("y"), query.value(8).toDouble());
+                note.insert(QStringLiteral("recording_duration"), query.value(9).toInt());
+                note.insert(QStringLiteral("timestamp"), query.value(10).toLongLong());
+                note.insert(QStringLiteral("location"), query.value(11).toString());
+            }
+        }
+    }
+    m_localDb.close();
+    return note;
+}
+
+// ---- Drawings, screen captures, overlay texts ------------------------------
+
+bool IssueManager::insertPath(const QString &pageId, const QString &type, const QString &color,
+                              const QString &alphaChannel, int weight, const QString &points, const QString &syncId,
+                              uint timestamp)
+{
+    Q_UNUSED(type)
+    // The stored kind follows the opacity: 130 is the marker's, all else pen.
+    const QString storedType = alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
+    return runLocal(QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, weight, points, "
+                                   "sync_id) VALUES (?,?,?,?,?,?,?,?)"),
+                    {timestamp, storedType, pageId, color, alphaChannel, weight, points, syncId});
+}
+
+ListMapModel IssueManager::getPathsByPage(const QString &pageId)
+{
+    ListMapModel list;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        // Oldest first; strokes of the same second in the order they were stored.
+        query.prepare(QStringLiteral("SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path "
+                                     "WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
+        query.addBindValue(pageId);
+        if (query.exec()) {
+            while (query.next()) {
+                QVariantMap path;
+                path.insert(QStringLiteral("id"), query.value(0).toString());
+                path.insert(QStringLiteral("path_type"), query.value(1).toString());
+                path.insert(QStringLiteral("color"), query.value(2).toString());
+                path.insert(QStringLiteral("alpha_channel"), query.value(3).toString());
+                path.insert(QStringLiteral("weight"), query.value(4).toInt());
+                path.insert(QStringLiteral("points"), query.value(5).toString());
+                path.insert(QStringLiteral("timestamp"), query.value(6).toUInt());
+                list.append(path);
+            }
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+bool IssueManager::countPathsOfPage(const QString &pageId)
+{
+    return localCount(QStringLiteral("SELECT count(*) FROM path WHERE page_id = ?"), {pageId}) > 0;
+}
+
+QStringList IssueManager::getPathSyncIdsOfPage(const QString &pageId)
+{
+    QStringList ids;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT sync_id FROM path WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
+        query.addBindValue(pageId);
+        if (query.exec()) {
+            while (query.next())
+                ids.append(query.value(0).toString());
+        }
+    }
+    m_localDb.close();
+    return ids;
+}
+
+bool IssueManager::deletePathsOfPage(const QString &pageId)
+{
+    return runLocal(QStringLiteral("DELETE FROM path WHERE page_id = ?"), {pageId});
+}
+
+// The index of a stroke counts the page's strokes in the order in which the
+// page shows them (getPathsByPage): by time, then by storing order.
+QString IssueManager::pathIndexSelect(const char *head) const
+{
+    return QString::fromLatin1(head)
+        + QStringLiteral(" FROM path WHERE id = (SELECT id FROM path WHERE page_id = ? "
+                         "ORDER BY timestamp ASC, id ASC LIMIT ?,1)");
+}
+
+QString IssueManager::getPathSyncIdByIndex(int index, const QString &pageId)
+{
+    if (index < 0)
         return QString();
-    return value.toString();
+    return localString(pathIndexSelect("SELECT sync_id"), {pageId, index});
+}
+
+bool IssueManager::deletePathByIndex(int index, const QString &pageId)
+{
+    if (index < 0)
+        return false;
+    return runLocal(pathIndexSelect("DELETE"), {pageId, index});
+}
+
+bool IssueManager::deletePath(const QString &id)
+{
+    return runLocal(QStringLiteral("DELETE FROM path WHERE id = ?"), {id});
+}
+
+QVariantMap IssueManager::getPath(const QString &id)
+{
+    QVariantMap path;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT page_id, type, color, alpha_channel, weight, points, timestamp FROM path "
+                                     "WHERE id = ?"));
+        query.addBindValue(id);
+        if (query.exec() && query.first()) {
+            path.insert(QStringLiteral("page_id"), query.value(0).toString());
+            path.insert(QStringLiteral("path_type"), query.value(1).toString());
+            path.insert(QStringLiteral("color"), query.value(2).toString());
+            path.insert(QStringLiteral("alpha_channel"), query.value(3).toString());
+            path.insert(QStringLiteral("weight"), query.value(4).toInt());
+            path.insert(QStringLiteral("points"), query.value(5).toString());
+            path.insert(QStringLiteral("timestamp"), query.value(6).toUInt());
+        }
+    }
+    m_localDb.close();
+    return path;
+}
+
+bool IssueManager::insertScreenCapture(const QString &pageId, const QString &associatedFile, const QString &title,
+                                       const QString &syncId, uint timestamp)
+{
+    return runLocal(QStringLiteral("INSERT INTO screencapture (page_id, associated_file, title, sync_id, timestamp) "
+                                   "VALUES (?,?,?,?,?);"),
+                    {pageId, associatedFile, title, syncId, timestamp});
+}
+
+bool IssueManager::insertOverlayText(const QString &syncId, uint timestamp, int pageId, float fontSize,
+                                     const QString &fontColor, const QString &bgColor, const QString &body,
+                                     const QString &rect)
+{
+    return runLocal(QStringLiteral("INSERT INTO overlaytext (sync_id, timestamp, page_id, font_size, font_color, "
+                                   "bg_color, body, rect) VALUES (?,?,?,?,?,?,?,?);"),
+                    {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect});
+}
+
+bool IssueManager::updateTextOverlay(const QString &syncId, uint timestamp, int pageId, float fontSize,
+                                     const QString &fontColor, const QString &bgColor, const QString &body,
+                                     const QString &rect)
+{
+    bool ok = false;
+    QString error;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, font_size = ?, "
+                                     "font_color = ?, bg_color = ?, body = ?, rect = ? WHERE sync_id = ?;"));
+        bindAll(query, {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect, syncId});
+        ok = query.exec();
+        error = query.lastError().text();
+    } else {
+        error = m_localDb.lastError().text();
+    }
+    m_localDb.close();
+    if (!ok)
+        qWarning() << "IssueManager::updateTextOverlay() Unable to update overlay text: " << syncId << ":" << error;
+    return ok;
+}
+
+bool IssueManager::deleteOverlayText(const QString &syncId)
+{
+    return runLocal(QStringLiteral("DELETE FROM overlaytext WHERE sync_id = ?"), {syncId});
+}
+
+namespace {
+QVariantMap overlayMap(const QSqlQuery &query)
+{
+    QVariantMap text;
+    text.insert(QStringLiteral("sync_id"), query.value(0).toString());
+    text.insert(QStringLiteral("id"), query.value(0).toString());
+    text.insert(QStringLiteral("timestamp"), query.value(1).toUInt());
+    text.insert(QStringLiteral("page_id"), query.value(2).toInt());
+    text.insert(QStringLiteral("font_size"), query.value(3).toDouble());
+    text.insert(QStringLiteral("font_color"), query.value(4).toString());
+    text.insert(QStringLiteral("bg_color"), query.value(5).toString());
+    text.insert(QStringLiteral("body"), query.value(6).toString());
+    text.insert(QStringLiteral("text"), query.value(6).toString());
+    text.insert(QStringLiteral("rect"), query.value(7).toString());
+    return text;
+}
+} // namespace
+
+ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
+{
+    ListMapModel list;
+    bool ok = false;
+    QString error;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        query.prepare(QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
+                                     "FROM overlaytext WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
+        query.addBindValue(pageId);
+        ok = query.exec();
+        if (ok) {
+            while (query.next())
+                list.append(overlayMap(query));
+        }
+        error = query.lastError().text();
+    } else {
+        error = m_localDb.lastError().text();
+    }
+    m_localDb.close();
+    if (!ok)
+        qWarning() << "IssueManager::getAllOverlayTextsByPage() Unable to exec query. " << error;
+    return list;
+}
+
+bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &rect)
+{
+    return runLocal(QStringLiteral("UPDATE overlaytext SET rect = ? WHERE sync_id = ?"), {rect, syncId});
+}
+
+ListMapModel IssueManager::getAllOverlayTexts()
+{
+    ListMapModel list;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        if (query.exec(QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
+                                      "FROM overlaytext ORDER BY timestamp DESC, id DESC"))) {
+            while (query.next()) {
+                QVariantMap text = overlayMap(query);
+                text.insert(QStringLiteral("boundsRect"), query.value(7).toString());
+                list.append(text);
+            }
+        }
+    }
+    m_localDb.close();
+    return list;
+}
+
+// ---- Articles ----------------------------------------------------------------
+
+QMap<QString, QVariantMap> IssueManager::getArticles()
+{
+    if (!m_articles.isEmpty())
+        return m_articles;
+    const QMap<int, QString> positions = getPageIdsByPosition();
+    if (positions.isEmpty() || !issueDbReady())
+        return m_articles;
+    QSqlQuery query(m_issueDb);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT article.id, article.title, article.teaser, article.author, "
+                                      "article.summary, article.type FROM article JOIN article_page "
+                                      "ON article_page.article_id = article.id WHERE article_page.page_id = ?")))
+        return m_articles;
+    for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
+        const QString pageId = it.value();
+        query.bindValue(0, pageId);
+        if (!query.exec())
+            continue;
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            if (m_articles.contains(id))
+                continue;
+            QVariantMap article;
+            article.insert(QStringLiteral("id"), id);
+            article.insert(QStringLiteral("page_id"), pageId);
+            article.insert(QStringLiteral("title"), query.value(1).toString());
+            article.insert(QStringLiteral("teaser"), query.value(2).toString());
+            article.insert(QStringLiteral("author"), query.value(3).toString());
+            article.insert(QStringLiteral("summary"), query.value(4).toBool());
+            article.insert(QStringLiteral("type"), query.value(5).toString());
+            m_articles.insert(id, article);
+            m_articleIdsByPageId[pageId].append(id);
+        }
+        query.finish();
+    }
+    return m_articles;
+}
+
+QVariantMap IssueManager::getArticle(const QString &articleId)
+{
+    getArticles();
+    return m_articles.value(articleId);
+}
+
+QStringList IssueManager::getArticleIdsByPageId(const QString &pageId)
+{
+    getArticles();
+    return m_articleIdsByPageId.value(pageId);
+}
+
+ListMapModel IssueManager::getAllArticles()
+{
+    ListMapModel list;
+    getArticles();
+    const QMap<int, QString> positions = getPageIdsByPosition();
+    for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
+        for (const QString &id : m_articleIdsByPageId.value(it.value()))
+            list.append(m_articles.value(id));
+    }
+    return list;
+}
+
+bool IssueManager::getArticleCountByPageId(const QString &pageId)
+{
+    if (pageId.isEmpty() || !issueDbReady())
+        return false;
+    QSqlQuery query(m_issueDb);
+    query.prepare(QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"));
+    query.addBindValue(pageId);
+    return query.exec() && query.first() && query.value(0).toInt() > 0;
+}
+
+QString IssueManager::getArticleTitle(const QString &articleId)
+{
+    return issueString(QStringLiteral("SELECT title FROM article WHERE id = ?"), articleId);
+}
+
+QStringList IssueManager::getDistinctArticleIdsOfPage(const QString &pageId)
+{
+    QStringList ids;
+    if (!issueDbReady())
+        return ids;
+    QSqlQuery query(m_issueDb);
+    query.prepare(QStringLiteral("SELECT DISTINCT article_id FROM article_page WHERE page_id = ? ORDER BY article_id"));
+    query.addBindValue(pageId);
+    if (query.exec()) {
+        while (query.next())
+            ids.append(query.value(0).toString());
+    }
+    return ids;
+}
+
+// ---- Search terms ------------------------------------------------------------
+
+ListMapModel IssueManager::searchTerms(const QString &pattern)
+{
+    ListMapModel list;
+    if (!onOwnerThread("IssueManager::searchTerms()"))
+        return list;
+    if (!m_searchDb.isOpen())
+        openSearchDb();
+    if (m_searchDb.isOpen()) {
+        struct Hit {
+            QString word, pageId;
+        };
+        QList<Hit> hits;
+        {
+            QSqlQuery query(m_searchDb);
+            query.setForwardOnly(true);
+            query.prepare(QStringLiteral("SELECT term.name, page_term.page_id FROM term, page_term "
+                                         "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
+            query.addBindValue(pattern);
+            if (query.exec()) {
+                while (query.next())
+                    hits.append({query.value(0).toString(), query.value(1).toString()});
+            }
+        }
+        for (const Hit &hit : hits) {
+            QVariantMap row;
+            row.insert(QStringLiteral("word"), hit.word);
+            row.insert(QStringLiteral("page_id"), hit.pageId);
+            row.insert(QStringLiteral("page_label"), getPage(hit.pageId).value(QStringLiteral("label")).toString());
+            list.append(row);
+        }
+    }
+    m_searchDb.close();
+    return list;
 }

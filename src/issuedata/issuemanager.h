@@ -1,5 +1,7 @@
 #pragma once
 
+#include "issuedata/listmapmodel.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -8,9 +10,22 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QSqlQuery;
+
+// One entry of the page-preview strip and grid.
+struct PagePreview {
+    QString thumbPath;
+    int position = 0;
+    QString label;
+};
+
 // The open issue: its code and language, its three SQLite connections
-// (issue data, user contents, search terms) and the read caches of the
-// page reader and the article view. Used from the GUI thread only.
+// (issue data and search terms, both read only, and the user contents) and
+// the read caches of the page reader and the article view.
+//
+// Used from the thread that created it (the GUI thread) only. The issue and
+// search files come with the issue package and are never written or
+// created; the user-contents file is created with its tables when missing.
 class IssueManager : public QObject
 {
     Q_OBJECT
@@ -21,16 +36,148 @@ public:
         return &instance;
     }
 
-    QString getIssueCode() const;
+    static const QString NOTE_TYPE_TEXT;
+    static const QString NOTE_TYPE_VOCAL;
+    static const QString NOTE_TYPE_HYPERLINK;
 
-    // Extra contents of an area.
+    // ---- Open issue and connections ---------------------------------------
+    void setIssue(const QString &issueCode);
+    QString getIssueCode() const;
+    QString getIssueLabel() const;
+    void setIssueLanguage(const QString &issueCode);
+    QString getIssueLanguage() const;
+
+    bool openIssueDb();
+    bool openLocalDb();
+    bool openSearchDb();
+    void closeIssueDb();
+    void closeLocalDb();
+    void closeSearchDb();
+    void addIssueDatabase();
+    void addLocalDatabase();
+    void addSearchDatabase();
+    QString getIssueDbConnectionName() const;
+    QString getLocalDbConnectionName() const;
+    QString getSearchDbConnectionName() const;
+    void clearAreas();
+
+    // ---- User-contents tables ---------------------------------------------
+    void createLocalTables();
+    // The six statements that create the tables of a user-contents file.
+    static QStringList localTableStatements();
+
+    // ---- Pages -------------------------------------------------------------
+    QMap<QString, QVariantMap> getPages();
+    QMap<int, QString> getPageIdsByPosition();
+    QMap<int, QString> getPageLabelsByPosition();
+    QVariantMap getPage(const QString &pageId);
+    QVariantMap getPageByPosition(int position);
+    int getPageCount();
+    QList<PagePreview> getPagePreviews();
+    QString getPageIdByPosition(int position);
+    QString getPageLabelById(int pageId);
+    QString getPageLabelByPosition(int position);
+    QString getPageIdByLabel(const QString &label);
+    int getPagePositionById(const QString &pageId);
+    int getPagePositionByLabel(const QString &label);
+    int getMaxPagePosition();
+    QString getPageLabelByPositionAndClose(int position);
+
+    // ---- Areas and extra contents ------------------------------------------
+    void loadAreas();
+    QVariantMap getArea(const QString &areaId) const;
+    QStringList getAreaIdsByPageId(const QString &pageId);
+    QStringList getAreaIdsByPosition(int pagePosition);
+    QString getAreaIdByPosition(int pagePosition);
     bool isAreaRestricted(const QString &areaId);
     QString getAreaIcon(const QString &areaId);
+    QList<QVariantMap> getGroupItems(const QString &groupId);
+    QStringList getExtraContentItemIds(const QString &areaId);
+    QList<QVariantMap> getExtraContentsList();
+    QMap<QString, QVariantMap> getAreas() const;
+    QStringList getRichTextAreaIdsByPosition(int pagePosition);
+    QString getExtraContentDefinitionByTitle(const QString &title);
+    bool pageHasExtraContents(int pagePosition);
 
-    // Connections.
-    bool openIssueDb();
-    void closeIssueDb();
-    QString getIssueDbConnectionName() const;
+    // ---- Bookmarks and article markers -------------------------------------
+    bool addPageBookmark(const QString &pageId, const QString &label, const QString &syncId, uint timestamp);
+    bool countPageBookmarks(const QString &pageId);
+    bool removePageBookmark(const QString &pageId);
+    QString getPageBookmarkSyncId(const QString &pageId);
+    ListMapModel getBookmarksByPage(const QString &pageId);
+    ListMapModel getAllBookmarks();
+    bool countArticleBookmarks(const QString &articleId);
+    bool addArticleBookmark(const QString &articleId, const QString &label);
+    bool removeArticleBookmark(const QString &articleId);
+    bool setMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId, uint timestamp);
+    bool deleteMarkers(const QString &articleId);
+    QString getMarkers(const QString &articleId);
+    QString getMarkersSyncId(const QString &articleId);
+
+    // ---- Notes -------------------------------------------------------------
+    bool insertPageNote(const QString &pageId, const QString &noteText, const QString &type, const QString &syncId,
+                        uint timestamp);
+    bool insertPageNoteInPlace(const QString &pageId, const QString &noteText, const QString &type,
+                               const QString &syncId, uint timestamp, double x, double y);
+    bool insertPageVocalNote(const QString &pageId, const QString &associatedFile, int recordingDuration,
+                             uint timestamp, const QString &syncId);
+    bool insertPageVocalNoteInPlace(const QString &pageId, const QString &associatedFile, int recordingDuration,
+                                    uint timestamp, const QString &syncId, double x, double y);
+    bool insertArticleNote(const QString &articleId, const QString &noteText, const QString &type,
+                           const QString &syncId, uint timestamp);
+    bool insertArticleVocalNote(const QString &articleId, const QString &associatedFile, int recordingDuration,
+                                const QString &syncId, uint timestamp);
+    bool updateNoteText(const QString &noteId, const QString &noteText, uint timestamp);
+    bool updateNotePosition(const QString &noteId, uint timestamp, double x, double y);
+    bool deleteNote(const QString &noteId);
+    QString getNoteSyncId(const QString &noteId);
+    ListMapModel getAllNotes();
+    ListMapModel getNotesByPage(const QString &pageId);
+    ListMapModel getTextNotesByPage(const QString &pageId);
+    ListMapModel getVocalNotesByPage(const QString &pageId);
+    ListMapModel getHyperlinkNotesByPage(const QString &pageId);
+    ListMapModel getTextNotesByArticle(const QString &articleId);
+    ListMapModel getHyperlinkNotesByArticle(const QString &articleId);
+    ListMapModel getVocalNotesByArticle(const QString &articleId);
+    ListMapModel getInPlaceNotesByPage(const QString &pageId);
+    QString getLastNoteId();
+    QVariantMap getNoteById(const QString &noteId);
+    QVariantMap getInPlaceNoteById(const QString &noteId);
+    QVariantMap getNoteBySyncId(const QString &syncId);
+
+    // ---- Drawings, screen captures, overlay texts --------------------------
+    bool insertPath(const QString &pageId, const QString &type, const QString &color, const QString &alphaChannel,
+                    int weight, const QString &points, const QString &syncId, uint timestamp);
+    ListMapModel getPathsByPage(const QString &pageId);
+    bool countPathsOfPage(const QString &pageId);
+    QStringList getPathSyncIdsOfPage(const QString &pageId);
+    bool deletePathsOfPage(const QString &pageId);
+    QString getPathSyncIdByIndex(int index, const QString &pageId);
+    bool deletePathByIndex(int index, const QString &pageId);
+    bool deletePath(const QString &id);
+    QVariantMap getPath(const QString &id);
+    bool insertScreenCapture(const QString &pageId, const QString &associatedFile, const QString &title,
+                             const QString &syncId, uint timestamp);
+    bool insertOverlayText(const QString &syncId, uint timestamp, int pageId, float fontSize,
+                           const QString &fontColor, const QString &bgColor, const QString &body, const QString &rect);
+    bool updateTextOverlay(const QString &syncId, uint timestamp, int pageId, float fontSize,
+                           const QString &fontColor, const QString &bgColor, const QString &body, const QString &rect);
+    bool deleteOverlayText(const QString &syncId);
+    ListMapModel getAllOverlayTextsByPage(int pageId);
+    bool updateOverlayTextRect(const QString &syncId, const QString &rect);
+    ListMapModel getAllOverlayTexts();
+
+    // ---- Articles ----------------------------------------------------------
+    QMap<QString, QVariantMap> getArticles();
+    QVariantMap getArticle(const QString &articleId);
+    QStringList getArticleIdsByPageId(const QString &pageId);
+    ListMapModel getAllArticles();
+    bool getArticleCountByPageId(const QString &pageId);
+    QString getArticleTitle(const QString &articleId);
+    QStringList getDistinctArticleIdsOfPage(const QString &pageId);
+
+    // ---- Search terms ------------------------------------------------------
+    ListMapModel searchTerms(const QString &pattern);
 
 private:
     IssueManager();
@@ -38,9 +185,34 @@ private:
     IssueManager(const IssueManager &) = delete;
     IssueManager &operator=(const IssueManager &) = delete;
 
-    void addIssueDatabase();
+    bool onOwnerThread(const char *context) const;
+    bool issueDbReady();
+    bool localDbReady();
+    void releaseConnection(QSqlDatabase &handle, const QString &name);
+    bool openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path, void (IssueManager::*add)());
+    bool runLocal(const QString &statement, const QVariantList &values, qint64 *insertId = nullptr);
+    QString localString(const QString &statement, const QVariantList &values);
+    int localCount(const QString &statement, const QVariantList &values);
+    bool insertNote(const QString &statement, const QVariantList &values);
+    ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
+    QString issueString(const QString &statement, const QVariant &value);
+    ListMapModel articleNotes(const QString &statement, const QString &articleId, bool vocal);
+    QString pathIndexSelect(const char *head) const;
 
     QString m_issueCode;
     QString m_issueLanguage;
     QSqlDatabase m_issueDb;
+    QSqlDatabase m_localDb;
+    QSqlDatabase m_searchDb;
+    QMap<QString, QVariantMap> m_pages;
+    QMap<int, QString> m_pageIdsByPosition;
+    QMap<int, QString> m_pageLabelsByPosition;
+    QMap<QString, QVariantMap> m_articles;
+    QMap<QString, QStringList> m_articleIdsByPageId;
+    QMap<QString, QVariantMap> m_areas;
+    QMap<QString, QStringList> m_areaIdsByPageId;
+    QList<PagePreview> m_pagePreviews;
+    QList<QVariantMap> m_extraContentsList;
+    // Id of the note this object inserted last in the open issue, -1 when none.
+    qint64 m_lastInsertedNoteId = -1;
 };

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QSqlQuery;
+class QThread;
+
+// The user's archive database "archiveDb.sqlite": one row per user content
+// of every issue, keyed by its sync id. Also reads the user contents of any
+// issue for the archive screen and the synchronisation, through a temporary
+// connection of its own.
+//
+// One instance at a time, created by `getInstance` and deleted by `destroy`;
+// used from the thread that created it only. The connection follows the
+// logged-in user: it is never kept on another user's file.
+class ArchiveDbManager
+{
+public:
+    static ArchiveDbManager *getInstance();
+    static void destroy();
+
+    static const QString CONNECTION_NAME;       // "archiveManagerDb"
+    static const QString TEMP_CONNECTION_NAME;  // "archiveManagerTempDb"
+
+    // Connection.
+    bool openDatabase();
+    void addDatabase();
+    void closeDatabase();
+    void createDbTable();
+    bool itemExists(const QString &syncId);
+
+    // Writing.
+    bool insertItem(const QString &syncId, const QString &issueCode, uint timestamp, int resType, const QString &url,
+                    const QString &ownerId, int kelId);
+    bool setItemRemoved(const QString &syncId);
+    bool setKelId(const QString &syncId, int kelId);
+    bool setUrl(const QString &syncId, const QString &url);
+    bool setOwnerId(const QString &syncId, const QString &ownerId);
+    bool setTimestamp(const QString &syncId, uint timestamp);
+    bool deleteItem(const QString &syncId);
+    bool deleteIssueContents(const QString &issueCode);
+    void deleteAllItems();
+
+    // Reading.
+    QStringList getDeletedSyncIds();
+    QStringList getAllSyncIds();
+    QStringList getAllIssueCodes();
+    QList<QVariantMap> getAllNotebooks();
+    QVariantMap getNotebook(const QString &syncId);
+    QVariantMap getSyncData(const QString &syncId);
+    bool isItemDeleted(const QString &syncId);
+    bool isShownInArchive(const QString &syncId);
+    QString getOwnerId(const QString &syncId);
+    QString getIssueCode(const QString &syncId);
+    int getItemType(const QString &syncId);
+
+    // Views of an issue's user-contents database.
+    QList<QVariantMap> getAllNotesFromLocalDB(const QString &dbPath, const QString &issueCode);
+    QVariantMap getNoteFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
+    QList<QVariantMap> getAllScreencapturesFromLocalDB(const QString &dbPath, const QString &issueCode);
+    QVariantMap getScreencaptureFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
+    QVariantMap getBookmarkFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
+    QVariantMap getMarkerFromLocalDB(const QString &issueCode, const QString &dbPath, const QString &syncId);
+    QVariantMap getOverlayTextFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
+    bool removeItemFromLocalDb(const QString &syncId);
+
+private:
+    ArchiveDbManager();
+    ~ArchiveDbManager();
+    ArchiveDbManager(const ArchiveDbManager &) = delete;
+    ArchiveDbManager &operator=(const ArchiveDbManager &) = delete;
+
+    bool onOwnerThread(const char *context) const;
+    bool ready();
+    void dropConnection();
+    bool runStatement(const QString &statement, const QVariantList &values);
+    QStringList stringColumn(const QString &statement);
+    QVariant firstValue(const QString &statement, const QString &syncId, bool *found = nullptr);
+    QVariantMap notebookRow(const QSqlQuery &query) const;
+
+    bool openTemp(const QString &dbPath, const char *warning, QSqlDatabase &db);
+    void closeTemp(QSqlDatabase &db);
+    QVariantMap noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
+    QVariantMap screencaptureMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
+
+    QSqlDatabase m_db;
+    QThread *m_ownerThread = nullptr;
+};

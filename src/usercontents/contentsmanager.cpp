@@ -1,0 +1,389 @@
+#include "usercontents/contentsmanager.h"
+
+#include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
+#include "issuedata/issuemanager.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QtDebug>
+
+namespace {
+
+QAtomicInteger<quint32> s_instances;
+
+const QStringList &knownTables()
+{
+    static const QStringList tables{QStringLiteral("bookmark"), QStringLiteral("marker"), QStringLiteral("note"),
+                                    QStringLiteral("path"), QStringLiteral("screencapture"),
+                                    QStringLiteral("overlaytext")};
+    return tables;
+}
+
+} // namespace
+
+ContentsManager::ContentsManager(const QString &issueCode_, QObject *parent)
+    : QObject(parent)
+    , issueCode(issueCode_)
+    // A name of its own per object: the reader's "<code>_local" connection
+    // to the same file stays registered and usable.
+    , connectionName(issueCode_ + QStringLiteral("_local_received_") + QString::number(s_instances.fetchAndAddRelaxed(1)))
+{
+    openLocalIssueDescriptorDatabase();
+}
+
+ContentsManager::~ContentsManager()
+{
+    release();
+}
+
+void ContentsManager::addDatabase()
+{
+    database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    database.setDatabaseName(FileManager::getIssueLocalDbPath(issueCode));
+}
+
+void ContentsManager::release()
+{
+    database.close();
+    database = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
+}
+
+void ContentsManager::closeDatabase()
+{
+    release();
+}
+
+bool ContentsManager::openLocalIssueDescriptorDatabase()
+{
+    const QString path = FileManager::getIssueLocalDbPath(issueCode);
+    // An empty or unsafe issue code names no file: nothing is opened or made.
+    if (path.isEmpty())
+        return false;
+    if (QSqlDatabase::contains(connectionName))
+        release();
+    if (QFileInfo::exists(path)) {
+        addDatabase();
+        return database.open();
+    }
+    qWarning() << "ContentsManager::openLocalIssueDescriptorDatabase() Unexisting DB" << path;
+    addDatabase();
+    const bool opened = database.open();
+    if (opened)
+        createTables();
+    return opened;
+}
+
+void ContentsManager::createTables()
+{
+    if (!database.isOpen())
+        return;
+    QSqlQuery query(database);
+    for (const QString &statement : IssueManager::localTableStatements())
+        query.exec(statement);
+}
+
+bool ContentsManager::ensureOpen()
+{
+    if (database.isOpen())
+        return true;
+    return openLocalIssueDescriptorDatabase();
+}
+
+bool ContentsManager::run(const QString &statement, const QVariantList &values, QString *error)
+{
+    bool ok = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        ok = query.prepare(statement);
+        for (const QVariant &v : values)
+            query.addBindValue(v);
+        ok = ok && query.exec();
+        if (error)
+            *error = query.lastError().text();
+    } else if (error) {
+        *error = database.lastError().text();
+    }
+    release();
+    return ok;
+}
+
+bool ContentsManager::countBySyncId(const QString &syncId, const QString &tableName)
+{
+    // The table name is pasted into the statement: only the file's own tables.
+    if (!knownTables().contains(tableName))
+        return false;
+    bool found = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("SELECT count(sync_id) FROM ") + tableName + QStringLiteral(" WHERE sync_id = ?"));
+        query.addBindValue(syncId);
+        if (query.exec() && query.first())
+            found = query.value(0).toInt() > 0;
+        query.clear();
+        query.finish();
+    }
+    release();
+    return found;
+}
+
+bool ContentsManager::countBookmarks(const QString &pageId)
+{
+    bool found = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("SELECT count(page_id) FROM bookmark WHERE page_id = ?"));
+        query.addBindValue(pageId);
+        if (query.exec() && query.first())
+            found = query.value(0).toInt() > 0;
+        query.clear();
+        query.finish();
+    }
+    release();
+    return found;
+}
+
+bool ContentsManager::upsertBySyncId(const QString &table, const QString &syncId, const QString &insert,
+                                     const QString &update, const QVariantList &values)
+{
+    const bool exists = countBySyncId(syncId, table);
+    return run(exists ? update : insert, values);
+}
+
+bool ContentsManager::insertPageNote(const QString &pageId, const QString &noteText, const QString &type,
+                                     const QString &syncId, uint time)
+{
+    return upsertBySyncId(
+        QStringLiteral("note"), syncId,
+        QStringLiteral("INSERT INTO note (type, location, page_id, note_text, timestamp, sync_id) VALUES (?,?,?,?,?,?)"),
+        QStringLiteral("UPDATE note SET type = ?, location = ?, page_id = ?, note_text = ?, timestamp = ? "
+                       "WHERE sync_id = ?"),
+        {type, QStringLiteral("page"), pageId, noteText, time, syncId});
+}
+
+bool ContentsManager::insertPageNoteInPlace(const QString &pageId, const QString &noteText, const QString &type,
+                                            const QString &syncId, uint time, double x, double y)
+{
+    return upsertBySyncId(QStringLiteral("note"), syncId,
+                          QStringLiteral("INSERT INTO note (type, location, page_id, note_text, inplace, x, y, "
+                                         "timestamp, sync_id) VALUES (?,?,?,?,?,?,?,?,?)"),
+                          QStringLiteral("UPDATE note SET type = ?, location = ?, page_id = ?, note_text = ?, "
+                                         "inplace = ?, x = ?, y = ?, timestamp = ? WHERE sync_id = ?"),
+                          {type, QStringLiteral("page"), pageId, noteText, true, x, y, time, syncId});
+}
+
+bool ContentsManager::insertPageVocalNote(const QString &pageId, const QString &audioFile, int recordingDuration,
+                                          int time, const QString &syncId)
+{
+    return upsertBySyncId(QStringLiteral("note"), syncId,
+                          QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                                         "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+                          QStringLiteral("UPDATE note SET type = ?, location = ?, associated_file = ?, page_id = ?, "
+                                         "recording_duration = ?, timestamp = ? WHERE sync_id = ?"),
+                          {IssueManager::NOTE_TYPE_VOCAL, QStringLiteral("page"), audioFile, pageId, recordingDuration,
+                           time, syncId});
+}
+
+bool ContentsManager::insertPageVocalNoteInPlace(const QString &pageId, const QString &audioFile,
+                                                 int recordingDuration, int time, const QString &syncId, double x,
+                                                 double y)
+{
+    return upsertBySyncId(QStringLiteral("note"), syncId,
+                          QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                                         "recording_duration, timestamp, x, y, inplace, sync_id) "
+                                         "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                          QStringLiteral("UPDATE note SET type = ?, location = ?, associated_file = ?, page_id = ?, "
+                                         "recording_duration = ?, timestamp = ?, x = ?, y = ?, inplace = ? "
+                                         "WHERE sync_id = ?"),
+                          {IssueManager::NOTE_TYPE_VOCAL, QStringLiteral("page"), audioFile, pageId, recordingDuration,
+                           time, x, y, true, syncId});
+}
+
+bool ContentsManager::insertArticleNote(const QString &articleId, const QString &noteText, const QString &type,
+                                        const QString &syncId, uint time)
+{
+    return upsertBySyncId(QStringLiteral("note"), syncId,
+                          QStringLiteral("INSERT INTO note (type, location, article_id, note_text, timestamp, "
+                                         "sync_id) VALUES (?,?,?,?,?,?)"),
+                          QStringLiteral("UPDATE note SET type = ?, location = ?, article_id = ?, note_text = ?, "
+                                         "timestamp = ? WHERE sync_id = ?"),
+                          {type, QStringLiteral("article"), articleId, noteText, time, syncId});
+}
+
+bool ContentsManager::insertArticleVocalNote(const QString &articleId, const QString &audioFile,
+                                             int recordingDuration, const QString &syncId, uint time)
+{
+    return upsertBySyncId(QStringLiteral("note"), syncId,
+                          QStringLiteral("INSERT INTO note (type, location, associated_file, article_id, "
+                                         "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+                          QStringLiteral("UPDATE note SET type = ?, location = ?, associated_file = ?, article_id = ?, "
+                                         "recording_duration = ?, timestamp = ? WHERE sync_id = ?"),
+                          {IssueManager::NOTE_TYPE_VOCAL, QStringLiteral("article"), audioFile, articleId,
+                           recordingDuration, time, syncId});
+}
+
+bool ContentsManager::setBookmark(const QString &pageId, const QString &label, const QString &syncId, uint time)
+{
+    const bool exists = countBookmarks(pageId);
+    const QString statement = exists
+        ? QStringLiteral("UPDATE bookmark SET label = ?, sync_id = ?, timestamp = ? WHERE page_id = ?")
+        : QStringLiteral("INSERT INTO bookmark(page_id, label, sync_id, timestamp) VALUES(?, ?, ?, ?);");
+    const QVariantList values = exists ? QVariantList{label, syncId, time, pageId}
+                                       : QVariantList{pageId.toInt(), label, syncId, time};
+    bool ok = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        ok = query.prepare(statement);
+        for (const QVariant &v : values)
+            query.addBindValue(v);
+        ok = ok && query.exec();
+        if (!ok) {
+            const QSqlError error = query.lastError();
+            qWarning() << "ContentsManager::setBookmark() Unable to write to db" << pageId << label << syncId << time
+                       << "error:" << error.text() << "[error valid?" << error.isValid() << "]"
+                       << "query:" << statement;
+        }
+    } else {
+        qWarning() << "ContentsManager::setBookmark() Unable to write to db" << pageId << label << syncId << time
+                   << "error:" << database.lastError().text() << "[error valid?" << database.lastError().isValid()
+                   << "]" << "query:" << statement;
+    }
+    release();
+    return ok;
+}
+
+bool ContentsManager::insertPath(const QString &pageId, const QString &type, const QString &color,
+                                 const QString &alphaChannel, int weight, const QString &points,
+                                 const QString &syncId, uint time)
+{
+    Q_UNUSED(type)
+    const QString storedType = alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
+    const bool exists = countBySyncId(syncId, QStringLiteral("path"));
+    QString error;
+    const bool ok = run(exists ? QStringLiteral("UPDATE path SET timestamp = ?, type = ?, page_id = ?, color = ?, "
+                                                "alpha_channel = ?, weight = ?, points = ? WHERE sync_id =?;")
+                               : QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, "
+                                                "weight, points, sync_id) VALUES (?,?,?,?,?,?,?,?);"),
+                        {time, storedType, pageId, color, alphaChannel, weight, points, syncId}, &error);
+    if (!ok)
+        qWarning() << "ContentsManager::insertPath() Unable to write to db" << error;
+    return ok;
+}
+
+bool ContentsManager::insertScreenCapture(const QString &pageId, const QString &imageFile, const QString &title,
+                                          const QString &syncId, uint time)
+{
+    return upsertBySyncId(QStringLiteral("screencapture"), syncId,
+                          QStringLiteral("INSERT INTO screencapture (page_id, associated_file, title, timestamp, "
+                                         "sync_id) VALUES (?,?,?,?,?);"),
+                          QStringLiteral("UPDATE screencapture SET page_id = ?, associated_file = ?, title = ?, "
+                                         "timestamp = ? WHERE sync_id = ?"),
+                          {pageId, imageFile, title, time, syncId});
+}
+
+bool ContentsManager::insertOverlayText(const QString &syncId, uint time, int pageId, float fontSize,
+                                        const QString &fontColor, const QString &bgColor, const QString &body,
+                                        const QString &rect)
+{
+    if (countBySyncId(syncId, QStringLiteral("overlaytext")))
+        return updateTextOverlay(syncId, time, pageId, fontSize, fontColor, bgColor, body, rect);
+    QString error;
+    const bool ok = run(QStringLiteral("INSERT INTO overlaytext (sync_id, timestamp, page_id, font_size, font_color, "
+                                       "bg_color, body, rect) VALUES (?,?,?,?,?,?,?,?)"),
+                        {syncId, time, pageId, fontSize, fontColor, bgColor, body, rect}, &error);
+    if (!ok)
+        qWarning() << "ContentsManager::insertOverlayText()" << error;
+    return ok;
+}
+
+bool ContentsManager::updateTextOverlay(const QString &syncId, uint time, int pageId, float fontSize,
+                                        const QString &fontColor, const QString &bgColor, const QString &body,
+                                        const QString &rect)
+{
+    QString error;
+    const bool ok = run(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, font_size = ?, "
+                                       "font_color = ?, bg_color = ?, body = ?, rect = ? WHERE sync_id = ?"),
+                        {syncId, time, pageId, fontSize, fontColor, bgColor, body, rect, syncId}, &error);
+    if (!ok)
+        qWarning() << "ContentsManager::updateTextOverlay()" << error;
+    return ok;
+}
+
+bool ContentsManager::updateNoteText(const QString &noteId, const QString &noteText)
+{
+    return run(QStringLiteral("UPDATE note SET note_text = ? WHERE id = ?"), {noteText, noteId});
+}
+
+bool ContentsManager::updateNotePosition(const QString &noteId, double x, double y)
+{
+    return run(QStringLiteral("UPDATE note SET inplace = ?, x = ?, y = ? WHERE id = ?"), {true, x, y, noteId});
+}
+
+bool ContentsManager::deleteNote(const QString &syncId)
+{
+    return run(QStringLiteral("DELETE FROM note WHERE sync_id = ?"), {syncId});
+}
+
+bool ContentsManager::removeBookmark(const QString &pageId)
+{
+    if (!countBookmarks(pageId))
+        return false;
+    return run(QStringLiteral("DELETE FROM bookmark WHERE page_id = ?"), {pageId});
+}
+
+bool ContentsManager::deleteMarkers(const QString &articleId)
+{
+    return run(QStringLiteral("DELETE FROM marker WHERE article_id = ?"), {articleId});
+}
+
+bool ContentsManager::setMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId,
+                                 uint time)
+{
+    deleteMarkers(articleId);
+    QString error;
+    const bool ok = run(QStringLiteral("INSERT INTO marker (article_id, serialized_markers, sync_id, timestamp) "
+                                       "VALUES(?, ?, ?, ?)"),
+                        {articleId, serializedMarkers, syncId, time}, &error);
+    if (!ok)
+        qWarning() << "ContentsManager::setMarkers() Unable to save marker because" << error;
+    return ok;
+}
+
+bool ContentsManager::deletePath(const QString &pathId)
+{
+    return run(QStringLiteral("DELETE FROM path WHERE id = ?"), {pathId});
+}
+
+bool ContentsManager::deleteScreenCapture(const QString &syncId)
+{
+    bool ok = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("SELECT associated_file FROM screencapture WHERE sync_id = ?;"));
+        query.addBindValue(syncId);
+        if (query.exec() && query.first()) {
+            const QString file = query.value(0).toString();
+            if (!file.isEmpty() && QFileInfo(file).isFile()) {
+                // Only an image among this issue's captures is ever deleted.
+                const QString folder = FileManager::getIssueFolder(issueCode);
+                if (!folder.isEmpty() && PathGuard::isInside(folder + QStringLiteral("screenCaptures/"), file))
+                    QFile::remove(file);
+                else
+                    qWarning() << "ContentsManager::deleteScreenCapture() Refused capture file" << file;
+            }
+        }
+        query.finish();
+        query.prepare(QStringLiteral("DELETE FROM screencapture WHERE sync_id = ?;"));
+        query.addBindValue(syncId);
+        ok = query.exec();
+    }
+    release();
+    return ok;
+}

@@ -1,0 +1,35 @@
+#include "usercontents/marker.h"
+
+#include <QStringList>
+
+Marker::Marker(QVariantMap item, QString syncId, QVariantMap syncData)
+    : Synchronizable(std::move(syncId), 1, std::move(syncData))
+{
+    issueCode = item.value(QStringLiteral("issue_code")).toString();
+    referenceId = item.value(QStringLiteral("page_id")).toString();
+    magazineCode = MAGAZINE_CODE;
+    alphaChannel = item.value(QStringLiteral("alpha_channel")).toString();
+    color = item.value(QStringLiteral("color")).toString();
+    thickness = item.value(QStringLiteral("weight")).toString();
+    colorWithAlpha = alphaChannel + QLatin1Char(',') + color;
+    setTimestamp(item.value(QStringLiteral("timestamp")).toLongLong());
+    setKelType(item.value(QStringLiteral("kel_type")).toInt());
+
+    const QStringList pieces = item.value(QStringLiteral("points")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    float x = -1.0f;
+    float y = -1.0f;
+    for (int i = 0; i < pieces.size(); i += 2) {
+        x = pieces.at(i).toFloat();
+        if (i + 1 < pieces.size())
+            y = pieces.at(i + 1).toFloat();
+        points.append(QList<float>{x, y});
+    }
+}
+
+QVariantList Marker::getPointsAsVariantList() const
+{
+    QVariantList list;
+    for (const QList<float> &p : points)
+        list.append(QVariant(QVariantList{QVariant(p.value(0)), QVariant(p.value(1))}));
+    return list;
+}

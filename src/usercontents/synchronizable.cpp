@@ -1,0 +1,33 @@
+#include "usercontents/synchronizable.h"
+
+#include "sync/sync.h"
+
+#include <QJsonDocument>
+
+const QString Synchronizable::MAGAZINE_CODE = QStringLiteral("VANDO");
+
+Synchronizable::Synchronizable(QString syncId_, int recordFlag_, QVariantMap syncData)
+    : syncId(std::move(syncId_))
+    , recordFlag(recordFlag_)
+{
+    kelId = syncData.value(QStringLiteral("kel_id")).toString();
+    kelType = syncData.value(QStringLiteral("type")).toInt();
+    url = syncData.value(QStringLiteral("url")).toString();
+}
+
+Synchronizable::~Synchronizable() = default;
+
+bool Synchronizable::isSynchronized() const
+{
+    return Sync::getInstance()->isItemOnServer(syncId);
+}
+
+QJsonObject Synchronizable::parseJsonObject(const QString &json)
+{
+    if (json.isEmpty())
+        return QJsonObject();
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isNull() || doc.isEmpty())
+        return QJsonObject();
+    return doc.object();
+}

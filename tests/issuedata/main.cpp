@@ -1,0 +1,22 @@
+#include <QApplication>
+#include <QtTest>
+
+#include <time.h>
+
+int runIssueManagerTests(int argc, char **argv);
+int runUserContentsDbTests(int argc, char **argv);
+int runCatalogManagerTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    // Local time is not UTC here: file times and the catalogue's UTC export
+    // dates must be compared as instants.
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    QApplication app(argc, argv);
+    int status = 0;
+    status |= runIssueManagerTests(argc, argv);
+    status |= runUserContentsDbTests(argc, argv);
+    status |= runCatalogManagerTests(argc, argv);
+    return status;
+}

@@ -1,0 +1,530 @@
+#include "issuefixture.h"
+#include "testsupport_user.h"
+
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
+#include "usercontents/contentsmanager.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kCode = QStringLiteral("LOCAL");
+
+QString localPath()
+{
+    return FileManager::getIssueLocalDbPath(kCode);
+}
+
+QVariant cell(const QString &statement, const QVariantList &values = {})
+{
+    const QList<QVariantList> rows = Fixture::rows(localPath(), statement, values);
+    return rows.isEmpty() ? QVariant() : rows.first().value(0);
+}
+
+int count(const QString &table)
+{
+    return cell("SELECT count(*) FROM " + table).toInt();
+}
+
+} // namespace
+
+class TestUserContentsDb : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    IssueManager *im = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        EditionConfig::loadForTests(QJsonObject());
+        UserTestAccess::setUsername(QStringLiteral("carol"));
+        im = IssueManager::getInstance();
+        Fixture::writeIssue(kCode, {Fixture::page(11, 1, "i"), Fixture::page(12, 2, "1"), Fixture::page(13, 3, "2")});
+    }
+
+    void init()
+    {
+        // A fresh user-contents file for every test.
+        im->setIssue(QStringLiteral("OTHERCODE"));
+        QFile::remove(localPath());
+        im->setIssue(kCode);
+        QVERIFY(QFileInfo::exists(localPath()));
+    }
+
+    // ---- the file's layout -------------------------------------------------------
+
+    void tableStatements_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("definitions");
+        QTest::newRow("bookmark") << "bookmark"
+                                  << QStringList{"page_id int primary key", ", article_id int default 0",
+                                                 ", label text default ''", ", sync_id text default ''",
+                                                 ", timestamp int default 0"};
+        QTest::newRow("marker") << "marker"
+                                << QStringList{"article_id int primary key", ", serialized_markers text default ''",
+                                               ", timestamp integer", ", sync_id text default ''"};
+        QTest::newRow("note") << "note"
+                              << QStringList{"id integer primary key autoincrement", ", type text default ''",
+                                             ", location text default ''", ", associated_file text default ''",
+                                             ", page_id integer default 0", ", article_id integer default 0",
+                                             ", note_text text default ''", ", inplace boolean default false",
+                                             ", x double default 0", ", y double default 0",
+                                             ", recording_duration integer default 0", ", timestamp integer",
+                                             ", sync_id text default ''"};
+        QTest::newRow("path") << "path"
+                              << QStringList{"id integer primary key autoincrement", ", page_id integer default 0",
+                                             ", type text default ''", ", color text default ''",
+                                             ", alpha_channel text default ''", ", weight integer default 1",
+                                             ", points text default ''", ", timestamp integer",
+                                             ", sync_id text default ''"};
+        QTest::newRow("screencapture") << "screencapture"
+                                       << QStringList{"id integer primary key autoincrement",
+                                                      ", page_id integer default 0",
+                                                      ", associated_file text default ''", ", title text default ''",
+                                                      ", sync_id text default ''", ", timestamp integer"};
+        QTest::newRow("overlaytext") << "overlaytext"
+                                     << QStringList{"id integer primary key autoincrement",
+                                                    ", sync_id text default ''", ", timestamp integer default 0",
+                                                    ", page_id integer default 0", ", font_size double default 0",
+                                                    ", font_color text default ''", ", bg_color text default ''",
+                                                    ", body text default ''", ", rect text default ''"};
+    }
+
+    void tableStatements()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, definitions);
+        const QString expected = "CREATE TABLE " + table + " (" + definitions.join(QString()) + ")";
+        QCOMPARE(cell("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).toString(), expected);
+        const int index = IssueManager::localTableStatements().indexOf(expected + ";");
+        QVERIFY(index >= 0);
+    }
+
+    void exactlySixTablesInOrder()
+    {
+        QStringList names;
+        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+            names << r.value(0).toString();
+        QCOMPARE(names, (QStringList{"bookmark", "marker", "note", "path", "screencapture", "overlaytext"}));
+        // Opening again creates nothing.
+        im->setIssue(kCode);
+        QCOMPARE(Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table'").size(), 7);  // + sqlite_sequence
+    }
+
+    void columnDefaults()
+    {
+        QVERIFY(Fixture::exec(localPath(), {"INSERT INTO bookmark (page_id) VALUES ('12')",
+                                            "INSERT INTO overlaytext (sync_id) VALUES ('o')",
+                                            "INSERT INTO note (sync_id) VALUES ('n')",
+                                            "INSERT INTO path (sync_id) VALUES ('p')"}));
+        QCOMPARE(cell("SELECT article_id FROM bookmark").toInt(), 0);
+        QCOMPARE(cell("SELECT typeof(page_id) FROM bookmark").toString(), QStringLiteral("integer"));
+        QCOMPARE(cell("SELECT page_id FROM bookmark WHERE page_id = ?", {"12"}).toInt(), 12);
+        QCOMPARE(cell("SELECT timestamp FROM overlaytext").toInt(), 0);
+        QVERIFY(cell("SELECT timestamp FROM note").isNull());
+        QCOMPARE(cell("SELECT inplace FROM note").toBool(), false);
+        QCOMPARE(cell("SELECT weight FROM path").toInt(), 1);
+    }
+
+    // ---- bookmarks and markers -------------------------------------------------------
+
+    void pageBookmarks()
+    {
+        QVERIFY(!im->countPageBookmarks("12"));
+        QVERIFY(!im->removePageBookmark("12"));
+        QVERIFY(im->addPageBookmark("12", "first", "s1", 100));
+        QVERIFY(im->countPageBookmarks("12"));
+        QCOMPARE(cell("SELECT article_id FROM bookmark").toInt(), 0);
+        QVERIFY(im->addPageBookmark("12", "second", "s2", 200));
+        QCOMPARE(count("bookmark"), 1);
+        QCOMPARE(im->getPageBookmarkSyncId("12"), QStringLiteral("s2"));
+        QCOMPARE(cell("SELECT timestamp FROM bookmark").toInt(), 200);
+        QVERIFY(im->addPageBookmark("11", "front", "s3", 300));
+        QVERIFY(Fixture::exec(localPath(), {"INSERT INTO bookmark (page_id, label) VALUES (77, 'stray')"}));
+
+        const ListMapModel one = im->getBookmarksByPage("12");
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one.at(0), (QVariantMap{{"page_id", "12"}, {"article_id", QString()}, {"label", "second"},
+                                         {"page_label", "1"}}));
+        QVERIFY(im->getBookmarksByPage("13").isEmpty());
+        const ListMapModel all = im->getAllBookmarks();
+        QCOMPARE(all.size(), 2);  // page order; the stray page is not listed
+        QCOMPARE(all.at(0).value("page_id").toString(), QStringLiteral("11"));
+        QCOMPARE(all.at(1).value("page_id").toString(), QStringLiteral("12"));
+        QVERIFY(im->removePageBookmark("12"));
+        QVERIFY(!im->countPageBookmarks("12"));
+        QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
+    }
+
+    void articleMarkers()
+    {
+        QCOMPARE(im->getMarkers("5"), QString());
+        QCOMPARE(im->getMarkersSyncId("5"), QString());
+        QVERIFY(im->setMarkers("5", "serialized|1", "m1", 10));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::setMarkers\\(\\) Unable to save marker because"));
+        QVERIFY(!im->setMarkers("5", "other", "m2", 20));
+        QCOMPARE(im->getMarkers("5"), QStringLiteral("serialized|1"));
+        QVERIFY(im->deleteMarkers("5"));
+        QVERIFY(im->deleteMarkers("5"));
+        QVERIFY(im->setMarkers("5", "other", "m2", 20));
+        QCOMPARE(im->getMarkersSyncId("5"), QStringLiteral("m2"));
+    }
+
+    void articleBookmarks()
+    {
+        QVERIFY(!im->countArticleBookmarks("3"));
+        QVERIFY(im->addArticleBookmark("3", "art"));
+        QVERIFY(!im->addArticleBookmark("3", "again"));
+        QVERIFY(im->removeArticleBookmark("3"));
+        QVERIFY(!im->removeArticleBookmark("3"));
+    }
+
+    // ---- notes -------------------------------------------------------------------
+
+    void noteMaps_data()
+    {
+        QTest::addColumn<QString>("getter");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("getAllNotes") << "getAllNotes"
+                                     << QStringList{"article_id", "associated_file", "id", "inplace", "location",
+                                                    "note_text", "page_id", "page_label", "recording_duration",
+                                                    "sync_id", "timestamp", "type", "x", "y"};
+        QTest::newRow("getNotesByPage") << "getNotesByPage"
+                                        << QStringList{"article_id", "associated_file", "id", "inplace", "location",
+                                                       "note_text", "page_id", "page_label", "recording_duration",
+                                                       "sync_id", "timestamp", "type", "x", "y"};
+        QTest::newRow("getTextNotesByArticle") << "getTextNotesByArticle"
+                                               << QStringList{"article_id", "id", "inplace", "location", "note_text",
+                                                              "page_id", "page_label", "sync_id", "timestamp", "x", "y"};
+        QTest::newRow("getVocalNotesByArticle") << "getVocalNotesByArticle"
+                                                << QStringList{"article_id", "id", "inplace", "location", "note_text",
+                                                               "page_id", "page_label", "recording_duration",
+                                                               "sync_id", "timestamp", "type", "x", "y"};
+        QTest::newRow("getInPlaceNotesByPage") << "getInPlaceNotesByPage"
+                                               << QStringList{"id", "sync_id", "type", "x", "y"};
+        QTest::newRow("getNoteById") << "getNoteById"
+                                     << QStringList{"article_id", "associated_file", "id", "inplace", "location",
+                                                    "page_id", "recording_duration", "sync_id", "text", "timestamp",
+                                                    "type", "x", "y"};
+        QTest::newRow("getNoteBySyncId") << "getNoteBySyncId"
+                                         << QStringList{"article_id", "associated_file", "id", "inplace", "location",
+                                                        "page_id", "recording_duration", "text", "timestamp", "type",
+                                                        "x", "y"};
+        QTest::newRow("getInPlaceNoteById") << "getInPlaceNoteById"
+                                            << QStringList{"associated_file", "id", "inplace",
+                                                           "recording_duration", "sync_id", "text", "type", "x", "y"};
+    }
+
+    void noteMaps()
+    {
+        QFETCH(QString, getter);
+        QFETCH(QStringList, keys);
+        QVERIFY(im->insertPageNoteInPlace("12", "hello", IssueManager::NOTE_TYPE_TEXT, "n1", 100, 0.5, 0.25));
+        QVERIFY(im->insertArticleNote("7", "art", "text", "n2", 101));
+        QVERIFY(im->insertArticleVocalNote("7", "/v.mp4", 1500, "n3", 102));
+        QVariantMap map;
+        if (getter == "getAllNotes")
+            map = im->getAllNotes().last();
+        else if (getter == "getNotesByPage")
+            map = im->getNotesByPage("12").value(0);
+        else if (getter == "getTextNotesByArticle")
+            map = im->getTextNotesByArticle("7").value(0);
+        else if (getter == "getVocalNotesByArticle")
+            map = im->getVocalNotesByArticle("7").value(0);
+        else if (getter == "getInPlaceNotesByPage")
+            map = im->getInPlaceNotesByPage("12").value(0);
+        else if (getter == "getNoteById")
+            map = im->getNoteById("1");
+        else if (getter == "getNoteBySyncId")
+            map = im->getNoteBySyncId("n1");
+        else
+            map = im->getInPlaceNoteById("1");
+        QCOMPARE(map.keys(), keys);
+    }
+
+    void noteValueTypes()
+    {
+        QVERIFY(im->insertPageNoteInPlace("12", "hello", "text", "n1", 100, 0.5, 0.25));
+        QVERIFY(im->insertArticleNote("7", "art", "hyperlink", "n2", 101));
+        const QVariantMap all = im->getAllNotes().last();
+        QCOMPARE(int(all.value("id").userType()), int(QMetaType::Int));
+        QCOMPARE(int(all.value("page_id").userType()), int(QMetaType::Int));
+        QCOMPARE(int(all.value("inplace").userType()), int(QMetaType::Bool));
+        QCOMPARE(int(all.value("x").userType()), int(QMetaType::Double));
+        QCOMPARE(all.value("page_label").toString(), QStringLiteral("1"));
+        QCOMPARE(all.value("location").toString(), QStringLiteral("page"));
+        const QVariantMap articleNote = im->getAllNotes().first();
+        QCOMPARE(articleNote.value("page_id").toInt(), 0);
+        QCOMPARE(articleNote.value("page_label").toString(), QString());
+        const QVariantMap byPage = im->getNotesByPage("12").value(0);
+        QCOMPARE(byPage.value("page_id"), QVariant("12"));
+        QCOMPARE(byPage.value("article_id"), QVariant(QString()));
+        QCOMPARE(byPage.value("page_label"), QVariant("1"));
+        const QVariantMap inPlace = im->getInPlaceNoteById("1");
+        QCOMPARE(inPlace.value("id"), QVariant("1"));
+        QCOMPARE(inPlace.value("text"), QVariant("hello"));
+        QCOMPARE(im->getNoteById("1").value("id"), QVariant(1));
+        QVERIFY(im->getNoteById("99").isEmpty());
+        QVERIFY(im->getInPlaceNoteById("-1").isEmpty());
+    }
+
+    void noteListsAndTypes()
+    {
+        QVERIFY(im->insertPageNote("12", "t1", "text", "a", 100));
+        QVERIFY(im->insertPageNote("12", "h1", "hyperlink", "b", 101));
+        QVERIFY(im->insertPageVocalNote("12", "/a.mp4", 900, 102, "c"));
+        QVERIFY(im->insertPageVocalNoteInPlace("12", "/b.mp4", 800, 103, "d", 0.1, 0.2));
+        QVERIFY(im->insertPageNote("12", "odd", "Text", "e", 104));
+        QVERIFY(im->insertPageNote("13", "other page", "text", "f", 105));
+        QVERIFY(im->insertArticleNote("12", "article with the page's number", "text", "g", 106));
+
+        QCOMPARE(im->getNotesByPage("12").size(), 5);
+        QCOMPARE(im->getNotesByPage("12").first().value("sync_id").toString(), QStringLiteral("e"));  // newest first
+        QCOMPARE(im->getTextNotesByPage("12").size(), 1);
+        QCOMPARE(im->getHyperlinkNotesByPage("12").size(), 1);
+        QCOMPARE(im->getVocalNotesByPage("12").size(), 2);
+        QCOMPARE(im->getInPlaceNotesByPage("12").size(), 1);
+        QCOMPARE(im->getInPlaceNotesByPage("12").first().value("type").toString(), QStringLiteral("vocal"));
+        QCOMPARE(im->getTextNotesByArticle("12").size(), 1);
+        QCOMPARE(im->getAllNotes().size(), 7);
+        QCOMPARE(im->getVocalNotesByPage("12").first().value("note_text").toString(), QString());
+        QCOMPARE(im->getTextNotesByPage("12").first().value("recording_duration").toInt(), 0);
+    }
+
+    void noteEdits()
+    {
+        QVERIFY(im->insertPageNote("12", "text", "text", "s", 100));
+        QCOMPARE(im->getNoteSyncId("1"), QStringLiteral("s"));
+        QCOMPARE(im->getNoteSyncId("9"), QString());
+        QVERIFY(im->updateNoteText("1", "changed", 200));
+        QVERIFY(im->updateNotePosition("1", 300, 1.5, -2));
+        const QVariantMap note = im->getNoteById("1");
+        QCOMPARE(note.value("text").toString(), QStringLiteral("changed"));
+        QCOMPARE(note.value("inplace").toBool(), true);
+        QCOMPARE(note.value("x").toDouble(), 1.5);  // stored as given
+        QCOMPARE(note.value("y").toDouble(), -2.0);
+        QCOMPARE(note.value("timestamp").toLongLong(), 300);
+        QVERIFY(im->updateNoteText("99", "x", 1));
+        QVERIFY(im->deleteNote("1"));
+        QVERIFY(im->deleteNote("1"));
+        QVERIFY(im->getNoteById("1").isEmpty());
+    }
+
+    void insertedInPlaceNoteIsReadBack_data()
+    {
+        QTest::addColumn<uint>("otherTimestamp");
+        QTest::newRow("older") << 10u;
+        QTest::newRow("same second") << 1000u;
+        QTest::newRow("later than the clock") << 4000000000u;
+    }
+
+    void insertedInPlaceNoteIsReadBack()
+    {
+        QFETCH(uint, otherTimestamp);
+        QCOMPARE(im->getLastNoteId(), QStringLiteral("-1"));
+        // A note received from the server, with its own time.
+        {
+            ContentsManager received(kCode);
+            QVERIFY(received.insertPageNote("12", "received", "text", "remote", otherTimestamp));
+        }
+        QVERIFY(im->insertPageNoteInPlace("12", "mine", "text", "local", 1000, 0.5, 0.5));
+        const QString id = im->getLastNoteId();
+        const QVariantMap note = im->getInPlaceNoteById(id);
+        QCOMPARE(note.value("sync_id").toString(), QStringLiteral("local"));
+        QCOMPARE(note.value("text").toString(), QStringLiteral("mine"));
+        // Also when the newest row is not this object's.
+        {
+            ContentsManager received(kCode);
+            QVERIFY(received.insertPageNote("12", "later", "text", "remote2", otherTimestamp));
+        }
+        QCOMPARE(im->getInPlaceNoteById(im->getLastNoteId()).value("sync_id").toString(), QStringLiteral("local"));
+        // Deleted: the newest row of the table.
+        QVERIFY(im->deleteNote(id));
+        QCOMPARE(im->getNoteSyncId(im->getLastNoteId()), QStringLiteral("remote2"));
+    }
+
+    // ---- drawings ----------------------------------------------------------------
+
+    void storedStrokeType_data()
+    {
+        QTest::addColumn<QString>("alpha");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("marker") << "130" << "marker";
+        QTest::newRow("pen") << "255" << "pen";
+        QTest::newRow("not a number") << "abc" << "pen";
+        QTest::newRow("empty") << "" << "pen";
+    }
+
+    void storedStrokeType()
+    {
+        QFETCH(QString, alpha);
+        QFETCH(QString, stored);
+        QVERIFY(im->insertPath("12", "whatever", "#ff0000", alpha, 3, "0.1,0.2", "p", 10));
+        const ListMapModel paths = im->getPathsByPage("12");
+        QCOMPARE(paths.size(), 1);
+        QCOMPARE(paths.at(0).value("path_type").toString(), stored);
+        QCOMPARE(paths.at(0).keys(),
+                 (QStringList{"alpha_channel", "color", "id", "path_type", "points", "timestamp", "weight"}));
+        QCOMPARE(int(paths.at(0).value("id").userType()), int(QMetaType::QString));
+        QCOMPARE(int(paths.at(0).value("weight").userType()), int(QMetaType::Int));
+        QCOMPARE(int(paths.at(0).value("timestamp").userType()), int(QMetaType::UInt));
+        const QVariantMap one = im->getPath(paths.at(0).value("id").toString());
+        QCOMPARE(one.value("page_id"), QVariant("12"));
+        QVERIFY(!one.contains("id"));
+    }
+
+    void deletingByIndexDeletesTheShownStroke_data()
+    {
+        // Each row: strokes as (sync id, time, written by the received-contents
+        // writer), then the index to delete.
+        QTest::addColumn<QStringList>("strokes");
+        QTest::addColumn<QList<uint>>("times");
+        QTest::addColumn<QList<bool>>("received");
+        QTest::addColumn<int>("index");
+        QTest::newRow("in time order") << QStringList{"A", "B", "C"} << QList<uint>{1, 2, 3}
+                                       << QList<bool>{false, false, false} << 1;
+        QTest::newRow("same second") << QStringList{"A", "B", "C"} << QList<uint>{5, 5, 5}
+                                     << QList<bool>{false, false, false} << 1;
+        QTest::newRow("received older stroke") << QStringList{"A", "B", "R"} << QList<uint>{10, 20, 5}
+                                               << QList<bool>{false, false, true} << 0;
+        QTest::newRow("received older stroke, second") << QStringList{"A", "R", "B"} << QList<uint>{10, 5, 20}
+                                                       << QList<bool>{false, true, false} << 1;
+        QTest::newRow("received, same second") << QStringList{"A", "R", "B"} << QList<uint>{7, 7, 7}
+                                               << QList<bool>{false, true, false} << 2;
+    }
+
+    void deletingByIndexDeletesTheShownStroke()
+    {
+        QFETCH(QStringList, strokes);
+        QFETCH(QList<uint>, times);
+        QFETCH(QList<bool>, received);
+        QFETCH(int, index);
+        for (int i = 0; i < strokes.size(); ++i) {
+            if (received.at(i)) {
+                ContentsManager writer(kCode);
+                QVERIFY(writer.insertPath("12", "pen", "#000000", "255", 2, "0,0", strokes.at(i), times.at(i)));
+            } else {
+                QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0", strokes.at(i), times.at(i)));
+            }
+        }
+        QVERIFY(im->insertPath("13", "pen", "#000000", "255", 2, "0,0", "other page", 0));
+        // What the page shows, in the order the drawing layer lists it.
+        QStringList shown;
+        for (const QVariantMap &p : im->getPathsByPage("12"))
+            shown << cell("SELECT sync_id FROM path WHERE id = ?", {p.value("id")}).toString();
+        const QString target = shown.at(index);
+        QCOMPARE(im->getPathSyncIdByIndex(index, "12"), target);
+        QVERIFY(im->deletePathByIndex(index, "12"));
+        shown.removeAt(index);
+        QStringList left;
+        for (const QVariantMap &p : im->getPathsByPage("12"))
+            left << cell("SELECT sync_id FROM path WHERE id = ?", {p.value("id")}).toString();
+        QCOMPARE(left, shown);
+        QCOMPARE(im->getPathSyncIdsOfPage("12"), shown);
+        QCOMPARE(count("path"), strokes.size());  // the other page's stroke stays
+    }
+
+    void strokeListsAndRanges()
+    {
+        QVERIFY(!im->countPathsOfPage("12"));
+        QVERIFY(im->getPathsByPage("12").isEmpty());
+        QVERIFY(im->deletePathsOfPage("12"));
+        QVERIFY(im->insertPath("12", "pen", "c", "255", 1, "1,2", "a", 2));
+        QVERIFY(im->insertPath("12", "pen", "c", "255", 1, "1,2", "b", 1));
+        QVERIFY(im->insertPath("13", "pen", "c", "255", 1, "1,2", "c", 1));
+        QVERIFY(im->countPathsOfPage("12"));
+        QCOMPARE(im->getPathsByPage("12").first().value("timestamp").toUInt(), 1u);  // oldest first
+        QCOMPARE(im->getPathSyncIdByIndex(2, "12"), QString());
+        QVERIFY(im->deletePathByIndex(2, "12"));
+        QCOMPARE(count("path"), 3);
+        QVERIFY(im->deletePathsOfPage("12"));
+        QCOMPARE(count("path"), 1);
+    }
+
+    // ---- screen captures and overlay texts ---------------------------------------
+
+    void screenCapture()
+    {
+        QVERIFY(im->insertScreenCapture("12", "/some/where/SC_1.png", "My title", "sc", 42));
+        const QList<QVariantList> rows = Fixture::rows(localPath(), "SELECT * FROM screencapture");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0), (QVariantList{1, 12, "/some/where/SC_1.png", "My title", "sc", 42}));
+    }
+
+    void overlayTexts()
+    {
+        QVERIFY(im->insertOverlayText("o1", 10, 12, 14.5f, "#FF000000", "#B3FFFFFF", "old body", "[1, 2, 3, 4]"));
+        QVERIFY(im->insertOverlayText("o2", 20, 12, 10.0f, "#FF000000", "#B3FFFFFF", "second", "[0, 0, 1, 1]"));
+        QVERIFY(im->insertOverlayText("o3", 30, 13, 10.0f, "#FF000000", "#B3FFFFFF", "elsewhere", "[0, 0, 1, 1]"));
+        ListMapModel page = im->getAllOverlayTextsByPage(12);
+        QCOMPARE(page.size(), 2);
+        QCOMPARE(page.at(0).value("sync_id").toString(), QStringLiteral("o2"));  // newest first
+        const QVariantMap map = page.at(1);
+        QCOMPARE(map.keys(), (QStringList{"bg_color", "body", "font_color", "font_size", "id", "page_id", "rect",
+                                          "sync_id", "text", "timestamp"}));
+        QCOMPARE(map.value("id"), map.value("sync_id"));
+        QCOMPARE(map.value("text"), map.value("body"));
+        QCOMPARE(int(map.value("page_id").userType()), int(QMetaType::Int));
+        QCOMPARE(int(map.value("timestamp").userType()), int(QMetaType::UInt));
+        QCOMPARE(map.value("font_size").toDouble(), 14.5);
+
+        QVERIFY(im->updateTextOverlay("o1", 50, 12, 9.0f, "#FF111111", "#00000000", "new body", "[5, 6, 7, 8]"));
+        page = im->getAllOverlayTextsByPage(12);
+        QCOMPARE(page.at(0).value("body").toString(), QStringLiteral("new body"));
+        QVERIFY(im->updateTextOverlay("none", 1, 1, 1, "", "", "", ""));
+        QVERIFY(im->updateOverlayTextRect("o1", "[0, 0, 0, 0]"));
+        const ListMapModel all = im->getAllOverlayTexts();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all.first().value("boundsRect"), QVariant("[0, 0, 0, 0]"));
+        // Two rows under one sync id are rewritten and deleted together.
+        QVERIFY(im->insertOverlayText("o1", 60, 12, 9.0f, "a", "b", "twin", "r"));
+        QVERIFY(im->updateTextOverlay("o1", 70, 12, 9.0f, "a", "b", "both", "r"));
+        QCOMPARE(cell("SELECT count(*) FROM overlaytext WHERE body = 'both'").toInt(), 2);
+        QVERIFY(im->deleteOverlayText("o1"));
+        QCOMPARE(count("overlaytext"), 2);
+    }
+
+    void userContentsClosedAfterEachCall()
+    {
+        QVERIFY(im->insertPageNote("12", "t", "text", "s", 1));
+        QVERIFY(QSqlDatabase::contains("LOCAL_local"));
+        QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
+        QVERIFY(!im->getAllNotes().isEmpty());
+        QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
+    }
+
+    void missingTableFailsQuietly()
+    {
+        QVERIFY(Fixture::exec(localPath(), {"DROP TABLE note", "DROP TABLE overlaytext"}));
+        QVERIFY(!im->insertPageNote("12", "t", "text", "s", 1));
+        QVERIFY(im->getAllNotes().isEmpty());
+        QCOMPARE(im->getLastNoteId(), QStringLiteral("-1"));
+        QCOMPARE(im->getNoteSyncId("1"), QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::getAllOverlayTextsByPage\\(\\) Unable to exec query"));
+        QVERIFY(im->getAllOverlayTextsByPage(12).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::updateTextOverlay\\(\\) Unable to update overlay text"));
+        QVERIFY(!im->updateTextOverlay("x", 1, 1, 1, "", "", "", ""));
+        // An existing file is used as it is: nothing is created again.
+        im->setIssue(kCode);
+        QCOMPARE(cell("SELECT count(*) FROM sqlite_master WHERE name = 'note'").toInt(), 0);
+    }
+};
+
+int runUserContentsDbTests(int argc, char **argv)
+{
+    TestUserContentsDb t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_usercontentsdb.moc"
