@@ -10,11 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <quazip.h>
@@ -140,6 +142,37 @@ private:
     QString m_name;
     bool m_ok = false;
 };
+
+quint32 le32(const QByteArray& b, int at)
+{
+    return at + 4 <= b.size() ? qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(b.constData() + at)) : 0;
+}
+
+// Walks a motion-JPEG AVI: the frames of the 'movi' list must be JPEG images
+// of the header's size, as many as the header and the index announce.
+bool checkAvi(const QByteArray& avi)
+{
+    if (!avi.startsWith("RIFF") || avi.mid(8, 4) != "AVI " || le32(avi, 4) != quint32(avi.size() - 8))
+        return false;
+    const int avih = avi.indexOf("avih");
+    const int movi = avi.indexOf("movi");
+    const int idx1 = avi.indexOf("idx1", movi);
+    if (avih < 0 || movi < 0 || idx1 < 0)
+        return false;
+    const quint32 frames = le32(avi, avih + 8 + 16);
+    const QSize size(int(le32(avi, avih + 8 + 32)), int(le32(avi, avih + 8 + 36)));
+    quint32 seen = 0;
+    int at = movi + 4;
+    while (at + 8 <= idx1 - 8 && avi.mid(at, 4) == "00dc") {
+        const int len = int(le32(avi, at + 4));
+        const QImage frame = QImage::fromData(avi.mid(at + 8, len), "JPEG");
+        if (frame.size() != size)
+            return false;
+        ++seen;
+        at += 8 + len + (len % 2);
+    }
+    return frames > 0 && seen == frames && le32(avi, idx1 + 4) == frames * 16;
+}
 
 QStringList zipNames(const QByteArray& zip)
 {
@@ -322,7 +355,9 @@ private slots:
                 if (type == QLatin1String("gallery") || type == QLatin1String("photo360"))
                     QVERIFY(!QImage(path).isNull());
                 if (type == QLatin1String("audio"))
-                    QVERIFY(readAll(path).startsWith("RIFF"));
+                    QVERIFY(readAll(path).startsWith("RIFF") && readAll(path).mid(8, 4) == "WAVE");
+                if (type == QLatin1String("video"))
+                    QVERIFY(checkAvi(readAll(path)));
                 if (type == QLatin1String("quizora")) {
                     const QByteArray page = readAll(path);
                     QVERIFY(page.contains("function exportResult()"));
@@ -466,6 +501,24 @@ private slots:
         QVERIFY(SampleBook::package(smallSpec(3), QStringLiteral("issue.zip")) != SampleBook::package(smallSpec(4), QStringLiteral("issue.zip")));
         QCOMPARE(SampleBook::pageFile(smallSpec(3), 2), SampleBook::pageFile(smallSpec(3), 2));
         QCOMPARE(SampleBook::coverJpeg(smallSpec(3), 100), SampleBook::coverJpeg(smallSpec(3), 100));
+    }
+
+    // The hash seed of the writing process takes no part in the files.
+    void otherProcess()
+    {
+        const QString bin = qEnvironmentVariable("APP_BINARY_DIR") + QStringLiteral("/tools/samplebook/samplebook");
+        if (!QFileInfo(bin).isExecutable())
+            QSKIP("the samplebook program is not built");
+        const QString dir = m_tmp.filePath(QStringLiteral("process"));
+        QProcess p;
+        p.start(bin, {QStringLiteral("packages"), QStringLiteral("--code"), QStringLiteral("SMALL"), QStringLiteral("--seed"),
+                      QStringLiteral("3"), QStringLiteral("--pages"), QStringLiteral("12"), QStringLiteral("--out"), dir});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList zips = {"issue.zip", "pdf.zip", "articles.zip", "extras.zip", "thumbs.zip", "searchdata.zip"};
+        for (const QString& z : zips) {
+            QVERIFY2(readAll(dir + QLatin1Char('/') + z) == SampleBook::package(smallSpec(3), z), qPrintable(z));
+        }
     }
 
     void smallBook()

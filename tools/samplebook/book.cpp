@@ -262,10 +262,14 @@ private:
             page.blocks << blk(BlockKind::Heading, QStringLiteral("Esercizi"));
             for (const char* e : ch.exercises)
                 page.blocks << blk(BlockKind::Exercise, u(e));
-            page.blocks << blk(BlockKind::Box,
-                               QStringLiteral("Svolgi la verifica digitale del capitolo: tocca l'icona qui accanto. "
-                                              "Al termine potrai rivedere il tuo risultato."),
-                               QStringLiteral("Verifica digitale"));
+            {
+                Block b = blk(BlockKind::Box,
+                              QStringLiteral("Svolgi la verifica digitale del capitolo: tocca l'icona qui accanto. "
+                                             "Al termine potrai rivedere il tuo risultato."),
+                              QStringLiteral("Verifica digitale"));
+                b.level = 1;
+                page.blocks << b;
+            }
             break;
         case PageKind::Wide:
             page.header = m_textbook ? QStringLiteral("Tavola - %1").arg(chTitle) : m_book.title;
@@ -364,7 +368,8 @@ private:
                     b.lines2 << Line{QPointF(left + pad, yy + QFontMetricsF(tf).ascent()), b.text2};
                     yy += 16;
                 }
-                yy = placeLines(b.text, f, left + pad, width - 2 * pad, yy, false, b.lines);
+                // level 1: room on the right for an icon inside the box
+                yy = placeLines(b.text, f, left + pad, width - 2 * pad - (b.level ? 44 : 0), yy, false, b.lines);
                 b.rect = QRectF(left, y, width, yy - y + pad - 3);
                 y = b.rect.bottom() + 12;
                 break;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -21,6 +22,16 @@ namespace Detail {
 namespace {
 
 QColor ink() { return QColor(0x22, 0x22, 0x22); }
+
+// Images carry the screen's resolution by default, which differs between
+// processes; every image here says 72 dpi.
+QImage newImage(QSize size, QImage::Format format)
+{
+    QImage img(size, format);
+    img.setDotsPerMeterX(2835);
+    img.setDotsPerMeterY(2835);
+    return img;
+}
 
 QColor tint(const QColor& c, double amount)  // amount 0: c, 1: white
 {
@@ -136,10 +147,12 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
             arc.quadTo(c.x() + rx * 1.25 * qCos((a0 + a1) / 2), c.y() + ry * 1.25 * qSin((a0 + a1) / 2), c.x() + rx * qCos(a1),
                        c.y() + ry * qSin(a1));
             p.drawPath(arc);
+            // arrow head along the curve's direction at its end
+            const QPointF ctrl(c.x() + rx * 1.25 * qCos((a0 + a1) / 2), c.y() + ry * 1.25 * qSin((a0 + a1) / 2));
             const QPointF tip(c.x() + rx * qCos(a1), c.y() + ry * qSin(a1));
-            const double back = a1 - 0.25;
-            p.drawLine(tip, QPointF(c.x() + rx * 1.1 * qCos(back), c.y() + ry * 1.1 * qSin(back)));
-            p.drawLine(tip, QPointF(c.x() + rx * 0.9 * qCos(back), c.y() + ry * 0.9 * qSin(back)));
+            const double dir = qAtan2(tip.y() - ctrl.y(), tip.x() - ctrl.x());
+            for (double side : {-0.45, 0.45})
+                p.drawLine(tip, tip - QPointF(14 * qCos(dir + side), 14 * qSin(dir + side)));
         }
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 4; ++i) {
@@ -162,6 +175,28 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
+
+// The PDF writer keeps its fonts in a hash and writes them in hash order,
+// which changes from run to run with the process's random hash seed. While a
+// page is written the seed is fixed, so that the file does not change; hashes
+// made before keep their own seed.
+// Writers on several threads take turns, so that each restores the seed it found.
+class FixedHashSeed
+{
+public:
+    FixedHashSeed() : m_lock(&mutex()), m_old(qGlobalQHashSeed()) { qSetGlobalQHashSeed(0); }
+    // Qt takes 0 or -1 (a new random seed) only.
+    ~FixedHashSeed() { qSetGlobalQHashSeed(m_old == 0 ? 0 : -1); }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    QMutexLocker m_lock;
+    int m_old;
+};
 
 QPdfWriter* newWriter(QBuffer* buf, QSizeF size, const QString& title)
 {
@@ -231,7 +266,7 @@ QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accen
     Rng rng(seed);
     const double phase = rng.unit() * 6.28;
     for (int f = 0; f < frames; ++f) {
-        QImage img(size, QImage::Format_RGB32);
+        QImage img = newImage(size, QImage::Format_RGB32);
         img.fill(tint(accent, 0.8));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -338,6 +373,7 @@ QByteArray textPdf(const QString& title, const QStringList& lines, const QColor&
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     {
+        FixedHashSeed fixedSeed;
         QScopedPointer<QPdfWriter> w(newWriter(&buf, QSizeF(595, 842), title));
         QPainter p(w.data());
         p.fillRect(QRectF(0, 0, 595, 842), Qt::white);
@@ -359,7 +395,7 @@ QByteArray textPdf(const QString& title, const QStringList& lines, const QColor&
 
 QByteArray iconPng(QSize size, const QColor& accent)
 {
-    QImage img(size, QImage::Format_ARGB32);
+    QImage img = newImage(size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -393,7 +429,7 @@ bool haveGuiApp() { return qobject_cast<QGuiApplication*>(QCoreApplication::inst
 QImage photo(quint32 seed, QSize size, QColor accent)
 {
     Rng rng(seed);
-    QImage img(size, QImage::Format_RGB32);
+    QImage img = newImage(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, size.height());
@@ -528,6 +564,7 @@ QByteArray pagePdfFor(const PageModel& page, const Book& book)
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     {
+        FixedHashSeed fixedSeed;
         QScopedPointer<QPdfWriter> w(newWriter(&buf, page.size, book.title + QStringLiteral(" - ") + page.label));
         QPainter p(w.data());
         paintPage(p, page, book);
@@ -537,7 +574,8 @@ QByteArray pagePdfFor(const PageModel& page, const Book& book)
 
 QImage renderPage(const PageModel& page, const Book& book, double scale)
 {
-    QImage img(qMax(1, qRound(page.size.width() * scale)), qMax(1, qRound(page.size.height() * scale)), QImage::Format_RGB32);
+    QImage img = newImage(QSize(qMax(1, qRound(page.size.width() * scale)), qMax(1, qRound(page.size.height() * scale))),
+                          QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.scale(double(img.width()) / page.size.width(), double(img.height()) / page.size.height());
@@ -613,6 +651,7 @@ QByteArray pagePdf(QSizeF points, QColor fill, const QString& text)
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     {
+        Detail::FixedHashSeed fixedSeed;
         QScopedPointer<QPdfWriter> w(Detail::newWriter(&buf, points, text.isEmpty() ? QStringLiteral("page") : text));
         QPainter p(w.data());
         p.fillRect(QRectF(QPointF(0, 0), points), fill);

@@ -9,7 +9,10 @@
 //
 // Requirements: a QGuiApplication must exist (fonts, QPdfWriter, QImage text
 // drawing). Tests and the program run with QT_QPA_PLATFORM=offscreen.
-// All functions are reentrant but build their pages on the calling thread.
+// The functions may be called from any thread; they build everything on the
+// calling thread and keep no state (PDF pages of concurrent calls are written
+// one at a time). Each call builds the book again from its spec, so callers
+// that serve many files of one large book should cache what they get.
 //
 // What an issue folder holds (paths relative to the issue folder), and which
 // package carries it (the packages unpack as the reader installs them:
@@ -143,6 +146,8 @@ struct CatalogEntry
 
 // Writes catalog.sqlite at path (replacing a file that is there).
 bool writeCatalog(const QList<CatalogEntry>& entries, const QString& path);
+// The same file as bytes, as the content service hands it out.
+QByteArray catalogFile(const QList<CatalogEntry>& entries);
 
 // Catalogue entry that matches a spec (label = the book's title, authors).
 CatalogEntry catalogEntryFor(const IssueSpec& spec, int id);

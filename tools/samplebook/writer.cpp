@@ -511,6 +511,13 @@ bool writeCatalog(const QList<CatalogEntry>& entries, const QString& path)
     return db.finish();
 }
 
+QByteArray catalogFile(const QList<CatalogEntry>& entries)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("catalog.sqlite"));
+    return tmp.isValid() && writeCatalog(entries, path) ? readFile(path) : QByteArray();
+}
+
 CatalogEntry catalogEntryFor(const IssueSpec& spec, int id)
 {
     CatalogEntry e;
@@ -521,30 +528,38 @@ CatalogEntry catalogEntryFor(const IssueSpec& spec, int id)
     e.teaser = spec.textbook ? QStringLiteral("Un corso completo di scienze con video, audio, gallerie e verifiche digitali.")
                              : QStringLiteral("Libro di prova con %1 pagine.").arg(spec.large ? 500 : spec.pages);
     e.number = QString::number(id);
+    e.releaseDate = QStringLiteral("2017-09-%1").arg(1 + id % 28, 2, 10, QLatin1Char('0'));
     return e;
 }
 
 QList<DemoBook> demoLibrary()
 {
+    // Codes as the sample publisher's demo accounts know them
+    // (tools/samplepublisher/demodata.h): the student owns 0001 to 0003, the
+    // teacher also 0004. Their release codes are CatalogEntry::releaseCode():
+    // DUVE_2017_1 ... DUVE_2017_4.
     QList<DemoBook> out;
-    auto add = [&out](const QString& code, quint32 seed, int pages, bool textbook, int id, bool free, const QString& magazine,
-                      bool published = true) {
+    auto add = [&out](const QString& code, quint32 seed, int pages, bool textbook, int number, bool free,
+                      const QString& magazine, bool published = true) {
         DemoBook d;
         d.spec.code = code;
         d.spec.seed = seed;
         d.spec.pages = pages;
         d.spec.textbook = textbook;
-        d.entry = catalogEntryFor(d.spec, id);
+        d.entry = catalogEntryFor(d.spec, 500 + number);
+        d.entry.number = QString::number(number);
         d.entry.free = free;
         d.entry.magazineId = magazine;
         d.entry.published = published;
         out << d;
     };
-    add(QStringLiteral("DEMO_SCIENZE1"), 17, 37, true, 501, true, QStringLiteral("DUVE"));      // free textbook
-    add(QStringLiteral("DEMO_STORIA2"), 23, 16, false, 502, false, QStringLiteral("DUVE"));     // purchased: DUVE_2017_502
-    add(QStringLiteral("DEMO_GEOGRAFIA3"), 31, 12, false, 503, false, QStringLiteral("DUVE"));  // purchased: DUVE_2017_503
-    add(QStringLiteral("DEMO_GRAVO1"), 41, 10, false, 504, true, QStringLiteral("DURN"));       // Gravo
-    add(QStringLiteral("DEMO_BOZZA"), 47, 8, false, 505, true, QStringLiteral("DUVE"), false);  // not published
+    add(QStringLiteral("DURN0001"), 17, 37, true, 1, false, QStringLiteral("DUVE"));   // the textbook, bought
+    add(QStringLiteral("DURN0002"), 23, 16, false, 2, false, QStringLiteral("DUVE"));  // bought
+    add(QStringLiteral("DURN0003"), 31, 12, false, 3, false, QStringLiteral("DUVE"));  // bought
+    add(QStringLiteral("DURN0004"), 37, 12, false, 4, false, QStringLiteral("DUVE"));  // bought by the teacher only
+    add(QStringLiteral("DURN0005"), 41, 10, false, 5, true, QStringLiteral("DUVE"));   // free for everyone
+    add(QStringLiteral("DURN0006"), 43, 10, false, 6, true, QStringLiteral("DURN"));   // Gravo
+    add(QStringLiteral("DURN0007"), 47, 8, false, 7, true, QStringLiteral("DUVE"), false);  // not published
     return out;
 }
 
