@@ -300,9 +300,12 @@ private:
         case PageKind::Plain: {
             const Section& s = ch.sections[pp.section];
             page.header = QStringLiteral("%1 - Unità %2").arg(m_book.title).arg(pp.part);
-            page.blocks << blk(BlockKind::Heading, QStringLiteral("%1.%2 %3").arg(pp.part).arg((index - 1) % 4 + 1).arg(stripNumber(u(s.title))))
+            const QString number = QStringLiteral("%1.%2").arg(pp.part).arg((index - 1) % 4 + 1);
+            QString caption = u(s.caption);
+            caption = QStringLiteral("Fig. %1 - %2").arg(number, caption.mid(caption.indexOf(QLatin1String(" - ")) + 3));
+            page.blocks << blk(BlockKind::Heading, QStringLiteral("%1 %2").arg(number, stripNumber(u(s.title))))
                         << blk(BlockKind::Paragraph, u(s.paragraphs[0])) << figure(200, m_rng.range(0, 4))
-                        << blk(BlockKind::Caption, u(s.caption)) << blk(BlockKind::Paragraph, u(s.paragraphs[1]))
+                        << blk(BlockKind::Caption, caption) << blk(BlockKind::Paragraph, u(s.paragraphs[1]))
                         << blk(BlockKind::Box, u(s.boxText), u(s.boxTitle));
             break;
         }

@@ -551,7 +551,7 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
     }
     // Small markers where the page's extras are, as printed books show them.
     for (const AreaModel& a : book.areas) {
-        if (a.pageId != page.id || a.viewMode != QLatin1String("icon") || a.groupId != 0)
+        if (a.pageId != page.id || a.viewMode != QLatin1String("icon") || a.groupId != 0 || a.rect.width() > 40)
             continue;
         p.setPen(Qt::NoPen);
         p.setBrush(tint(page.accent, 0.7));

@@ -75,7 +75,7 @@ struct IssueSpec
 {
     QString code;              // issue code; one path component
     quint32 seed = 1;          // everything random is drawn from it
-    int pages = 12;            // page count (the textbook needs 30 or more to be complete)
+    int pages = 12;            // page count; the textbook has at least its 37 pages (more add note pages)
     bool textbook = false;     // Italian school textbook: title page, contents, chapters, exercises
     bool large = false;        // benchmark book: 500 pages, 2000 areas, 20000 terms (overrides the counts)
     QString title;             // book title; made up when empty
