@@ -12,6 +12,19 @@ struct UserData {
 Q_DECLARE_METATYPE(UserData)
 
 // The process-wide account. One instance per run, built on first use.
+//
+// It knows which user name is logged in, whether a valid login exists
+// (online through the login service, or offline through the account files
+// of the last successful login on this computer), the user's name data and
+// the teacher right. It owns the account files "credentials.json" (the
+// remembered login, enciphered, in the data folder) and, in the user folder,
+// "user.dat" (name data) and "cred.dat" (password digest for offline
+// logins); all of them owner-only.
+//
+// Start-up: once the login service is ready the account emits `ready` and
+// `loggedIn`; with stored credentials and the network present it first logs
+// in again with them. Every `login` ends with `loggedIn(true)` or with
+// `error(cause)` (online) / `loggedIn(false)` (offline). GUI thread only.
 class User : public QObject
 {
     Q_OBJECT
@@ -24,13 +37,43 @@ public:
     UserData getUserData() const;
     void setTeacher(bool teacher);
 
+    bool isLoggedIn();
+    bool canSeeTeacherContents();
+    QString getUserID() const;
+    void login(const QString &username, const QString &password);
+    void logout();
+    bool loadCredentials();
+    static void deleteCredentials();
+
+signals:
+    void ready();
+    void error(const QString &cause);
+    void loggedIn(bool loggedIn);
+
+private slots:
+    void ssoReady();
+    void gotLoggedIn(bool isItLoggedIn, const UserData &userData);
+    void ssoError(const QString &cause);
+
 private:
     friend class UserTestAccess;  // lets tests name a session user directly
     User();
     ~User() override;
 
+    UserData loadUserData(const QString &username);
+    bool userFileExists(const QString &username);
+    bool checkOfflinePassword(const QString &username, const QString &password);
+    void saveCredentials();
+    void saveUserData(const QString &username, const UserData &data);
+    void savePasswordDigest(const QString &username, const QString &password);
+    static QString userFolderOf(const QString &username);
+
     bool teacher = false;
     QString username;
     QString password;
     UserData userData;
+
+    bool reloginPending = false;
+    bool loginInProgress = false;  // a login() waits for its outcome
+    bool offlineSession = false;   // the valid login of this run was made offline
 };

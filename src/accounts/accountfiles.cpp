@@ -1,0 +1,52 @@
+#include "accounts/accountfiles.h"
+
+#include "foundation/filemanager.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace AccountFiles {
+
+bool writePrivate(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+void protectFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    FileManager::ensureFolder(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString readText(const QString &path, bool *ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    if (ok)
+        *ok = true;
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace AccountFiles

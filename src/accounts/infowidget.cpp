@@ -1,0 +1,75 @@
+#include "accounts/infowidget.h"
+
+#include "accounts/notificationswidget.h"
+
+#include <QFile>
+#include <QPalette>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebView>
+
+InfoWidget::InfoWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#FFFFFF")));
+    setPalette(p);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFixedSize(800, 600);
+
+    m_webView = new QWebView(this);
+    m_closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
+    m_notifications = new NotificationsWidget();
+    m_notifications->hide();
+
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(60, 60, 60, 30);
+    layout->addWidget(m_webView, 1, Qt::AlignCenter);
+    layout->addWidget(m_notifications, 0);
+    layout->addWidget(m_closeButton, 0, Qt::AlignCenter);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &InfoWidget::closeButtonClicked);
+    connect(m_notifications, &NotificationsWidget::closeNotifications, this, &InfoWidget::closeButtonClicked);
+    connect(m_notifications, &NotificationsWidget::notificationRead, this, &InfoWidget::markNotificationAsRead);
+    connect(m_notifications, &NotificationsWidget::resetCount, this, &InfoWidget::resetNotificationsCount);
+    connect(m_notifications, &NotificationsWidget::downloadNotificationAttachment, this,
+            &InfoWidget::downloadNotificationAttachment);
+    connect(m_notifications, &NotificationsWidget::openQuizora, this, &InfoWidget::openQuizora);
+}
+
+InfoWidget::~InfoWidget()
+{
+    delete m_webView;
+    delete m_notifications;
+    delete m_closeButton;
+}
+
+void InfoWidget::showHtmlFile(const QString &path)
+{
+    m_notifications->hide();
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    m_webView->setHtml(QString::fromUtf8(bytes), QUrl());
+    m_webView->show();
+    m_closeButton->show();
+}
+
+void InfoWidget::setNotifications(const QList<Notification> &notifications)
+{
+    m_notifications->setNotifications(notifications);
+}
+
+void InfoWidget::showNotifications()
+{
+    m_webView->hide();
+    m_closeButton->hide();
+    m_notifications->show();
+    m_notifications->showNotifications();
+}

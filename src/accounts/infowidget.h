@@ -1,0 +1,42 @@
+#pragma once
+
+#include "accounts/notification.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class NotificationsWidget;
+class QPushButton;
+class QWebView;
+
+// The fixed-size panel that screens lay over themselves: one information
+// page from the resource tree with a close button, or the notifications list.
+// It passes the notifications list's requests on under its own signals.
+class InfoWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit InfoWidget(QWidget *parent = nullptr);
+    ~InfoWidget() override;
+
+    void showHtmlFile(const QString &path);
+    void setNotifications(const QList<Notification> &notifications);
+    void showNotifications();
+
+    QWebView *webView() const { return m_webView; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    NotificationsWidget *notificationsWidget() const { return m_notifications; }
+
+signals:
+    void closeButtonClicked();
+    void markNotificationAsRead(int);
+    void resetNotificationsCount();
+    void downloadNotificationAttachment(QString);
+    void openQuizora(QString p_url);
+
+private:
+    QWebView *m_webView = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    NotificationsWidget *m_notifications = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "accounts/networktrust.h"
+
+#include "foundation/editionconfig.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QtDebug>
+
+namespace NetworkTrust {
+
+void install()
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> cas = config.caCertificates();
+    bool changed = false;
+    for (const QString &path : EditionConfig::trustedCaCertificates()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning() << "NetworkTrust::install() Unable to read CA certificate" << path;
+            continue;
+        }
+        const QList<QSslCertificate> certs = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+        if (certs.isEmpty())
+            qWarning() << "NetworkTrust::install() No PEM certificate in" << path;
+        for (const QSslCertificate &cert : certs) {
+            if (!cert.isNull() && !cas.contains(cert)) {
+                cas << cert;
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        config.setCaCertificates(cas);
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+}
+
+} // namespace NetworkTrust

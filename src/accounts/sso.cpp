@@ -1,0 +1,485 @@
+#include "accounts/sso.h"
+
+#include "accounts/accountfiles.h"
+#include "accounts/customcookiejar.h"
+#include "accounts/networktrust.h"
+#include "accounts/onlinestatus.h"
+#include "downloads/usercatalog.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+SSO *s_instance = nullptr;
+int s_requestTimeoutMs = 20000;
+
+const char kNetworkError[] = "Errore di rete";
+const char kAccessDenied[] = "Access denied";
+// Answers of the login service are small; anything larger is not one.
+const qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+
+// application/x-www-form-urlencoded serialisation of one value.
+QByteArray formEncode(const QString &value)
+{
+    QByteArray encoded = value.toUtf8().toPercentEncoding(QByteArray("*"), QByteArray("~"));
+    encoded.replace("%20", "+");
+    return encoded;
+}
+
+// A JSON answer as the service means it: null for text that does not parse
+// and for an empty object or array.
+QJsonDocument parseAnswer(const QString &answer)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (doc.isNull() || doc.isEmpty() || (doc.isObject() && doc.object().isEmpty())
+        || (doc.isArray() && doc.array().isEmpty()))
+        return QJsonDocument();
+    return doc;
+}
+
+} // namespace
+
+SSO *SSO::getInstance()
+{
+    if (!s_instance)
+        s_instance = new SSO();
+    return s_instance;
+}
+
+void SSO::destroy()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void SSO::setRequestTimeoutForTests(int ms) { s_requestTimeoutMs = ms; }
+int SSO::requestTimeoutMs() { return s_requestTimeoutMs; }
+
+SSO::SSO()
+    : m_providerId(EditionConfig::ssoProviderId())
+    , m_applicationId(QStringLiteral("ROPA"))
+    , m_cookieTokenUrl(QStringLiteral("http://") + EditionConfig::classPlatformHost()
+                       + QStringLiteral("/sibrelo/servizi/cookie-token.action"))
+    , m_logoutUrl(EditionConfig::setting(QStringLiteral("LOGOUT_URL")))
+{
+    NetworkTrust::install();
+    m_networkManager = new QNetworkAccessManager();
+    m_cookieJar = new CustomCookieJar();
+
+    m_requestTimer = new QTimer();
+    m_requestTimer->setInterval(s_requestTimeoutMs);
+    m_requestTimer->setSingleShot(true);
+    connect(m_requestTimer, &QTimer::timeout, this, &SSO::timeoutRequest);
+
+    connect(OnlineStatus::getInstance(), &OnlineStatus::ready, this, &SSO::onlineStatusReady);
+}
+
+SSO::~SSO()
+{
+    m_requestKind = REQUEST_NONE;
+    m_pending.clear();
+    m_requestTimer->stop();
+    delete m_requestTimer;
+    if (m_currentReply) {
+        QNetworkReply *reply = m_currentReply;
+        m_currentReply = nullptr;
+        reply->disconnect(this);
+        if (reply->isRunning())
+            reply->abort();
+        reply->close();
+        delete reply;
+    }
+    OnlineStatus::destroy();
+    if (!m_cookieJar->parent())
+        delete m_cookieJar;
+    delete m_networkManager;   // with the cookie jar it owns
+    delete m_userCatalog;
+}
+
+bool SSO::isReady() const { return m_ready; }
+bool SSO::isLoggedIn() const { return m_loggedIn; }
+UserData SSO::getUserData() const { return m_userData; }
+QString SSO::getToken() const { return m_token; }
+QString SSO::getUserID() const { return m_userId; }
+int SSO::currentRequestKind() const { return m_requestKind; }
+int SSO::pendingRequestCount() const { return m_pending.size(); }
+
+void SSO::setLoginUrl()
+{
+    m_loginUrl = QStringLiteral("https://") + EditionConfig::editionSiteHost()
+        + QStringLiteral("/webservices/trovel/login/index.php");
+}
+
+void SSO::onlineStatusReady()
+{
+    disconnect(OnlineStatus::getInstance(), &OnlineStatus::ready, this, &SSO::onlineStatusReady);
+    if (OnlineStatus::getInstance()->isOnline())
+        setLoginUrl();
+    m_ready = true;
+    emit ready();
+}
+
+// ---- The request gate ----------------------------------------------------------
+
+void SSO::sendRequest(int kind, const QString &url, const QString &method, const QByteArray &body,
+                      const QString &contentType)
+{
+    const PendingRequest request{kind, url, method, body, contentType};
+    if (m_requestKind != REQUEST_NONE) {
+        m_pending.append(request);   // goes out when the outstanding one is released
+        return;
+    }
+    startRequest(request);
+}
+
+void SSO::startRequest(const PendingRequest &request)
+{
+    m_requestKind = request.kind;
+    QNetworkRequest networkRequest(QUrl(request.url, QUrl::TolerantMode));
+    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    m_networkManager->setCookieJar(m_cookieJar);
+    QNetworkReply *reply = nullptr;
+    if (request.method == QLatin1String("POST"))
+        reply = m_networkManager->post(networkRequest, request.body);
+    else
+        reply = m_networkManager->get(networkRequest);
+    m_currentReply = reply;
+    connect(reply, &QNetworkReply::finished, this, &SSO::redirectAnswer);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > kMaxAnswerBytes && reply->isRunning()) {
+            qWarning() << "SSO::sendRequest() Answer too large, abandoned:" << received << "bytes";
+            reply->abort();
+        }
+    });
+    m_requestTimer->start();
+}
+
+void SSO::releaseRequest()
+{
+    m_requestKind = REQUEST_NONE;
+    if (!m_pending.isEmpty())
+        QTimer::singleShot(0, this, &SSO::sendNextPending);
+}
+
+void SSO::sendNextPending()
+{
+    if (m_requestKind != REQUEST_NONE || m_pending.isEmpty())
+        return;
+    startRequest(m_pending.takeFirst());
+}
+
+void SSO::redirectAnswer()
+{
+    QNetworkReply *reply = qobject_cast<QNetworkReply *>(sender());
+    if (reply && reply != m_currentReply) {
+        reply->deleteLater();   // a reply this service no longer waits for
+        return;
+    }
+    m_requestTimer->stop();
+    QString answer;
+    if (!m_currentReply) {
+        qWarning() << "Request was NULL";
+    } else {
+        QByteArray bytes = m_currentReply->bytesAvailable() <= kMaxAnswerBytes ? m_currentReply->readAll() : QByteArray();
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        answer = QString::fromUtf8(bytes);
+        if (m_currentReply->error() != QNetworkReply::NoError)
+            qWarning() << "Request threw an error:" << m_currentReply->errorString();
+        disconnect(m_currentReply, &QNetworkReply::finished, this, &SSO::redirectAnswer);
+        m_currentReply->deleteLater();
+        m_currentReply = nullptr;
+    }
+    switch (m_requestKind) {
+    case REQUEST_USER_CATALOG:
+        catalogAnswer(answer);
+        break;
+    case REQUEST_LOGOUT:
+        logoutAnswer(answer);
+        break;
+    case REQUEST_LOGIN:
+        loginAnswer(answer);
+        break;
+    default:
+        break;
+    }
+}
+
+void SSO::timeoutRequest()
+{
+    if (m_currentReply) {
+        // Ends the reply as cancelled; its finished() hands the handler what arrived.
+        QNetworkReply *reply = m_currentReply;
+        reply->abort();
+        if (reply == m_currentReply && !reply->isFinished())
+            reply->close();
+    } else {
+        releaseRequest();
+    }
+}
+
+// ---- Login -------------------------------------------------------------------------
+
+QByteArray SSO::buildLoginBody(const QString &username, const QString &password, const QString &deviceId)
+{
+    const QByteArray digest = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
+    QByteArray body;
+    body += "username=" + formEncode(username) + "&";
+    body += "password=" + formEncode(QString::fromLatin1(digest)) + "&";
+    body += "udid=" + formEncode(deviceId) + "&";
+    return body;
+}
+
+void SSO::login(const QString &username, const QString &password)
+{
+    // A run that started offline logs in online once the network is back.
+    if (m_loginUrl.isEmpty() && OnlineStatus::getInstance()->isOnline())
+        setLoginUrl();
+    m_loginAttempt = true;
+    sendRequest(REQUEST_LOGIN, m_loginUrl, QStringLiteral("POST"), buildLoginBody(username, password, getMACAddress()),
+                QStringLiteral("application/x-www-form-urlencoded"));
+}
+
+void SSO::failLoginAttempt(const QString &cause)
+{
+    m_loginAttempt = false;
+    emit error(cause);
+}
+
+void SSO::loginAnswer(const QString &answer)
+{
+    const QJsonDocument doc = parseAnswer(answer);
+    if (doc.isNull()) {
+        qWarning() << "Login JSON was null or empty. Request was:" << m_loginUrl;
+        m_loggedIn = false;
+        releaseRequest();
+        failLoginAttempt(QString::fromUtf8(kNetworkError));
+        return;
+    }
+    const QJsonObject object = doc.object();
+    const QString token = object.value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) {
+        const QJsonArray errors = object.value(QStringLiteral("errors")).toArray();
+        m_loggedIn = false;
+        releaseRequest();
+        if (!errors.isEmpty()) {
+            QString description = errors.first().toObject().value(QStringLiteral("description")).toString();
+            if (description.isEmpty())
+                description = QString::fromUtf8(kAccessDenied);
+            failLoginAttempt(description);
+        } else {
+            // Neither a token nor a reason: the attempt still has to end.
+            failLoginAttempt(QString::fromUtf8(kNetworkError));
+        }
+        return;
+    }
+    releaseRequest();
+    m_token = token;
+    m_userData.firstName = object.value(QStringLiteral("name")).toString();
+    m_userData.secondName = object.value(QStringLiteral("surname")).toString();
+    m_userData.gender = object.value(QStringLiteral("sex")).toString();
+    const QString userId = object.value(QStringLiteral("userid")).toString();
+    if (!userId.isEmpty()) {
+        m_userId = userId;
+        persistUserID();
+    } else {
+        loadUserID();
+    }
+    requestUserDigitalCatalog(token);
+}
+
+void SSO::requestUserDigitalCatalog(const QString &token)
+{
+    m_catalogUrl = QStringLiteral("https://") + EditionConfig::editionSiteHost()
+        + QStringLiteral("/webservices/trovel/getUserDigitalCatalog/index.php");
+    sendRequest(REQUEST_USER_CATALOG, m_catalogUrl, QStringLiteral("POST"), "token=" + formEncode(token) + "&",
+                QStringLiteral("application/x-www-form-urlencoded"));
+}
+
+void SSO::catalogAnswer(const QString &answer)
+{
+    const bool loginAttempt = m_loginAttempt;
+    if (parseAnswer(answer).isNull()) {
+        releaseRequest();
+        if (loginAttempt)
+            failLoginAttempt(QString::fromUtf8(kNetworkError));
+        return;
+    }
+    if (m_userCatalog)
+        m_userCatalog->deleteLater();
+    m_userCatalog = UserCatalog::fromJson(answer);
+    m_loginAttempt = false;
+    if (loginAttempt) {
+        loadTeacherFlagFromCookie();
+        saveLoginTime();
+    }
+    m_loggedIn = true;
+    emit loggedIn(true, m_userData);
+    emit ready();
+    emit catalogDownloaded();
+    releaseRequest();
+}
+
+// ---- Logout -------------------------------------------------------------------------
+
+QString SSO::buildLogoutBody() const
+{
+    return QStringLiteral("{   \"providerId\":\"") + m_providerId + QStringLiteral("\",\"applicationId\":\"")
+        + m_applicationId + QStringLiteral("\",\"sessionId\":\"") + m_token + QStringLiteral("\"}");
+}
+
+void SSO::logout()
+{
+    deleteLoginTime();
+    m_loggedIn = false;
+    m_userData = UserData();
+    emit loggedIn(false, m_userData);
+    // Without a logout address the session ends here, on this computer.
+    if (m_logoutUrl.isEmpty())
+        return;
+    sendRequest(REQUEST_LOGOUT, m_logoutUrl, QStringLiteral("POST"), buildLogoutBody().toUtf8(),
+                QStringLiteral("application/json"));
+}
+
+void SSO::logoutAnswer(const QString &answer)
+{
+    const QJsonDocument doc = parseAnswer(answer);
+    if (doc.isNull()) {
+        qWarning() << "Logout JSON was null or empty. Request was:" << m_logoutUrl;
+        releaseRequest();
+        emit error(QString::fromUtf8(kNetworkError));
+        return;
+    }
+    const QJsonValue status = doc.object().value(QStringLiteral("status"));
+    if (!status.isDouble() || status.toDouble() != 0)
+        qWarning() << "SSO::logoutAnswer() The server kept the session open";
+    releaseRequest();
+}
+
+// ---- Catalogue, cookies ----------------------------------------------------------------
+
+UserCatalog *SSO::getUserCatalog()
+{
+    if (!OnlineStatus::getInstance()->isOnline()) {
+        if (m_userCatalog)
+            m_userCatalog->deleteLater();
+        m_userCatalog = UserCatalog::loadFromFile();
+    }
+    return m_userCatalog;
+}
+
+CustomCookieJar *SSO::getCookieJar() const
+{
+    return m_cookieJar->clone();
+}
+
+QString SSO::buildCookieTokenUrl(const QString &url) const
+{
+    return m_cookieTokenUrl + QStringLiteral("?token=") + m_token + QStringLiteral("&&") + url;
+}
+
+void SSO::loadTeacherFlagFromCookie()
+{
+    for (const QNetworkCookie &cookie : m_cookieJar->getAllCookies()) {
+        if (cookie.name() != "doziveverivozevu")
+            continue;
+        QString value = QString::fromUtf8(cookie.value().toLower().trimmed());
+        value.remove(QLatin1Char('"'));
+        User::getInstance()->setTeacher(value.endsWith(QLatin1String("docente")));
+        return;
+    }
+}
+
+// ---- Account files ----------------------------------------------------------------------
+
+QString SSO::getMACAddress()
+{
+    const QString path = FileManager::getDeviceIdFileName();
+    QFile file(path);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        return QString::fromUtf8(bytes);
+    }
+    QString id;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) {
+        if (iface.flags() & QNetworkInterface::IsLoopBack)
+            continue;
+        const QString address = iface.hardwareAddress().trimmed();
+        if (!address.isEmpty()) {
+            id = address;
+            break;
+        }
+    }
+    if (!id.isEmpty()) {
+        if (!AccountFiles::writePrivate(path, id.toUtf8()))
+            qWarning() << "Could not write device ID to file named" << path;
+    } else {
+        qWarning() << "Could not write device ID to file because we didn't find any MAC address";
+    }
+    return id;
+}
+
+void SSO::loadUserID()
+{
+    const QString path = FileManager::getUserIdFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "SSO::loadUserID() Could not read user ID from file named" << path;
+        return;
+    }
+    file.close();
+    m_userId = AccountFiles::readText(path);
+}
+
+void SSO::persistUserID()
+{
+    const QString path = FileManager::getUserIdFilePath();
+    AccountFiles::protectFolder(FileManager::getUserFolder());
+    if (!AccountFiles::writePrivate(path, m_userId.toUtf8()))
+        qWarning() << "SSO::persistUserID() Could not write user ID to file named" << path;
+}
+
+void SSO::saveLoginTime()
+{
+    const QString path = FileManager::getAppFolder() + QStringLiteral("tktime.dat");
+    AccountFiles::writePrivate(path, QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+}
+
+bool SSO::isLoginTimeExpired() const
+{
+    const QString path = FileManager::getAppFolder() + QStringLiteral("tktime.dat");
+    if (!QFile::exists(path))
+        return true;
+    bool ok = false;
+    qint64 ms = AccountFiles::readText(path).toLongLong(&ok, 10);
+    if (!ok)
+        ms = 0;
+    const QDateTime loginTime = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return loginTime.addSecs(qint64(m_tokenLifetimeMinutes) * 60) < QDateTime::currentDateTimeUtc();
+}
+
+void SSO::deleteLoginTime()
+{
+    const QString path = FileManager::getAppFolder() + QStringLiteral("tktime.dat");
+    if (QFile::exists(path))
+        QFile::remove(path);
+}

@@ -1,0 +1,25 @@
+#include "readerscreen/indexlistbutton.h"
+
+#include <QMouseEvent>
+
+IndexListButton::IndexListButton(const QString &id, QWidget *parent)
+    : QLabel(parent)
+    , m_id(id)
+{
+    setText(QStringLiteral(">"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+IndexListButton::~IndexListButton() = default;
+
+QString IndexListButton::id() const
+{
+    return m_id;
+}
+
+void IndexListButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    emit clicked(m_id);
+    emit closeIndexPopup();
+}

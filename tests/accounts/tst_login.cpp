@@ -1,0 +1,703 @@
+// Login service and user account against the sample publisher.
+#include "testenv.h"
+
+#include "accounts/onlinestatus.h"
+#include "accounts/sso.h"
+#include "accounts/user.h"
+#include "downloads/usercatalog.h"
+#include "samplepublisher/demodata.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const std::string kLoginPath = "/webservices/trovel/login/index.php";
+const std::string kCatalogPath = "/webservices/trovel/getUserDigitalCatalog/index.php";
+
+using S = SamplePublisher::Server;
+using M = SamplePublisher::Method;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A login route that accepts every name and password, with the given names
+// and class-platform cookie value.
+void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string())
+{
+    TestEnv::publisher().handle(S::Tls, M::Post, kLoginPath,
+                                [firstName, teacherCookie](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+        if (!teacherCookie.empty())
+            res.set_header("Set-Cookie", std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
+        QJsonObject o{{QStringLiteral("token"), QStringLiteral("tok-anyone-123")},
+                      {QStringLiteral("name"), firstName},
+                      {QStringLiteral("surname"), QStringLiteral("Ünal")},
+                      {QStringLiteral("sex"), QStringLiteral("F")}};
+        res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    });
+    TestEnv::publisher().handle(S::Tls, M::Post, kCatalogPath, [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+        res.set_content("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"1\"}}}}}",
+                        "application/json");
+    });
+}
+
+void answerWith(const std::string &path, int status, const std::string &body)
+{
+    TestEnv::publisher().handle(S::Tls, M::Post, path, [status, body](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+        res.status = status;
+        res.set_content(body, "application/json");
+    });
+}
+
+// Waits for the end of a login attempt: User::loggedIn or User::error.
+struct Outcome {
+    explicit Outcome(User *user)
+        : loggedIn(user, &User::loggedIn)
+        , error(user, &User::error)
+        , ready(user, &User::ready)
+    {
+    }
+    bool wait(int ms = 10000)
+    {
+        for (int waited = 0; loggedIn.isEmpty() && error.isEmpty() && waited < ms; waited += 20)
+            QTest::qWait(20);
+        return !loggedIn.isEmpty() || !error.isEmpty();
+    }
+    QString errorText() const { return error.isEmpty() ? QString() : error.last().at(0).toString(); }
+    bool success() const { return !loggedIn.isEmpty() && loggedIn.last().at(0).toBool(); }
+    QSignalSpy loggedIn;
+    QSignalSpy error;
+    QSignalSpy ready;
+};
+
+QString credentialsPath()
+{
+    return TestEnv::dataFolder() + QStringLiteral("credentials.json");
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestEnv::reset(); }
+    void cleanup() { User::destroy(); }
+
+    void loginRequest_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray udid = "&udid=AA%3ABB%3ACC%3ADD%3AEE%3AFF&";
+        QTest::newRow("plain") << QStringLiteral("mario99") << QStringLiteral("secret")
+                               << QByteArray("username=mario99&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
+        QTest::newRow("form characters") << QStringLiteral("a+b&c=d%e@f") << QStringLiteral("secret")
+                                         << QByteArray("username=a%2Bb%26c%3Dd%25e%40f&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
+        QTest::newRow("space, non-ASCII") << QStringLiteral("Zoë Ünal") << QStringLiteral("pässwörd")
+                                          << QByteArray("username=Zo%C3%AB+%C3%9Cnal&password=12841E4BA5E37D2FBFC78458C6714ADE") + udid;
+        QTest::newRow("kept and encoded marks") << QStringLiteral("x*y-z._~!") << QStringLiteral("secret")
+                                                << QByteArray("username=x*y-z._%7E%21&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
+    }
+
+    // The form as the service reads it: fields, order, trailing "&",
+    // upper-case digest, percent-encoding, device id.
+    void loginRequest()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, body);
+        writeFile(QStringLiteral("./devid.dat"), "AA:BB:CC:DD:EE:FF");
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(username, password);
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.errorText(), QStringLiteral("Access denied"));
+        const auto sent = TestEnv::publisher().requestsTo(kLoginPath);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(QByteArray::fromStdString(sent[0].body), body);
+        QCOMPARE(sent[0].method, std::string("POST"));
+        QCOMPARE(sent[0].header("Content-Type"), std::string("application/x-www-form-urlencoded"));
+        QCOMPARE(QString::fromStdString(sent[0].field("username")), username);
+    }
+
+    void deviceIdFile()
+    {
+        writeFile(QStringLiteral("./devid.dat"), "");   // present and empty: used as it is
+        QVERIFY(TestEnv::startUser());
+        QCOMPARE(SSO::getInstance()->getMACAddress(), QString());
+        QCOMPARE(readFile(QStringLiteral("./devid.dat")), QByteArray());
+        QFile::remove(QStringLiteral("./devid.dat"));
+        const QString id = SSO::getInstance()->getMACAddress();
+        if (!id.isEmpty()) {
+            QCOMPARE(readFile(QStringLiteral("./devid.dat")), id.toUtf8());
+            QCOMPARE(TestEnv::unixMode(QStringLiteral("./devid.dat")), 0600);
+        }
+    }
+
+    // Login, then the catalogue, then the report, in this order; the account
+    // files are written owner-only.
+    void successfulLogin()
+    {
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        SSO *sso = SSO::getInstance();
+        QStringList order;
+        connect(sso, &SSO::loggedIn, this, [&order](bool in, const UserData &) { order << (in ? "loggedIn" : "loggedOut"); });
+        connect(sso, &SSO::ready, this, [&order] { order << "ready"; });
+        connect(sso, &SSO::catalogDownloaded, this, [&order] { order << "catalogDownloaded"; });
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(outcome.ready.count(), 1);
+        QCOMPARE(order, (QStringList{"loggedIn", "ready", "catalogDownloaded"}));
+
+        const auto log = TestEnv::publisher().requests();
+        QStringList paths;
+        for (const auto &r : log)
+            if (r.path != "/online")
+                paths << QString::fromStdString(r.path);
+        QCOMPARE(paths, (QStringList{QString::fromStdString(kLoginPath), QString::fromStdString(kCatalogPath)}));
+        QCOMPARE(QString::fromStdString(log.back().body), QStringLiteral("token=") + sso->getToken() + QStringLiteral("&"));
+
+        QVERIFY(user->isLoggedIn());
+        QVERIFY(!user->canSeeTeacherContents());
+        QCOMPARE(user->getUserData().firstName, QStringLiteral("Lina"));
+        QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
+        QCOMPARE(sso->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
+                 (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002"), QStringLiteral("DURN0003")}));
+
+        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        QCOMPARE(TestEnv::unixMode(TestEnv::dataFolder()), 0700);
+        QCOMPARE(TestEnv::unixMode(folder), 0700);
+        for (const QString &file : {credentialsPath(), folder + "user.dat", folder + "cred.dat", folder + "uid.dat",
+                                    folder + "usercatalog.dat", TestEnv::dataFolder() + "tktime.dat"})
+            QVERIFY2(TestEnv::unixMode(file) == 0600, qPrintable(file));
+        QCOMPARE(readFile(folder + "cred.dat"), QByteArray("12908576550a52f25831004dc0fbce4c"));
+        QCOMPARE(readFile(folder + "user.dat"),
+                 QByteArray("  {   \"firstName\":  \"Lina\",    \"secondName\": \"Moravi\",    \"gender\":     \"F\"}"));
+        QVERIFY(!SSO::getInstance()->isLoginTimeExpired());
+    }
+
+    void teacherCookie_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("teacher");
+        QTest::newRow("quoted") << QStringLiteral("\"Profilo_Docente\"") << true;
+        QTest::newRow("upper case") << QStringLiteral("DOCENTE") << true;
+        QTest::newRow("student") << QStringLiteral("\"Profilo_Studente\"") << false;
+        QTest::newRow("docente not at the end") << QStringLiteral("docente_x") << false;
+    }
+
+    void teacherCookie()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, teacher);
+        acceptEveryLogin(QStringLiteral("Ada"), value.toStdString());
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("pw"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(user->canSeeTeacherContents(), teacher);
+    }
+
+    void demoTeacher()
+    {
+        QVERIFY(TestEnv::startUser());
+        QVERIFY(TestEnv::loginOnline(DemoData::TEACHER.username, DemoData::TEACHER.password));
+        QVERIFY(User::getInstance()->canSeeTeacherContents());
+        QCOMPARE(SSO::getInstance()->getUserCatalog()->getReleases(QStringLiteral("DUVE")).size(), 4);
+    }
+
+    void badLoginAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("fault");   // 0 none, 1 dropped, 2 truncated
+        QTest::addColumn<QString>("message");
+        const QString net = QStringLiteral("Errore di rete");
+        QTest::newRow("error entry") << 200 << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Max number of devices reached\"}]}") << 0
+                                     << QStringLiteral("Max number of devices reached");
+        QTest::newRow("error with http 500") << 500 << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Access denied\"},{\"description\":\"x\"}]}") << 0
+                                             << QStringLiteral("Access denied");
+        QTest::newRow("not json") << 200 << QByteArray("<html>oops</html>") << 0 << net;
+        QTest::newRow("empty body") << 200 << QByteArray() << 0 << net;
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << 0 << net;
+        QTest::newRow("token is a number") << 200 << QByteArray("{\"token\":123,\"name\":\"A\"}") << 0 << net;
+        QTest::newRow("errors not an array") << 200 << QByteArray("{\"token\":\"\",\"errors\":{\"description\":\"x\"}}") << 0 << net;
+        QTest::newRow("huge") << 200 << QByteArray(20 * 1024 * 1024, ' ') + "{}" << 0 << net;
+        QTest::newRow("dropped connection") << 200 << QByteArray("{}") << 1 << net;
+        QTest::newRow("truncated") << 200 << QByteArray("{\"token\":\"abc\",\"name\":\"A\"}") << 2 << net;
+    }
+
+    // Each bad answer ends the attempt with an error the popup shows, stores
+    // nothing, frees the service for the next request, and a retry works.
+    void badLoginAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        answerWith(kLoginPath, status, body.toStdString());
+        if (fault) {
+            SamplePublisher::Fault f;
+            f.dropConnection = fault == 1;
+            f.truncateBody = fault == 2;
+            TestEnv::publisher().setFault(kLoginPath, f);
+        }
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(outcome.wait(30000));
+        QCOMPARE(outcome.errorText(), message);
+        QVERIFY(outcome.loggedIn.isEmpty());
+        QVERIFY(!user->isLoggedIn());
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(!QFile::exists(TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "cred.dat"));
+        QCOMPARE(SSO::getInstance()->currentRequestKind(), int(SSO::REQUEST_NONE));
+
+        TestEnv::publisher().clearFaults();
+        registerAccountRoutesAgain();
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+    }
+
+    void badCatalogueAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not json") << QByteArray("catalogue");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("empty array") << QByteArray("[]");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void badCatalogueAnswers()
+    {
+        QFETCH(QByteArray, body);
+        answerWith(kCatalogPath, 200, body.toStdString());
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.errorText(), QStringLiteral("Errore di rete"));
+        QVERIFY(!SSO::getInstance()->isLoggedIn());
+        QVERIFY(!QFile::exists(credentialsPath()));
+    }
+
+    // A service that never answers: abandoned at the request limit.
+    void requestLimit()
+    {
+        QCOMPARE(SSO::requestTimeoutMs(), 20000);   // the normal limit
+        SSO::setRequestTimeoutForTests(500);
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        stall.times = 1;
+        TestEnv::publisher().setStallLimitMs(3000);
+        TestEnv::publisher().setFault(kLoginPath, stall);
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.errorText(), QStringLiteral("Errore di rete"));
+        QCOMPARE(SSO::getInstance()->currentRequestKind(), int(SSO::REQUEST_NONE));
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+    }
+
+    // A second request waits, without blocking the event loop, until the
+    // first one has been answered.
+    void oneRequestAtATime()
+    {
+        SamplePublisher::Fault slow;
+        slow.delayMs = 600;
+        slow.times = 1;
+        TestEnv::publisher().setFault(kLoginPath, slow);
+        QVERIFY(TestEnv::startUser());
+        SSO *sso = SSO::getInstance();
+        QSignalSpy loggedIn(sso, &SSO::loggedIn);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(20);
+        sso->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        sso->login(QString::fromUtf8(DemoData::TEACHER.username), QString::fromUtf8(DemoData::TEACHER.password));
+        QCOMPARE(sso->pendingRequestCount(), 1);
+        QTest::qWait(300);
+        QVERIFY(ticks > 3);   // the GUI thread kept running
+        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 2, 10000);
+        std::vector<std::string> paths;
+        for (const auto &r : TestEnv::publisher().requests())
+            if (r.path != "/online")
+                paths.push_back(r.path);
+        QCOMPARE(paths, (std::vector<std::string>{kLoginPath, kCatalogPath, kLoginPath, kCatalogPath}));
+        QCOMPARE(sso->getUserData().firstName, QStringLiteral("Piero"));
+    }
+
+    // With stored credentials the start logs in again; the file is removed
+    // while that runs and written again on success.
+    void startupRelogin()
+    {
+        QVERIFY(TestEnv::startUser());
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        User::destroy();
+        TestEnv::publisher().clearRequests();
+        SamplePublisher::Fault slow;
+        slow.delayMs = 500;
+        slow.times = 1;
+        TestEnv::publisher().setFault(kLoginPath, slow);
+
+        User *user = User::getInstance();
+        Outcome outcome(user);
+        QTRY_COMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(outcome.ready.isEmpty());
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(outcome.ready.count(), 1);
+        QVERIFY(QFile::exists(credentialsPath()));
+        QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
+    }
+
+    void startupReloginFails_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("refused") << 0;
+        QTest::newRow("no answer") << 1;
+        QTest::newRow("catalogue not json") << 2;
+    }
+
+    // A failed re-login still ends the start: error, ready, not logged in.
+    void startupReloginFails()
+    {
+        QFETCH(int, kind);
+        QVERIFY(TestEnv::startUser());
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        User::destroy();
+        SSO::setRequestTimeoutForTests(500);
+        if (kind == 0) {
+            answerWith(kLoginPath, 200, "{\"token\":\"\",\"errors\":[{\"description\":\"Access denied\"}]}");
+        } else if (kind == 1) {
+            SamplePublisher::Fault stall;
+            stall.stall = true;
+            stall.times = 1;
+            TestEnv::publisher().setStallLimitMs(3000);
+            TestEnv::publisher().setFault(kLoginPath, stall);
+        } else {
+            answerWith(kCatalogPath, 200, "not json");
+        }
+        User *user = User::getInstance();
+        QStringList order;
+        connect(user, &User::error, this, [&order](const QString &) { order << "error"; });
+        connect(user, &User::ready, this, [&order] { order << "ready"; });
+        connect(user, &User::loggedIn, this, [&order](bool in) { order << (in ? "in" : "out"); });
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("out") || order.contains("in"), 10000);
+        QCOMPARE(order, (QStringList{"error", "ready", "out"}));
+        QVERIFY(!QFile::exists(credentialsPath()));
+        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+    }
+
+    // Offline, the stored login counts without a password check; the name
+    // data and user id come from the user's files.
+    void offlineStart()
+    {
+        QVERIFY(TestEnv::startUser());
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        User::destroy();
+        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        QFile::remove(folder + "cred.dat");
+        TestEnv::setProbeOffline(true);
+        User *user = User::getInstance();
+        Outcome outcome(user);
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(outcome.ready.count(), 1);
+        QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
+        QCOMPARE(user->getUserData().secondName, QStringLiteral("Moravi"));
+        QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
+        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);   // only the online one
+        QVERIFY(user->isLoggedIn());
+        QFile::remove(credentialsPath());
+        QVERIFY(!user->isLoggedIn());
+        QVERIFY(!user->canSeeTeacherContents());
+    }
+
+    void offlineLogin_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("right password") << 0 << QString::fromUtf8(DemoData::STUDENT.password) << true;
+        QTest::newRow("wrong password") << 0 << QStringLiteral("nope") << false;
+        QTest::newRow("digest in upper case") << 1 << QString::fromUtf8(DemoData::STUDENT.password) << false;
+        QTest::newRow("digest and line break") << 2 << QString::fromUtf8(DemoData::STUDENT.password) << false;
+        QTest::newRow("no user.dat") << 3 << QString::fromUtf8(DemoData::STUDENT.password) << false;
+    }
+
+    void offlineLogin()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, password);
+        QFETCH(bool, success);
+        QVERIFY(TestEnv::startUser());
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        User::destroy();
+        QFile::remove(credentialsPath());
+        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        if (change == 1)
+            writeFile(folder + "cred.dat", "12908576550A52F25831004DC0FBCE4C");
+        else if (change == 2)
+            writeFile(folder + "cred.dat", "12908576550a52f25831004dc0fbce4c\n");
+        else if (change == 3)
+            QFile::remove(folder + "user.dat");
+        TestEnv::setProbeOffline(true);
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        QVERIFY(!user->isLoggedIn());
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), password);
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.success(), success);
+        QVERIFY(outcome.error.isEmpty());
+        QCOMPARE(QFile::exists(credentialsPath()), success);
+        QCOMPARE(user->isLoggedIn(), success);
+        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+    }
+
+    // Offline at start, no login on this computer: refused; once the probe
+    // finds the network the same typed login goes to the service.
+    void offlineThenOnline()
+    {
+        TestEnv::setProbeOffline(true);
+        OnlineStatus::setTimingsForTests(1500, 150);
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome first(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(first.wait());
+        QVERIFY(!first.success());
+        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 0);
+
+        TestEnv::setProbeOffline(false);
+        QTRY_VERIFY_WITH_TIMEOUT(OnlineStatus::getInstance()->isOnline(), 5000);
+        Outcome second(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(second.wait());
+        QVERIFY(second.success());
+        QVERIFY(user->isLoggedIn());
+    }
+
+    void logout_data()
+    {
+        QTest::addColumn<bool>("withAddress");
+        QTest::newRow("no logout address") << false;
+        QTest::newRow("logout address") << true;
+    }
+
+    void logout()
+    {
+        QFETCH(bool, withAddress);
+        if (!withAddress)
+            TestEnv::loadEdition({{QStringLiteral("LOGOUT_URL"), QJsonValue()}});
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        const QString token = SSO::getInstance()->getToken();
+        Outcome outcome(user);
+        user->logout();
+        QCOMPARE(outcome.loggedIn.count(), 1);
+        QCOMPARE(outcome.loggedIn.first().at(0).toBool(), false);
+        QTest::qWait(300);
+        QVERIFY(outcome.error.isEmpty());
+        QVERIFY(!SSO::getInstance()->isLoggedIn());
+        QVERIFY(!user->isLoggedIn());
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(!QFile::exists(TestEnv::dataFolder() + "tktime.dat"));
+        QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
+        const auto sent = TestEnv::publisher().requestsTo("/idm/logout");
+        if (withAddress) {
+            QTRY_COMPARE(TestEnv::publisher().requestCount("/idm/logout"), 1);
+            const auto req = TestEnv::publisher().requestsTo("/idm/logout").front();
+            QCOMPARE(QString::fromStdString(req.body),
+                     QStringLiteral("{   \"providerId\":\"SampleProvider1\",\"applicationId\":\"ROPA\",\"sessionId\":\"") + token + "\"}");
+            QCOMPARE(req.header("Content-Type"), std::string("application/json"));
+        } else {
+            QVERIFY(sent.empty());
+        }
+    }
+
+    void unsafeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << QStringLiteral("..");
+        QTest::newRow("slash") << QStringLiteral("../evil");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+    }
+
+    // A name that can't name a folder is refused before anything is sent or stored.
+    void unsafeNames()
+    {
+        QFETCH(QString, name);
+        acceptEveryLogin();
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(name, QStringLiteral("pw"));
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.errorText(), QStringLiteral("Access denied"));
+        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 0);
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(!QFileInfo::exists(TestEnv::homeFolder() + "/DURONA/evil"));
+    }
+
+    // Quotes, reverse solidus and non-ASCII letters are stored escaped and
+    // read back unchanged.
+    void credentialsRoundTrip()
+    {
+        acceptEveryLogin();
+        const QString name = QStringLiteral("O\"Brien Zoë");
+        const QString password = QStringLiteral("p\"a\\ss\twörd");
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(name, password);
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(readFile(TestEnv::userFolder(name) + "user.dat"),
+                 QStringLiteral("  {   \"firstName\":  \"Zoë \\\"Z\\\"\",    \"secondName\": \"Ünal\",    \"gender\":     \"F\"}").toUtf8());
+        User::destroy();
+        TestEnv::setProbeOffline(true);
+        user = TestEnv::startUser();
+        QVERIFY(user);
+        QCOMPARE(user->getUsername(), name);
+        QCOMPARE(user->getPassword(), password);
+        QCOMPARE(user->getUserData().firstName, QStringLiteral("Zoë \"Z\""));
+    }
+
+    void loadCredentialsReasons_data()
+    {
+        QTest::addColumn<QByteArray>("plain");    // enciphered before writing; empty: raw garbage
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("damaged") << QByteArray() << QStringLiteral("(file likely empty)") << false;
+        QTest::newRow("empty object") << QByteArray("{}") << QStringLiteral("(missing fields)") << false;
+        QTest::newRow("numbers") << QByteArray("{\"name\": 1, \"password\": 2}") << QString() << true;
+    }
+
+    void loadCredentialsReasons()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QString, reason);
+        QFETCH(bool, loads);
+        QVERIFY(TestEnv::startUser());
+        {
+            TestEnv::LogRecorder log;
+            QVERIFY(!User::getInstance()->loadCredentials());
+            QVERIFY(log.contains(QStringLiteral("(file doesn't exist)")));
+        }
+        QByteArray bytes = plain.isEmpty() ? QByteArray("garbage!") : encipher(plain);
+        writeFile(credentialsPath(), bytes);
+        TestEnv::LogRecorder log;
+        QCOMPARE(User::getInstance()->loadCredentials(), loads);
+        if (!reason.isEmpty())
+            QVERIFY(log.contains(reason));
+        if (loads)
+            QCOMPARE(User::getInstance()->getUsername(), QString());
+    }
+
+    void loginTime_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("expired");
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QTest::newRow("no file") << QByteArray() << true;
+        QTest::newRow("14 minutes ago") << QByteArray::number(now - 14 * 60 * 1000) << false;
+        QTest::newRow("16 minutes ago") << QByteArray::number(now - 16 * 60 * 1000) << true;
+        QTest::newRow("not a number") << QByteArray("soon") << true;
+    }
+
+    void loginTime()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, expired);
+        QVERIFY(TestEnv::startUser());
+        if (!content.isEmpty())
+            writeFile(TestEnv::dataFolder() + "tktime.dat", content);
+        QCOMPARE(SSO::getInstance()->isLoginTimeExpired(), expired);
+    }
+
+    // Passwords, their digests and tokens never reach the log, whatever the outcome.
+    void noSecretsInLog()
+    {
+        TestEnv::LogRecorder log;
+        SSO::setRequestTimeoutForTests(500);
+        User *user = TestEnv::startUser();
+        QVERIFY(user);
+        Outcome refused(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QStringLiteral("Wrong-Secret-1"));
+        QVERIFY(refused.wait());
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        stall.times = 1;
+        TestEnv::publisher().setStallLimitMs(3000);
+        TestEnv::publisher().setFault(kLoginPath, stall);
+        Outcome timedOut(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QStringLiteral("Wrong-Secret-2"));
+        QVERIFY(timedOut.wait());
+        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        const QString token = SSO::getInstance()->getToken();
+        user->logout();
+        QTest::qWait(200);
+        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        for (const QString &m : log.messages()) {
+            for (const QString &secret : {QStringLiteral("Wrong-Secret"), QString::fromUtf8(DemoData::STUDENT.password),
+                                          QStringLiteral("12908576550"), token})
+                QVERIFY2(!m.contains(secret, Qt::CaseInsensitive), qPrintable(m));
+        }
+    }
+
+private:
+    static void registerAccountRoutesAgain();
+    static QByteArray encipher(const QByteArray &plain);
+};
+
+#include "foundation/cryptoprovider.h"
+#include "foundation/editionconfig.h"
+#include "samplepublisher/account_routes.h"
+
+void TestLogin::registerAccountRoutesAgain()
+{
+    registerAccountRoutes(TestEnv::publisher());
+}
+
+QByteArray TestLogin::encipher(const QByteArray &plain)
+{
+    return CryptoProvider::encrypt(plain, EditionConfig::getCryptoKey());
+}
+
+ACCOUNTS_TEST(TestLogin)
+#include "tst_login.moc"

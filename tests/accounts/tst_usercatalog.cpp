@@ -1,0 +1,112 @@
+// The per-user catalogue and its saved copy.
+#include "testenv.h"
+
+#include "accounts/onlinestatus.h"
+#include "downloads/usercatalog.h"
+#include "testsupport_user.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestUserCatalog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnv::reset();
+        UserTestAccess::setUsername(QStringLiteral("mario"));
+    }
+    void cleanup() { OnlineStatus::destroy(); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("magazine");
+        QTest::addColumn<QStringList>("releases");
+        const QString r = QStringLiteral("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":%1}}}");
+        QTest::newRow("not json") << QStringLiteral("<html>") << QStringLiteral("DUVE") << QStringList();
+        QTest::newRow("empty object") << QStringLiteral("{}") << QStringLiteral("") << QStringList();
+        QTest::newRow("no magazines") << QStringLiteral("{\"x\":1}") << QStringLiteral("") << QStringList();
+        QTest::newRow("key text order")
+            << r.arg(QStringLiteral("{\"9\":{\"idrelease\":\"C\"},\"10\":{\"idrelease\":\"A\"},\"2\":{\"idrelease\":\"B\"}}"))
+            << QStringLiteral("DUVE") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("wrong types")
+            << r.arg(QStringLiteral("{\"a\":{\"idrelease\":7},\"b\":\"text\",\"c\":{\"idrelease\":\"DURN0001\"}}"))
+            << QStringLiteral("DUVE") << QStringList{QString(), QString(), QStringLiteral("DURN0001")};
+        QTest::newRow("only magazine 1")
+            << QStringLiteral("{\"magazines\":{\"2\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
+            << QStringLiteral("DUVE") << QStringList();
+        QTest::newRow("other magazine") << QStringLiteral("{\"magazines\":{\"1\":{\"idmagazine\":\"OTHER\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
+                                        << QStringLiteral("DUVE") << QStringList();
+    }
+
+    void parse()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, magazine);
+        QFETCH(QStringList, releases);
+        std::unique_ptr<UserCatalog> catalog(UserCatalog::fromJson(json));
+        QVERIFY(!catalog->parent());
+        QCOMPARE(catalog->getReleases(magazine), releases);
+    }
+
+    // Online the answer is kept byte for byte (0600); offline it is read back.
+    void savedWhileOnlineReadOffline()
+    {
+        OnlineStatus *status = OnlineStatus::getInstance();
+        QSignalSpy ready(status, &OnlineStatus::ready);
+        QVERIFY(ready.wait(5000));
+        QVERIFY(status->isOnline());
+        const QString json = QStringLiteral(
+            "{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"b\":{\"idrelease\":\"DURN0002\",\"purchase\":\"1\"},"
+            "\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"0\"}}}}, \"note\":\"Zoë\"}");
+        delete UserCatalog::fromJson(json);
+        const QString path = TestEnv::userFolder(QStringLiteral("mario")) + QStringLiteral("usercatalog.dat");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), json.toUtf8());
+        QCOMPARE(TestEnv::unixMode(path), 0600);
+
+        OnlineStatus::destroy();
+        TestEnv::setProbeOffline(true);
+        status = OnlineStatus::getInstance();
+        QSignalSpy offline(status, &OnlineStatus::ready);
+        QVERIFY(offline.wait(5000));
+        QVERIFY(!status->isOnline());
+        std::unique_ptr<UserCatalog> loaded(UserCatalog::loadFromFile());
+        QCOMPARE(loaded->getReleases(QStringLiteral("DUVE")), (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002")}));
+        QCOMPARE(loaded->getEntries(QStringLiteral("DUVE")).first().second, QStringLiteral("0"));
+    }
+
+    void offlineWithoutFileCreatesNothing()
+    {
+        TestEnv::setProbeOffline(true);
+        OnlineStatus *status = OnlineStatus::getInstance();
+        QSignalSpy ready(status, &OnlineStatus::ready);
+        QVERIFY(ready.wait(5000));
+        UserTestAccess::setUsername(QStringLiteral("nobody"));
+        std::unique_ptr<UserCatalog> loaded(UserCatalog::loadFromFile());
+        QVERIFY(loaded->getReleases(QStringLiteral("DUVE")).isEmpty());
+        QVERIFY(!QFileInfo::exists(TestEnv::userFolder(QStringLiteral("nobody"))));
+    }
+
+    void unsafeUserNameNamesNoFile()
+    {
+        UserTestAccess::setUsername(QStringLiteral(".."));
+        OnlineStatus *status = OnlineStatus::getInstance();
+        QSignalSpy ready(status, &OnlineStatus::ready);
+        QVERIFY(ready.wait(5000));
+        delete UserCatalog::fromJson(QStringLiteral("{\"magazines\":{}}"));
+        QVERIFY(!QFileInfo::exists(TestEnv::dataFolder() + QStringLiteral("../usercatalog.dat")));
+        QVERIFY(!QFileInfo::exists(TestEnv::dataFolder() + QStringLiteral("usercatalog.dat")));
+    }
+};
+
+ACCOUNTS_TEST(TestUserCatalog)
+#include "tst_usercatalog.moc"
