@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QtTest>
+
+int runArchiveTests(int argc, char **argv);
+int runArchiveViewTests(int argc, char **argv);
+int runContentsManagerTests(int argc, char **argv);
+int runRecordTests(int argc, char **argv);
+int runSyncTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    status |= runArchiveTests(argc, argv);
+    status |= runArchiveViewTests(argc, argv);
+    status |= runContentsManagerTests(argc, argv);
+    status |= runRecordTests(argc, argv);
+    status |= runSyncTests(argc, argv);
+    return status;
+}

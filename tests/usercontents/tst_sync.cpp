@@ -1,0 +1,127 @@
+#include "testsupport_user.h"
+
+#include "foundation/constants.h"
+#include "foundation/editionconfig.h"
+#include "sync/sync.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestSync : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        EditionConfig::loadForTests(QJsonObject{{"CM_SERVER_HOST", "127.0.0.1:18080"}});
+        UserTestAccess::setUsername(QStringLiteral("sam"));
+    }
+
+    void syncIdsAreUnique()
+    {
+        const QRegularExpression form("^[0-9a-f]{32}$");
+        QSet<QString> ids;
+        for (int i = 0; i < 20000; ++i) {
+            const QString id = Sync::generateSyncId();
+            QVERIFY(form.match(id).hasMatch());
+            ids.insert(id);
+        }
+        QCOMPARE(ids.size(), 20000);
+
+        // From several threads at once.
+        QList<QThread *> threads;
+        QVector<QStringList> made(4);
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([&made, t] {
+                for (int i = 0; i < 5000; ++i)
+                    made[t] << Sync::generateSyncId();
+            });
+            threads.last()->start();
+        }
+        for (QThread *t : threads) {
+            QVERIFY(t->wait(30000));
+            delete t;
+        }
+        for (const QStringList &list : made)
+            for (const QString &id : list)
+                ids.insert(id);
+        QCOMPARE(ids.size(), 40000);
+    }
+
+    void attachmentLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("syncId");
+        const QString base = CM_BASE_URL + "resources/";
+        QTest::newRow("plain") << base + "u42/ZEFIRA/abc123" << "u42" << "abc123";
+        QTest::newRow("encoded slashes") << base + "u42%2FZEFIRA%2Fabc123" << "u42" << "abc123";
+        QTest::newRow("lower-case encoding") << base + "u42%2fZEFIRA%2fabc123" << "u42" << "abc123";
+        QTest::newRow("no edition segment") << base + "u42/OTHER/abc" << "" << "";
+        QTest::newRow("twice") << base + "u/ZEFIRA/a/ZEFIRA/b" << "" << "";
+        QTest::newRow("empty user") << base + "/ZEFIRA/abc" << "" << "";
+        QTest::newRow("empty sync id") << base + "u42/ZEFIRA/" << "" << "";
+        QTest::newRow("climbing sync id") << base + "u42/ZEFIRA/../../x" << "refused" << "";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void attachmentLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, syncId);
+        Sync::destroy();
+        Sync *sync = Sync::getInstance();
+        QSignalSpy queued(sync, &Sync::receiveActionQueued);
+        if (user == "refused")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Sync::downloadNotificationAttachment\\(\\) Refused"));
+        else if (user.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                "^Sync::downloadNotificationAttachment\\(\\) Unable to create action: m_pending_user_id: \".*\" , "
+                "m_pending_sync_id: \".*\"$"));
+        sync->downloadNotificationAttachment(url);
+        if (user.isEmpty() || user == "refused") {
+            QCOMPARE(queued.count(), 0);
+        } else {
+            QCOMPARE(queued.count(), 1);
+            QCOMPARE(queued.at(0).at(0).toString(), user);
+            QCOMPARE(queued.at(0).at(1).toString(), syncId);
+            QVERIFY(!sync->isSynced());
+        }
+        QVERIFY(sync->pendingSyncId().isEmpty() || user.isEmpty());
+    }
+
+    void mustSyncMarksNotSynced()
+    {
+        Sync::destroy();
+        Sync *sync = Sync::getInstance();
+        QVERIFY(sync->isSynced());
+        QSignalSpy spy(sync, &Sync::notSynced);
+        QVERIFY(QObject::connect(this, SIGNAL(destroyed()), sync, SLOT(mustSync())));
+        sync->mustSync();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!sync->isSynced());
+        QVERIFY(QObject::connect(this, SIGNAL(objectNameChanged(QString)), sync,
+                                 SLOT(downloadNotificationAttachment(QString))));
+    }
+
+    void cleanupTestCase() { Sync::destroy(); }
+};
+
+int runSyncTests(int argc, char **argv)
+{
+    TestSync t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_sync.moc"
