@@ -139,4 +139,9 @@ public:
     static bool zipFolder(const QString &folder, const QString &archive, bool removeFolder);
 
     // ---- Web assets copied from the resource tree (webassets.cpp) ----
+    // Install the EPUB engine and notebook editor pages from the resource
+    // tree into the user folder, once per user folder, and return the folder
+    // (the engine folder without a trailing "/", the editor folder with one).
+    static QString copyEpubEngineAssets();
+    static QString copyNotebookEditorAssets();
 };

@@ -1,0 +1,264 @@
+/*
+ * Markers (highlights) of the article page.
+ *
+ * `markers` holds one object per marker, in the order they were made:
+ * {color: "rrggbb", ranges: [...]}. A range is kept as a pair of character
+ * offsets into the page's text, which do not change when highlight spans
+ * are added or removed, so a marker survives any number of redraws. The
+ * stored form uses rangy's serialised positions over the page without
+ * highlights (see serializeMarkers).
+ */
+var markers = [];
+
+var HIGHLIGHT_CLASS = "uiWebviewHighlight";
+
+function createMarker() {
+    return {color: "ff0000", ranges: []};
+}
+
+function markerRoot() {
+    return document.documentElement;
+}
+
+// Text nodes of the page in document order.
+function markerTextNodes() {
+    var nodes = [];
+    var walker = document.createTreeWalker(markerRoot(), NodeFilter.SHOW_TEXT, null, false);
+    var n;
+    while ((n = walker.nextNode()))
+        nodes.push(n);
+    return nodes;
+}
+
+// Character offset of a DOM position, counted over all text nodes.
+function markerTextOffset(node, offset) {
+    var nodes = markerTextNodes();
+    var total = 0;
+    if (node.nodeType === Node.TEXT_NODE) {
+        for (var i = 0; i < nodes.length; ++i) {
+            if (nodes[i] === node)
+                return total + offset;
+            total += nodes[i].length;
+        }
+        return total;
+    }
+    var point = document.createRange();
+    point.setStart(node, offset);
+    point.collapse(true);
+    for (var j = 0; j < nodes.length; ++j) {
+        // Text nodes that start before the point lie wholly before it: an
+        // element boundary never falls inside a text node.
+        var r = document.createRange();
+        r.selectNodeContents(nodes[j]);
+        if (r.compareBoundaryPoints(Range.START_TO_START, point) >= 0)
+            break;
+        total += nodes[j].length;
+    }
+    return total;
+}
+
+// DOM position (text node and offset) of a character offset. A start
+// position at a node boundary goes to the start of the next node, an end
+// position to the end of the previous one.
+function markerPositionAt(charOffset, isEnd) {
+    var nodes = markerTextNodes();
+    var total = 0;
+    for (var i = 0; i < nodes.length; ++i) {
+        var len = nodes[i].length;
+        if (isEnd ? (charOffset <= total + len) : (charOffset < total + len))
+            return {node: nodes[i], offset: charOffset - total};
+        total += len;
+    }
+    if (nodes.length)
+        return {node: nodes[nodes.length - 1], offset: nodes[nodes.length - 1].length};
+    return null;
+}
+
+function markerHasHighlights() {
+    return document.getElementsByClassName(HIGHLIGHT_CLASS).length > 0;
+}
+
+function removeHighlights() {
+    var spans = document.getElementsByClassName(HIGHLIGHT_CLASS);
+    var parents = [];
+    while (spans.length) {
+        var span = spans[0];
+        var parent = span.parentNode;
+        while (span.firstChild)
+            parent.insertBefore(span.firstChild, span);
+        parent.removeChild(span);
+        if (parents.indexOf(parent) < 0)
+            parents.push(parent);
+    }
+    for (var i = 0; i < parents.length; ++i)
+        parents[i].normalize();
+}
+
+// Wraps a range that lies inside one text node into a highlight span.
+function highlightRange(range, color) {
+    var span = document.createElement("span");
+    span.className = HIGHLIGHT_CLASS;
+    span.setAttribute("style", "background-color: #" + color + "; color: #000 !important;");
+    span.appendChild(range.extractContents());
+    range.insertNode(span);
+    return span;
+}
+
+// Highlights the characters [start, end) with one span per text node.
+function markerHighlightOffsets(start, end, color) {
+    if (end <= start)
+        return;
+    var nodes = markerTextNodes();
+    var total = 0;
+    var pieces = [];
+    for (var i = 0; i < nodes.length; ++i) {
+        var len = nodes[i].length;
+        var a = Math.max(start, total);
+        var b = Math.min(end, total + len);
+        if (a < b)
+            pieces.push({node: nodes[i], from: a - total, to: b - total});
+        total += len;
+        if (total >= end)
+            break;
+    }
+    for (var k = 0; k < pieces.length; ++k) {
+        var p = pieces[k];
+        var r = document.createRange();
+        r.setStart(p.node, p.from);
+        r.setEnd(p.node, p.to);
+        highlightRange(r, color);
+    }
+}
+
+function markerDrawAll() {
+    for (var i = 0; i < markers.length; ++i)
+        for (var j = 0; j < markers[i].ranges.length; ++j)
+            markerHighlightOffsets(markers[i].ranges[j].start, markers[i].ranges[j].end, markers[i].color);
+}
+
+function markerIntersects(range, start, end) {
+    if (start === end)
+        return range.start <= start && start <= range.end;
+    return range.start < end && start < range.end;
+}
+
+function markerSelectionOffsets() {
+    var sel = rangy.getSelection();
+    var r = sel.getRangeAt(0); // throws when there is no selection range
+    return {start: markerTextOffset(r.startContainer, r.startOffset),
+            end: markerTextOffset(r.endContainer, r.endOffset)};
+}
+
+function markerIndexesTouching(start, end) {
+    var found = [];
+    for (var i = 0; i < markers.length; ++i) {
+        for (var j = 0; j < markers[i].ranges.length; ++j) {
+            if (markerIntersects(markers[i].ranges[j], start, end)) {
+                found.push(i);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+function removeMarkerAtIndex(index) {
+    markers.splice(index, 1);
+    removeHighlights();
+    markerDrawAll();
+}
+
+function selectionIntersectsMarker() {
+    var s = markerSelectionOffsets();
+    return markerIndexesTouching(s.start, s.end).length > 0 ? "1" : "0";
+}
+
+function processSelection(color) {
+    if (!color)
+        color = "00ff00";
+    var sel = rangy.getSelection();
+    if (!sel.rangeCount)
+        return;
+    var s = markerSelectionOffsets();
+    var touched = markerIndexesTouching(s.start, s.end);
+    if (touched.length) {
+        for (var t = touched.length - 1; t >= 0; --t)
+            markers.splice(touched[t], 1);
+        removeHighlights();
+        markerDrawAll();
+        sel.removeAllRanges();
+        return;
+    }
+    // One piece per text node of the page without highlights.
+    removeHighlights();
+    var marker = createMarker();
+    marker.color = color;
+    var nodes = markerTextNodes();
+    var total = 0;
+    for (var i = 0; i < nodes.length; ++i) {
+        var len = nodes[i].length;
+        var a = Math.max(s.start, total);
+        var b = Math.min(s.end, total + len);
+        if (a < b)
+            marker.ranges.push({start: a, end: b});
+        total += len;
+        if (total >= s.end)
+            break;
+    }
+    if (marker.ranges.length)
+        markers.push(marker);
+    markerDrawAll();
+    rangy.getSelection().removeAllRanges();
+}
+
+function serializeMarkers() {
+    var hadHighlights = markerHasHighlights();
+    if (hadHighlights)
+        removeHighlights();
+    var out = [];
+    for (var i = 0; i < markers.length; ++i) {
+        var text = "";
+        var ranges = [];
+        for (var j = 0; j < markers[i].ranges.length; ++j) {
+            var a = markerPositionAt(markers[i].ranges[j].start, false);
+            var b = markerPositionAt(markers[i].ranges[j].end, true);
+            if (!a || !b)
+                continue;
+            var r = rangy.createRange();
+            r.setStart(a.node, a.offset);
+            r.setEnd(b.node, b.offset);
+            ranges.push(rangy.serializeRange(r, true, markerRoot()));
+            text += r.toString();
+        }
+        out.push({text: text, ranges: ranges, color: markers[i].color});
+    }
+    if (hadHighlights)
+        markerDrawAll();
+    var json = JSON.stringify(out);
+    if (window.console)
+        console.log(json);
+    return json;
+}
+
+function deserializeMarkers(serializedMarkers) {
+    markers = [];
+    removeHighlights();
+    var stored = JSON.parse(serializedMarkers);
+    var rebuilt = [];
+    for (var i = 0; i < stored.length; ++i) {
+        var marker = createMarker();
+        if (stored[i].color)
+            marker.color = stored[i].color;
+        var list = stored[i].ranges || [];
+        for (var j = 0; j < list.length; ++j) {
+            var r = rangy.deserializeRange(list[j], markerRoot(), document);
+            marker.ranges.push({start: markerTextOffset(r.startContainer, r.startOffset),
+                                end: markerTextOffset(r.endContainer, r.endOffset)});
+        }
+        if (marker.ranges.length)
+            rebuilt.push(marker);
+        markers = rebuilt.slice(0);
+    }
+    markers = rebuilt;
+    markerDrawAll();
+}
