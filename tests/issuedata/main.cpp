@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <time.h>
@@ -13,6 +14,11 @@ int main(int argc, char **argv)
     // dates must be compared as instants.
     qputenv("TZ", "Europe/Rome");
     tzset();
+    // One data folder for the whole program; the test classes differ by user.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     int status = 0;
     status |= runIssueManagerTests(argc, argv);

@@ -36,14 +36,11 @@ class TestCatalogManager : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     CatalogManager *cm = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject());
         UserTestAccess::setUsername(QStringLiteral("dora"));
         cm = CatalogManager::getInstance();

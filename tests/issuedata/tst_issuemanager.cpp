@@ -2,6 +2,7 @@
 #include "testsupport_user.h"
 
 #include "foundation/configfilemanager.h"
+#include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
@@ -67,15 +68,13 @@ class TestIssueManager : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     IssueManager *im = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        EditionConfig::loadForTests(QJsonObject());
+        // Offline: the probe goes to a closed local port.
+        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("alice"));
         im = IssueManager::getInstance();
         QVERIFY(im->getIssueCode().isEmpty());
@@ -186,7 +185,7 @@ private slots:
         QCOMPARE(im->getPageCount(), 5);
         QVERIFY(!im->getArea("a2").isEmpty());
         QCOMPARE(QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        QVERIFY(!QFileInfo::exists(home.path() + "/DURONA/files/evil"));
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + "/DURONA/files/evil"));
     }
 
     void publisherFilesAreOpenedReadOnly()
@@ -367,6 +366,34 @@ private slots:
         QCOMPARE(im->getAreaIdsByPosition(2), (QStringList{"g1", "m1"}));
         QCOMPARE(im->getAreaIdsByPosition(4), QStringList());
         QCOMPARE(im->getRichTextAreaIdsByPosition(3), QStringList{"rt"});
+    }
+
+    void teachersSeeRestrictedContents()
+    {
+        // An offline login of a teacher: stored credentials and the teacher right.
+        const QString credentials = FileManager::getAppFolder() + FileManager::getCredentialsFileName();
+        {
+            QFile f(credentials);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(CryptoProvider::encrypt(R"({"name":"alice","password":"pw"})", EditionConfig::getCryptoKey()));
+        }
+        User::getInstance()->setTeacher(true);
+        QVERIFY(User::getInstance()->canSeeTeacherContents());
+        QCOMPARE(im->getAreaIdsByPageId("101"), (QStringList{"a1", "a2", "a3"}));
+        QCOMPARE(im->getAreaIdsByPosition(2), (QStringList{"g1", "m1", "m2"}));
+        QStringList ids;
+        for (const QVariantMap &row : im->getExtraContentsList())
+            ids << row.value("area_id").toString();
+        QCOMPARE(ids, (QStringList{"orphan", "a2", "a3", "g1", "m1", "m2", "up"}));
+        // The list keeps the rights of its first filling until the next issue.
+        User::getInstance()->setTeacher(false);
+        QFile::remove(credentials);
+        QVERIFY(!User::getInstance()->canSeeTeacherContents());
+        QTest::ignoreMessage(QtWarningMsg, "IssueManager::getExtraContentsList() extraContentsList is not empty!");
+        QCOMPARE(im->getExtraContentsList().size(), 7);
+        QCOMPARE(im->getAreaIdsByPageId("101"), (QStringList{"a1", "a2"}));
+        im->setIssue("ISS");
+        QCOMPARE(im->getExtraContentsList().size(), 5);
     }
 
     void extraContentQueries()

@@ -37,14 +37,11 @@ class TestUserContentsDb : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     IssueManager *im = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject());
         UserTestAccess::setUsername(QStringLiteral("carol"));
         im = IssueManager::getInstance();

@@ -31,14 +31,11 @@ class TestArchive : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     ArchiveDbManager *ar = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("alice"));
         // The user id that an item without a named owner gets.

@@ -17,7 +17,6 @@ class TestArchiveViews : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     ArchiveDbManager *ar = nullptr;
     const QString code = QStringLiteral("VIEW");
 
@@ -28,8 +27,6 @@ class TestArchiveViews : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("vera"));
         Fixture::writeCatalog({Fixture::catalogIssue("VIEW", "1", "The view book", "DUVE", "2017", "1", true, true)});

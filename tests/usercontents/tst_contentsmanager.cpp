@@ -15,7 +15,6 @@ class TestContentsManager : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     const QString code = QStringLiteral("RECV");
 
     QString dbPath() const { return FileManager::getIssueLocalDbPath(code); }
@@ -24,8 +23,6 @@ class TestContentsManager : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("rita"));
     }
@@ -69,7 +66,7 @@ private slots:
         QVERIFY(!writer.setBookmark("1", "b", "s", 1));
         QCOMPARE(QDir(FileManager::getUserFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), issuesBefore);
-        QVERIFY(!QFileInfo::exists(home.path() + "/DURONA/x"));
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + "/DURONA/x"));
     }
 
     void ownConnectionLeavesTheOpenIssueWorking()

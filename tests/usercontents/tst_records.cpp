@@ -27,14 +27,11 @@ class TestRecords : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     const QVariantMap onServer{{"kel_id", "55"}, {"type", "100804"}, {"url", "http://cm/55"}};
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         // The connectivity probe goes to a closed local port: offline at once.
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("rob"));

@@ -16,13 +16,10 @@ class TestSync : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         EditionConfig::loadForTests(QJsonObject{{"CM_SERVER_HOST", "127.0.0.1:18080"}});
         UserTestAccess::setUsername(QStringLiteral("sam"));
     }
