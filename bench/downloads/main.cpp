@@ -1,0 +1,218 @@
+// Downloads and installs a 300-page sample book from the local sample
+// publisher through the issue downloader, and times the transfer and the
+// unpacking apart; beside it, curl fetches the same six packages and unzip
+// extracts them, as the reference.
+//
+//   bench_downloads [--pages N] [--runs N]
+
+#include "content_routes.h"
+#include "downloads/downloadmanager.h"
+#include "downloads/issuedownloadmanager.h"
+#include "downloads/webserviceapi.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "samplebook/samplebook.h"
+#include "samplepublisher.h"
+#include "testsupport_user.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+struct Times {
+    double transferMs = 0;
+    double unpackMs = 0;
+};
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// One install through the program's downloaders; false on failure.
+bool installOnce(const QString &code, Times *times)
+{
+    QThread downloaderThread;
+    QThread managerThread;
+    auto *downloader = new DownloadManager;
+    downloader->moveToThread(&downloaderThread);
+    QObject::connect(&downloaderThread, &QThread::started, downloader, &DownloadManager::init);
+    QObject::connect(&downloaderThread, &QThread::finished, downloader, &QObject::deleteLater);
+    downloaderThread.start();
+    auto *manager = new IssueDownloadManager;
+    manager->setDownloadManager(downloader);
+    manager->moveToThread(&managerThread);
+    QObject::connect(&managerThread, &QThread::finished, manager, &QObject::deleteLater);
+    managerThread.start();
+
+    QElapsedTimer clock;
+    qint64 started = -1;
+    qint64 unzipping = -1;
+    qint64 done = -1;
+    bool ok = false;
+    QEventLoop loop;
+    QObject context;
+    QObject::connect(manager, &IssueDownloadManager::downloadStarted, &context,
+                     [&](const QString &, qlonglong) { started = clock.elapsed(); });
+    QObject::connect(manager, &IssueDownloadManager::unzipping, &context,
+                     [&](const QString &) { unzipping = clock.elapsed(); });
+    QObject::connect(manager, &IssueDownloadManager::downloadComplete, &context, [&](const QString &) {
+        done = clock.elapsed();
+        ok = true;
+        loop.quit();
+    });
+    QObject::connect(manager, &IssueDownloadManager::downloadFailed, &context, [&](const QString &) { loop.quit(); });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    clock.start();
+    QMetaObject::invokeMethod(manager, "downloadIssue", Q_ARG(QString, code));
+    loop.exec();
+    managerThread.quit();
+    managerThread.wait();
+    downloaderThread.quit();
+    downloaderThread.wait();
+    if (!ok || unzipping < 0)
+        return false;
+    // Transfer: from the first request (sizes included) to the last package in.
+    Q_UNUSED(started)
+    times->transferMs = double(unzipping);
+    times->unpackMs = double(done - unzipping);
+    return true;
+}
+
+bool run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, args);
+    return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The same six packages with curl (sizes, then bodies) and unzip.
+bool referenceOnce(const QString &code, const QString &dir, Times *times)
+{
+    WebserviceAPI *api = WebserviceAPI::getInstance();
+    const QList<QPair<QString, QString>> packages = {
+        {api->getIssueDescriptorUrl(code), "issue.zip"}, {api->getArticlesUrl(code), "articles.zip"},
+        {api->getExtrasUrl(code), "extras.zip"},         {api->getPdfPackUrl(code), "pdf.zip"},
+        {api->getRasterUrl(code, 20), "thumbs.zip"},     {api->getSearchDataUrl(code), "searchdata.zip"}};
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    QElapsedTimer clock;
+    clock.start();
+    QStringList headArgs = {"-s", "-f", "-I"};
+    for (const auto &p : packages)
+        headArgs << p.first << "-o" << "/dev/null";
+    if (!run("curl", headArgs))
+        return false;
+    QStringList getArgs = {"-s", "-f"};
+    for (const auto &p : packages)
+        getArgs << p.first << "-o" << dir + "/" + p.second;
+    if (!run("curl", getArgs))
+        return false;
+    times->transferMs = double(clock.elapsed());
+    clock.restart();
+    QList<QProcess *> unzips;
+    for (const auto &p : packages) {
+        auto *process = new QProcess;
+        const QString target = p.second == "thumbs.zip" ? dir + "/thumbs" : dir;
+        process->start("unzip", {"-q", "-o", dir + "/" + p.second, "-d", target});
+        unzips << process;
+    }
+    bool ok = true;
+    for (QProcess *process : unzips) {
+        ok = ok && process->waitForFinished(300000) && process->exitCode() == 0;
+        delete process;
+    }
+    times->unpackMs = double(clock.elapsed());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption pagesOption("pages", "Pages of the sample book.", "n", "300");
+    QCommandLineOption runsOption("runs", "Runs of each side.", "n", "3");
+    parser.addOptions({pagesOption, runsOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int pages = qMax(1, parser.value(pagesOption).toInt());
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+    QTextStream out(stdout);
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    UserTestAccess::setUsername("bench");
+    SamplePublisher publisher;
+    if (!publisher.start()) {
+        out << "bench_downloads: the sample publisher did not start\n";
+        return 1;
+    }
+    EditionConfig::loadForTests(publisher.editionSettings());
+    ContentRoutes::clearBooks(publisher);
+    SampleBook::IssueSpec spec;
+    spec.code = "BENCH300";
+    spec.pages = pages;
+    spec.seed = 300;
+    QElapsedTimer making;
+    making.start();
+    ContentRoutes::addBook(publisher, spec);
+    const QString packages = ContentRoutes::packageFolder(publisher, spec.code);
+    qint64 bytes = 0;
+    for (const QFileInfo &info : QDir(packages).entryInfoList({"*.zip"}, QDir::Files))
+        bytes += info.size();
+    out << "Sample book: " << pages << " pages, six packages " << QString::number(bytes / 1048576.0, 'f', 1)
+        << " MiB (made in " << making.elapsed() << " ms)\n";
+    if (QStandardPaths::findExecutable("curl").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
+        out << "curl or unzip is missing: the reference column stays empty\n";
+
+    QList<double> ourTransfer, ourUnpack, refTransfer, refUnpack;
+    for (int i = 0; i < runs; ++i) {
+        QDir(FileManager::getIssuesFolder()).removeRecursively();
+        Times ours;
+        if (!installOnce(spec.code, &ours)) {
+            out << "bench_downloads: the install failed\n";
+            return 1;
+        }
+        ourTransfer << ours.transferMs;
+        ourUnpack << ours.unpackMs;
+        Times reference;
+        if (referenceOnce(spec.code, home.path() + "/reference", &reference)) {
+            refTransfer << reference.transferMs;
+            refUnpack << reference.unpackMs;
+        }
+    }
+    publisher.stop();
+
+    auto cell = [](const QList<double> &v) {
+        return v.isEmpty() ? QString("-").rightJustified(12) : QString::number(median(v), 'f', 0).rightJustified(9) + " ms";
+    };
+    out << "Median of " << runs << " runs     program         curl/unzip\n";
+    out << "transfer (HEAD+GET)  " << cell(ourTransfer) << "   " << cell(refTransfer) << "\n";
+    out << "unpacking (6 zips)   " << cell(ourUnpack) << "   " << cell(refUnpack) << "\n";
+    QList<double> ourTotal, refTotal;
+    for (int i = 0; i < ourTransfer.size(); ++i)
+        ourTotal << ourTransfer.at(i) + ourUnpack.at(i);
+    for (int i = 0; i < refTransfer.size(); ++i)
+        refTotal << refTransfer.at(i) + refUnpack.at(i);
+    out << "total                " << cell(ourTotal) << "   " << cell(refTotal) << "\n";
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include "downloads/splashcontroller.h"
+
+#include "downloads/downloadmanager.h"
+#include "downloads/splashmainwidget.h"
+#include "downloads/urllog.h"
+#include "downloads/webserviceapi.h"
+#include "foundation/configfilemanager.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "issuedata/catalogmanager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+std::function<void(int)> &exitHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+} // namespace
+
+SplashController::SplashController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SplashController::~SplashController()
+{
+    disconnectDownloader();
+    if (m_widget) {
+        m_widget->disconnect(this);
+        m_widget->hide();
+        delete m_widget;
+        m_widget = nullptr;
+    }
+}
+
+void SplashController::setExitHandlerForTests(std::function<void(int)> handler)
+{
+    exitHandler() = std::move(handler);
+}
+
+void SplashController::setDownloadManager(DownloadManager *downloadManager)
+{
+    m_downloadManager = downloadManager;
+}
+
+QString SplashController::runId() const
+{
+    return m_idPrefix + m_idSeparator + m_idKind;
+}
+
+bool SplashController::isSplashId(const QString &id)
+{
+    return id.split(QLatin1Char('|')).value(0) == QLatin1String("splash");
+}
+
+QString SplashController::getIdKind(const QString &id)
+{
+    return id.split(QLatin1Char('|')).value(1);
+}
+
+QString SplashController::getIdThird(const QString &id)
+{
+    return id.split(QLatin1Char('|')).value(2);
+}
+
+bool SplashController::isUsableCatalog(const QString &path)
+{
+    QFile file(path);
+    if (file.size() <= 0 || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void SplashController::start(bool forceDownload, bool switchCatalog)
+{
+    if (!m_widget) {
+        m_widget = new SplashMainWidget(nullptr);
+        connect(m_widget, &SplashMainWidget::exitButtonClicked, this, &SplashController::closeApplication);
+        connect(m_widget, &SplashMainWidget::reDownloadButtonClicked, this, &SplashController::reDownloadCatalogSlot);
+        connect(m_widget, &SplashMainWidget::continueButtonClicked, this, &SplashController::usingCurrentCatalog);
+    }
+    if (!m_downloadManager)
+        return;
+    m_forceDownload = forceDownload;
+    m_switchCatalog = switchCatalog;
+
+    if (!m_forceDownload && FileManager::isCatalogFresh()) {
+        installCatalog();
+        return;
+    }
+    m_widget->setMessage(tr("Downloading catalog..."));
+    m_widget->setBusy();
+    m_widget->show();
+    connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
+    m_catalogUrl = runCatalogUrl();
+    QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection, Q_ARG(QString, runId()),
+                              Q_ARG(QString, m_catalogUrl));
+}
+
+QString SplashController::runCatalogUrl() const
+{
+    ConfigFileManager *config = ConfigFileManager::getInstance();
+    if (!m_switchCatalog)
+        return WebserviceAPI::getInstance()->getCatalogUrl();
+    if (config->testCatalogIsEnabled())
+        return WebserviceAPI::productionCatalogUrl();
+    return WebserviceAPI::testCatalogUrl(config->getTestWebserviceAppId(), config->getTestWebservicePassword());
+}
+
+void SplashController::catalogHeadComplete(const QString &id, qlonglong contentSize)
+{
+    if (!isSplashId(id) || getIdKind(id) != m_idKind)
+        return;
+    m_widget->setDownloadSize(contentSize);
+    m_widget->setDownloadProgress(0);
+    disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
+    connect(m_downloadManager, &DownloadManager::downloadComplete, this,
+            &SplashController::catalogDownloadCompleteSlot);
+    connect(m_downloadManager, &DownloadManager::downloadProgress, this, &SplashController::catalogDownloadProgress);
+    connect(m_downloadManager, &DownloadManager::downloadError, this, &SplashController::catalogDownloadError);
+    startCatalogDownload();
+}
+
+void SplashController::startCatalogDownload()
+{
+    // The new copy always goes to the temporary catalogue; the installed one
+    // is replaced only once the new copy is complete. A leftover from an
+    // earlier run must not pass for this run's download.
+    QFile::remove(FileManager::getTempCatalogDbPath());
+    QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
+                              Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
+                              Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
+                              Q_ARG(bool, true));
+}
+
+void SplashController::catalogDownloadProgress(const QString &id, qlonglong received, qlonglong total)
+{
+    Q_UNUSED(total)
+    if (id != runId())
+        return;
+    m_widget->setDownloadProgress(received);
+}
+
+void SplashController::disconnectDownloader()
+{
+    if (!m_downloadManager)
+        return;
+    disconnect(m_downloadManager, nullptr, this, nullptr);
+}
+
+void SplashController::catalogDownloadCompleteSlot(const QString &id)
+{
+    if (id != runId())
+        return;
+    disconnectDownloader();
+    installCatalog();
+}
+
+QString SplashController::forcedFailureMessage() const
+{
+    if (!m_switchCatalog)
+        return tr("The catalog could not be downloaded. Please check your connection.\n"
+                  "If you want to use the previous one press \"Continue\".");
+    if (ConfigFileManager::getInstance()->testCatalogIsEnabled())
+        return tr("Production catalog could not be downloaded. Please check your connection.\n"
+                  "If you want to use the test catalog press \"Continue\".");
+    return tr("Test catalog could not be downloaded. Please check your connection.\n"
+              "If you want to use the production catalog press \"Continue\".");
+}
+
+void SplashController::installCatalog()
+{
+    const QString catalogPath = FileManager::getCatalogDbPath();
+    const QString tempPath = FileManager::getTempCatalogDbPath();
+
+    if (isUsableCatalog(tempPath)) {
+        CatalogManager::getInstance()->deleteDatabase();
+        QFile::remove(catalogPath);
+        if (!QFile::rename(tempPath, catalogPath)) {
+            qWarning() << "SplashController::installCatalog() Unable to install the new catalogue" << tempPath;
+            if (!isUsableCatalog(catalogPath)) {
+                m_widget->show();
+                m_widget->showError(tr("The catalog could not be downloaded. Please check your connection."));
+                return;
+            }
+        }
+        if (m_switchCatalog) {
+            ConfigFileManager *config = ConfigFileManager::getInstance();
+            if (config->testCatalogIsEnabled())
+                config->resetTestCatalog();
+            else
+                config->setTestCatalogEnabled(true);
+        }
+        emit startDescriptorDownload();
+        emit complete();
+        return;
+    }
+
+    if (QFile::exists(tempPath)) {
+        qWarning() << "SplashController::installCatalog() The downloaded catalogue is not usable; keeping"
+                   << catalogPath;
+        QFile::remove(tempPath);
+    }
+    if (!isUsableCatalog(catalogPath)) {
+        m_widget->show();
+        m_widget->showError(tr("The catalog could not be downloaded. Please check your connection."));
+        return;
+    }
+    if (!m_forceDownload) {
+        emit startDescriptorDownload();
+        emit complete();
+        return;
+    }
+    m_widget->show();
+    m_widget->showErrorWithContinue(forcedFailureMessage());
+}
+
+void SplashController::catalogDownloadError(const QString &id, const QString &error)
+{
+    if (id != runId())
+        return;
+    disconnectDownloader();
+    qWarning() << "SplashController::catalogDownloadError() Catalogue download failed with error" << error
+               << UrlLog::loggable(m_catalogUrl);
+    QFile::remove(FileManager::getTempCatalogDbPath());
+    if (!isUsableCatalog(FileManager::getCatalogDbPath())) {
+        // Nothing to fall back on: the dashboard opens without a catalogue.
+        emit complete();
+        return;
+    }
+    if (!m_forceDownload) {
+        emit startDescriptorDownload();
+        emit complete();
+        return;
+    }
+    m_widget->showErrorWithContinue(forcedFailureMessage());
+}
+
+void SplashController::closeApplication()
+{
+    if (exitHandler())
+        exitHandler()(-1);
+    else
+        QCoreApplication::exit(-1);
+}
+
+void SplashController::usingCurrentCatalog()
+{
+    QFile::remove(FileManager::getTempCatalogDbPath());
+    emit complete();
+}
+
+void SplashController::reDownloadCatalogSlot()
+{
+    emit reDownloadCatalog(m_forceDownload, m_switchCatalog);
+}

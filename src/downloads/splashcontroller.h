@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DownloadManager;
+class SplashMainWidget;
+
+// The start-up catalogue check behind the splash window.
+//
+// start(forceDownload, switchCatalog) keeps a fresh "catalog.sqlite" without
+// any request; otherwise it sizes the catalogue with a HEAD request and
+// downloads it into the temporary catalogue beside it, which replaces the
+// installed one only when it is a complete SQLite file. A failed download
+// keeps the installed catalogue. After a failure the window offers "Retry"
+// and either "Cancel" (no catalogue at all) or "Continue" (keep the one in
+// place). GUI thread only; the catalogue downloader runs on its own thread.
+class SplashController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SplashController(QObject *parent = nullptr);
+    ~SplashController() override;
+
+    void setDownloadManager(DownloadManager *downloadManager);
+    void start(bool forceDownload, bool switchCatalog);
+
+    SplashMainWidget *getWidget() const { return m_widget; }
+    static bool isSplashId(const QString &id);
+    static QString getIdKind(const QString &id);
+    static QString getIdThird(const QString &id);
+
+    // A catalogue file that can be installed: it exists, is not empty and
+    // is an SQLite database.
+    static bool isUsableCatalog(const QString &path);
+
+    // Tests: what "Cancel" calls instead of ending the event loop with the
+    // code. An empty function restores QCoreApplication::exit.
+    static void setExitHandlerForTests(std::function<void(int)> handler);
+
+signals:
+    void complete();
+    void reDownloadCatalog(bool forceDownload, bool switchCatalog);
+    void startDescriptorDownload();
+
+private slots:
+    void catalogHeadComplete(const QString &id, qlonglong contentSize);
+    void catalogDownloadCompleteSlot(const QString &id);
+    void catalogDownloadProgress(const QString &id, qlonglong received, qlonglong total);
+    void catalogDownloadError(const QString &id, const QString &error);
+    void closeApplication();
+    void usingCurrentCatalog();
+    void reDownloadCatalogSlot();
+
+private:
+    void installCatalog();
+    void startCatalogDownload();
+    void disconnectDownloader();
+    QString runCatalogUrl() const;
+    QString forcedFailureMessage() const;
+    QString runId() const;
+
+    bool m_forceDownload = false;
+    bool m_switchCatalog = false;
+    QString m_catalogUrl;
+    SplashMainWidget *m_widget = nullptr;
+    DownloadManager *m_downloadManager = nullptr;
+    const QString m_idPrefix = QStringLiteral("splash");
+    const QString m_idKind = QStringLiteral("catalog");
+    const QString m_idSeparator = QStringLiteral("|");
+};
