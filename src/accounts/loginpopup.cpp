@@ -177,10 +177,9 @@ QString LoginPopup::errorText() const
 
 void LoginPopup::disconnectFromUser()
 {
-    if (!m_connected)
-        return;
-    m_connected = false;
-    disconnect(User::getInstance(), nullptr, this, nullptr);
+    if (m_user)
+        disconnect(m_user, nullptr, this, nullptr);
+    m_user.clear();
 }
 
 void LoginPopup::setInsertStateWidget()
@@ -206,11 +205,10 @@ void LoginPopup::confirmLoginSlot()
         return;
     }
     setCheckingStateWidget();
-    if (!m_connected) {
-        m_connected = true;
-        User *user = User::getInstance();
-        connect(user, &User::error, this, &LoginPopup::setErrorStateWidget);
-        connect(user, &User::loggedIn, this, &LoginPopup::loginResult);
+    if (!m_user) {
+        m_user = User::getInstance();
+        connect(m_user, &User::error, this, &LoginPopup::setErrorStateWidget);
+        connect(m_user, &User::loggedIn, this, &LoginPopup::loginResult);
     }
     User::getInstance()->login(getUsername(), getPassword());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -8,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QStackedLayout;
 class QVBoxLayout;
+class User;
 
 // The login window: a user name and a password go to User::login; while the
 // account checks them the window shows a busy page, then either the error
@@ -63,5 +65,5 @@ private:
     QWidget *m_insertPage = nullptr;
     QWidget *m_checkingPage = nullptr;
     QWidget *m_errorPage = nullptr;
-    bool m_connected = false;
+    QPointer<User> m_user;   // the account the popup listens to, once connected
 };

@@ -3,6 +3,7 @@
 #include "accounts/networktrust.h"
 #include "foundation/editionconfig.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -54,7 +55,11 @@ OnlineStatus::OnlineStatus(QObject *parent)
     m_answerTimer->setSingleShot(true);
     connect(m_answerTimer, &QTimer::timeout, this, &OnlineStatus::finishedChecking);
 
-    startChecking();
+    // Probing needs the application's event loop; without one the state stays offline.
+    if (QCoreApplication::instance())
+        startChecking();
+    else
+        qWarning() << "OnlineStatus::OnlineStatus() No application object: the network is not probed";
 }
 
 OnlineStatus::~OnlineStatus()
