@@ -2,10 +2,12 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/flowlayout.h"
+#include "foundation/iconpaths.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pagenumber.h"
 #include "foundation/transparentwidget.h"
+#include "foundation/waitingwidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -215,6 +218,7 @@ private slots:
     void backdropClickClosesPopup();
     void backdropMoveAndResize();
     void backdropPixmap();
+    void waitingWidgetFixedWhite();
 };
 
 QString TestFoundationWidgets::makeImage(const QString &name, int width, int height, QColor color)
@@ -1003,6 +1007,44 @@ void TestFoundationWidgets::backdropPixmap()
     QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignCenter));
     QCOMPARE(label->styleSheet(), QStringLiteral("background-color: rgba(255, 255, 255, 0);"));
     QVERIFY(qobject_cast<QHBoxLayout *>(tile.layout()));
+}
+
+void TestFoundationWidgets::waitingWidgetFixedWhite()
+{
+    QWidget host;
+    auto *layout = new QHBoxLayout(&host);
+    auto *waiting = new WaitingWidget(QSize(110, 130), &host);
+    layout->addWidget(waiting);
+    host.resize(600, 500);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QCOMPARE(waiting->size(), QSize(110, 130));
+    QCOMPARE(waiting->minimumSize(), QSize(110, 130));
+    QCOMPARE(waiting->maximumSize(), QSize(110, 130));
+    QVERIFY(waiting->autoFillBackground());
+    QCOMPARE(waiting->palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::white));
+
+    auto *label = waiting->findChild<QLabel *>();
+    QVERIFY(label);
+    QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(label->size(), QSize(110, 130));
+    QMovie *movie = label->movie();
+    QVERIFY(movie);
+    QCOMPARE(movie->fileName(), IconPaths::getWaitingAnimation());
+    if (QFile::exists(IconPaths::getWaitingAnimation())) {
+        QVERIFY(movie->isValid());
+        QCOMPARE(movie->state(), QMovie::Running);
+    }
+
+    // Away from the centre the box is white.
+    const QImage shot = waiting->grab().toImage();
+    QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(107, 127), QColor(Qt::white));
+
+    host.resize(900, 900);
+    QCoreApplication::processEvents();
+    QCOMPARE(waiting->size(), QSize(110, 130));
 }
 
 int main(int argc, char **argv)
