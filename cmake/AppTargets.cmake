@@ -34,6 +34,8 @@ function(app_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 240)
   endif()
+  # A connection made by name that fails to connect fails the test.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR};APP_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
