@@ -54,23 +54,37 @@ protected:
 
 bool loadHtml(QWebPage &page, const QString &html, const QUrl &base)
 {
+    // The load may finish inside the call already.
     QEventLoop loop;
     bool ok = false;
-    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) { ok = r; loop.quit(); });
+    bool done = false;
+    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) {
+        ok = r;
+        done = true;
+        loop.quit();
+    });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     page.mainFrame()->setHtml(html, base);
-    loop.exec();
+    if (!done)
+        loop.exec();
     return ok;
 }
 
 bool loadUrl(QWebPage &page, const QUrl &url)
 {
+    // The load may finish inside the call already.
     QEventLoop loop;
     bool ok = false;
-    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) { ok = r; loop.quit(); });
+    bool done = false;
+    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) {
+        ok = r;
+        done = true;
+        loop.quit();
+    });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     page.mainFrame()->load(url);
-    loop.exec();
+    if (!done)
+        loop.exec();
     return ok;
 }
 
