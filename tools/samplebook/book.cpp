@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
 
 namespace SampleBook {
 namespace Detail {
@@ -186,9 +185,7 @@ private:
         PageModel page;
         page.position = index + 1;
         page.id = 1000 + page.position;
-        page.label = page.position <= m_frontMatter && m_textbook ? roman(page.position)
-                     : page.position <= m_frontMatter              ? roman(page.position)
-                                                                   : QString::number(page.position - m_frontMatter);
+        page.label = labelOf(page.position);
         page.size = pp.kind == PageKind::Wide ? kLandscape : kPortrait;
         page.accent = kAccents[pp.chapter % 6];
         const Chapter& ch = kChapters[pp.chapter];
@@ -357,12 +354,10 @@ private:
                 b.rect = QRectF(left, y, width, b.height);
                 y += b.height;
                 break;
-            case BlockKind::Figure: {
-                double w = page.size.width() > page.size.height() ? width : width;
-                b.rect = QRectF(left, y, w, b.height);
+            case BlockKind::Figure:
+                b.rect = QRectF(left, y, width, b.height);
                 y += b.height + 6;
                 break;
-            }
             case BlockKind::Box: {
                 const QFont tf = fonts::boxTitle();
                 const double pad = 9;
@@ -649,7 +644,6 @@ private:
 
     void addGroup(const PageModel& page, const QRectF& rect, int chapter)
     {
-        const Chapter& ch = kChapters[chapter];
         const int groupIndex = m_book.areas.size();
         addArea(page, rect, QStringLiteral("group"), QStringLiteral("Materiali del capitolo"), QStringLiteral("icon"), {});
         const int groupId = m_book.areas[groupIndex].areaId;
@@ -664,7 +658,6 @@ private:
         AreaModel& g = m_book.areas[groupIndex];
         g.definition = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson(QJsonDocument::Compact));
         g.caption = QStringLiteral("%1 contenuti").arg(members.size());
-        Q_UNUSED(ch);
     }
 
     void addTeacherContents(const PageModel& page, int slot, int chapter)
@@ -803,11 +796,9 @@ private:
                 a.restricted = QStringLiteral("true");
             }
             // The chapter's last lesson and summary stand on this page too.
-            if (!m_book.articles.isEmpty()) {
-                for (ArticleModel& a : m_book.articles)
-                    if (a.title == u(ch.sections[2].title) || a.id == m_summaryArticle.value(pp.chapter))
-                        a.pageIds << page.id;
-            }
+            for (ArticleModel& a : m_book.articles)
+                if (a.title == u(ch.sections[2].title) || a.id == m_summaryArticle.value(pp.chapter))
+                    a.pageIds << page.id;
             break;
         }
         case PageKind::Wide:
