@@ -45,55 +45,68 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// One install through the program's downloaders; false on failure.
-bool installOnce(const QString &code, Times *times)
+// The program's issue downloader and its package downloader, each on the
+// thread of its own that the program gives them, kept for every run.
+class Installer
 {
-    QThread downloaderThread;
-    QThread managerThread;
-    auto *downloader = new DownloadManager;
-    downloader->moveToThread(&downloaderThread);
-    QObject::connect(&downloaderThread, &QThread::started, downloader, &DownloadManager::init);
-    QObject::connect(&downloaderThread, &QThread::finished, downloader, &QObject::deleteLater);
-    downloaderThread.start();
-    auto *manager = new IssueDownloadManager;
-    manager->setDownloadManager(downloader);
-    manager->moveToThread(&managerThread);
-    QObject::connect(&managerThread, &QThread::finished, manager, &QObject::deleteLater);
-    managerThread.start();
+public:
+    Installer()
+    {
+        m_downloader = new DownloadManager;
+        m_downloader->moveToThread(&m_downloaderThread);
+        QObject::connect(&m_downloaderThread, &QThread::started, m_downloader, &DownloadManager::init);
+        QObject::connect(&m_downloaderThread, &QThread::finished, m_downloader, &QObject::deleteLater);
+        m_downloaderThread.start();
+        m_manager = new IssueDownloadManager;
+        m_manager->setDownloadManager(m_downloader);
+        m_manager->moveToThread(&m_managerThread);
+        QObject::connect(&m_managerThread, &QThread::finished, m_manager, &QObject::deleteLater);
+        m_managerThread.start();
+    }
+    ~Installer()
+    {
+        m_managerThread.quit();
+        m_managerThread.wait();
+        m_downloaderThread.quit();
+        m_downloaderThread.wait();
+    }
 
-    QElapsedTimer clock;
-    qint64 started = -1;
-    qint64 unzipping = -1;
-    qint64 done = -1;
-    bool ok = false;
-    QEventLoop loop;
-    QObject context;
-    QObject::connect(manager, &IssueDownloadManager::downloadStarted, &context,
-                     [&](const QString &, qlonglong) { started = clock.elapsed(); });
-    QObject::connect(manager, &IssueDownloadManager::unzipping, &context,
-                     [&](const QString &) { unzipping = clock.elapsed(); });
-    QObject::connect(manager, &IssueDownloadManager::downloadComplete, &context, [&](const QString &) {
-        done = clock.elapsed();
-        ok = true;
-        loop.quit();
-    });
-    QObject::connect(manager, &IssueDownloadManager::downloadFailed, &context, [&](const QString &) { loop.quit(); });
-    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-    clock.start();
-    QMetaObject::invokeMethod(manager, "downloadIssue", Q_ARG(QString, code));
-    loop.exec();
-    managerThread.quit();
-    managerThread.wait();
-    downloaderThread.quit();
-    downloaderThread.wait();
-    if (!ok || unzipping < 0)
-        return false;
-    // Transfer: from the first request (sizes included) to the last package in.
-    Q_UNUSED(started)
-    times->transferMs = double(unzipping);
-    times->unpackMs = double(done - unzipping);
-    return true;
-}
+    // One install; false on failure. Transfer: from the request to the last
+    // package in (sizes included); unpacking: from there to the install.
+    bool install(const QString &code, Times *times)
+    {
+        QElapsedTimer clock;
+        qint64 unzipping = -1;
+        qint64 done = -1;
+        bool ok = false;
+        QEventLoop loop;
+        QObject context;
+        QObject::connect(m_manager, &IssueDownloadManager::unzipping, &context,
+                         [&](const QString &) { unzipping = clock.elapsed(); });
+        QObject::connect(m_manager, &IssueDownloadManager::downloadComplete, &context, [&](const QString &) {
+            done = clock.elapsed();
+            ok = true;
+            loop.quit();
+        });
+        QObject::connect(m_manager, &IssueDownloadManager::downloadFailed, &context,
+                         [&](const QString &) { loop.quit(); });
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        clock.start();
+        QMetaObject::invokeMethod(m_manager, "downloadIssue", Q_ARG(QString, code));
+        loop.exec();
+        if (!ok || unzipping < 0)
+            return false;
+        times->transferMs = double(unzipping);
+        times->unpackMs = double(done - unzipping);
+        return true;
+    }
+
+private:
+    QThread m_downloaderThread;
+    QThread m_managerThread;
+    DownloadManager *m_downloader = nullptr;
+    IssueDownloadManager *m_manager = nullptr;
+};
 
 bool run(const QString &program, const QStringList &args)
 {
@@ -184,11 +197,14 @@ int main(int argc, char **argv)
     if (QStandardPaths::findExecutable("curl").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
         out << "curl or unzip is missing: the reference column stays empty\n";
 
+    // The settings store is first opened on the GUI thread, as in the program.
+    WebserviceAPI::getInstance()->getCatalogUrl();
+    Installer installer;
     QList<double> ourTransfer, ourUnpack, refTransfer, refUnpack;
     for (int i = 0; i < runs; ++i) {
         QDir(FileManager::getIssuesFolder()).removeRecursively();
         Times ours;
-        if (!installOnce(spec.code, &ours)) {
+        if (!installer.install(spec.code, &ours)) {
             out << "bench_downloads: the install failed\n";
             return 1;
         }

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const int kWait = 30000;
@@ -381,6 +383,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 2, kWait);
         QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0002")), 4);  // HEAD and GET, twice
         QVERIFY(threads.manager()->isDownloaded("DURN0002"));
+    }
+
+    void destroyingDuringUnpackingWaitsForTheUnzips()
+    {
+        env.serve(DownloadsEnv::smallBook("DURN0004", 20, 14));
+        auto threads = std::make_unique<IssueDownloaderThreads>();
+        SignalLog log;
+        log.watchIssueManager(threads->manager());
+        threads->queue("DURN0004");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("unzipping"), 1, kWait);
+        threads.reset();  // the manager goes with its thread
+        // Every unzip had ended: each removes its zip once it is through.
+        QCOMPARE(zipsIn(issueFolder("DURN0004")), QStringList());
+        QVERIFY(QFile::exists(issueFolder("DURN0004") + "pdf/0020.pdf"));
     }
 
     void stateQueriesAreSafeFromTheGuiThread()
