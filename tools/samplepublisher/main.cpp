@@ -7,7 +7,8 @@
 #include "demodata.h"
 #include "samplepublisher.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,10 +20,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Sample books are drawn with Qt's painting: a GUI application, headless
+    // unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     int plainPort = 18080;
     int tlsPort = 18443;
     QString editionDir = QDir::currentPath();
@@ -83,8 +89,15 @@ int main(int argc, char **argv)
                     a->password);
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // The main thread runs the event loop; a helper thread waits for the
+    // signal that ends the program.
+    std::thread waiter([&stopSignals, &app] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        QMetaObject::invokeMethod(&app, "quit", Qt::QueuedConnection);
+    });
+    waiter.detach();
+    app.exec();
     publisher.stop();
     return 0;
 }
