@@ -683,6 +683,14 @@ void TestFoundationResources::epubPageEngineRuns()
     QVERIFY(js(web, "isFirstPage()").toBool());
     js(web, "setFont('EasyReading');");
     QVERIFY(js(web, "document.getElementById('note3').classList.contains('EasyReading')").toBool());
+    // The EasyReading web font of the resource tree reaches the page.
+    js(web, "(function(){for (var k = 0; k < 2; ++k) { var s = document.createElement('span');"
+            "s.id = k ? 'fontProbe' : 'fallbackProbe';"
+            "s.style.fontFamily = k ? 'EasyReading' : 'NoSuchFontFamily';"
+            "s.style.fontSize = '40px'; s.textContent = 'Wimbledon illusion 0123';"
+            "document.body.appendChild(s); }})();");
+    QTRY_VERIFY(js(web, "document.getElementById('fontProbe').offsetWidth"
+                        " != document.getElementById('fallbackProbe').offsetWidth").toBool());
     js(web, "setNightFont();");
     QVERIFY(js(web, "document.body.classList.contains('night')").toBool());
     // Elements without an id were numbered.
