@@ -489,6 +489,7 @@ void TestFoundationResources::iconSizes_data()
     QTest::newRow("badge 2") << IconPaths::getNotificationCountIcon(2) << QSize(55, 44);
     QTest::newRow("badge 3") << IconPaths::getNotificationCountIcon(3) << QSize(66, 44);
     QTest::newRow("index tab") << IconPaths::getIndexNotesOnIcon() << QSize(40, 40);
+    QTest::newRow("bookmark rows") << IconPaths::getBookmarkBlackIcon() << QSize(30, 30);
     QTest::newRow("note index") << IconPaths::getNoteIndexIcon("text", true) << QSize(20, 20);
     QTest::newRow("extra normal") << IconPaths::getExtraContentTypeIcon("video", QString()) << QSize(44, 44);
     QTest::newRow("vitrin") << IconPaths::getVitrinIcon("collapse", true) << QSize(18, 18);
