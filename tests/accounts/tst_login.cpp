@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(user->getUserData().firstName, QStringLiteral("Lina"));
         QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
         QCOMPARE(sso->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
-                 (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002"), QStringLiteral("DURN0003")}));
+                 (QStringList{QStringLiteral("DUVE_2017_1"), QStringLiteral("DUVE_2017_2"), QStringLiteral("DUVE_2017_3")}));
 
         const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         QCOMPARE(TestEnv::unixMode(TestEnv::dataFolder()), 0700);

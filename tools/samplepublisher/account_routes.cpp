@@ -2,6 +2,7 @@
 
 #include "demodata.h"
 #include "samplepublisher.h"
+#include "samplebook/samplebook.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -57,6 +58,17 @@ std::string newToken()
     return bytes.toHex().toStdString();
 }
 
+// The user catalogue names a release by its catalogue release code
+// (magazine_year_number), as the catalogue's purchase look-up expects.
+QString releaseCodeOf(const char *issueCode)
+{
+    static const QList<SampleBook::DemoBook> books = SampleBook::demoLibrary();
+    for (const SampleBook::DemoBook &book : books)
+        if (book.spec.code == QLatin1String(issueCode))
+            return book.entry.releaseCode();
+    return QString::fromLatin1(issueCode);
+}
+
 QJsonObject catalogueOf(const DemoData::Account &account)
 {
     QJsonObject releases;
@@ -64,7 +76,7 @@ QJsonObject catalogueOf(const DemoData::Account &account)
     for (const char *code : account.releases) {
         if (!code)
             break;
-        QJsonObject release{{QStringLiteral("idrelease"), QString::fromLatin1(code)},
+        QJsonObject release{{QStringLiteral("idrelease"), releaseCodeOf(code)},
                             {QStringLiteral("purchase"), QString::fromLatin1(DemoData::PURCHASE)}};
         releases.insert(QStringLiteral("r%1").arg(++n, 3, 10, QLatin1Char('0')), release);
     }
