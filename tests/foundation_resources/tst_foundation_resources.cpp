@@ -144,6 +144,7 @@ private slots:
 
     void mathJaxTypesetsAFormula();
     void articleMarkersRoundTrip();
+    void articlePageFontsAndFootnotes();
     void articleReadAloudPlaceholder();
     void epubPageEngineRuns();
     void notebookEditorRuns();
@@ -599,9 +600,9 @@ void TestFoundationResources::articleMarkersRoundTrip()
     QVERIFY2(stored.endsWith(QLatin1String("],\"color\":\"ef3939\"}]")), qPrintable(stored));
     QCOMPARE(js(page, "document.getElementsByClassName('uiWebviewHighlight').length").toInt(), 0);
 
-    // A fresh load of the same article shows the same highlights.
+    // A fresh load of the same article shows the same highlights, also when
+    // they are put back as soon as the load has finished.
     QVERIFY(loadHtml(page, filledArticle(body), QUrl::fromLocalFile(m_home.path() + "/")));
-    QTRY_VERIFY(js(page, "typeof deserializeMarkers === 'function' && rangy.initialized").toBool());
     QString escaped = stored;
     escaped.replace("\\", "\\\\").replace("\"", "\\\"");
     js(page, "removeHighlights();");
@@ -640,6 +641,42 @@ void TestFoundationResources::articleMarkersRoundTrip()
     // An empty stored form leaves no markers.
     js(page, "try { deserializeMarkers(\"\"); } catch (e) {}");
     QCOMPARE(js(page, "markers.length").toInt(), 0);
+    QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join('\n')));
+}
+
+void TestFoundationResources::articlePageFontsAndFootnotes()
+{
+    RecordingPage page;
+    const QString body = QStringLiteral("<p>Text<sup href=\"#fn1\">1</sup> more.</p><p id=\"fn1\">The note text.</p>"
+                                        "<p id=\"empty\"></p><p>Again<sup href=\"#empty\">2</sup></p>"
+                                        "<div class=\"imageBox\"><img id=\"pic\" src=\"pic.png\"></div>");
+    QVERIFY(loadHtml(page, filledArticle(body), QUrl::fromLocalFile(m_home.path() + "/")));
+    QTRY_VERIFY(js(page, "typeof setFont === 'function' && typeof jQuery === 'function'").toBool());
+    // The pages' families come from the resource tree, not from the system.
+    for (const char *family : {"Helvetica", "EasyReading"}) {
+        js(page, QStringLiteral("(function(){var p=document.getElementById('probe')||document.createElement('span');"
+                                "p.id='probe';p.style.fontFamily='%1';p.style.fontSize='40px';"
+                                "p.textContent='Wimbledon illusion 0123';document.body.appendChild(p);"
+                                "var q=document.getElementById('fallback')||document.createElement('span');"
+                                "q.id='fallback';q.style.fontFamily='NoSuchFontFamily';q.style.fontSize='40px';"
+                                "q.textContent=p.textContent;document.body.appendChild(q);})();")
+                     .arg(QLatin1String(family)));
+        QTRY_VERIFY2(js(page, "document.getElementById('probe').offsetWidth != document.getElementById('fallback').offsetWidth")
+                         .toBool(),
+                     family);
+    }
+    // A footnote with text gets a bubble anchor and is hidden; one without
+    // text stays as it is.
+    QTRY_COMPARE(js(page, "document.querySelectorAll('a.footnoteAnchor').length").toInt(), 1);
+    QCOMPARE(js(page, "jQuery('#fn1').is(':visible')").toBool(), false);
+    js(page, "jQuery('a.footnoteAnchor').trigger('click');");
+    QTRY_VERIFY(js(page, "jQuery('#tiptip_holder').is(':visible')").toBool());
+    QCOMPARE(js(page, "jQuery('#tiptip_content').text()").toString(), QStringLiteral("The note text."));
+    // Pictures of image boxes open in a dialog holding a hidden copy.
+    QCOMPARE(js(page, "document.getElementById('pic').parentNode.tagName").toString(), QStringLiteral("A"));
+    QCOMPARE(js(page, "document.querySelectorAll('[role=dialog] img').length").toInt(), 1);
+    js(page, "jQuery('#pic').parent().trigger('click');");
+    QTRY_VERIFY(js(page, "jQuery('#colorbox').is(':visible')").toBool());
     QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join('\n')));
 }
 

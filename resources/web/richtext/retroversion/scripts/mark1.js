@@ -16,6 +16,8 @@ function getAllHtml() {
 }
 
 function getSelectedHtml() {
+    if (window.rangy && !rangy.initialized)
+        rangy.init();
     if (!window.rangy)
         return "";
     var sel = rangy.getSelection();
@@ -25,6 +27,8 @@ function getSelectedHtml() {
 }
 
 function getAllHtmlWithPlaceholder() {
+    if (window.rangy && !rangy.initialized)
+        rangy.init();
     var body = document.getElementById("articleBody");
     if (!body || !window.rangy || !rangy.getSelection().rangeCount)
         return JSON.stringify({});

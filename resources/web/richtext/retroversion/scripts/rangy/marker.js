@@ -12,6 +12,13 @@ var markers = [];
 
 var HIGHLIGHT_CLASS = "uiWebviewHighlight";
 
+// The page may be asked for its markers as soon as it has loaded, before
+// its ready handler has started the range library.
+function markerEnsureRangy() {
+    if (window.rangy && !rangy.initialized)
+        rangy.init();
+}
+
 function createMarker() {
     return {color: "ff0000", ranges: []};
 }
@@ -169,11 +176,13 @@ function removeMarkerAtIndex(index) {
 }
 
 function selectionIntersectsMarker() {
+    markerEnsureRangy();
     var s = markerSelectionOffsets();
     return markerIndexesTouching(s.start, s.end).length > 0 ? "1" : "0";
 }
 
 function processSelection(color) {
+    markerEnsureRangy();
     if (!color)
         color = "00ff00";
     var sel = rangy.getSelection();
@@ -212,6 +221,7 @@ function processSelection(color) {
 }
 
 function serializeMarkers() {
+    markerEnsureRangy();
     var hadHighlights = markerHasHighlights();
     if (hadHighlights)
         removeHighlights();
@@ -241,6 +251,7 @@ function serializeMarkers() {
 }
 
 function deserializeMarkers(serializedMarkers) {
+    markerEnsureRangy();
     markers = [];
     removeHighlights();
     var stored = JSON.parse(serializedMarkers);
