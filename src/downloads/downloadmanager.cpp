@@ -7,8 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,7 +34,6 @@ QStringList issueDownloadIds(const QString &issueCode)
 
 DownloadManager::DownloadManager(QObject *parent)
     : QObject(parent)
-    , m_lock(new QMutex)
 {
 }
 
@@ -55,8 +53,6 @@ DownloadManager::~DownloadManager()
         delete m_nam;
         m_nam = nullptr;
     }
-    delete m_lock;
-    m_lock = nullptr;
     delete m_queue;
     m_queue = nullptr;
 }
@@ -64,7 +60,7 @@ DownloadManager::~DownloadManager()
 void DownloadManager::init()
 {
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (!m_queue)
             m_queue = new QList<DownloadItem>;
         m_queue->clear();
@@ -109,7 +105,7 @@ void DownloadManager::addDownload(const QString &id, const QUrl &url, const QStr
         return;
     }
     DownloadItem item{id, url, destinationFolder, newFileName};
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     if (!m_queue) {
         qWarning() << "DownloadManager::addDownload() Downloader not initialised, dropping" << id;
         return;
@@ -149,7 +145,7 @@ void DownloadManager::addHead(const QString &id, const QString &url)
 void DownloadManager::clearQueue()
 {
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (m_queue)
             m_queue->clear();
         m_queuedIds.clear();
@@ -172,7 +168,7 @@ void DownloadManager::removeIssueDownloads(const QString &issueCode)
     const QStringList ids = issueDownloadIds(issueCode);
     QString runningId;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (!m_queue)
             return;
         for (const QString &id : ids) {
@@ -195,7 +191,7 @@ void DownloadManager::abortCurrentIf(const QString &id)
 {
     QNetworkReply *reply = nullptr;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (m_busy && m_currentItem.id == id)
             reply = m_currentReply;
     }
@@ -205,13 +201,13 @@ void DownloadManager::abortCurrentIf(const QString &id)
 
 int DownloadManager::getQueueSize() const
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_queue ? m_queue->size() : 0;
 }
 
 void DownloadManager::nextDownload()
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     if (m_busy)
         return;
     if (!m_queue || m_queue->isEmpty()) {
@@ -287,7 +283,7 @@ void DownloadManager::finishGet(QNetworkReply *reply)
 {
     DownloadItem item;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (reply != m_currentReply)
             return;  // a reply of an earlier request; already reported
         m_busy = false;

@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
-class QMutex;
+#include <mutex>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -109,7 +110,7 @@ private:
 
     QList<DownloadItem> *m_queue = nullptr;
     QStringList m_queuedIds;
-    mutable QMutex *m_lock = nullptr;
+    mutable std::mutex m_lock;
     bool m_busy = false;
     QNetworkAccessManager *m_nam = nullptr;
     DownloadItem m_currentItem;

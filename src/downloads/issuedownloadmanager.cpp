@@ -10,8 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -30,7 +29,6 @@ bool unzipPackage(const QString &zipName, const QString &sourceFolder, const QSt
 
 IssueDownloadManager::IssueDownloadManager(QObject *parent)
     : QObject(parent)
-    , m_lock(new QMutex)
 {
     connect(this, &IssueDownloadManager::elementAdded, this, &IssueDownloadManager::downloadFirst,
             Qt::QueuedConnection);
@@ -56,8 +54,6 @@ IssueDownloadManager::~IssueDownloadManager()
     m_batches.clear();
     if (m_holdsClaim)
         IssueFolderLock::release(m_currentIssueCode);
-    delete m_lock;
-    m_lock = nullptr;
 }
 
 void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager)
@@ -105,7 +101,7 @@ QString IssueDownloadManager::packageUrl(const QString &kind, const QString &iss
 
 void IssueDownloadManager::downloadIssue(const QString &issueCode)
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     m_waiting.append(issueCode);
     emit elementAdded();
 }
@@ -125,7 +121,7 @@ void IssueDownloadManager::disconnectDownloader()
 
 void IssueDownloadManager::downloadFirst()
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     if (!m_currentIssueCode.isEmpty() || m_waiting.isEmpty())
         return;
 
@@ -168,12 +164,24 @@ void IssueDownloadManager::downloadFirst()
     const QString marker = FileManager::getIssueInstalledMarkerPath(code);
     m_wasInstalled = QFile::exists(marker);
     QFile::remove(marker);
+    const int attempt = m_attempt;
+    locker.unlock();
 
+    // The addresses are built without the lock: building one may wait for
+    // the GUI thread, which may be waiting for the lock.
+    QMap<QString, QString> urls;
+    for (const Package &package : packages())
+        urls.insert(package.kind, packageUrl(package.kind, code));
+
+    locker.lock();
+    if (m_currentIssueCode != code || m_attempt != attempt || m_phase != Phase::Sizing)
+        return;  // cancelled meanwhile
+    m_urls = urls;
     for (const Package &package : packages()) {
         const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code
             + QLatin1Char('|') + QString::number(m_attempt);
         QMetaObject::invokeMethod(m_downloader, "addHead", Qt::AutoConnection, Q_ARG(QString, id),
-                                  Q_ARG(QString, packageUrl(package.kind, code)));
+                                  Q_ARG(QString, m_urls.value(package.kind)));
     }
 }
 
@@ -201,7 +209,7 @@ void IssueDownloadManager::headAnswered(const QString &id, int httpStatus, qlong
 {
     QString failedCode;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         QString kind;
         if (m_phase != Phase::Sizing || !belongsToCurrent(id, &kind) || m_packageSizes.value(kind) != -1)
             return;
@@ -246,7 +254,7 @@ void IssueDownloadManager::headAnswered(const QString &id, int httpStatus, qlong
 
 void IssueDownloadManager::headComplete(const QString &id, qlonglong contentSize)
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     QString kind;
     if (m_phase != Phase::Sizing || !belongsToCurrent(id, &kind))
         return;
@@ -270,7 +278,7 @@ void IssueDownloadManager::startDownload()
 {
     QString failedCode;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (m_phase != Phase::Sizing || m_currentIssueCode.isEmpty() || !allHeadsAnswered())
             return;
         m_phase = Phase::Downloading;
@@ -289,7 +297,7 @@ void IssueDownloadManager::startDownload()
             const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code;
             m_pendingKinds.insert(package.kind);
             QMetaObject::invokeMethod(m_downloader, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
-                                      Q_ARG(QString, packageUrl(package.kind, code)), Q_ARG(QString, folder),
+                                      Q_ARG(QString, m_urls.value(package.kind)), Q_ARG(QString, folder),
                                       Q_ARG(QString, package.fileName), Q_ARG(bool, false), Q_ARG(bool, true));
         }
         m_cancelled = false;
@@ -307,7 +315,7 @@ void IssueDownloadManager::startDownload()
 void IssueDownloadManager::downloadProgressSlot(const QString &id, qlonglong currentSize, qlonglong totalSize)
 {
     Q_UNUSED(totalSize)
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     QString kind;
     if (m_phase != Phase::Downloading || !belongsToCurrent(id, &kind) || !m_pendingKinds.contains(kind))
         return;
@@ -319,7 +327,7 @@ void IssueDownloadManager::singleDownloadError(const QString &id, const QString 
 {
     QString failedCode;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         QString kind;
         if (m_phase != Phase::Downloading || !belongsToCurrent(id, &kind) || !m_pendingKinds.contains(kind))
             return;
@@ -334,7 +342,7 @@ void IssueDownloadManager::singleDownloadComplete(const QString &id)
 {
     QString failedCode;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         QString kind;
         if (m_phase != Phase::Downloading || !belongsToCurrent(id, &kind) || !m_pendingKinds.contains(kind))
             return;
@@ -448,7 +456,7 @@ void IssueDownloadManager::fileUnzipped()
     QString completedCode;
     QString failedCode;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         const int index = batch->watchers.indexOf(watcher);
         if (!watcher->isCanceled() && !watcher->result())
             batch->failedKinds.append(batch->kinds.at(index));
@@ -559,13 +567,13 @@ qlonglong IssueDownloadManager::partialSizeLocked() const
 
 qlonglong IssueDownloadManager::getTotalSize() const
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return totalSizeLocked();
 }
 
 qlonglong IssueDownloadManager::getPartialSize() const
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return partialSizeLocked();
 }
 
@@ -581,7 +589,7 @@ bool IssueDownloadManager::isDownloading(const QString &issueCode) const
 {
     if (issueCode.isEmpty())
         return false;
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return issueCode == m_currentIssueCode && m_unzipCounter == 0;
 }
 
@@ -589,7 +597,7 @@ bool IssueDownloadManager::isUnzipping(const QString &issueCode) const
 {
     if (issueCode.isEmpty())
         return false;
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return issueCode == m_currentIssueCode && m_unzipCounter > 0;
 }
 
@@ -597,13 +605,13 @@ bool IssueDownloadManager::isInQueue(const QString &issueCode) const
 {
     if (issueCode.isEmpty())
         return false;
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_waiting.contains(issueCode);
 }
 
 bool IssueDownloadManager::isBusy() const
 {
-    QMutexLocker locker(m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return !m_currentIssueCode.isEmpty();
 }
 
@@ -613,7 +621,7 @@ void IssueDownloadManager::cancelDownload(const QString &issueCode)
 {
     bool startNext = false;
     {
-        QMutexLocker locker(m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (m_waiting.contains(issueCode)) {
             // Only the waiting issue leaves; the current one goes on.
             m_waiting.removeAll(issueCode);

@@ -9,8 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 class DownloadManager;
-class QMutex;
 
 // Downloads an issue as six zip packages, unpacks them and marks the issue
 // installed, one issue at a time, on a thread of its own.
@@ -106,7 +107,7 @@ private:
     QStringList m_waiting;
     QString m_currentIssueCode;
     int m_unzipCounter = 0;
-    QMutex *m_lock = nullptr;
+    mutable std::mutex m_lock;
     bool m_cancelled = false;
     const int m_rasterSize = 20;
     QMap<QString, qlonglong> m_packageSizes;
@@ -125,6 +126,7 @@ private:
     bool m_wasInstalled = false;   // the current issue was installed before this download
     bool m_holdsClaim = false;     // the current issue's folder claim is held for it
     QSet<QString> m_pendingKinds;  // packages queued and not yet in
+    QMap<QString, QString> m_urls; // package addresses of the current issue
     QList<UnpackBatch *> m_batches;
 };
 

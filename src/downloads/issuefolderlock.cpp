@@ -1,15 +1,15 @@
 #include "downloads/issuefolderlock.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
+
+#include <mutex>
 
 namespace IssueFolderLock {
 
 namespace {
-QMutex &claimsMutex()
+std::mutex &claimsMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 QSet<QString> &claims()
@@ -21,7 +21,7 @@ QSet<QString> &claims()
 
 bool tryClaim(const QString &issueCode)
 {
-    QMutexLocker locker(&claimsMutex());
+    std::lock_guard<std::mutex> locker(claimsMutex());
     if (claims().contains(issueCode))
         return false;
     claims().insert(issueCode);
@@ -30,13 +30,13 @@ bool tryClaim(const QString &issueCode)
 
 void release(const QString &issueCode)
 {
-    QMutexLocker locker(&claimsMutex());
+    std::lock_guard<std::mutex> locker(claimsMutex());
     claims().remove(issueCode);
 }
 
 bool isClaimed(const QString &issueCode)
 {
-    QMutexLocker locker(&claimsMutex());
+    std::lock_guard<std::mutex> locker(claimsMutex());
     return claims().contains(issueCode);
 }
 

@@ -5,6 +5,13 @@
 #include "foundation/editionconfig.h"
 #include "foundation/pagenumber.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
 WebserviceAPI *WebserviceAPI::getInstance()
 {
     static WebserviceAPI instance;
@@ -77,9 +84,34 @@ QString WebserviceAPI::getCoverUrl(const QString &issueCode, int size) const
     return issueBase(issueCode) + QStringLiteral("/cover/") + QString::number(size) + getCommonQuery();
 }
 
+bool WebserviceAPI::teacherContentsAllowed() const
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        const bool allowed = User::getInstance()->canSeeTeacherContents();
+        m_teacherContents.store(allowed ? 1 : 0);
+        return allowed;
+    }
+    auto done = std::make_shared<QSemaphore>();
+    auto answer = std::make_shared<std::atomic<int>>(0);
+    QMetaObject::invokeMethod(
+        app,
+        [done, answer] {
+            answer->store(User::getInstance()->canSeeTeacherContents() ? 1 : 0);
+            done->release();
+        },
+        Qt::QueuedConnection);
+    if (done->tryAcquire(1, 2000)) {
+        m_teacherContents.store(answer->load());
+        return answer->load() == 1;
+    }
+    qWarning() << "WebserviceAPI::getExtrasUrl() The GUI thread did not answer; using the last known teacher flag";
+    return m_teacherContents.load() == 1;
+}
+
 QString WebserviceAPI::getExtrasUrl(const QString &issueCode) const
 {
-    const bool teacher = User::getInstance()->canSeeTeacherContents();
+    const bool teacher = teacherContentsAllowed();
     return issueBase(issueCode) + QStringLiteral("/extras") + getCommonQuery() + QStringLiteral("&restricted=")
         + (teacher ? QStringLiteral("true") : QStringLiteral("false"));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 // Builds the address of every file fetched from the content web service.
 //
 // Every address is the edition's base URL followed by a path and, for all but
@@ -38,7 +40,14 @@ public:
     static QString productionQuery();
     static QString testQuery(const QString &testPassword);
 
+    // Whether the extras address asks for teacher contents. The user's
+    // state belongs to the GUI thread: another thread asks it there and
+    // waits at most two seconds, else takes the last known answer.
+    bool teacherContentsAllowed() const;
+
 private:
     WebserviceAPI() = default;
     static QString issueBase(const QString &issueCode);
+
+    mutable std::atomic<int> m_teacherContents{0};
 };

@@ -78,8 +78,15 @@ class TestIssueDownload : public QObject
         QVERIFY(!manager->isDownloaded(failing));
         QVERIFY(!manager->isBusy());
         QVERIFY(manager->isDownloaded(good));
-        // Nothing of the failed attempt passes for a package.
-        QCOMPARE(zipsIn(issueFolder(failing)), QStringList());
+        // Nothing of the failed attempt passes for a package: what a
+        // download still running at the failure may have left is a whole
+        // package as served, never an error answer.
+        for (const QString &zip : zipsIn(issueFolder(failing))) {
+            QFile file(issueFolder(failing) + zip);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), packageBytes(failing, zip));
+        }
+        QVERIFY(!QFile::exists(issueFolder(failing) + "issue.sqlite"));
     }
 
 private slots:

@@ -5,6 +5,7 @@
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 
+#include <QtConcurrent>
 #include <QtTest>
 
 class TestWebserviceApi : public QObject
@@ -77,6 +78,15 @@ private slots:
         QCOMPARE(api->getCatalogUrl(), base + "catalog/?device_id=desktop&platform=ios&type=test&test_password=");
         config->resetTestCatalog();
         QCOMPARE(api->getIssueDescriptorUrl("X"), base + "issue/X?device_id=desktop&platform=ios&type=production");
+    }
+
+    void extrasAddressFromAWorkerThread()
+    {
+        // The teacher flag is the GUI thread's to read; a worker asks it there.
+        QFuture<QString> address = QtConcurrent::run([] { return WebserviceAPI::getInstance()->getExtrasUrl("W1"); });
+        QTRY_VERIFY_WITH_TIMEOUT(address.isFinished(), 5000);
+        QCOMPARE(address.result(),
+                 base + "issue/W1/extras?device_id=desktop&platform=ios&type=production&restricted=false");
     }
 
     void loggedUrlsHideSecrets()
