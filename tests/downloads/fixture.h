@@ -109,3 +109,4 @@ QObject *newSplashTest();
 QObject *newDescriptorTest();
 QObject *newTestCatalogTest();
 QObject *newDqTest();
+QObject *newContentServiceTest();

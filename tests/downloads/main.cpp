@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     using Factory = QObject *(*)();
     const Factory factories[] = {newDownloadManagerTest, newWebserviceApiTest, newIssueDownloadTest,
                                  newSplashTest,          newDescriptorTest,    newTestCatalogTest,
-                                 newDqTest};
+                                 newDqTest,              newContentServiceTest};
     int status = 0;
     for (Factory factory : factories) {
         std::unique_ptr<QObject> test(factory());
