@@ -1,0 +1,348 @@
+// Page rendering speed: every page of a 30-page sample textbook at 100 % and
+// 200 %, drawn by our renderer, beside MuPDF's own `mutool draw` on the same
+// page files at the same resolution.
+//
+// Usage: bench_render [--repeats N] [--pages-dir DIR] [--keep]
+
+#include "reader/pagerasteriser.h"
+#include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
+#include "samplebook/samplebook.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const int Zooms[] = {100, 200};
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double cpuMs(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Timing
+{
+    double cpu = -1;  // user + system time, ms
+    double wall = -1; // ms
+};
+
+// One mutool process, started with an argument list, its output and notes
+// thrown away; its CPU time comes from the kernel's accounting of the child.
+Timing runMutool(const QString &mutool, const QStringList &args)
+{
+    Timing timing;
+    QList<QByteArray> storage;
+    storage << mutool.toLocal8Bit();
+    for (const QString &a : args)
+        storage << a.toLocal8Bit();
+    QVector<char *> argv;
+    for (QByteArray &b : storage)
+        argv << b.data();
+    argv << nullptr;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double start = cpuMs(CLOCK_MONOTONIC);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return timing;
+    int status = 0;
+    rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return timing;
+    timing.wall = cpuMs(CLOCK_MONOTONIC) - start;
+    timing.cpu = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3
+        + usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+    return timing;
+}
+
+QStringList mutoolArgs(int zoom)
+{
+    // -D: draw straight into the pixmap as we do (no display list);
+    // -F pnm -o /dev/null: the raster is made in full and thrown away.
+    return {"draw", "-q", "-D", "-F", "pnm", "-o", "/dev/null", "-r", QString::number(72 * zoom / 100)};
+}
+
+// Our side of one page: exactly the renderer's rasterising step (fresh engine
+// context, open, load, draw, QImage copy), in milliseconds.
+Timing runOurs(const QString &path, int zoom, QSize *size)
+{
+    RenderQueueElement request;
+    request.filePath = path;
+    request.renderId = RenderId::forPage(1, zoom);
+    request.zoom = zoom;
+    request.type = zoom == 100 ? 0 : 2;
+    Timing timing;
+    const double wall = cpuMs(CLOCK_MONOTONIC);
+    const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const PageRasteriser::Result result = PageRasteriser::render(request, zoom);
+    timing.cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    timing.wall = cpuMs(CLOCK_MONOTONIC) - wall;
+    if (result.image.isNull())
+        return Timing();
+    if (size)
+        *size = result.image.size();
+    return timing;
+}
+
+// The whole book through the renderer on its own thread: from queueing all
+// requests to the last renderComplete, per page. With keepAll false the GUI
+// side drops each image two pages later, as the reader's window does;
+// otherwise every image stays cached.
+Timing runThroughRenderer(const QStringList &files, int zoom, bool keepAll)
+{
+    QThread thread;
+    PageRenderer *renderer = new PageRenderer;
+    renderer->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
+    QObject::connect(&thread, &QThread::finished, renderer, &QObject::deleteLater);
+    int done = 0;
+    QEventLoop loop;
+    QObject::connect(renderer, &PageRenderer::renderComplete, &loop, [&](const QString &id) {
+        const int page = RenderId::page(id);
+        if (!keepAll && page > 2)
+            renderer->removeImage(RenderId::forPage(page - 2, zoom));
+        if (++done == files.size())
+            loop.quit();
+    });
+    thread.start();
+    QThread::msleep(20);
+
+    QList<RenderQueueElement> list;
+    for (int i = 0; i < files.size(); ++i) {
+        RenderQueueElement e;
+        e.filePath = files.at(i);
+        e.renderId = RenderId::forPage(i + 1, zoom);
+        e.zoom = zoom;
+        e.type = zoom == 100 ? 0 : 2;
+        list << e;
+    }
+    const double wall = cpuMs(CLOCK_MONOTONIC);
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    renderer->addToRenderQueue(list, true);
+    loop.exec();
+    Timing timing;
+    timing.cpu = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu) / files.size();
+    timing.wall = (cpuMs(CLOCK_MONOTONIC) - wall) / files.size();
+    thread.quit();
+    thread.wait();
+    return timing;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption repeatsOption("repeats", "Runs per measurement (median is shown).", "n", "7");
+    QCommandLineOption dirOption("pages-dir", "Write the page files here instead of a temporary folder.", "dir");
+    parser.addOption(repeatsOption);
+    parser.addOption(dirOption);
+    parser.process(app);
+    const int repeats = qMax(1, parser.value(repeatsOption).toInt());
+
+    QTextStream out(stdout);
+    const QString mutool = QStandardPaths::findExecutable("mutool");
+
+    // The sample textbook's page files.
+    QTemporaryDir temp;
+    const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temp.path();
+    QDir().mkpath(dir);
+    SampleBook::IssueSpec spec;
+    spec.code = "BENCH30";
+    spec.seed = 30;
+    spec.pages = 30;
+    spec.textbook = true;
+    QStringList files;
+    for (int p = 1; p <= spec.pages; ++p) {
+        const QByteArray pdf = SampleBook::pageFile(spec, p);
+        const QString path = QDir(dir).filePath(QString("%1.pdf").arg(p, 4, 10, QChar('0')));
+        QFile f(path);
+        if (pdf.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) {
+            fprintf(stderr, "cannot write page %d\n", p);
+            return 1;
+        }
+        files << path;
+    }
+
+    out << "Page rendering: " << files.size() << "-page sample textbook, median of " << repeats << " runs\n\n"
+        << "Method\n"
+        << "  ours:   the renderer's rasterising step for one request, in process: a fresh engine\n"
+        << "          context, open the page file, load the page, draw it into the cached QImage.\n"
+        << "  mutool: `mutool draw -q -D -F pnm -o /dev/null -r <dpi> <page> <page> ...` with the page\n"
+        << "          file named once per run (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a\n"
+        << "          display list, as we do; the PNM is made in full and written to /dev/null).\n"
+        << "          MuPDF opens each named file as a new document. The process's time, less that\n"
+        << "          of a mutool process that starts and finds no file, is divided by the number\n"
+        << "          of runs; median of three such processes.\n"
+        << "  Both sides open the file afresh for every page (we also make a new engine context\n"
+        << "  each time; mutool keeps one per process). Times are CPU time (user + system) of the\n"
+        << "  drawing thread or process, which a loaded machine disturbs far less than wall time;\n"
+        << "  wall-time means follow the table.\n"
+        << "  ratio:  ours / mutool; the aim is 1.15 or less.\n\n";
+    out.flush();
+    if (mutool.isEmpty()) {
+        out << "mutool not found: install mupdf-tools for the reference column\n";
+        out.flush();
+    }
+
+    // Warm the file cache and the code.
+    for (const QString &f : files)
+        runOurs(f, 100, nullptr);
+
+    Timing baseline;
+    if (!mutool.isEmpty()) {
+        QVector<double> cpu, wall;
+        const QString missing = QDir(dir).filePath("no-such-page.pdf");
+        for (int r = 0; r < repeats * 3; ++r) {
+            const Timing t = runMutool(mutool, mutoolArgs(100) << missing);
+            cpu << t.cpu;
+            wall << t.wall;
+        }
+        baseline.cpu = median(cpu);
+        baseline.wall = median(wall);
+    }
+
+    // [zoom index][page] -> cpu, wall
+    QVector<double> oursCpu[2], oursWall[2], refCpu[2], refWall[2];
+    QSize sizes[2];
+    for (int z = 0; z < 2; ++z) {
+        const int zoom = Zooms[z];
+        for (int i = 0; i < files.size(); ++i) {
+            QVector<double> cpu, wall;
+            for (int r = 0; r < repeats; ++r) {
+                const Timing t = runOurs(files.at(i), zoom, i == 0 ? &sizes[z] : nullptr);
+                cpu << t.cpu;
+                wall << t.wall;
+            }
+            oursCpu[z] << median(cpu);
+            oursWall[z] << median(wall);
+            cpu.clear();
+            wall.clear();
+            if (!mutool.isEmpty()) {
+                QStringList copies;
+                for (int r = 0; r < repeats; ++r)
+                    copies << files.at(i);
+                for (int run = 0; run < 3; ++run) {
+                    const Timing t = runMutool(mutool, mutoolArgs(zoom) + copies);
+                    cpu << (t.cpu - baseline.cpu) / repeats;
+                    wall << (t.wall - baseline.wall) / repeats;
+                }
+            }
+            refCpu[z] << median(cpu);
+            refWall[z] << median(wall);
+        }
+    }
+
+    auto fmt = [](double v, int width = 8, int prec = 2) { return QString::number(v, 'f', prec).rightJustified(width); };
+    auto ratio = [&](double a, double b) { return b > 0 ? fmt(a / b, 6) : QString("     -"); };
+    auto mean = [](const QVector<double> &v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return v.isEmpty() ? 0.0 : sum / v.size();
+    };
+
+    out << "mutool process start and exit: " << fmt(baseline.cpu, 0) << " ms CPU, " << fmt(baseline.wall, 0)
+        << " ms wall (subtracted)\n";
+    out << "page 1 image: " << sizes[0].width() << " x " << sizes[0].height() << " at 100 %, " << sizes[1].width()
+        << " x " << sizes[1].height() << " at 200 %\n\n";
+    out << "CPU ms per page\n";
+    out << "page |   ours 100 | mutool 100 | ratio |   ours 200 | mutool 200 | ratio\n";
+    out << "-----+------------+------------+-------+------------+------------+------\n";
+    for (int i = 0; i < files.size(); ++i) {
+        out << QString::number(i + 1).rightJustified(4) << " |";
+        for (int z = 0; z < 2; ++z)
+            out << fmt(oursCpu[z].at(i), 11) << " |" << fmt(refCpu[z].at(i), 11) << " |"
+                << ratio(oursCpu[z].at(i), refCpu[z].at(i)) << (z == 0 ? " |" : "");
+        out << "\n";
+    }
+    out << "-----+------------+------------+-------+------------+------------+------\n";
+    out << "mean |";
+    for (int z = 0; z < 2; ++z)
+        out << fmt(mean(oursCpu[z]), 11) << " |" << fmt(mean(refCpu[z]), 11) << " |"
+            << ratio(mean(oursCpu[z]), mean(refCpu[z])) << (z == 0 ? " |" : "");
+    out << "\n\nwall-time means per page:";
+    for (int z = 0; z < 2; ++z)
+        out << "  " << Zooms[z] << " %: ours " << fmt(mean(oursWall[z]), 0) << " ms, mutool "
+            << fmt(mean(refWall[z]), 0) << " ms, ratio " << ratio(mean(oursWall[z]), mean(refWall[z])).trimmed()
+            << (z == 0 ? ";" : "");
+    out << "\n\n";
+    out.flush();
+
+    // Cross-checks: the whole book in one mutool process (its start spread
+    // over the pages), and the whole book through the renderer's queue and
+    // thread (the images stay cached, as in the reader).
+    out << "whole book, per page (CPU / wall ms):\n";
+    for (int zoom : Zooms) {
+        QVector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall;
+        for (int r = 0; r < qMin(repeats, 3); ++r) {
+            if (!mutool.isEmpty()) {
+                const Timing t = runMutool(mutool, mutoolArgs(zoom) + files);
+                wholeCpu << t.cpu / files.size();
+                wholeWall << t.wall / files.size();
+            }
+            Timing q = runThroughRenderer(files, zoom, false);
+            windowCpu << q.cpu;
+            windowWall << q.wall;
+            q = runThroughRenderer(files, zoom, true);
+            keptCpu << q.cpu;
+            keptWall << q.wall;
+        }
+        const QString z = QString::number(zoom).rightJustified(3);
+        out << "  " << z << " %: one mutool process for all pages    " << fmt(median(wholeCpu), 6) << " / "
+            << fmt(median(wholeWall), 6) << "\n"
+            << "  " << z << " %: renderer queue and thread, window   " << fmt(median(windowCpu), 6) << " / "
+            << fmt(median(windowWall), 6) << "  CPU ratio " << ratio(median(windowCpu), median(wholeCpu)).trimmed() << "\n"
+            << "  " << z << " %: renderer queue and thread, all kept " << fmt(median(keptCpu), 6) << " / "
+            << fmt(median(keptWall), 6) << "  CPU ratio " << ratio(median(keptCpu), median(wholeCpu)).trimmed()
+            << "  (new memory for every image)\n";
+    }
+
+    const double oursTotal = mean(oursCpu[0]) + mean(oursCpu[1]);
+    const double refTotal = mean(refCpu[0]) + mean(refCpu[1]);
+    if (refTotal > 0) {
+        const double total = oursTotal / refTotal;
+        out << "\noverall CPU ratio (per-page runs, both zooms): " << QString::number(total, 'f', 2)
+            << (total <= 1.15 ? "  (within the aim of 1.15)" : "  (above the aim of 1.15)") << "\n";
+    }
+    return 0;
+}

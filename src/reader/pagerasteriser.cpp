@@ -1,0 +1,61 @@
+#include "reader/pagerasteriser.h"
+
+#include "reader/pdfraster.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace PageRasteriser {
+
+Result render(const RenderQueueElement &request, int zoom)
+{
+    Result result;
+    const QByteArray path = request.filePath.toLocal8Bit();
+
+    PdfRasterRequest engineRequest;
+    engineRequest.path = path.constData();
+    engineRequest.pageIndex = request.pageIndex;
+    engineRequest.scale = float(zoom) / 100.0f;
+    const QRect &clip = request.clipRect;
+    // Valid means left <= right and top <= bottom: the null rectangle is not.
+    engineRequest.useClip = (clip.left() <= clip.right() && clip.top() <= clip.bottom()) ? 1 : 0;
+    engineRequest.clipX0 = float(clip.left());
+    engineRequest.clipY0 = float(clip.top());
+    engineRequest.clipX1 = float(clip.right()) + 1.0f;
+    engineRequest.clipY1 = float(clip.bottom()) + 1.0f;
+    engineRequest.maxPixels = MaxPixels;
+
+    char error[256];
+    PdfRasterPage *page = pdfRasterOpen(&engineRequest, error, sizeof error);
+    if (!page) {
+        result.error = QString::fromLocal8Bit(error);
+        return result;
+    }
+
+    // The page is drawn straight into the image's own memory, white first.
+    // Format_RGB32 keeps each pixel as a 32-bit word 0xffRRGGBB, which on a
+    // little-endian host is the byte order blue, green, red, alpha.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    QImage image(pdfRasterWidth(page), pdfRasterHeight(page), QImage::Format_RGB32);
+    const PdfRasterOrder order = PdfRasterBgra;
+#else
+    QImage image(pdfRasterWidth(page), pdfRasterHeight(page), QImage::Format_RGBX8888);
+    const PdfRasterOrder order = PdfRasterRgba;
+#endif
+    if (image.isNull()) {
+        result.error = QStringLiteral("cannot allocate the page image");
+    } else if (pdfRasterDraw(page, image.bits(), image.bytesPerLine(), order, error, sizeof error) != 0) {
+        result.error = QString::fromLocal8Bit(error);
+    } else {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        result.image = image;
+#else
+        result.image = image.convertToFormat(QImage::Format_RGB32);
+#endif
+    }
+    result.warnings = pdfRasterWarnings(page);
+    pdfRasterClose(page);
+    return result;
+}
+
+} // namespace PageRasteriser

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "reader/renderqueueelement.h"
+
+#include <QImage>
+#include <QString>
+
+// Draws one page of a PDF file into a QImage with the PDF engine. Every call
+// opens the file anew with an engine context of its own, so calls on several
+// threads at once are safe.
+namespace PageRasteriser {
+
+// Largest image drawn, in pixels (a damaged page size must not exhaust the
+// memory): a 600 % image of a page of about 1 m by 1.4 m still fits.
+constexpr qint64 MaxPixels = 100 * 1000 * 1000;
+
+struct Result
+{
+    QImage image;     // Format_RGB32; null on failure
+    QString error;    // the engine's message on failure
+    int warnings = 0; // engine warnings (a repaired file gives some)
+};
+
+// The request's page at the given zoom (percent), the whole page when the
+// request's clip rectangle is not valid, otherwise that rectangle (its
+// inclusive edges in page units at 100 %) widened to whole pixels.
+Result render(const RenderQueueElement &request, int zoom);
+
+} // namespace PageRasteriser

@@ -1,0 +1,227 @@
+#include "reader/pagerenderer.h"
+
+#include "reader/pagerasteriser.h"
+
+#include <QDebug>
+#include <QFile>
+
+PageRenderer::PageRenderer(QObject *parent)
+    : QObject(parent)
+{
+    registerRenderQueueTypes();
+    qRegisterMetaType<PageRenderer *>("PageRendererPointer");
+}
+
+PageRenderer::~PageRenderer()
+{
+    // Orders the destruction after the last call that another thread made.
+    std::lock_guard<std::mutex> queueLock(m_queueMutex);
+    m_renderQueue.clear();
+    std::lock_guard<std::mutex> mapLock(m_mapMutex);
+    m_renderMap.clear();
+    m_pageZoomMap.clear();
+}
+
+void PageRenderer::init()
+{
+    const auto type = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+    connect(this, &PageRenderer::renderComplete, this, &PageRenderer::renderFirst, type);
+    connect(this, &PageRenderer::elementAdded, this, &PageRenderer::renderFirst, type);
+    connect(this, &PageRenderer::fileNotAvailable, this, &PageRenderer::renderNext, type);
+
+    // Requests that arrived before the thread started have had nobody to
+    // start their chain.
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_renderQueue.isEmpty())
+        continueLater();
+}
+
+void PageRenderer::addToRenderQueue(const QList<RenderQueueElement> &list, bool clearQueue)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (clearQueue) {
+        m_renderQueue.clear();
+        emit emptyQueue();
+    }
+    const quint64 generation = m_generation.load();
+    for (const RenderQueueElement &element : list)
+        m_renderQueue.append(Pending{element, generation});
+    emit elementAdded();
+}
+
+void PageRenderer::clearRenderQueue(bool lock)
+{
+    if (lock)
+        m_queueMutex.lock();
+    m_renderQueue.clear();
+    emit emptyQueue();
+    if (lock)
+        m_queueMutex.unlock();
+}
+
+void PageRenderer::clearRenderMap(bool lock)
+{
+    if (lock)
+        m_mapMutex.lock();
+    ++m_generation;
+    m_renderMap.clear();
+    m_pageZoomMap.clear();
+    if (lock)
+        m_mapMutex.unlock();
+}
+
+void PageRenderer::renderFirst()
+{
+    render(0);
+}
+
+void PageRenderer::renderNext(int index)
+{
+    render(index + 1);
+}
+
+void PageRenderer::continueLater()
+{
+    QMetaObject::invokeMethod(this, &PageRenderer::renderFirst, Qt::QueuedConnection);
+}
+
+void PageRenderer::render(int index)
+{
+    RenderQueueElement request;
+    quint64 generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (index < 0 || index >= m_renderQueue.size())
+            return;
+        const Pending &pending = m_renderQueue.at(index);
+        if (pending.generation != m_generation.load()) {
+            // Queued before the cache was cleared: no longer wanted.
+            m_renderQueue.removeAt(index);
+            continueLater();
+            return;
+        }
+        if (!QFile::exists(pending.request.filePath)) {
+            emit fileNotAvailable(index);
+            return;
+        }
+        request = pending.request;
+        generation = pending.generation;
+        m_renderQueue.removeAt(index);
+    }
+
+    const QString &id = request.renderId;
+    const int page = RenderId::page(id);
+    const QString kind = RenderId::kind(id);
+
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        bool cached = false;
+        if (request.type == RenderQueueElement::TypeFull)
+            cached = m_renderMap.contains(id);
+        else if (request.type == RenderQueueElement::TypeZoom && kind == RenderId::KindZoom)
+            cached = m_renderMap.contains(id) && m_pageZoomMap.value(page, 0) == request.zoom;
+        else if (request.type == RenderQueueElement::TypeZoom)
+            cached = m_renderMap.contains(id);
+        if (cached) {
+            emit renderComplete(id, request.zoom);
+            return;
+        }
+    }
+
+    int zoom = request.zoom;
+    if (kind == RenderId::KindBase)
+        zoom = m_baseZoom;
+    else if (kind == RenderId::KindFull)
+        zoom = 100;
+
+    if (m_renderHook)
+        m_renderHook(request, zoom);
+    const PageRasteriser::Result result = PageRasteriser::render(request, zoom);
+    if (result.image.isNull()) {
+        qWarning().noquote() << "PageRenderer::render() Unable to render page" << id << "of"
+                             << request.filePath << ":" << result.error;
+        emit renderUnavaiable(id);
+        continueLater();
+        return;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        if (generation != m_generation.load()) {
+            // The cache was cleared while the page was drawn.
+            continueLater();
+            return;
+        }
+        removeImageLocked(id);
+        m_renderMap.insert(id, result.image);
+        if (kind == RenderId::KindZoom)
+            m_pageZoomMap.insert(page, zoom);
+    }
+    emit renderComplete(id, zoom);
+}
+
+QImage PageRenderer::getImage(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    if (RenderId::kind(id) == RenderId::KindBest) {
+        const QString prefix = RenderId::prefix(id);
+        const int page = RenderId::page(id);
+        const QString zoomId = RenderId::compose(prefix, page, RenderId::KindZoom);
+        auto it = m_renderMap.constFind(zoomId);
+        if (it != m_renderMap.constEnd())
+            return it.value();
+        const QString fullId = RenderId::compose(prefix, page, RenderId::KindFull);
+        it = m_renderMap.constFind(fullId);
+        if (it != m_renderMap.constEnd())
+            return it.value();
+    }
+    return m_renderMap.value(id);
+}
+
+void PageRenderer::removeImage(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    removeImageLocked(id);
+}
+
+void PageRenderer::removeImageLocked(const QString &id)
+{
+    const QString kind = RenderId::kind(id);
+    const int page = RenderId::page(id);
+    if (kind == RenderId::KindAll) {
+        const QString prefix = RenderId::prefix(id);
+        m_renderMap.remove(RenderId::compose(prefix, page, RenderId::KindFull));
+        m_renderMap.remove(RenderId::compose(prefix, page, RenderId::KindZoom));
+        m_pageZoomMap.remove(page);
+        return;
+    }
+    m_renderMap.remove(id);
+    if (kind == RenderId::KindZoom)
+        m_pageZoomMap.remove(page);
+}
+
+QList<RenderQueueElement> PageRenderer::queuedRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    QList<RenderQueueElement> list;
+    for (const Pending &pending : m_renderQueue)
+        list.append(pending.request);
+    return list;
+}
+
+QStringList PageRenderer::cachedIds() const
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    return m_renderMap.keys();
+}
+
+int PageRenderer::pageZoom(int page) const
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    return m_pageZoomMap.value(page, 0);
+}
+
+void PageRenderer::setRenderHook(RenderHook hook)
+{
+    m_renderHook = std::move(hook);
+}

@@ -1,0 +1,732 @@
+#include "reader/pagerasteriser.h"
+#include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
+
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "testpdf.h"
+#include "testsupport_user.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+const QSizeF A4(595, 842);
+
+// A counting semaphore on standard primitives, which the thread sanitiser
+// can follow (it cannot see into Qt's own).
+class Semaphore
+{
+public:
+    void release(int n = 1)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_count += n;
+        m_changed.notify_all();
+    }
+    bool tryAcquire(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_count > 0; }))
+            return false;
+        --m_count;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_count = 0;
+};
+
+// What the renderer announced, as seen on the GUI thread.
+struct Event
+{
+    enum Kind { Complete, Unavailable, EmptyQueue, ElementAdded } kind;
+    QString id;
+    int zoom;
+};
+
+class Collector : public QObject
+{
+    Q_OBJECT
+public:
+    QList<Event> events;
+
+    int count(Event::Kind kind, const QString &id = QString()) const
+    {
+        int n = 0;
+        for (const Event &e : events)
+            n += e.kind == kind && (id.isEmpty() || e.id == id);
+        return n;
+    }
+    QList<Event> completions() const
+    {
+        QList<Event> list;
+        for (const Event &e : events)
+            if (e.kind == Event::Complete)
+                list << e;
+        return list;
+    }
+
+public slots:
+    void complete(QString id, int zoom) { events << Event{Event::Complete, id, zoom}; }
+    void unavailable(QString id) { events << Event{Event::Unavailable, id, 0}; }
+    void emptyQueue() { events << Event{Event::EmptyQueue, QString(), 0}; }
+    void elementAdded() { events << Event{Event::ElementAdded, QString(), 0}; }
+};
+
+// A renderer on a thread of its own, wired as the application shell does, that
+// logs every page it draws and can hold one drawing until told to go on.
+class Rig
+{
+public:
+    QThread thread;
+    QPointer<PageRenderer> renderer;
+    Collector collector;
+
+    explicit Rig(bool start = true)
+    {
+        renderer = new PageRenderer;
+        renderer->setRenderHook([this](const RenderQueueElement &request, int zoom) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_drawn << qMakePair(request.renderId, zoom);
+            }
+            if (m_holdNext.exchange(false)) {
+                m_held.release();
+                m_goOn.tryAcquire(60000);
+            }
+        });
+        renderer->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::started, renderer.data(), &PageRenderer::init);
+        QObject::connect(&thread, &QThread::finished, renderer.data(), &QObject::deleteLater);
+        QObject::connect(renderer.data(), &PageRenderer::renderComplete, &collector, &Collector::complete);
+        QObject::connect(renderer.data(), &PageRenderer::renderUnavaiable, &collector, &Collector::unavailable);
+        QObject::connect(renderer.data(), &PageRenderer::emptyQueue, &collector, &Collector::emptyQueue);
+        QObject::connect(renderer.data(), &PageRenderer::elementAdded, &collector, &Collector::elementAdded);
+        if (start)
+            thread.start();
+    }
+    ~Rig()
+    {
+        m_goOn.release(100);
+        thread.quit();
+        thread.wait();
+    }
+
+    QList<QPair<QString, int>> drawn() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_drawn;
+    }
+    QStringList drawnIds() const
+    {
+        QStringList ids;
+        for (const auto &d : drawn())
+            ids << d.first;
+        return ids;
+    }
+
+    // The next drawing waits in the renderer's thread until goOn().
+    void holdNextDrawing() { m_holdNext = true; }
+    bool waitUntilHeld() { return m_held.tryAcquire(20000); }
+    void goOn() { m_goOn.release(); }
+
+    // Lets every chain of the render loop run out: events on the renderer's
+    // thread and their announcements here, until nothing changes any more.
+    void settle()
+    {
+        int stable = 0;
+        int lastEvents = -1;
+        int lastDrawn = -1;
+        while (stable < 3) {
+            QMetaObject::invokeMethod(renderer.data(), [] {}, Qt::BlockingQueuedConnection);
+            QCoreApplication::processEvents();
+            const int events = collector.events.size();
+            const int drawnCount = drawn().size();
+            stable = (events == lastEvents && drawnCount == lastDrawn) ? stable + 1 : 0;
+            lastEvents = events;
+            lastDrawn = drawnCount;
+        }
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<QPair<QString, int>> m_drawn;
+    std::atomic<bool> m_holdNext{false};
+    Semaphore m_held;
+    Semaphore m_goOn;
+};
+
+RenderQueueElement request(const QString &path, const QString &id, int zoom, int type,
+                           const QRect &clip = QRect())
+{
+    RenderQueueElement e;
+    e.filePath = path;
+    e.renderId = id;
+    e.pageIndex = 0;
+    e.zoom = zoom;
+    e.clipRect = clip;
+    e.type = type;
+    return e;
+}
+
+QColor pixel(const QImage &image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+// Colour conversion may round a channel either way.
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1;
+}
+
+// Samples the image's inside; the last row and column may be partly covered
+// when the page's edge falls inside a pixel.
+bool uniform(const QImage &image, QColor color)
+{
+    if (image.width() < 2 || image.height() < 2)
+        return false;
+    const int w = image.width() - 1, h = image.height() - 1;
+    for (int y = 0; y < h; y += qMax(1, h / 17))
+        for (int x = 0; x < w; x += qMax(1, w / 13))
+            if (pixel(image, x, y) != color)
+                return false;
+    return pixel(image, w - 1, h - 1) == color;
+}
+
+} // namespace
+
+class TestReaderRender : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(bytes);
+        return path;
+    }
+    QString redPage() { return write("red.pdf", TestPdf::filledPage(A4, Qt::red)); }
+    QString bluePage() { return write("blue.pdf", TestPdf::filledPage(A4, Qt::blue)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        qputenv("HOME", dir.path().toUtf8());
+        EditionConfig::loadForTests(QJsonObject());
+    }
+
+    // ---- Render ids and requests ------------------------------------------
+
+    void renderIds_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("100 %") << 5 << 100 << "rc-5-100";
+        QTest::newRow("above") << 5 << 120 << "rc-5-zoom";
+        QTest::newRow("below") << 5 << 80 << "rc-5-zoom";
+        QTest::newRow("page 12") << 12 << 250 << "rc-12-zoom";
+        QTest::newRow("first") << 1 << 100 << "rc-1-100";
+    }
+    void renderIds()
+    {
+        QFETCH(int, page);
+        QFETCH(int, zoom);
+        QFETCH(QString, id);
+        QCOMPARE(RenderId::forPage(page, zoom), id);
+    }
+
+    void parseIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zoom") << "rc-12-zoom" << "rc" << 12 << "zoom";
+        QTest::newRow("not a number") << "rc-x-100" << "rc" << 0 << "100";
+        QTest::newRow("two parts") << "rc-5" << "rc" << 5 << "";
+        QTest::newRow("leading zero") << "rc-07-best" << "rc" << 7 << "best";
+        QTest::newRow("empty parts kept") << "rc--3-all" << "rc" << 0 << "3";
+        QTest::newRow("case matters") << "RC-4-ZOOM" << "RC" << 4 << "ZOOM";
+        QTest::newRow("empty") << "" << "" << 0 << "";
+    }
+    void parseIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, prefix);
+        QFETCH(int, page);
+        QFETCH(QString, kind);
+        QCOMPARE(PageRenderer::getIdPrefix(id), prefix);
+        QCOMPARE(PageRenderer::getIdPage(id), page);
+        QCOMPARE(PageRenderer::getIdKind(id), kind);
+        if (id == "rc-5") {
+            for (const QString &k : {RenderId::KindBest, RenderId::KindAll, RenderId::KindZoom,
+                                     RenderId::KindFull, RenderId::KindBase})
+                QVERIFY(PageRenderer::getIdKind(id) != k);
+        }
+    }
+
+    void requestBuilder()
+    {
+        UserTestAccess::setUsername("reader");
+        const RenderQueueElement empty;
+        QVERIFY(empty.filePath.isEmpty() && empty.renderId.isEmpty());
+        QVERIFY(empty.clipRect.isNull());
+        QCOMPARE(empty.clipRect.right(), -1);
+        QCOMPARE(empty.clipRect.bottom(), -1);
+
+        const RenderQueueElement e = createRenderQueueElement("ISSUE1", 3, 200, 2);
+        QCOMPARE(e.filePath, FileManager::getPageFilePath("ISSUE1", 3));
+        QVERIFY(e.filePath.endsWith("/reader/issues/ISSUE1/pdf/0003.pdf"));
+        QCOMPARE(e.renderId, QString("rc-3-zoom"));
+        QCOMPARE(e.pageIndex, 0);
+        QCOMPARE(e.zoom, 200);
+        QVERIFY(e.clipRect.isNull());
+        QCOMPARE(e.type, 2);
+
+        // A zoom request at exactly 100 % shares the 100 % image's id.
+        QCOMPARE(createRenderQueueElement("ISSUE1", 12, 100, 2).renderId,
+                 createRenderQueueElement("ISSUE1", 12, 100, 0).renderId);
+
+        // Lists travel through queued calls under both names.
+        registerRenderQueueTypes();
+        QVERIFY(QMetaType::type("QList<RenderQueueElement>") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("RenderQueueList") != QMetaType::UnknownType);
+    }
+
+    // ---- Geometry and colour ----------------------------------------------
+
+    void pageGeometry_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("100 %") << "rc-1-100" << 0 << 100 << QSize(595, 842) << 100;
+        QTest::newRow("200 %") << "rc-1-zoom" << 2 << 200 << QSize(1190, 1684) << 200;
+        QTest::newRow("150 % rounds outward") << "rc-1-zoom" << 2 << 150 << QSize(893, 1263) << 150;
+        QTest::newRow("kind 100 ignores the zoom") << "rc-1-100" << 2 << 250 << QSize(595, 842) << 100;
+        QTest::newRow("base is 20 %") << "rc-1-base" << 0 << 300 << QSize(119, 169) << 20;
+        QTest::newRow("unknown kind at its zoom") << "rc-1-odd" << 0 << 60 << QSize(357, 506) << 60;
+    }
+    void pageGeometry()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, type);
+        QFETCH(int, zoom);
+        QFETCH(QSize, size);
+        QFETCH(int, announced);
+        Rig rig;
+        rig.renderer->addToRenderQueue({request(redPage(), id, zoom, type)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, id), 1, 20000);
+        QCOMPARE(rig.collector.completions().first().zoom, announced);
+        const QImage image = rig.renderer->getImage(id);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QVERIFY(uniform(image, QColor(255, 0, 0)));
+    }
+
+    void colours()
+    {
+        // Quadrants in page space (origin bottom left): the image's top left
+        // must show the page's top left.
+        const double w = 200, h = 100;
+        const QByteArray pdf = TestPdf::page(QSizeF(w, h),
+                                             {{QRectF(0, 50, 100, 50), QColor(255, 0, 0)},
+                                              {QRectF(100, 50, 100, 50), QColor(0, 255, 0)},
+                                              {QRectF(0, 0, 100, 50), QColor(0, 0, 255)},
+                                              {QRectF(100, 0, 100, 50), QColor(255, 255, 0)}});
+        const QImage image = PageRasteriser::render(request(write("quad.pdf", pdf), "rc-1-100", 100, 0), 100).image;
+        QCOMPARE(image.size(), QSize(200, 100));
+        QCOMPARE(pixel(image, 10, 10), QColor(255, 0, 0));
+        QCOMPARE(pixel(image, 190, 10), QColor(0, 255, 0));
+        QCOMPARE(pixel(image, 10, 90), QColor(0, 0, 255));
+        QCOMPARE(pixel(image, 190, 90), QColor(255, 255, 0));
+
+        // What the page leaves unpainted is white.
+        const QByteArray partial = TestPdf::page(QSizeF(w, h), {{QRectF(0, 0, 50, 50), Qt::black}});
+        const QImage blank = PageRasteriser::render(request(write("partial.pdf", partial), "rc-1-100", 100, 0), 100).image;
+        QCOMPARE(pixel(blank, 150, 20), QColor(255, 255, 255));
+        QCOMPARE(pixel(blank, 20, 80), QColor(0, 0, 0));
+    }
+
+    void clip_data()
+    {
+        // Page 200 x 100: left half red, right half blue.
+        QTest::addColumn<QRect>("clip");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("inclusive edges") << QRect(0, 0, 100, 50) << 100 << QSize(100, 50) << QPoint(99, 49) << QColor(Qt::red);
+        QTest::newRow("inside the blue") << QRect(120, 10, 50, 30) << 100 << QSize(50, 30) << QPoint(0, 0) << QColor(Qt::blue);
+        QTest::newRow("offset kept, left") << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(9, 5) << QColor(Qt::red);
+        QTest::newRow("offset kept, right") << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(10, 5) << QColor(Qt::blue);
+        QTest::newRow("scaled") << QRect(10, 20, 100, 50) << 150 << QSize(150, 75) << QPoint(0, 0) << QColor(Qt::red);
+        QTest::newRow("fractional edges widen") << QRect(10, 20, 100, 50) << 33 << QSize(34, 18) << QPoint(0, 0) << QColor(Qt::red);
+        QTest::newRow("not cut at the page edge") << QRect(150, 0, 100, 10) << 100 << QSize(100, 10) << QPoint(80, 5) << QColor(Qt::white);
+        QTest::newRow("invalid: whole page") << QRect(QPoint(10, 10), QPoint(5, 5)) << 100 << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::blue);
+        QTest::newRow("null: whole page") << QRect() << 200 << QSize(400, 200) << QPoint(10, 10) << QColor(Qt::red);
+    }
+    void clip()
+    {
+        QFETCH(QRect, clip);
+        QFETCH(int, zoom);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, at);
+        QFETCH(QColor, color);
+        const QString path = write("halves.pdf", TestPdf::page(QSizeF(200, 100), {{QRectF(0, 0, 100, 100), Qt::red},
+                                                                                  {QRectF(100, 0, 100, 100), Qt::blue}}));
+        const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-zoom", zoom, 2, clip), zoom);
+        QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), size);
+        QCOMPARE(pixel(result.image, at.x(), at.y()), color);
+    }
+
+    // ---- Queue and cache --------------------------------------------------
+
+    void queueOrderAndCacheAnswers()
+    {
+        const QString red = redPage();
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        r->addToRenderQueue({request(red, "rc-1-100", 100, 0), request(red, "rc-2-100", 100, 0),
+                             request(red, "rc-3-100", 100, 0)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 3, 20000);
+        QCOMPARE(rig.drawnIds(), QStringList({"rc-1-100", "rc-2-100", "rc-3-100"}));
+        QCOMPARE(rig.collector.completions().at(2).id, QString("rc-3-100"));
+
+        // A cached 100 % image answers at once, with the request's zoom.
+        r->addToRenderQueue({request(red, "rc-1-100", 77, 0)}, true);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 4, 20000);
+        QCOMPARE(rig.collector.completions().last().zoom, 77);
+        // A zoom request at exactly 100 % is answered by the 100 % image.
+        r->addToRenderQueue({request(red, "rc-2-100", 100, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 5, 20000);
+        rig.settle();
+        QCOMPARE(rig.drawn().size(), 3);
+
+        // Zoom images are answered only at the zoom they were made at.
+        r->addToRenderQueue({request(red, "rc-4-zoom", 150, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(r->pageZoom(4), 150, 20000);
+        r->addToRenderQueue({request(red, "rc-4-zoom", 150, 2)});
+        r->addToRenderQueue({request(red, "rc-4-zoom", 200, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(r->pageZoom(4), 200, 20000);
+        rig.settle();
+        QCOMPARE(rig.drawnIds().count("rc-4-zoom"), 2);
+        QCOMPARE(r->getImage("rc-4-zoom").size(), QSize(1190, 1684));
+
+        // Any other type is always drawn.
+        r->addToRenderQueue({request(red, "rc-1-100", 100, 7)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.drawnIds().count("rc-1-100"), 2, 20000);
+        rig.settle();
+        QCOMPARE(r->queuedRequests().size(), 0);
+    }
+
+    void missingFileStaysQueued()
+    {
+        const QString red = redPage();
+        const QString missing = dir.filePath("absent.pdf");
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        r->addToRenderQueue({request(missing, "rc-1-100", 100, 0), request(red, "rc-2-100", 100, 0)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-2-100"), 1, 20000);
+        r->addToRenderQueue({request(red, "rc-3-100", 100, 0)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-3-100"), 1, 20000);
+        rig.settle();
+        QCOMPARE(r->queuedRequests().size(), 1);
+        QCOMPARE(r->queuedRequests().first().filePath, missing);
+        QCOMPARE(rig.collector.count(Event::Complete, "rc-1-100"), 0);
+        QCOMPARE(rig.collector.count(Event::Unavailable), 0);
+
+        // An empty list with clear empties the queue and ends there.
+        rig.collector.events.clear();
+        r->addToRenderQueue({}, true);
+        rig.settle();
+        QCOMPARE(rig.collector.count(Event::EmptyQueue), 1);
+        QCOMPARE(rig.collector.count(Event::ElementAdded), 1);
+        QCOMPARE(rig.collector.count(Event::Complete), 0);
+        QVERIFY(r->queuedRequests().isEmpty());
+        QCOMPARE(rig.drawn().size(), 2);
+
+        r->clearRenderQueue();
+        QCOMPARE(rig.collector.count(Event::EmptyQueue), 2);
+    }
+
+    void bestAndRemoval_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("lookUp");
+        QTest::addColumn<int>("width");  // 0: null image
+        QTest::addColumn<int>("pageZoom");
+        QTest::addColumn<int>("cachedLeft");
+        QTest::newRow("best prefers zoom") << QStringList() << "rc-6-best" << 1190 << 200 << 2;
+        QTest::newRow("best padded page") << QStringList() << "rc-06-best" << 1190 << 200 << 2;
+        QTest::newRow("best falls back to 100") << QStringList{"rc-6-zoom"} << "rc-6-best" << 595 << 0 << 1;
+        QTest::newRow("best with neither") << QStringList{"rc-6-zoom", "rc-6-100"} << "rc-6-best" << 0 << 0 << 0;
+        QTest::newRow("all") << QStringList{"rc-6-all"} << "rc-6-best" << 0 << 0 << 0;
+        QTest::newRow("100 leaves zoom") << QStringList{"rc-6-100"} << "rc-6-zoom" << 1190 << 200 << 1;
+        QTest::newRow("zoom leaves 100") << QStringList{"rc-6-zoom"} << "rc-6-100" << 595 << 0 << 1;
+        QTest::newRow("absent ids") << QStringList{"rc-9-all", "rc-6-base"} << "rc-6-100" << 595 << 200 << 2;
+        QTest::newRow("exact id") << QStringList() << "rc-6-100" << 595 << 200 << 2;
+        QTest::newRow("not cached") << QStringList() << "rc-7-100" << 0 << 200 << 2;
+    }
+    void bestAndRemoval()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QString, lookUp);
+        QFETCH(int, width);
+        QFETCH(int, pageZoom);
+        QFETCH(int, cachedLeft);
+        const QString red = redPage();
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        r->addToRenderQueue({request(red, "rc-6-100", 100, 0), request(red, "rc-6-zoom", 200, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 2, 20000);
+        for (const QString &id : removed)
+            r->removeImage(id);
+        const QImage image = r->getImage(lookUp);
+        QCOMPARE(image.isNull(), width == 0);
+        if (width)
+            QCOMPARE(image.width(), width);
+        QCOMPARE(r->pageZoom(6), pageZoom);
+        QCOMPARE(r->cachedIds().size(), cachedLeft);
+    }
+
+    // ---- Failures ---------------------------------------------------------
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<bool>("mustFail");  // false: drawing what survives is fine too
+        const QByteArray good = TestPdf::filledPage(A4, Qt::red);
+        QTest::newRow("not a PDF") << QByteArray("this is plain text, no PDF at all\n").repeated(20) << 0 << true;
+        QTest::newRow("empty") << QByteArray() << 0 << true;
+        QTest::newRow("header only") << good.left(16) << 0 << true;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 0 << false;
+        QTest::newRow("no such page") << good << 3 << true;
+        QTest::newRow("negative page") << good << -1 << true;
+        QTest::newRow("absurd size") << TestPdf::filledPage(QSizeF(1e6, 1e6), Qt::red) << 0 << true;
+        QTest::newRow("broken content")
+            << TestPdf::page(A4, {{QRectF(0, 0, 50, 50), Qt::red}}, "Q Q ] BT /F9 12 Tf (x) Tj 1 2 3 re re re \xff\xfe")
+            << 0 << false;
+        QByteArray badXref = good;
+        badXref.replace("startxref", "startxrex");
+        QTest::newRow("no cross reference") << badXref << 0 << false;
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, pageIndex);
+        QFETCH(bool, mustFail);
+        const QString bad = write("bad.pdf", bytes);
+        const QString red = redPage();
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        RenderQueueElement damaged = request(bad, "rc-1-100", 100, 0);
+        damaged.pageIndex = pageIndex;
+        RenderQueueElement damagedZoom = request(bad, "rc-1-zoom", 300, 2);
+        damagedZoom.pageIndex = pageIndex;
+        if (mustFail) {
+            for (const char *id : {"rc-1-100", "rc-1-zoom"})
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^PageRenderer::render\\(\\) Unable to render page %1 ").arg(id)));
+        }
+        r->addToRenderQueue({damaged, request(red, "rc-2-100", 100, 0), damagedZoom});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-2-100"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-1-100")
+                                      + rig.collector.count(Event::Unavailable, "rc-1-100"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-1-zoom")
+                                      + rig.collector.count(Event::Unavailable, "rc-1-zoom"), 1, 20000);
+        if (mustFail) {
+            QCOMPARE(rig.collector.count(Event::Unavailable), 2);
+            QVERIFY(r->getImage("rc-1-100").isNull());
+            QCOMPARE(r->pageZoom(1), 0);
+        }
+        // The loop goes on with later requests, and the failed ones are gone.
+        r->addToRenderQueue({request(red, "rc-3-zoom", 200, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-3-zoom"), 1, 20000);
+        QVERIFY(uniform(r->getImage("rc-3-zoom"), Qt::red));
+        rig.settle();
+        QVERIFY(r->queuedRequests().isEmpty());
+    }
+
+    // ---- A new issue ------------------------------------------------------
+
+    void nothingOfThePreviousIssue_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("queue, then cache") << "queueThenMap";
+        QTest::newRow("cache, then queue") << "mapThenQueue";
+        QTest::newRow("cache only") << "mapOnly";
+    }
+    void nothingOfThePreviousIssue()
+    {
+        // The previous issue's page 3 is red, the new issue's page 3 is blue;
+        // the red page is being drawn when the renderer is cleared.
+        QFETCH(QString, order);
+        const QString previous = redPage();
+        const QString next = bluePage();
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        rig.holdNextDrawing();
+        r->addToRenderQueue({request(previous, "rc-3-100", 100, 0), request(previous, "rc-4-100", 100, 0)});
+        QVERIFY(rig.waitUntilHeld());
+
+        if (order == "queueThenMap") {
+            r->clearRenderQueue(true);
+            r->clearRenderMap(true);
+        } else if (order == "mapThenQueue") {
+            r->clearRenderMap(true);
+            r->clearRenderQueue(true);
+        } else {
+            r->clearRenderMap(true);
+        }
+        r->addToRenderQueue({request(next, "rc-3-100", 100, 0)}, order != "mapOnly");
+        rig.goOn();
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-3-100") >= 1, 20000);
+        rig.settle();
+        QCOMPARE(rig.collector.count(Event::Complete, "rc-3-100"), 1);
+        QVERIFY(uniform(r->getImage("rc-3-100"), Qt::blue));
+        QVERIFY(uniform(r->getImage("rc-3-best"), Qt::blue));
+        // The previous issue's page 4, still waiting when the cache was
+        // cleared, is not drawn into the new cache either.
+        QCOMPARE(rig.collector.count(Event::Complete, "rc-4-100"), 0);
+        QVERIFY(r->getImage("rc-4-100").isNull());
+        QVERIFY(r->queuedRequests().isEmpty());
+    }
+
+    // ---- Threads ----------------------------------------------------------
+
+    void requestsBeforeTheThreadStarts()
+    {
+        Rig rig(false);
+        QVERIFY(QMetaType::type("PageRendererPointer") != QMetaType::UnknownType);
+        rig.renderer->addToRenderQueue({request(redPage(), "rc-1-100", 100, 0)});
+        rig.thread.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-1-100"), 1, 20000);
+    }
+
+    void threadEndDeletesTheRenderer()
+    {
+        QPointer<PageRenderer> renderer;
+        {
+            Rig rig;
+            renderer = rig.renderer;
+            rig.renderer->addToRenderQueue({request(redPage(), "rc-1-100", 100, 0)});
+            QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete), 1, 20000);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(renderer.isNull());
+    }
+
+    void guiThreadCallsWhileRendering()
+    {
+        // Small pages, two issues of opposite colours; the GUI thread keeps
+        // queueing, reading and removing while the renderer draws, and now and
+        // then switches issue by clearing the renderer directly. Every image
+        // it is handed must belong to the issue open at that moment.
+        const int pages = 24;
+        QStringList files[2];
+        QColor colours[2][pages + 1];
+        for (int issue = 0; issue < 2; ++issue) {
+            for (int p = 1; p <= pages; ++p) {
+                const QColor c = QColor::fromHsv((p * 15) % 360, 255, issue == 0 ? 255 : 128).toRgb();
+                colours[issue][p] = c;
+                files[issue] << write(QString("stress%1_%2.pdf").arg(issue).arg(p), TestPdf::filledPage(QSizeF(48, 64), c));
+            }
+        }
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        QRandomGenerator random(42);
+        int issue = 0;
+        int handedOut = 0;
+        const QStringList kinds = {"100", "zoom", "best", "base"};
+        for (int step = 0; step < 4000 || (handedOut < 200 && step < 400000); ++step) {
+            if (step % 500 == 499) {
+                r->clearRenderQueue(true);
+                r->clearRenderMap(true);
+                issue = 1 - issue;
+            }
+            const int op = random.bounded(10);
+            if (op < 4) {
+                QList<RenderQueueElement> list;
+                for (int n = random.bounded(1, 5); n > 0; --n) {
+                    const int p = random.bounded(1, pages + 1);
+                    const int zoom = QList<int>{100, 60, 150, 200}.at(random.bounded(4));
+                    list << request(files[issue].at(p - 1), RenderId::forPage(p, zoom), zoom, random.bounded(2) * 2);
+                }
+                r->addToRenderQueue(list, random.bounded(2));
+            } else if (op < 8) {
+                const int p = random.bounded(1, pages + 1);
+                const QImage image = r->getImage(RenderId::compose("rc", p, kinds.at(random.bounded(kinds.size()))));
+                if (!image.isNull()) {
+                    ++handedOut;
+                    const QColor seen = pixel(image, image.width() / 2, image.height() / 2);
+                    if (!near(seen, colours[issue][p]))
+                        QFAIL(qPrintable(QString("page %1 of issue %2 handed out as %3").arg(p).arg(issue).arg(seen.name())));
+                }
+            } else if (op < 9) {
+                r->removeImage(RenderId::compose("rc", random.bounded(1, pages + 1),
+                                                 QStringList{"100", "zoom", "all"}.at(random.bounded(3))));
+            } else {
+                r->pageZoom(random.bounded(1, pages + 1));
+                r->queuedRequests();
+                r->cachedIds();
+            }
+            if (step % 8 == 0) {
+                QCoreApplication::processEvents();
+                QThread::usleep(100);
+            }
+        }
+        QVERIFY(handedOut > 0);
+
+        // The renderer still answers: a final set of requests all arrive.
+        QList<RenderQueueElement> last;
+        for (int p = 1; p <= 6; ++p)
+            last << request(files[issue].at(p - 1), RenderId::forPage(p, 150), 150, 2);
+        r->addToRenderQueue(last, true);
+        for (int p = 1; p <= 6; ++p) {
+            const QString id = RenderId::forPage(p, 150);
+            QTRY_VERIFY_WITH_TIMEOUT(r->pageZoom(p) == 150 && !r->getImage(id).isNull(), 30000);
+            QCOMPARE(r->getImage(id).size(), QSize(72, 96));
+            QVERIFY(near(pixel(r->getImage(id), 10, 10), colours[issue][p]));
+        }
+        rig.settle();
+        QVERIFY(r->queuedRequests().isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestReaderRender test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reader_render.moc"
