@@ -2,6 +2,8 @@
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
 
+#include "samplebook/samplebook.h"
+
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "testpdf.h"
@@ -372,6 +374,33 @@ private slots:
         const QImage blank = PageRasteriser::render(request(write("partial.pdf", partial), "rc-1-100", 100, 0), 100).image;
         QCOMPARE(pixel(blank, 150, 20), QColor(255, 255, 255));
         QCOMPARE(pixel(blank, 20, 80), QColor(0, 0, 0));
+    }
+
+    void sampleBookPages()
+    {
+        // Pages written by the sample-book maker: its single-colour page has
+        // no margins, and the textbook's pages draw at their own size.
+        const QString red = write("samplered.pdf", SampleBook::pagePdf(A4, Qt::red));
+        for (int zoom : {100, 200}) {
+            const PageRasteriser::Result result = PageRasteriser::render(request(red, "rc-1-zoom", zoom, 2), zoom);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QCOMPARE(result.image.size(), QSize(595, 842) * zoom / 100);
+            QVERIFY(uniform(result.image, QColor(255, 0, 0)));
+        }
+
+        SampleBook::IssueSpec spec;
+        spec.code = "RENDERBOOK";
+        spec.pages = 30;
+        spec.textbook = true;
+        for (int page : {1, 2, 15, 30}) {
+            const QString path = write(QString("book%1.pdf").arg(page), SampleBook::pageFile(spec, page));
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-100", 100, 0), 100);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QCOMPARE(result.warnings, 0);
+            QVERIFY(result.image.width() >= 100 && result.image.height() >= 100);
+            // Something is printed on it: not every pixel is white.
+            QVERIFY(!uniform(result.image, Qt::white));
+        }
     }
 
     void clip_data()
