@@ -1,22 +1,46 @@
 #include "sync/sync.h"
 
+#include "accounts/customcookiejar.h"
+#include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
+#include "accounts/user.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
+#include "sync/serverdate.h"
+#include "sync/syncexecutor.h"
+#include "sync/syncoverlaytext.h"
+#include "sync/syncpostprocessor.h"
+#include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/bookmark.h"
+#include "usercontents/marker.h"
+#include "usercontents/note.h"
+#include "usercontents/notebook.h"
+#include "usercontents/quizorareport.h"
+#include "usercontents/screencapture.h"
 
 #include <QAtomicInteger>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
+#include <QWebView>
 #include <QtDebug>
 
 namespace {
 Sync *s_instance = nullptr;
 QAtomicInteger<quint64> s_counter;
+const QString SYNC_MUTEX_NAME = QStringLiteral("SYNC_MUTEX");
 } // namespace
 
 Sync *Sync::getInstance()
@@ -32,8 +56,49 @@ void Sync::destroy()
     s_instance = nullptr;
 }
 
-Sync::Sync() = default;
-Sync::~Sync() = default;
+Sync::Sync() : QObject(nullptr)
+{
+    SyncAction::initEnumNames();
+    m_network_manager = new QNetworkAccessManager();
+    connect(m_network_manager, &QNetworkAccessManager::finished, this, &Sync::requestComplete);
+    m_executor = new SyncExecutor();
+    m_postprocessor = new SyncPostprocessor();
+    connect(m_executor, &SyncExecutor::finished, m_postprocessor, &SyncPostprocessor::load);
+    connect(m_postprocessor, &SyncPostprocessor::finished, this, &Sync::postProcessorFinished);
+    connect(m_postprocessor, &SyncPostprocessor::finished, this, &Sync::handlePendingDownload);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &Sync::checkSync);
+    m_timer->start(60000);
+    // The first check runs once control is back in the event loop, so that
+    // whoever asked for the instance first finds it idle.
+    QTimer::singleShot(0, this, &Sync::checkSync);
+}
+
+Sync::~Sync()
+{
+    if (m_list_reply) {
+        QNetworkReply *reply = m_list_reply;
+        m_list_reply = nullptr;
+        reply->abort();
+    }
+    delete m_network_manager;
+    m_network_manager = nullptr;
+    delete m_executor;
+    m_executor = nullptr;
+    delete m_postprocessor;
+    m_postprocessor = nullptr;
+    // The workers are gone, nothing points at the actions any more.
+    const QList<SyncAction *> all = m_actions + m_single_actions;
+    m_actions.clear();
+    m_single_actions.clear();
+    for (SyncAction *action : all) {
+        if (!action)
+            continue;
+        if (action->getType() == SYNC_ACTION_TYPE_SEND || action->getType() == SYNC_ACTION_TYPE_UPDATE)
+            delete action->getItem();
+        delete action;
+    }
+}
 
 QString Sync::generateSyncId()
 {
@@ -62,6 +127,16 @@ bool Sync::isSynced() const
     return m_synced;
 }
 
+bool Sync::isIdle() const
+{
+    return !m_busy && !m_executor->isRunning() && !m_postprocessor->isRunning();
+}
+
+bool Sync::isBusy() const
+{
+    return !isIdle();
+}
+
 QString Sync::pendingUserId() const
 {
     return m_pending_user_id;
@@ -72,11 +147,331 @@ QString Sync::pendingSyncId() const
     return m_pending_sync_id;
 }
 
+// ---- State ------------------------------------------------------------------
+
+void Sync::sendListRequest()
+{
+    // Without a logged-in user there is no list to ask for.
+    const QString userId = User::getInstance()->getUserID();
+    if (userId.isEmpty())
+        return;
+    const QString address = CM_BASE_URL + CM_RESOURCE_LIST_PATH
+        + CM_LIST_QUERY.arg(QString::fromLatin1(QUrl::toPercentEncoding(userId)),
+                            QString::fromLatin1(QUrl::toPercentEncoding(EditionConfig::getEditionName())));
+    m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
+    m_busy = true;
+    m_list_reply = m_network_manager->get(QNetworkRequest(QUrl(address)));
+}
+
+void Sync::checkSync()
+{
+    if (isIdle())
+        sendListRequest();
+    else
+        m_sync_started = false;
+}
+
+void Sync::startSync()
+{
+    m_sync_started = true;
+    emit syncing();
+    checkSync();
+}
+
+void Sync::stopSync()
+{
+    m_postprocessor->stop();
+    m_executor->stop();
+    // A list answer still under way would start a run nobody asked for.
+    if (m_list_reply) {
+        QNetworkReply *reply = m_list_reply;
+        m_list_reply = nullptr;
+        reply->abort();
+    }
+    m_synced = false;
+    m_busy = false;
+}
+
 void Sync::mustSync()
 {
     m_synced = false;
     emit notSynced();
 }
+
+void Sync::loadActions(const QList<SyncAction *> &actions)
+{
+    if (actions.isEmpty()) {
+        m_synced = true;
+        emit synced();
+        return;
+    }
+    m_synced = false;
+    if (!m_sync_started)
+        emit notSynced();
+    m_executor->load(actions);
+}
+
+void Sync::finishRequest()
+{
+    if (m_sync_started) {
+        m_executor->next(true);
+        m_sync_started = false;
+    } else {
+        m_busy = false;
+    }
+}
+
+void Sync::releaseActions()
+{
+    // The workers are idle here; make them forget the pointers first.
+    m_executor->releaseActions();
+    m_postprocessor->releaseActions();
+    const QList<SyncAction *> all = m_actions + m_single_actions;
+    m_actions.clear();
+    m_single_actions.clear();
+    for (SyncAction *action : all) {
+        if (!action)
+            continue;
+        if (action->getType() == SYNC_ACTION_TYPE_SEND || action->getType() == SYNC_ACTION_TYPE_UPDATE)
+            delete action->getItem();
+        delete action;
+    }
+}
+
+// ---- Resource list ----------------------------------------------------------
+
+void Sync::requestComplete(QNetworkReply *p_reply)
+{
+    if (p_reply != m_list_reply) {
+        // The answer to an abandoned request.
+        p_reply->deleteLater();
+        return;
+    }
+    m_list_reply = nullptr;
+    releaseActions();
+    if (p_reply->error() != QNetworkReply::NoError) {
+        qWarning() << "Sync::requestComplete() Error:" << p_reply->errorString();
+    } else {
+        const QVariantMap answer = QJsonDocument::fromJson(p_reply->readAll()).toVariant().toMap();
+        const QVariant result = answer.value(CM_KEY_RESULT);
+        if (result == QVariant(CM_RESULT_OK)) {
+            buildActions(answer.value(CM_KEY_METADATAS).toList());
+            loadActions(m_actions);
+        } else if (result == QVariant(CM_RESULT_KO)) {
+            // Nothing to do this time.
+        } else {
+            qWarning() << "Sync::requestComplete() Invalid 'Result' in json " << answer;
+        }
+    }
+    p_reply->deleteLater();
+    finishRequest();
+}
+
+QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
+{
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    QStringList localIds = archive->getAllSyncIds();
+    QStringList serverNames;
+    const QString userId = User::getInstance()->getUserID();
+
+    for (const QVariant &value : serverEntries) {
+        const QVariantMap entry = value.toMap();
+        const QString name = entry.value(CM_KEY_NAME).toString();
+        if (name == SYNC_MUTEX_NAME)
+            continue;
+        if (entry.value(CM_KEY_OWNER_ID).toString() != userId)
+            continue;
+        serverNames << name;
+        const QVariantMap row = archive->getSyncData(name);
+        SyncAction *action = nullptr;
+        if (row.isEmpty()) {
+            action = new SyncAction(name, SYNC_ACTION_TYPE_RECEIVE);
+        } else {
+            if (row.value(QStringLiteral("deleted")).toBool()) {
+                action = new SyncAction(name, SYNC_ACTION_TYPE_DELETE);
+                action->setMetadata(row);
+            } else {
+                const uint updated = parseServerDate(entry.value(CM_KEY_UPDATED).toString());
+                const uint created = parseServerDate(entry.value(CM_KEY_CREATED).toString());
+                const uint serverTime = qMax(updated, created);
+                const uint localTime = row.value(QStringLiteral("timestamp")).toUInt();
+                if (serverTime > localTime) {
+                    action = new SyncAction(name, SYNC_ACTION_TYPE_RECEIVE);
+                    action->setMetadata(row);
+                } else if (serverTime < localTime) {
+                    action = createSendOrUpdateAction(name, row, true);
+                }
+            }
+            localIds.removeOne(name);
+        }
+        if (action) {
+            action->setUserId(userId);
+            m_actions << action;
+        }
+    }
+
+    for (const QString &syncId : qAsConst(localIds)) {
+        const QVariantMap row = archive->getSyncData(syncId);
+        SyncAction *action = nullptr;
+        if (row.value(QStringLiteral("deleted")).toBool()
+            || row.value(QStringLiteral("kel_id")).toString().toInt() != 0) {
+            action = new SyncAction(syncId, SYNC_ACTION_TYPE_DELETE);
+            action->setMetadata(row);
+        } else if (serverNames.contains(syncId)) {
+            continue;
+        } else {
+            action = createSendOrUpdateAction(syncId, row, false);
+        }
+        if (action) {
+            action->setUserId(userId);
+            m_actions << action;
+        }
+    }
+    return m_actions;
+}
+
+// ---- Send and update actions ------------------------------------------------
+
+SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariantMap &contentsRow, bool update)
+{
+    const int resType = contentsRow.value(QStringLiteral("type")).toInt();
+    const QString issueCode = contentsRow.value(QStringLiteral("issue_code")).toString();
+    const QString dbPath = FileManager::getIssueLocalDbPath(issueCode);
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+
+    QVariantMap row;
+    Synchronizable *item = nullptr;
+    switch (resType) {
+    case SYNC_RES_TYPE_BOOKMARK:
+        row = archive->getBookmarkFromLocalDB(dbPath, issueCode, syncId);
+        item = new Bookmark(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_MARKER_LINE:
+        row = archive->getMarkerFromLocalDB(issueCode, dbPath, syncId);
+        item = new Marker(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_NOTE:
+        row = archive->getNoteFromLocalDB(dbPath, issueCode, syncId);
+        item = new Note(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_SCREENSHOT:
+        row = archive->getScreencaptureFromLocalDB(dbPath, issueCode, syncId);
+        item = new ScreenCapture(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_NOTEBOOK_DOC:
+        // The archive's own row of the notebook.
+        row = archive->getNotebook(syncId);
+        item = new Notebook(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_OVERLAY_TEXT:
+        row = archive->getOverlayTextFromLocalDB(dbPath, issueCode, syncId);
+        item = new SyncOverlayText(row, syncId, QVariantMap());
+        break;
+    case SYNC_RES_TYPE_QUIZORA_REPORT:
+        item = SyncTestsStore::getReportBySyncId(syncId, issueCode);
+        break;
+    default:
+        qWarning() << "Sync::createSendOrUpdateAction() Invalid or ignored res type " << resType;
+        break;
+    }
+    if (!item) {
+        qWarning() << "Sync::createSendOrUpdateAction() Unable to build action";
+        return nullptr;
+    }
+    QVariantMap metadata;
+    metadata.insert(CM_KEY_RESOURCE_TYPE, resType);
+    metadata.insert(CM_KEY_UPDATED, row.value(QStringLiteral("timestamp")));
+    metadata.insert(CM_KEY_ISSUE_CODE, issueCode);
+
+    auto *action = new SyncAction(syncId, update ? SYNC_ACTION_TYPE_UPDATE : SYNC_ACTION_TYPE_SEND);
+    action->setItem(item);
+    action->setMetadata(metadata);
+    action->setStatus(SYNC_ACTION_STATUS_WAITING);
+    return action;
+}
+
+// ---- Finished runs ----------------------------------------------------------
+
+void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
+{
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    const int count = p_actions.size();
+    for (int i = 0; i < count; ++i) {
+        SyncAction *action = p_actions.at(i);
+        if (!action || action->getStatus() != SYNC_ACTION_STATUS_EXECUTED)
+            continue;
+        const QString syncId = action->getSyncId();
+        const QVariantMap metadata = action->getMetadata();
+        switch (action->getType()) {
+        case SYNC_ACTION_TYPE_DELETE:
+            archive->removeItemFromLocalDb(syncId);
+            archive->deleteItem(syncId);
+            break;
+        case SYNC_ACTION_TYPE_SEND:
+            archive->setTimestamp(syncId, parseServerDate(metadata.value(CM_KEY_UPDATED).toString()));
+            archive->setKelId(syncId, metadata.value(CM_KEY_RESOURCE_ID).toInt());
+            archive->setUrl(syncId, metadata.value(CM_KEY_URI).toString());
+            break;
+        default:
+            archive->setKelId(syncId, metadata.value(CM_KEY_RESOURCE_ID).toInt());
+            break;
+        }
+    }
+    m_synced = true;
+    m_busy = false;
+    emit synced();
+}
+
+// ---- Sharing ----------------------------------------------------------------
+
+QString Sync::homePageUrl()
+{
+    return EditionConfig::setting(QStringLiteral("PUBLISHER_HOME_URL"),
+                                  QStringLiteral("https://") + EditionConfig::editionSiteHost() + QLatin1Char('/'));
+}
+
+QUrl Sync::shareUrl(const Synchronizable *item)
+{
+    const QString address = CM_BASE_URL + QStringLiteral("widget/share") + QStringLiteral("?id_res=")
+        + item->getKelId() + QStringLiteral("&res_name=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(item->getLabel())) + QStringLiteral("&id_res_type=")
+        + QString::number(item->getKelType()) + QStringLiteral("&url_redirect=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(homePageUrl())) + QStringLiteral("&resource_url=")
+        + item->getUrl();
+    return QUrl(address, QUrl::TolerantMode);
+}
+
+void Sync::shareItem(Synchronizable *p_item)
+{
+    if (!p_item)
+        return;
+    if (!OnlineStatus::getInstance()->isOnline()) {
+        showInformationBox(tr("Non è possibile condividere dei contenuti se non si è connessi"), QString());
+        return;
+    }
+    auto *manager = new QNetworkAccessManager();
+    manager->setCookieJar(SSO::getInstance()->getCookieJar());
+    auto *page = new LoggingWebPage();
+    page->setNetworkAccessManager(manager);
+    auto *view = new QWebView();
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    m_webview = view;
+    view->setPage(page);
+    connect(view, &QWebView::urlChanged, this, &Sync::webviewStartedLoading);
+    view->load(shareUrl(p_item));
+    view->showMaximized();
+    connect(view, &QObject::destroyed, manager, &QObject::deleteLater);
+    connect(view, &QObject::destroyed, page, &QObject::deleteLater);
+}
+
+void Sync::webviewStartedLoading(const QUrl &url)
+{
+    const QString text = url.toString();
+    if (text.startsWith(homePageUrl(), Qt::CaseSensitive) && m_webview)
+        m_webview->close();
+}
+
+// ---- Notification attachments -----------------------------------------------
 
 void Sync::downloadNotificationAttachment(const QString &p_url)
 {
@@ -112,10 +507,23 @@ void Sync::downloadNotificationAttachment(const QString &p_url)
         m_pending_sync_id.clear();
         return;
     }
+    if (!isIdle())
+        return;
     const QString userId = m_pending_user_id;
     const QString syncId = m_pending_sync_id;
-    m_pending_user_id.clear();
+    auto *action = new SyncAction(syncId, SYNC_ACTION_TYPE_RECEIVE);
+    action->setUserId(userId);
+    m_single_actions << action;
+    m_sync_started = true;
     m_pending_sync_id.clear();
-    m_synced = false;
+    m_pending_user_id.clear();
     emit receiveActionQueued(userId, syncId);
+    loadActions(QList<SyncAction *>{action});
+    finishRequest();
+}
+
+void Sync::handlePendingDownload()
+{
+    if (!m_pending_sync_id.isEmpty())
+        downloadNotificationAttachment(QString());
 }

@@ -1,12 +1,28 @@
 #pragma once
 
+#include "sync/syncaction.h"
 #include "sync/syncrestype.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
 
-// The class-management synchronisation: sync ids for new contents, whether
-// an item is on the server, and the queue of items to receive.
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class Synchronizable;
+class SyncExecutor;
+class SyncPostprocessor;
+
+// The class-management synchronisation service: sync ids for new contents,
+// whether an item is on the server, the synchronisation state shown by the
+// dashboard, the resource-list check every minute and the runs that follow
+// it (executor, then post-processor), sharing and notification attachments.
 // GUI thread only, except `generateSyncId`, which any thread may call.
 class Sync : public QObject
 {
@@ -24,27 +40,81 @@ public:
     bool isItemOnServer(const QString &syncId);
 
     bool isSynced() const;
+    // A list request, a run or a post-processing is under way.
+    bool isBusy() const;
+
+    void startSync();
+    void stopSync();
+
+    // Updates the state from a list of actions; a non-empty list goes to the
+    // executor.
+    void loadActions(const QList<SyncAction *> &actions);
+    // The end of a list answer or of a queued download: starts the executor
+    // for a run the user asked for, else ends the busy state.
+    void finishRequest();
+
+    // A send (update false) or update action for a local content, given its
+    // archive row; null when the content cannot be sent.
+    SyncAction *createSendOrUpdateAction(const QString &syncId, const QVariantMap &contentsRow, bool update);
+    // Compares the server's entries with the archive and appends the actions
+    // to the run's list; returns a copy of that list.
+    QList<SyncAction *> buildActions(QVariantList serverEntries);
 
     // The pending notification download (owner's user id and sync id).
     QString pendingUserId() const;
     QString pendingSyncId() const;
 
+    SyncExecutor *executor() const { return m_executor; }
+    SyncPostprocessor *postprocessor() const { return m_postprocessor; }
+    QList<SyncAction *> actions() const { return m_actions; }
+    QWidget *shareWindow() const { return m_webview.data(); }
+
+    // The sharing page address of an item.
+    static QUrl shareUrl(const Synchronizable *item);
+    // The publisher's home page, where the sharing page ends.
+    static QString homePageUrl();
+
 signals:
     void syncing();
     void synced();
     void notSynced();
+    void metadataListReceived(const QVariantList &p_list);
     // A receiving action for the item of this owner and sync id was queued.
     void receiveActionQueued(const QString &userId, const QString &syncId);
 
 public slots:
+    void checkSync();
     void mustSync();
+    void shareItem(Synchronizable *p_item);
     void downloadNotificationAttachment(const QString &p_url);
+
+private slots:
+    void requestComplete(QNetworkReply *p_reply);
+    void postProcessorFinished(QList<SyncAction *> p_actions);
+    void webviewStartedLoading(const QUrl &url);
+    void handlePendingDownload();
 
 private:
     Sync();
     ~Sync() override;
 
+    bool isIdle() const;
+    void sendListRequest();
+    void releaseActions();
+
+    SyncExecutor *m_executor = nullptr;
+    SyncPostprocessor *m_postprocessor = nullptr;
+    QNetworkAccessManager *m_network_manager = nullptr;
+    QTimer *m_timer = nullptr;
     bool m_synced = true;
-    QString m_pending_user_id;
+    QPointer<QWidget> m_webview;
+    bool m_sync_started = false;
+    bool m_busy = false;
     QString m_pending_sync_id;
+    QString m_pending_user_id;
+    QList<SyncAction *> m_actions;
+    // Actions of notification downloads, released with the run's actions.
+    QList<SyncAction *> m_single_actions;
+    // The list request in flight; answers of abandoned requests are dropped.
+    QNetworkReply *m_list_reply = nullptr;
 };

@@ -1,0 +1,25 @@
+#include "sync/syncoverlaytext.h"
+
+#include "sync/syncrestype.h"
+
+#include <QStringList>
+
+SyncOverlayText::SyncOverlayText(QVariantMap item, QString syncId, QVariantMap syncData)
+    : Synchronizable(syncId, 0, syncData)
+{
+    m_issue_code = item.value(QStringLiteral("issue_code")).toString();
+    m_body = item.value(QStringLiteral("body")).toString();
+    m_magazine_code = Synchronizable::MAGAZINE_CODE;
+    m_page_id = item.value(QStringLiteral("page_id")).toString();
+    setKelType(SYNC_RES_TYPE_OVERLAY_TEXT);
+    setType(item.value(QStringLiteral("type")).toString());
+    QString rect = item.value(QStringLiteral("boundsRect")).toString();
+    rect.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QStringList parts = rect.split(QStringLiteral(", "));
+    if (parts.size() == 4) {
+        m_x = parts.at(0).toDouble();
+        m_y = parts.at(1).toDouble();
+        m_width = parts.at(2).toDouble();
+        m_height = parts.at(3).toDouble();
+    }
+}

@@ -1,0 +1,517 @@
+#include "sync/syncpostprocessor.h"
+
+#include "accounts/customcookiejar.h"
+#include "accounts/sso.h"
+#include "foundation/constants.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
+#include "sync/serverdate.h"
+#include "sync/synctestsstore.h"
+#include "usercontents/archivedbmanager.h"
+#include "usercontents/contentsmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+// A value from received data that becomes one component of a local path.
+bool isPlainName(const QString &name)
+{
+    return PathGuard::isSafeComponent(name);
+}
+
+QString readUtf8File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+SyncPostprocessor::SyncPostprocessor(QObject *parent) : QObject(parent)
+{
+    connect(this, &SyncPostprocessor::actionComplete, this, &SyncPostprocessor::processingComplete);
+    m_network_manager = new QNetworkAccessManager(this);
+    connect(m_network_manager, &QNetworkAccessManager::finished, this, &SyncPostprocessor::requestComplete);
+}
+
+SyncPostprocessor::~SyncPostprocessor() = default;
+
+void SyncPostprocessor::load(QList<SyncAction *> actions)
+{
+    if (m_running)
+        return;
+    m_finished = false;
+    m_actions = actions;
+    next();
+}
+
+void SyncPostprocessor::next()
+{
+    m_running = true;
+    if (m_current_index < m_actions.size()) {
+        m_current_action = m_actions.at(m_current_index);
+        if (m_current_action->getType() == SYNC_ACTION_TYPE_RECEIVE
+            && m_current_action->getStatus() == SYNC_ACTION_STATUS_WAITING) {
+            downloadResource();
+            return;
+        }
+        emit actionComplete();
+        return;
+    }
+    m_current_step = SYNC_ACTION_STEP_NONE;
+    m_current_index = 0;
+    m_finished = true;
+    m_running = false;
+    const QList<SyncAction *> done = m_actions;
+    emit finished(done);
+    m_actions.clear();
+}
+
+void SyncPostprocessor::processingComplete()
+{
+    if (m_finished)
+        return;
+    ++m_current_index;
+    next();
+}
+
+void SyncPostprocessor::stop()
+{
+    m_current_step = SYNC_ACTION_STEP_NONE;
+    m_current_index = 0;
+    m_finished = true;
+    m_running = false;
+}
+
+void SyncPostprocessor::releaseActions()
+{
+    stop();
+    m_actions.clear();
+    m_current_action = nullptr;
+    m_reply = nullptr;
+}
+
+void SyncPostprocessor::downloadResource()
+{
+    m_current_step = SYNC_ACTION_STEP_DOWNLOADING;
+    const auto segment = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const QString path = CM_RESOURCE_PATH.arg(segment(m_current_action->getUserId()),
+                                              segment(EditionConfig::getEditionName()),
+                                              segment(m_current_action->getSyncId()));
+    QNetworkRequest request(QUrl(CM_BASE_URL + path));
+    m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
+    m_reply = m_network_manager->get(request);
+}
+
+void SyncPostprocessor::requestComplete(QNetworkReply *p_reply)
+{
+    if (p_reply != m_reply || !m_current_action) {
+        // A download of an abandoned walk.
+        p_reply->deleteLater();
+        return;
+    }
+    m_reply = nullptr;
+    if (p_reply->error() != QNetworkReply::NoError) {
+        qWarning() << "SyncPostprocessor::requestComplete() Error: " << p_reply->errorString();
+        m_current_action->setStatus(SYNC_ACTION_STATUS_ERROR);
+    } else if (m_current_step == SYNC_ACTION_STEP_DOWNLOADING) {
+        m_current_step = SYNC_ACTION_STEP_NONE;
+        const bool stored = handleResourceData(p_reply->readAll());
+        m_current_action->setStatus(stored ? SYNC_ACTION_STATUS_EXECUTED : SYNC_ACTION_STATUS_ERROR);
+    }
+    emit actionComplete();
+    p_reply->deleteLater();
+}
+
+bool SyncPostprocessor::storeResource(SyncAction *action, const QByteArray &data)
+{
+    SyncAction *previous = m_current_action;
+    m_current_action = action;
+    const bool stored = handleResourceData(data);
+    m_current_action = previous;
+    return stored;
+}
+
+bool SyncPostprocessor::handleResourceData(const QByteArray &data)
+{
+    const QVariant type = m_current_action->getMetadata().value(CM_KEY_TYPE);
+    if (type == QVariant(QStringLiteral("application/zip")))
+        return handleZipResource(data);
+    if (type == QVariant(QStringLiteral("application/json")))
+        return handleJsonResource(data);
+    qWarning() << "SyncPostprocessor::handleResourceData() Invalid json type: " << type;
+    return false;
+}
+
+// ---- Conversions ------------------------------------------------------------
+
+QString SyncPostprocessor::pointsToString(const QVariantList &points)
+{
+    QString text;
+    for (int i = 0; i < points.size(); ++i) {
+        const QVariantList pair = points.at(i).toList();
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += pair.value(0).toString() + QLatin1Char(',') + pair.value(1).toString();
+    }
+    return text;
+}
+
+QString SyncPostprocessor::resTypeName(int resType)
+{
+    return SyncAction::resTypeNames.value(resType);
+}
+
+QString SyncPostprocessor::hexColorToRgb(const QString &color)
+{
+    QString hex = color;
+    hex.remove(QLatin1Char('#'));
+    bool ok = false;
+    uint value = hex.toUInt(&ok, 16);
+    if (!ok)
+        value = 0;
+    return QStringLiteral("%1,%2,%3").arg((value >> 16) & 0xFF).arg((value >> 8) & 0xFF).arg(value & 0xFF);
+}
+
+// ---- Attachment copies ------------------------------------------------------
+
+QString SyncPostprocessor::getAttachmentFolder(const QString &key)
+{
+    QString folder;
+    switch (m_current_action ? m_current_action->getResType() : SYNC_RES_TYPE_NONE) {
+    case SYNC_RES_TYPE_NOTE:
+        folder = FileManager::getIssueDataFolder(key) + QStringLiteral("vocalNotes/");
+        break;
+    case SYNC_RES_TYPE_SCREENSHOT:
+        folder = FileManager::getIssueDataFolder(key) + QStringLiteral("screenCaptures/");
+        break;
+    case SYNC_RES_TYPE_NOTEBOOK_DOC:
+        folder = FileManager::getNotebooksFolder() + key;
+        break;
+    default:
+        break;
+    }
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString SyncPostprocessor::copyAttachmentToFolder(const QStringList &files, const QString &srcDir,
+                                                  const QString &destDir)
+{
+    if (files.isEmpty()) {
+        qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Empty files list!!";
+        return QString();
+    }
+    QString destination;
+    for (const QString &name : files) {
+        const QString source = srcDir + name;
+        destination = destDir + name;
+        if (srcDir.isEmpty()) {
+            qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Empty src dir " << srcDir;
+            continue;
+        }
+        if (QFile::exists(destination))
+            QFile::remove(destination);
+        if (!QFile::copy(source, destination))
+            qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Unable to copy " << source << " - > "
+                       << destination;
+    }
+    return destination;
+}
+
+bool SyncPostprocessor::copyNotebookAttachmentsToFolder(const QString &srcDir, const QString &destDir)
+{
+    if (!QFileInfo(srcDir).isDir()) {
+        qWarning() << "SyncPostprocessor::copyNotebookAttachmentsToFolder() Unexisting src dir " << srcDir;
+        return false;
+    }
+    const QStringList names = QDir(srcDir).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    bool result = true;
+    for (const QString &name : names) {
+        const QString source = srcDir + name;
+        const QString destination = destDir + QLatin1Char('/') + name;
+        if (QFile::exists(destination))
+            QFile::remove(destination);
+        if (result && !QFile::copy(source, destination)) {
+            result = false;
+            qWarning() << "SyncPostprocessor::copyNotebookAttachmentsToFolder() Unable to copy " << source << " to "
+                       << destination;
+        }
+    }
+    if (!result)
+        QDir(destDir).removeRecursively();
+    return result;
+}
+
+// ---- Zip resources ----------------------------------------------------------
+
+bool SyncPostprocessor::handleZipResource(const QByteArray &data)
+{
+    const QString syncId = m_current_action->getSyncId();
+    if (!isPlainName(syncId)) {
+        qWarning() << "SyncPostprocessor::handleZipResource() Refused resource name" << syncId;
+        return false;
+    }
+    bool result = false;
+    const QString archive = FileManager::getArchiveFolder();
+    const QString zipName = syncId + QStringLiteral(".zip");
+    const QString zipPath = archive + zipName;
+    const QString extraction = archive + syncId + QLatin1Char('/');
+    {
+        QFile zip(zipPath);
+        if (zip.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            zip.write(data);
+            zip.close();
+        }
+    }
+    const QVariantMap metadata = m_current_action->getMetadata();
+    const uint timestamp = parseServerDate(metadata.value(CM_KEY_UPDATED).toString());
+
+    if (!FileManager::unzipFile(zipName, archive, extraction, false, true)) {
+        qWarning() << "SyncPostprocessor::handleZipResource() Unable to extract file: " << zipPath;
+    } else {
+        QString descriptorPath = extraction + QStringLiteral("descriptor.json");
+        if (!QFile::exists(descriptorPath))
+            descriptorPath = extraction + QStringLiteral("SC_") + syncId + QStringLiteral("/descriptor.json");
+        const QVariantMap descriptor =
+            QJsonDocument::fromJson(readUtf8File(descriptorPath).toUtf8()).toVariant().toMap();
+
+        const QString issueCode = descriptor.value(CM_KEY_ISSUE_CODE).toString();
+        const QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+        const int kelId = metadata.value(CM_KEY_RESOURCE_ID).toInt();
+        const QString uri = metadata.value(CM_KEY_URI).toString();
+        const QString title = descriptor.value(CM_KEY_TITLE).toString();
+        const QVariantList fileValues = descriptor.value(CM_KEY_FILES).toList();
+        QStringList files;
+        for (const QVariant &f : fileValues)
+            files << f.toString();
+        const QString type = descriptor.value(CM_KEY_DESCRIPTOR_TYPE).toString();
+        const int resType = m_current_action->getResType();
+
+        switch (resType) {
+        case SYNC_RES_TYPE_NOTE: {
+            if (!isPlainName(issueCode)) {
+                qWarning() << "SyncPostprocessor::handleZipResource() Refused issue code" << issueCode;
+                break;
+            }
+            const QString destination = getAttachmentFolder(issueCode);
+            const QStringList listed =
+                QDir(extraction).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+            QString audioPath;
+            for (const QString &name : listed)
+                if (name.endsWith(QStringLiteral("mp4"), Qt::CaseInsensitive))
+                    audioPath = destination + name;
+            copyAttachmentToFolder(listed, extraction, destination);
+            if (audioPath.isEmpty())
+                break;
+            ContentsManager contents(issueCode);
+            const QString displayMode = descriptor.value(CM_KEY_DISPLAY_MODE).toString();
+            const QVariantList position = descriptor.value(CM_KEY_POSITION).toList();
+            double x = 0;
+            double y = 0;
+            if (position.size() == 2) {
+                x = position.at(0).toDouble();
+                y = position.at(1).toDouble();
+            }
+            const QString referenceId = descriptor.value(CM_KEY_REFERENCE_ID).toString();
+            bool stored = false;
+            if (type == QLatin1String("page")) {
+                if (displayMode == QLatin1String("punctual"))
+                    stored = contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0, int(timestamp), syncId, x,
+                                                                 y);
+                else
+                    stored = contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp), syncId);
+            } else if (type == QLatin1String("article")) {
+                stored = contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId, timestamp);
+            } else {
+                qWarning() << "SyncPostprocessor::handleZipResource() Invalid type:" << type;
+            }
+            if (stored)
+                result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_NOTE,
+                                                                     uri, userId, kelId);
+            break;
+        }
+        case SYNC_RES_TYPE_SCREENSHOT: {
+            bool plain = isPlainName(issueCode);
+            for (const QString &f : files)
+                plain = plain && isPlainName(f);
+            if (!plain) {
+                qWarning() << "SyncPostprocessor::handleZipResource() Refused names of" << syncId;
+                break;
+            }
+            const QString destination = getAttachmentFolder(issueCode);
+            const QString stored = copyAttachmentToFolder(files, extraction, destination);
+            if (stored.isEmpty())
+                break;
+            ContentsManager contents(issueCode);
+            if (contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId, timestamp))
+                result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp,
+                                                                     SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId);
+            break;
+        }
+        case SYNC_RES_TYPE_NOTEBOOK_DOC: {
+            const QString path = descriptor.value(CM_KEY_PATH).toString();
+            if (!path.isEmpty() && !isPlainName(path)) {
+                qWarning() << "SyncPostprocessor::handleZipResource() Refused notebook path" << path;
+                break;
+            }
+            const QString notebook = getAttachmentFolder(syncId);
+            const QString source = path.isEmpty() ? extraction : extraction + path + QLatin1Char('/');
+            if (QFileInfo(notebook).isDir()) {
+                QDir(notebook).removeRecursively();
+                QDir().mkpath(notebook);
+            }
+            const bool copied = copyNotebookAttachmentsToFolder(source, notebook)
+                && copyNotebookAttachmentsToFolder(extraction, notebook);
+            if (!copied) {
+                qWarning() << "SyncPostprocessor::handleZipResource() Unable to copy notebook contents to "
+                           << notebook;
+                break;
+            }
+            result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp,
+                                                                 SYNC_RES_TYPE_NOTEBOOK_DOC, uri, userId, kelId);
+            break;
+        }
+        case SYNC_RES_TYPE_QUIZORA_REPORT: {
+            const QString report = readUtf8File(extraction + syncId + QStringLiteral(".html"));
+            QString id = syncId;
+            SyncTestsStore::insertTest(descriptor.value(QStringLiteral("pageId")).toString(),
+                                       descriptor.value(QStringLiteral("areaId")).toString(),
+                                       descriptor.value(QStringLiteral("result")).toString(), report, issueCode, id);
+            result = !report.isEmpty();
+            break;
+        }
+        default:
+            qWarning() << "SyncPostprocessor::handleZipResource() Invalid res type" << resTypeName(resType);
+            break;
+        }
+    }
+
+    if (QFile::exists(zipPath))
+        QFile::remove(zipPath);
+    const QString folder = archive + syncId;
+    if (QFileInfo(folder).exists() && !QDir(folder).removeRecursively())
+        qWarning() << "SyncPostprocessor::handleZipResource() Unable to remove temp dir: " << folder;
+    return result;
+}
+
+// ---- JSON resources ---------------------------------------------------------
+
+bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
+{
+    const QVariantMap descriptor = QJsonDocument::fromJson(data).toVariant().toMap();
+    const QVariantMap metadata = m_current_action->getMetadata();
+    const QString issueCode = descriptor.value(CM_KEY_ISSUE_CODE).toString();
+    const QString referenceId = descriptor.value(CM_KEY_REFERENCE_ID).toString();
+    const QString color = descriptor.value(CM_KEY_COLOR).toString();
+    const int thickness = descriptor.value(CM_KEY_THICKNESS).toInt();
+    const QVariantList points = descriptor.value(CM_KEY_POINTS).toList();
+    const QString uri = metadata.value(CM_KEY_URI).toString();
+    const QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+    const uint timestamp = parseServerDate(metadata.value(CM_KEY_UPDATED).toString());
+    const QString syncId = m_current_action->getSyncId();
+
+    if (issueCode.isEmpty() || !isPlainName(issueCode)) {
+        qWarning() << "SyncPostprocessor::handleJsonResource() Empty issue code for item " << syncId;
+        return false;
+    }
+
+    bool result = false;
+    {
+        ContentsManager contents(issueCode);
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        const int resType = m_current_action->getResType();
+        switch (resType) {
+        case SYNC_RES_TYPE_BOOKMARK:
+            if (contents.setBookmark(referenceId, descriptor.value(CM_KEY_TITLE).toString(), syncId, timestamp))
+                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_BOOKMARK, uri, userId, 0);
+            break;
+        case SYNC_RES_TYPE_MARKER_LINE: {
+            const QString pointsText = pointsToString(points);
+            QString hex = color;
+            hex.remove(QLatin1Char('#'));
+            bool ok = false;
+            qulonglong value = hex.toULongLong(&ok, 16);
+            if (!ok)
+                value = 0;
+            const QString alpha = QString::number((quint32(value & 0xFFFFFFFFu)) >> 24);
+            const QString rgb = hexColorToRgb(color);
+            const QString kind = alpha == QLatin1String("255") ? QStringLiteral("pen") : QStringLiteral("marker");
+            if (!contents.insertPath(referenceId, kind, rgb, alpha, thickness, pointsText, syncId, timestamp)) {
+                qWarning() << "SyncPostprocessor::handleJsonResource() UNABLE TO INSERT IN LOCAL DB" << syncId;
+                break;
+            }
+            result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0);
+            break;
+        }
+        case SYNC_RES_TYPE_NOTE: {
+            const QString contentType = descriptor.value(CM_KEY_CONTENT_TYPE).toString();
+            const QString type = descriptor.value(CM_KEY_DESCRIPTOR_TYPE).toString();
+            const QString body = descriptor.value(CM_KEY_BODY).toString();
+            const QString displayMode = descriptor.value(CM_KEY_DISPLAY_MODE).toString();
+            const QVariantList position = descriptor.value(CM_KEY_POSITION).toList();
+            double x = 0;
+            double y = 0;
+            if (position.size() == 2) {
+                x = position.at(0).toDouble();
+                y = position.at(1).toDouble();
+            }
+            bool stored = false;
+            if (type == QLatin1String("page")) {
+                if (displayMode == QLatin1String("punctual"))
+                    stored = contents.insertPageNoteInPlace(referenceId, body, contentType, syncId, timestamp, x, y);
+                else
+                    stored = contents.insertPageNote(referenceId, body, contentType, syncId, timestamp);
+            } else if (type == QLatin1String("article")) {
+                stored = contents.insertArticleNote(referenceId, body, contentType, syncId, timestamp);
+            } else {
+                qWarning() << "SyncPostprocessor::handleJsonResource() Invalid type:" << type;
+            }
+            if (stored)
+                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_NOTE, uri, userId, 0);
+            break;
+        }
+        case SYNC_RES_TYPE_OVERLAY_TEXT: {
+            const QVariantList bounds = descriptor.value(CM_KEY_BOUNDS_RECT).toList();
+            QString rect;
+            if (bounds.size() == 4) {
+                QStringList parts;
+                for (const QVariant &v : bounds)
+                    parts << QString::number(v.toDouble(), 'g', 6);
+                rect = QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+            }
+            if (contents.insertOverlayText(syncId, timestamp, referenceId.toInt(), 14.0f, OVERLAY_TEXT_FONT_COLOR,
+                                           OVERLAY_TEXT_BG_COLOR, descriptor.value(CM_KEY_BODY).toString(), rect))
+                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_OVERLAY_TEXT, uri, userId, 0);
+            break;
+        }
+        case SYNC_RES_TYPE_TEXT_HIGHLIGHT:
+        case SYNC_RES_TYPE_QUIZORA_RESULT:
+        case SYNC_RES_TYPE_QUIZORA_REPORT:
+            break;
+        default:
+            qWarning() << "SyncPostprocessor::handleJsonResource() Invalid res type" << resTypeName(resType);
+            break;
+        }
+    }
+    if (!result)
+        qWarning() << "SyncPostprocessor::handleJsonResource() Unable to insert item in db" << syncId;
+    return result;
+}
