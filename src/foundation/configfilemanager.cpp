@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QAtomicInteger>
 #include <QThread>
 #include <QtDebug>
 
@@ -58,7 +59,11 @@ QString ConfigFileManager::connectionName() const
     const QString base = QString::fromLatin1(kConnectionName);
     if (QThread::currentThread() == m_ownerThread)
         return base;
-    return base + QLatin1Char('-') + QString::number(quintptr(QThread::currentThread()), 16);
+    // A number of its own for every thread: a thread's address can be taken
+    // again by a later thread, whose connection must not be the old one's.
+    static QAtomicInteger<quint64> counter;
+    thread_local const quint64 threadNumber = ++counter;
+    return base + QLatin1Char('-') + QString::number(threadNumber);
 }
 
 QSqlDatabase ConfigFileManager::handle()

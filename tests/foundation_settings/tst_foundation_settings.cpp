@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <thread>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -347,6 +349,21 @@ private slots:
         QVERIFY(wrote);
         QVERIFY(settings()->testCatalogIsEnabled());
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList({"configDatabase"}));
+    }
+
+    // Threads that Qt did not start (no finished signal) one after the other:
+    // each reads through a connection of its own, even when a later thread
+    // takes the place of an earlier one.
+    void foreignThreadsOneAfterAnother()
+    {
+        replaceFile({});
+        QVERIFY(settings()->setTestWebserviceAppId("SEEN"));
+        for (int i = 0; i < 6; ++i) {
+            QString seen;
+            std::thread worker([&]() { seen = settings()->getTestWebserviceAppId(); });
+            worker.join();
+            QCOMPARE(seen, QString("SEEN"));
+        }
     }
 };
 
