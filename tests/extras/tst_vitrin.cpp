@@ -1,0 +1,196 @@
+#include "testenv.h"
+
+#include "extras/vitrinsearchengine.h"
+#include "foundation/constants.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+const char *const kSuggestions = "/index.php/search/suggestions/";
+const char *const kResults = "/index.php/search/results";
+using S = SamplePublisher::Server;
+using M = SamplePublisher::Method;
+
+bool openSession(VitrinSearchEngine *engine)
+{
+    QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
+    engine->fetchCookies();
+    return ready.count() == 1 || ready.wait(10000);
+}
+} // namespace
+
+class TestVitrinEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnv::reset();
+        VitrinSearchEngine::destroy();
+    }
+    void cleanup() { VitrinSearchEngine::destroy(); }
+
+    void formBodies()
+    {
+        const QByteArray s = VitrinSearchEngine::suggestionsBody(QStringLiteral("a&b c=è+#[x]"));
+        QCOMPARE(s, QByteArray("query=a%26b c%3D\xC3\xA8+#[x]&usr=kel-vitrino&pwd=") + SEARCH_ACCOUNT_PASSWORD.toUtf8());
+
+        QMap<QString, QString> items;
+        items.insert(QStringLiteral("9"), QStringLiteral("Nove"));
+        items.insert(QStringLiteral("10"), QStringLiteral("Dieci & co"));
+        QCOMPARE(VitrinSearchEngine::searchBody(QStringLiteral("term"), items),
+                 QByteArray("searchTerm=term&searchSemID[0]=10&searchSemLabel[0]=Dieci %26 co"
+                            "&searchSemID[1]=9&searchSemLabel[1]=Nove"));
+        QCOMPARE(VitrinSearchEngine::searchBody(QStringLiteral("solo"), {}), QByteArray("searchTerm=solo"));
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("rows");   // "id|type|label"
+        QTest::addColumn<bool>("error");
+        QTest::newRow("none") << QByteArray("<entities><other/></entities>") << QStringList() << false;
+        QTest::newRow("two, any depth")
+            << QByteArray("<r><entity id=\"1\" type=\"evento\">A</entity><g><entity id=\"2\" type=\"luogo\">B &amp; C"
+                          "</entity></g></r>")
+            << QStringList{"1|evento|A", "2|luogo|B & C"} << false;
+        QTest::newRow("no type") << QByteArray("<r><entity id=\"5\">X</entity></r>") << QStringList{"5||X"} << false;
+        QTest::newRow("broken after one")
+            << QByteArray("<r><entity id=\"1\" type=\"t\">A</entity><entity id=\"2\"") << QStringList{"1|t|A"} << true;
+        QTest::newRow("child inside entity")
+            << QByteArray("<r><entity id=\"1\" type=\"t\">A</entity><entity id=\"2\"><b/></entity></r>")
+            << QStringList{"1|t|A"} << true;
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, error);
+        QString errorText;
+        const QVariantList parsed = VitrinSearchEngine::parseSuggestions(xml, &errorText);
+        QStringList got;
+        for (const QVariant &v : parsed) {
+            const QVariantMap m = v.toMap();
+            got << m.value("id").toString() + "|" + m.value("type").toString() + "|" + m.value("label").toString();
+        }
+        QCOMPARE(got, rows);
+        QCOMPARE(!errorText.isEmpty(), error);
+    }
+
+    void sessionOnceThenAtOnce()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        QVERIFY(engine->hasSession());
+        QCOMPARE(TestEnv::publisher().requestCount("/"), 1);
+        QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
+        engine->fetchCookies();
+        QCOMPARE(ready.count(), 1);   // at once, nothing sent
+        QCOMPARE(TestEnv::publisher().requestCount("/"), 1);
+
+        // A new engine holds no session and asks again.
+        VitrinSearchEngine::destroy();
+        QVERIFY(openSession(VitrinSearchEngine::getInstance()));
+        QCOMPARE(TestEnv::publisher().requestCount("/"), 2);
+    }
+
+    void emptyFirstSessionCookie()
+    {
+        TestEnv::publisher().handle(S::Plain, M::Get, "/", [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+            res.set_header("Set-Cookie", "PHPSESSID=; path=/");
+            res.set_header("Set-Cookie", "PHPSESSID=second; path=/");
+            res.set_content("x", "text/html");
+        });
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
+        engine->fetchCookies();
+        QTRY_COMPARE(TestEnv::publisher().requestCount("/"), 1);
+        QTest::qWait(200);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(!engine->hasSession());
+    }
+
+    void suggestionsCarrySessionAndAccount()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        TestEnv::LogRecorder log;
+        QSignalSpy rows(engine, &VitrinSearchEngine::suggestionReady_sig);
+        engine->fetchSuggestions(QStringLiteral("gari"));
+        QVERIFY(rows.wait(10000));
+        const QVariantList list = rows.first().first().toList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().toMap().value("id").toString(), QStringLiteral("101"));
+        QCOMPARE(list.first().toMap().value("type").toString(), QStringLiteral("persona"));
+        const auto requests = TestEnv::publisher().requestsTo(kSuggestions);
+        QCOMPARE(int(requests.size()), 1);
+        QVERIFY(QString::fromStdString(requests[0].header("Cookie")).contains("PHPSESSID=sess"));
+        QCOMPARE(QString::fromStdString(requests[0].header("Content-Type")),
+                 QStringLiteral("application/x-www-form-urlencoded"));
+        for (const QString &m : log.messages())
+            QVERIFY(!m.contains(SEARCH_ACCOUNT_PASSWORD));
+    }
+
+    void failedSuggestionsGiveEmptyList()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        SamplePublisher::Fault f;
+        f.status = 500;
+        TestEnv::publisher().setFault(kSuggestions, f);
+        TestEnv::LogRecorder log;
+        QSignalSpy rows(engine, &VitrinSearchEngine::suggestionReady_sig);
+        engine->fetchSuggestions(QStringLiteral("*"));
+        QVERIFY(rows.wait(10000));
+        QVERIFY(rows.first().first().toList().isEmpty());
+        QVERIFY(log.contains("VitrinSearchEngine::suggestionsReceived_slot() Error: "));
+    }
+
+    void resultsPageWithChosenEntities()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        QSignalSpy page(engine, &VitrinSearchEngine::searchReady_sig);
+        QMap<QString, QString> items;
+        items.insert(QStringLiteral("107"), QStringLiteral("Risorgimento"));
+        engine->fetchSearch(QStringLiteral("unità"), items);
+        QVERIFY(page.wait(10000));
+        const QString html = QString::fromUtf8(page.first().first().toByteArray());
+        QVERIFY(html.contains(QStringLiteral("<h1>unità</h1>")));
+        QVERIFY(html.contains(QStringLiteral("data-id=\"107\">Risorgimento")));
+    }
+
+    void newRequestStopsTheRunningOne()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        SamplePublisher::Fault slow;
+        slow.delayMs = 3000;
+        TestEnv::publisher().setFault(kResults, slow);
+        QStringList order;
+        connect(engine, &VitrinSearchEngine::searchReady_sig, this,
+                [&order](const QByteArray &b) { order << (b.isEmpty() ? "search:empty" : "search:page"); });
+        connect(engine, &VitrinSearchEngine::suggestionReady_sig, this,
+                [&order](const QVariantList &l) { order << QStringLiteral("suggestions:%1").arg(l.size()); });
+        engine->fetchSearch(QStringLiteral("x"), {});
+        QTRY_COMPARE(TestEnv::publisher().requestCount(kResults), 1);
+        engine->fetchSuggestions(QStringLiteral("manzoni"));
+        QCOMPARE(order, QStringList{"search:empty"});
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
+        QCOMPARE(order.last(), QStringLiteral("suggestions:1"));
+        engine->disconnect(this);
+    }
+
+    void stopWithoutRequestOnlyWarns()
+    {
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        TestEnv::LogRecorder log;
+        engine->stopCurrentOperation();
+        QVERIFY(log.contains("VitrinSearchEngine::stopCurrentOperation() NULL m_network_reply"));
+    }
+};
+
+EXTRAS_TEST(TestVitrinEngine)
+#include "tst_vitrin.moc"
