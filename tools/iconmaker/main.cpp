@@ -280,6 +280,13 @@ QImage drawIcon(const Row &r, QString *error)
         // Placeholder picture: a framed landscape on a light ground.
         p.fillRect(QRectF(QPointF(0, 0), s), r.bg);
         ok = Glyphs::draw(p, "picture", innerBox(s, 0.2), glyphOptions(r, r.fg, r.bg));
+    } else if (r.shape == "splash" && s.width() > 3 * s.height()) {
+        // A wide logo: the mark on the left, the name beside it.
+        const qreal h = s.height();
+        ok = Glyphs::draw(p, "logo", QRectF(h * 0.05, h * 0.05, h * 0.9, h * 0.9), glyphOptions(r, r.fg, r.bg));
+        Row t = r;
+        t.opts.insert("font", "sansbold");
+        drawText(p, t, r.glyph, QRectF(h * 1.2, h * 0.1, s.width() - h * 1.3, h * 0.8), r.fg);
     } else if (r.shape == "splash") {
         Glyphs::draw(p, "logo", QRectF(s.width() / 2 - side * 0.3, side * 0.08, side * 0.6, side * 0.6), glyphOptions(r, r.fg, r.bg));
         Row t = r;
