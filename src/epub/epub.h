@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// One EPUB 2 or EPUB 3 book unpacked in the user's data folder: its paths,
+// its reading pages in manifest order with a position cursor, and its table
+// of contents. The static functions also serve the download manager.
+class EPub : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EPub(QObject *parent = nullptr);
+
+    void load(const QString &id);
+
+    QString getFilesDir() const { return m_files_dir; }
+    QString getPage(int index);
+    QString getFirstPage();
+    QString getLastPage();
+    QString getNextPage();
+    QString getPreviousPage();
+    bool setCurrentPage(const QString &path);
+    int getCurrentPosition() const { return m_position; }
+    int getPagesCount() const { return m_pages.size(); }
+    QVariantList getIndex() const { return m_index; }
+    QString getId() const { return m_id; }
+    QStringList getPages() const { return m_pages; }
+
+    static QMap<QString, QString> getPathsById(const QString &id, const QString &version);
+    static QString getRootFile(const QString &containerFile, const QString &mainDir);
+    static QStringList getSpine(const QString &rootFile);
+    static QStringList getPages(const QString &rootFile, const QStringList &spine);
+    static QVariantList buildEPubIndex(const QString &tocFile, const QString &version);
+
+private:
+    int m_position = 0;
+    QString m_id;
+    QString m_main_dir;
+    QString m_mime_file;
+    QString m_root_file;
+    QString m_container_file;
+    QString m_toc_file;
+    QString m_files_dir;
+    QStringList m_pages;
+    QStringList m_spine;
+    QVariantList m_index;
+};
