@@ -3,6 +3,7 @@
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "issuedata/sqlrows.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -71,10 +72,7 @@ void CatalogManager::addDatabase()
 
 void CatalogManager::dropConnection()
 {
-    m_db.close();
-    m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(CONNECTION_NAME))
-        QSqlDatabase::removeDatabase(CONNECTION_NAME);
+    SqlRows::release(m_db, CONNECTION_NAME);
 }
 
 bool CatalogManager::openDatabase()
@@ -126,16 +124,10 @@ QString CatalogManager::lookup(const char *context, const QString &statement, co
         qWarning() << context << m_db.lastError().text();
         return QString();
     }
-    QString result;
-    {
-        QSqlQuery query(m_db);
-        query.prepare(statement);
-        query.addBindValue(value);
-        if (!extraValue.isNull())
-            query.addBindValue(extraValue);
-        if (query.exec() && query.first())
-            result = query.value(0).toString();
-    }
+    QVariantList values{value};
+    if (!extraValue.isNull())
+        values.append(extraValue);
+    const QString result = SqlRows::firstValue(m_db, statement, values).toString();
     m_db.close();
     return result;
 }
@@ -164,25 +156,28 @@ QString CatalogManager::getIssueCodeByID(const QString &issueId)
                   QStringLiteral("SELECT issue_code FROM issue WHERE id = ?"), issueId);
 }
 
+QString CatalogManager::issueProperty(const char *context, const QString &issueId, const QString &name)
+{
+    return lookup(context, QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"), issueId,
+                  name);
+}
+
 QString CatalogManager::getIssueAuthorsByIssueId(const QString &issueId)
 {
-    return lookup("CatalogManager::getIssueAuthorsByIssueId() Could not open database. Cause:",
-                  QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"), issueId,
-                  QStringLiteral("authors"));
+    return issueProperty("CatalogManager::getIssueAuthorsByIssueId() Could not open database. Cause:", issueId,
+                         QStringLiteral("authors"));
 }
 
 QString CatalogManager::getIssueBrandByIssueId(const QString &issueId)
 {
-    return lookup("CatalogManager::getIssueBrandByIssueId() Could not open database. Cause:",
-                  QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"), issueId,
-                  QStringLiteral("brand"));
+    return issueProperty("CatalogManager::getIssueBrandByIssueId() Could not open database. Cause:", issueId,
+                         QStringLiteral("brand"));
 }
 
 QString CatalogManager::getIssueVolumeByIssueId(const QString &issueId)
 {
-    return lookup("CatalogManager::getIssueVolumeByIssueId() Could not open database. Cause:",
-                  QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"), issueId,
-                  QStringLiteral("volume"));
+    return issueProperty("CatalogManager::getIssueVolumeByIssueId() Could not open database. Cause:", issueId,
+                         QStringLiteral("volume"));
 }
 
 QStringList CatalogManager::getAllIssueCodes()
@@ -191,15 +186,10 @@ QStringList CatalogManager::getAllIssueCodes()
     if (!openDatabase())
         return codes;
     const QString statement = QStringLiteral("SELECT DISTINCT issue_code FROM issue");
-    {
-        QSqlQuery query(m_db);
-        if (query.exec(statement)) {
-            while (query.next())
-                codes.append(query.value(0).toString());
-        } else {
-            qWarning() << "CatalogManager::getAllIssueCodes() Cannot exec query:" << statement;
-        }
-    }
+    bool ran = false;
+    codes = SqlRows::strings(m_db, statement, {}, &ran);
+    if (!ran)
+        qWarning() << "CatalogManager::getAllIssueCodes() Cannot exec query:" << statement;
     m_db.close();
     return codes;
 }
@@ -213,22 +203,7 @@ QStringList CatalogManager::runCodeQuery(const QString &statement, const QVarian
         qWarning() << "CatalogManager::executeQuery() Could not open database. Cause:" << m_db.lastError().text();
         return codes;
     }
-    {
-        QSqlQuery query(m_db);
-        bool ok = true;
-        if (values.isEmpty()) {
-            ok = query.exec(statement);
-        } else {
-            ok = query.prepare(statement);
-            for (const QVariant &v : values)
-                query.addBindValue(v);
-            ok = ok && query.exec();
-        }
-        if (ok) {
-            while (query.next())
-                codes.append(query.value(0).toString());
-        }
-    }
+    codes = SqlRows::strings(m_db, statement, values);
     m_db.close();
     return codes;
 }
@@ -305,10 +280,7 @@ QStringList CatalogManager::getPurchasedIssueCodes(const QStringList &releaseCod
         }
         {
             QSqlQuery query(m_db);
-            query.prepare(statement);
-            for (const QVariant &v : values)
-                query.addBindValue(v);
-            if (query.exec()) {
+            if (SqlRows::run(query, statement, values)) {
                 while (query.next()) {
                     const QString pair = query.value(0).toString() + QChar(0x1f) + query.value(1).toString();
                     if (seenPairs.contains(pair))
@@ -370,17 +342,11 @@ QDateTime CatalogManager::getIssueLatestExportDate(const QString &issueCode)
                    << m_db.lastError().text();
         return result;
     }
-    QString text;
     bool found = false;
-    {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("SELECT latest_export FROM issue WHERE issue_code = ?"));
-        query.addBindValue(issueCode);
-        if (query.exec() && query.first()) {
-            found = true;
-            text = query.value(0).toString();
-        }
-    }
+    const QString text =
+        SqlRows::firstValue(m_db, QStringLiteral("SELECT latest_export FROM issue WHERE issue_code = ?"), {issueCode},
+                            &found)
+            .toString();
     m_db.close();
     if (!found)
         return result;

@@ -66,6 +66,7 @@ private:
     void dropConnection();
     QString lookup(const char *context, const QString &statement, const QString &value,
                    const QString &extraValue = QString());
+    QString issueProperty(const char *context, const QString &issueId, const QString &name);
     QStringList runCodeQuery(const QString &statement, const QVariantList &values);
     bool isOutdated(const QDateTime &fileTime, const QString &issueCode);
 

@@ -4,6 +4,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
+#include "issuedata/localrecords.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,11 +38,30 @@ bool readFlag(const QVariant &value)
     return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
-void bindAll(QSqlQuery &query, const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-}
+using SqlRows::As;
+
+// The columns of the note lists, a page's or all of them, in their first places.
+const SqlRows::Columns kNoteListColumns = {
+    {QStringLiteral("id"), 0, As::Int},
+    {QStringLiteral("note_text"), 1, As::String},
+    {QStringLiteral("inplace"), 2, As::Bool},
+    {QStringLiteral("x"), 3, As::Double},
+    {QStringLiteral("y"), 4, As::Double},
+    {QStringLiteral("timestamp"), 5, As::LongLong},
+    {QStringLiteral("type"), 6, As::String},
+    {QStringLiteral("associated_file"), 7, As::String},
+    {QStringLiteral("recording_duration"), 8, As::Int},
+};
+
+// A stroke after its first column (the stroke's id, or its page's).
+const SqlRows::Columns kPathTailColumns = {
+    {QStringLiteral("path_type"), 1, As::String},
+    {QStringLiteral("color"), 2, As::String},
+    {QStringLiteral("alpha_channel"), 3, As::String},
+    {QStringLiteral("weight"), 4, As::Int},
+    {QStringLiteral("points"), 5, As::String},
+    {QStringLiteral("timestamp"), 6, As::UInt},
+};
 
 bool s_exitReleaseAdded = false;
 
@@ -174,10 +194,12 @@ void IssueManager::addSearchDatabase()
 
 void IssueManager::releaseConnection(QSqlDatabase &handle, const QString &name)
 {
-    handle.close();
-    handle = QSqlDatabase();
-    if (!m_issueCode.isEmpty() && QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
+    if (m_issueCode.isEmpty()) {
+        handle.close();
+        handle = QSqlDatabase();
+        return;
+    }
+    SqlRows::release(handle, name);
 }
 
 bool IssueManager::openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path,
@@ -328,9 +350,7 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
     bool ok = false;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
-        ok = query.prepare(statement);
-        bindAll(query, values);
-        ok = ok && query.exec();
+        ok = SqlRows::run(query, statement, values);
         if (ok && insertId) {
             const QVariant id = query.lastInsertId();
             *insertId = id.isValid() ? id.toLongLong() : -1;
@@ -343,13 +363,8 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
 QString IssueManager::localString(const QString &statement, const QVariantList &values)
 {
     QString result;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(statement);
-        bindAll(query, values);
-        if (query.exec() && query.first())
-            result = query.value(0).toString();
-    }
+    if (localDbReady())
+        result = SqlRows::firstValue(m_localDb, statement, values).toString();
     m_localDb.close();
     return result;
 }
@@ -358,26 +373,43 @@ int IssueManager::localCount(const QString &statement, const QVariantList &value
 {
     int result = -1;
     if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(statement);
-        bindAll(query, values);
-        if (query.exec() && query.first())
-            result = query.value(0).toInt();
+        bool found = false;
+        const QVariant value = SqlRows::firstValue(m_localDb, statement, values, &found);
+        if (found)
+            result = value.toInt();
     }
     m_localDb.close();
     return result;
+}
+
+bool IssueManager::runLocalReporting(const QString &statement, const QVariantList &values, QString *error)
+{
+    bool ok = false;
+    if (localDbReady()) {
+        QSqlQuery query(m_localDb);
+        ok = SqlRows::runReporting(query, statement, values, error);
+    } else {
+        *error = m_localDb.lastError().text();
+    }
+    m_localDb.close();
+    return ok;
+}
+
+ListMapModel IssueManager::localRecords(const QString &statement, const QVariantList &values,
+                                        const SqlRows::Columns &columns, const QVariantMap &base)
+{
+    ListMapModel list;
+    if (localDbReady())
+        list = SqlRows::select(m_localDb, statement, values, columns, base);
+    m_localDb.close();
+    return list;
 }
 
 QString IssueManager::issueString(const QString &statement, const QVariant &value)
 {
     if (!issueDbReady())
         return QString();
-    QSqlQuery query(m_issueDb);
-    query.prepare(statement);
-    query.addBindValue(value);
-    if (query.exec() && query.first())
-        return query.value(0).toString();
-    return QString();
+    return SqlRows::firstValue(m_issueDb, statement, {value}).toString();
 }
 
 // ---- Pages -----------------------------------------------------------------
@@ -488,9 +520,10 @@ int IssueManager::getMaxPagePosition()
 {
     int result = -1;
     if (issueDbReady()) {
-        QSqlQuery query(m_issueDb);
-        if (query.exec(QStringLiteral("SELECT MAX(position) FROM page")) && query.first())
-            result = query.value(0).toInt();
+        bool found = false;
+        const QVariant value = SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT MAX(position) FROM page"), {}, &found);
+        if (found)
+            result = value.toInt();
     }
     if (onOwnerThread("IssueManager::getMaxPagePosition()"))
         m_issueDb.close();
@@ -500,13 +533,9 @@ int IssueManager::getMaxPagePosition()
 QString IssueManager::getPageLabelByPositionAndClose(int position)
 {
     QString result;
-    if (issueDbReady()) {
-        QSqlQuery query(m_issueDb);
-        query.prepare(QStringLiteral("SELECT label FROM page WHERE position = ?"));
-        query.addBindValue(position);
-        if (query.exec() && query.first())
-            result = query.value(0).toString();
-    }
+    if (issueDbReady())
+        result = SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT label FROM page WHERE position = ?"), {position})
+                     .toString();
     if (onOwnerThread("IssueManager::getPageLabelByPositionAndClose()"))
         m_issueDb.close();
     return result;
@@ -626,45 +655,33 @@ bool IssueManager::isAreaRestricted(const QString &areaId)
         return true;
     if (!issueDbReady())
         return false;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"));
-    query.addBindValue(areaId);
-    if (!query.exec() || !query.first())
-        return false;
-    return readFlag(query.value(0));
+    bool found = false;
+    const QVariant value =
+        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"),
+                            {areaId}, &found);
+    return found && readFlag(value);
 }
 
 QString IssueManager::getAreaIcon(const QString &areaId)
 {
     if (!issueDbReady())
         return QString();
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"));
-    query.addBindValue(areaId);
-    if (!query.exec() || !query.first())
-        return QString();
-    const QVariant value = query.value(0);
+    const QVariant value =
+        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"), {areaId});
     return value.isNull() ? QString() : value.toString();
 }
 
 QList<QVariantMap> IssueManager::getGroupItems(const QString &groupId)
 {
-    QList<QVariantMap> items;
     if (!issueDbReady())
-        return items;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT area_id, title, type FROM extra_content WHERE group_id = ?"));
-    query.addBindValue(groupId);
-    if (query.exec()) {
-        while (query.next()) {
-            QVariantMap item;
-            item.insert(QStringLiteral("id"), query.value(0).toString());
-            item.insert(QStringLiteral("title"), query.value(1).toString());
-            item.insert(QStringLiteral("type"), query.value(2).toString());
-            items.append(item);
-        }
-    }
-    return items;
+        return QList<QVariantMap>();
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("id"), 0, As::String},
+        {QStringLiteral("title"), 1, As::String},
+        {QStringLiteral("type"), 2, As::String},
+    };
+    return SqlRows::select(m_issueDb, QStringLiteral("SELECT area_id, title, type FROM extra_content WHERE group_id = ?"),
+                           {groupId}, columns);
 }
 
 QStringList IssueManager::getExtraContentItemIds(const QString &areaId)
@@ -672,12 +689,13 @@ QStringList IssueManager::getExtraContentItemIds(const QString &areaId)
     QStringList ids;
     if (!issueDbReady())
         return ids;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT definition FROM extra_content WHERE area_id = ?"));
-    query.addBindValue(areaId);
-    if (!query.exec() || !query.first())
+    bool found = false;
+    const QVariant definition =
+        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT definition FROM extra_content WHERE area_id = ?"),
+                            {areaId}, &found);
+    if (!found)
         return ids;
-    const QJsonDocument doc = QJsonDocument::fromJson(query.value(0).toString().toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(definition.toString().toUtf8());
     const QVariantList items = doc.object().value(QStringLiteral("items")).toArray().toVariantList();
     for (const QVariant &item : items)
         ids.append(item.toMap().value(QStringLiteral("id")).toString());
@@ -706,16 +724,18 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
                    << query.lastError().text();
         return m_extraContentsList;
     }
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("area_id"), 0, As::String},
+        {QStringLiteral("label"), 1, As::String},
+        {QStringLiteral("page_id"), 2, As::String},
+        {QStringLiteral("title"), 3, As::String},
+        {QStringLiteral("type"), 4, As::String},
+        {QStringLiteral("group_id"), 6, As::String},
+        {QStringLiteral("position"), 7, As::String},
+    };
     while (query.next()) {
-        QVariantMap row;
-        row.insert(QStringLiteral("area_id"), query.value(0).toString());
-        row.insert(QStringLiteral("label"), query.value(1).toString());
-        row.insert(QStringLiteral("page_id"), query.value(2).toString());
-        row.insert(QStringLiteral("title"), query.value(3).toString());
-        row.insert(QStringLiteral("type"), query.value(4).toString());
+        QVariantMap row = SqlRows::record(query, columns);
         row.insert(QStringLiteral("embedded"), readFlag(query.value(5)));
-        row.insert(QStringLiteral("group_id"), query.value(6).toString());
-        row.insert(QStringLiteral("position"), query.value(7).toString());
         m_extraContentsList.append(row);
     }
     return m_extraContentsList;
@@ -747,11 +767,13 @@ bool IssueManager::pageHasExtraContents(int pagePosition)
     const QString pageId = getPageIdByPosition(pagePosition);
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT COUNT(page_id) FROM extra_content WHERE page_id = ? "
-                                 "AND type IS NOT 'group' AND type IS NOT 'pageLink' AND type IS NOT 'richText'"));
-    query.addBindValue(pageId);
-    return query.exec() && query.first() && query.value(0).toInt() > 0;
+    return SqlRows::firstValue(m_issueDb,
+                               QStringLiteral("SELECT COUNT(page_id) FROM extra_content WHERE page_id = ? "
+                                              "AND type IS NOT 'group' AND type IS NOT 'pageLink' "
+                                              "AND type IS NOT 'richText'"),
+                               {pageId})
+               .toInt()
+        > 0;
 }
 
 // ---- Bookmarks and article markers -----------------------------------------
@@ -855,19 +877,12 @@ bool IssueManager::removeArticleBookmark(const QString &articleId)
 bool IssueManager::setMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId,
                               uint timestamp)
 {
-    bool ok = false;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("INSERT INTO marker (article_id, serialized_markers, timestamp, sync_id) "
-                                     "VALUES(?, ?, ?, ?)"));
-        bindAll(query, {articleId, serializedMarkers, timestamp, syncId});
-        ok = query.exec();
-        if (!ok)
-            qWarning() << "IssueManager::setMarkers() Unable to save marker because" << query.lastError().text();
-    } else {
-        qWarning() << "IssueManager::setMarkers() Unable to save marker because" << m_localDb.lastError().text();
-    }
-    m_localDb.close();
+    QString error;
+    const bool ok = runLocalReporting(QStringLiteral("INSERT INTO marker (article_id, serialized_markers, timestamp, "
+                                                     "sync_id) VALUES(?, ?, ?, ?)"),
+                                      {articleId, serializedMarkers, timestamp, syncId}, &error);
+    if (!ok)
+        qWarning() << "IssueManager::setMarkers() Unable to save marker because" << error;
     return ok;
 }
 
@@ -974,78 +989,37 @@ QString IssueManager::getNoteSyncId(const QString &noteId)
 
 ListMapModel IssueManager::getAllNotes()
 {
-    struct Row {
-        QVariantMap map;
-        int pageId;
+    static const SqlRows::Columns columns = kNoteListColumns + SqlRows::Columns{
+        {QStringLiteral("page_id"), 9, As::Int},
+        {QStringLiteral("article_id"), 10, As::Int},
+        {QStringLiteral("location"), 11, As::String},
+        {QStringLiteral("sync_id"), 12, As::String},
     };
-    QList<Row> rows;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
-                                      "recording_duration, page_id, article_id, location, sync_id FROM note "
-                                      "ORDER BY timestamp DESC, id DESC"))) {
-            while (query.next()) {
-                QVariantMap note;
-                note.insert(QStringLiteral("id"), query.value(0).toInt());
-                note.insert(QStringLiteral("note_text"), query.value(1).toString());
-                note.insert(QStringLiteral("inplace"), query.value(2).toBool());
-                note.insert(QStringLiteral("x"), query.value(3).toDouble());
-                note.insert(QStringLiteral("y"), query.value(4).toDouble());
-                note.insert(QStringLiteral("timestamp"), query.value(5).toLongLong());
-                note.insert(QStringLiteral("type"), query.value(6).toString());
-                note.insert(QStringLiteral("associated_file"), query.value(7).toString());
-                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
-                note.insert(QStringLiteral("page_id"), query.value(9).toInt());
-                note.insert(QStringLiteral("article_id"), query.value(10).toInt());
-                note.insert(QStringLiteral("location"), query.value(11).toString());
-                note.insert(QStringLiteral("sync_id"), query.value(12).toString());
-                rows.append({note, query.value(9).toInt()});
-            }
-        }
-    }
-    m_localDb.close();
-    ListMapModel list;
-    for (Row &row : rows) {
-        row.map.insert(QStringLiteral("page_label"), row.pageId == 0 ? QString() : getPageLabelById(row.pageId));
-        list.append(row.map);
+    ListMapModel list = localRecords(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, "
+                                                    "associated_file, recording_duration, page_id, article_id, "
+                                                    "location, sync_id FROM note ORDER BY timestamp DESC, id DESC"),
+                                     {}, columns);
+    // The page labels once the user-contents file is closed again.
+    for (QVariantMap &note : list) {
+        const int pageId = note.value(QStringLiteral("page_id")).toInt();
+        note.insert(QStringLiteral("page_label"), pageId == 0 ? QString() : getPageLabelById(pageId));
     }
     return list;
 }
 
 ListMapModel IssueManager::getNotesByPage(const QString &pageId)
 {
-    ListMapModel list;
-    const QString pageLabel = getPage(pageId).value(QStringLiteral("label")).toString();
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
-                                     "recording_duration, sync_id FROM note WHERE page_id = ? "
-                                     "ORDER BY timestamp DESC, id DESC"));
-        query.addBindValue(pageId);
-        if (query.exec()) {
-            while (query.next()) {
-                QVariantMap note;
-                note.insert(QStringLiteral("id"), query.value(0).toInt());
-                note.insert(QStringLiteral("note_text"), query.value(1).toString());
-                note.insert(QStringLiteral("inplace"), query.value(2).toBool());
-                note.insert(QStringLiteral("x"), query.value(3).toDouble());
-                note.insert(QStringLiteral("y"), query.value(4).toDouble());
-                note.insert(QStringLiteral("timestamp"), query.value(5).toLongLong());
-                note.insert(QStringLiteral("type"), query.value(6).toString());
-                note.insert(QStringLiteral("associated_file"), query.value(7).toString());
-                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
-                note.insert(QStringLiteral("sync_id"), query.value(9).toString());
-                note.insert(QStringLiteral("location"), QStringLiteral("page"));
-                note.insert(QStringLiteral("page_id"), pageId);
-                note.insert(QStringLiteral("article_id"), QString());
-                note.insert(QStringLiteral("page_label"), pageLabel);
-                list.append(note);
-            }
-        }
-    }
-    m_localDb.close();
-    return list;
+    static const SqlRows::Columns columns =
+        kNoteListColumns + SqlRows::Columns{{QStringLiteral("sync_id"), 9, As::String}};
+    QVariantMap base;
+    base.insert(QStringLiteral("location"), QStringLiteral("page"));
+    base.insert(QStringLiteral("page_id"), pageId);
+    base.insert(QStringLiteral("article_id"), QString());
+    base.insert(QStringLiteral("page_label"), getPage(pageId).value(QStringLiteral("label")).toString());
+    return localRecords(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
+                                       "recording_duration, sync_id FROM note WHERE page_id = ? "
+                                       "ORDER BY timestamp DESC, id DESC"),
+                        {pageId}, columns, base);
 }
 
 namespace {
@@ -1077,35 +1051,25 @@ ListMapModel IssueManager::getHyperlinkNotesByPage(const QString &pageId)
 
 ListMapModel IssueManager::articleNotes(const QString &statement, const QString &articleId, bool vocal)
 {
-    ListMapModel list;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(statement);
-        query.addBindValue(articleId);
-        if (query.exec()) {
-            while (query.next()) {
-                QVariantMap note;
-                note.insert(QStringLiteral("id"), query.value(0).toInt());
-                note.insert(QStringLiteral("note_text"), query.value(1).toString());
-                note.insert(QStringLiteral("timestamp"), query.value(2).toLongLong());
-                note.insert(QStringLiteral("sync_id"), query.value(3).toString());
-                if (vocal) {
-                    note.insert(QStringLiteral("type"), NOTE_TYPE_VOCAL);
-                    note.insert(QStringLiteral("recording_duration"), query.value(4).toInt());
-                }
-                note.insert(QStringLiteral("location"), QStringLiteral("article"));
-                note.insert(QStringLiteral("page_id"), QString());
-                note.insert(QStringLiteral("article_id"), articleId);
-                note.insert(QStringLiteral("inplace"), false);
-                note.insert(QStringLiteral("x"), 0.0);
-                note.insert(QStringLiteral("y"), 0.0);
-                note.insert(QStringLiteral("page_label"), QString());
-                list.append(note);
-            }
-        }
-    }
-    m_localDb.close();
-    return list;
+    static const SqlRows::Columns textColumns = {
+        {QStringLiteral("id"), 0, As::Int},
+        {QStringLiteral("note_text"), 1, As::String},
+        {QStringLiteral("timestamp"), 2, As::LongLong},
+        {QStringLiteral("sync_id"), 3, As::String},
+    };
+    static const SqlRows::Columns vocalColumns =
+        textColumns + SqlRows::Columns{{QStringLiteral("recording_duration"), 4, As::Int}};
+    QVariantMap base;
+    if (vocal)
+        base.insert(QStringLiteral("type"), NOTE_TYPE_VOCAL);
+    base.insert(QStringLiteral("location"), QStringLiteral("article"));
+    base.insert(QStringLiteral("page_id"), QString());
+    base.insert(QStringLiteral("article_id"), articleId);
+    base.insert(QStringLiteral("inplace"), false);
+    base.insert(QStringLiteral("x"), 0.0);
+    base.insert(QStringLiteral("y"), 0.0);
+    base.insert(QStringLiteral("page_label"), QString());
+    return localRecords(statement, {articleId}, vocal ? vocalColumns : textColumns, base);
 }
 
 ListMapModel IssueManager::getTextNotesByArticle(const QString &articleId)
@@ -1131,25 +1095,15 @@ ListMapModel IssueManager::getVocalNotesByArticle(const QString &articleId)
 
 ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
 {
-    ListMapModel list;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1"));
-        query.addBindValue(pageId);
-        if (query.exec()) {
-            while (query.next()) {
-                QVariantMap note;
-                note.insert(QStringLiteral("id"), query.value(0).toInt());
-                note.insert(QStringLiteral("x"), query.value(1).toDouble());
-                note.insert(QStringLiteral("y"), query.value(2).toDouble());
-                note.insert(QStringLiteral("type"), query.value(3).toString());
-                note.insert(QStringLiteral("sync_id"), query.value(4).toString());
-                list.append(note);
-            }
-        }
-    }
-    m_localDb.close();
-    return list;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("id"), 0, As::Int},
+        {QStringLiteral("x"), 1, As::Double},
+        {QStringLiteral("y"), 2, As::Double},
+        {QStringLiteral("type"), 3, As::String},
+        {QStringLiteral("sync_id"), 4, As::String},
+    };
+    return localRecords(QStringLiteral("SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1"),
+                        {pageId}, columns);
 }
 
 QString IssueManager::getLastNoteId()
@@ -1181,85 +1135,70 @@ QString IssueManager::getLastNoteId()
 
 QVariantMap IssueManager::getNoteById(const QString &noteId)
 {
-    QVariantMap note;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT type, associated_file, page_id, article_id, note_text, inplace, x, y, "
-                                     "recording_duration, timestamp, location, sync_id FROM note WHERE id = ?"));
-        query.addBindValue(noteId);
-        if (query.exec()) {
-            while (query.next()) {
-                note.insert(QStringLiteral("id"), noteId.toInt());
-                note.insert(QStringLiteral("type"), query.value(0).toString());
-                note.insert(QStringLiteral("associated_file"), query.value(1).toString());
-                note.insert(QStringLiteral("page_id"), query.value(2).toInt());
-                note.insert(QStringLiteral("article_id"), query.value(3).toInt());
-                note.insert(QStringLiteral("text"), query.value(4).toString());
-                note.insert(QStringLiteral("inplace"), query.value(5).toBool());
-                note.insert(QStringLiteral("x"), query.value(6).toDouble());
-                note.insert(QStringLiteral("y"), query.value(7).toDouble());
-                note.insert(QStringLiteral("recording_duration"), query.value(8).toInt());
-                note.insert(QStringLiteral("timestamp"), query.value(9).toLongLong());
-                note.insert(QStringLiteral("location"), query.value(10).toString());
-                note.insert(QStringLiteral("sync_id"), query.value(11).toString());
-            }
-        }
-    }
-    m_localDb.close();
-    return note;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("type"), 0, As::String},
+        {QStringLiteral("associated_file"), 1, As::String},
+        {QStringLiteral("page_id"), 2, As::Int},
+        {QStringLiteral("article_id"), 3, As::Int},
+        {QStringLiteral("text"), 4, As::String},
+        {QStringLiteral("inplace"), 5, As::Bool},
+        {QStringLiteral("x"), 6, As::Double},
+        {QStringLiteral("y"), 7, As::Double},
+        {QStringLiteral("recording_duration"), 8, As::Int},
+        {QStringLiteral("timestamp"), 9, As::LongLong},
+        {QStringLiteral("location"), 10, As::String},
+        {QStringLiteral("sync_id"), 11, As::String},
+    };
+    QVariantMap base;
+    base.insert(QStringLiteral("id"), noteId.toInt());
+    const ListMapModel rows =
+        localRecords(QStringLiteral("SELECT type, associated_file, page_id, article_id, note_text, inplace, x, y, "
+                                    "recording_duration, timestamp, location, sync_id FROM note WHERE id = ?"),
+                     {noteId}, columns, base);
+    return rows.isEmpty() ? QVariantMap() : rows.last();
 }
 
 QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 {
-    QVariantMap note;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT page_id, x, y, inplace, note_text, type, associated_file, "
-                                     "recording_duration, sync_id FROM note WHERE id = ?"));
-        query.addBindValue(noteId);
-        if (query.exec() && query.first()) {
-            note.insert(QStringLiteral("id"), noteId);
-            note.insert(QStringLiteral("x"), query.value(1).toDouble());
-            note.insert(QStringLiteral("y"), query.value(2).toDouble());
-            note.insert(QStringLiteral("inplace"), query.value(3).toBool());
-            note.insert(QStringLiteral("text"), query.value(4).toString());
-            note.insert(QStringLiteral("type"), query.value(5).toString());
-            note.insert(QStringLiteral("associated_file"), query.value(6).toString());
-            note.insert(QStringLiteral("recording_duration"), query.value(7).toInt());
-            note.insert(QStringLiteral("sync_id"), query.value(8).toString());
-        }
-    }
-    m_localDb.close();
-    return note;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("x"), 1, As::Double},
+        {QStringLiteral("y"), 2, As::Double},
+        {QStringLiteral("inplace"), 3, As::Bool},
+        {QStringLiteral("text"), 4, As::String},
+        {QStringLiteral("type"), 5, As::String},
+        {QStringLiteral("associated_file"), 6, As::String},
+        {QStringLiteral("recording_duration"), 7, As::Int},
+        {QStringLiteral("sync_id"), 8, As::String},
+    };
+    QVariantMap base;
+    base.insert(QStringLiteral("id"), noteId);
+    return localRecords(QStringLiteral("SELECT page_id, x, y, inplace, note_text, type, associated_file, "
+                                       "recording_duration, sync_id FROM note WHERE id = ?"),
+                        {noteId}, columns, base)
+        .value(0);
 }
 
 QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
 {
-    QVariantMap note;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT id, type, associated_file, page_id, article_id, note_text, inplace, x, "
-                                     "y, recording_duration, timestamp, location FROM note WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec()) {
-            while (query.next()) {
-                note.insert(QStringLiteral("id"), query.value(0).toInt());
-                note.insert(QStringLiteral("type"), query.value(1).toString());
-                note.insert(QStringLiteral("associated_file"), query.value(2).toString());
-                note.insert(QStringLiteral("page_id"), query.value(3).toInt());
-                note.insert(QStringLiteral("article_id"), query.value(4).toInt());
-                note.insert(QStringLiteral("text"), query.value(5).toString());
-                note.insert(QStringLiteral("inplace"), query.value(6).toBool());
-                note.insert(QStringLiteral("x"), query.value(7).toDouble());
-                note.insert(QStringLiteral("y"), query.value(8).toDouble());
-                note.insert(QStringLiteral("recording_duration"), query.value(9).toInt());
-                note.insert(QStringLiteral("timestamp"), query.value(10).toLongLong());
-                note.insert(QStringLiteral("location"), query.value(11).toString());
-            }
-        }
-    }
-    m_localDb.close();
-    return note;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("id"), 0, As::Int},
+        {QStringLiteral("type"), 1, As::String},
+        {QStringLiteral("associated_file"), 2, As::String},
+        {QStringLiteral("page_id"), 3, As::Int},
+        {QStringLiteral("article_id"), 4, As::Int},
+        {QStringLiteral("text"), 5, As::String},
+        {QStringLiteral("inplace"), 6, As::Bool},
+        {QStringLiteral("x"), 7, As::Double},
+        {QStringLiteral("y"), 8, As::Double},
+        {QStringLiteral("recording_duration"), 9, As::Int},
+        {QStringLiteral("timestamp"), 10, As::LongLong},
+        {QStringLiteral("location"), 11, As::String},
+    };
+    const ListMapModel rows =
+        localRecords(QStringLiteral("SELECT id, type, associated_file, page_id, article_id, note_text, inplace, x, "
+                                    "y, recording_duration, timestamp, location FROM note WHERE sync_id = ?"),
+                     {syncId}, columns);
+    return rows.isEmpty() ? QVariantMap() : rows.last();
 }
 
 // ---- Drawings, screen captures, overlay texts ------------------------------
@@ -1278,29 +1217,12 @@ bool IssueManager::insertPath(const QString &pageId, const QString &type, const 
 
 ListMapModel IssueManager::getPathsByPage(const QString &pageId)
 {
-    ListMapModel list;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        // Oldest first; strokes of the same second in the order they were stored.
-        query.prepare(QStringLiteral("SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path "
-                                     "WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
-        query.addBindValue(pageId);
-        if (query.exec()) {
-            while (query.next()) {
-                QVariantMap path;
-                path.insert(QStringLiteral("id"), query.value(0).toString());
-                path.insert(QStringLiteral("path_type"), query.value(1).toString());
-                path.insert(QStringLiteral("color"), query.value(2).toString());
-                path.insert(QStringLiteral("alpha_channel"), query.value(3).toString());
-                path.insert(QStringLiteral("weight"), query.value(4).toInt());
-                path.insert(QStringLiteral("points"), query.value(5).toString());
-                path.insert(QStringLiteral("timestamp"), query.value(6).toUInt());
-                list.append(path);
-            }
-        }
-    }
-    m_localDb.close();
-    return list;
+    static const SqlRows::Columns columns =
+        SqlRows::Columns{{QStringLiteral("id"), 0, As::String}} + kPathTailColumns;
+    // Oldest first; strokes of the same second in the order they were stored.
+    return localRecords(QStringLiteral("SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path "
+                                       "WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
+                        {pageId}, columns);
 }
 
 bool IssueManager::countPathsOfPage(const QString &pageId)
@@ -1311,15 +1233,10 @@ bool IssueManager::countPathsOfPage(const QString &pageId)
 QStringList IssueManager::getPathSyncIdsOfPage(const QString &pageId)
 {
     QStringList ids;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT sync_id FROM path WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
-        query.addBindValue(pageId);
-        if (query.exec()) {
-            while (query.next())
-                ids.append(query.value(0).toString());
-        }
-    }
+    if (localDbReady())
+        ids = SqlRows::strings(m_localDb,
+                               QStringLiteral("SELECT sync_id FROM path WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
+                               {pageId});
     m_localDb.close();
     return ids;
 }
@@ -1359,24 +1276,12 @@ bool IssueManager::deletePath(const QString &id)
 
 QVariantMap IssueManager::getPath(const QString &id)
 {
-    QVariantMap path;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT page_id, type, color, alpha_channel, weight, points, timestamp FROM path "
-                                     "WHERE id = ?"));
-        query.addBindValue(id);
-        if (query.exec() && query.first()) {
-            path.insert(QStringLiteral("page_id"), query.value(0).toString());
-            path.insert(QStringLiteral("path_type"), query.value(1).toString());
-            path.insert(QStringLiteral("color"), query.value(2).toString());
-            path.insert(QStringLiteral("alpha_channel"), query.value(3).toString());
-            path.insert(QStringLiteral("weight"), query.value(4).toInt());
-            path.insert(QStringLiteral("points"), query.value(5).toString());
-            path.insert(QStringLiteral("timestamp"), query.value(6).toUInt());
-        }
-    }
-    m_localDb.close();
-    return path;
+    static const SqlRows::Columns columns =
+        SqlRows::Columns{{QStringLiteral("page_id"), 0, As::String}} + kPathTailColumns;
+    return localRecords(QStringLiteral("SELECT page_id, type, color, alpha_channel, weight, points, timestamp FROM path "
+                                       "WHERE id = ?"),
+                        {id}, columns)
+        .value(0);
 }
 
 bool IssueManager::insertScreenCapture(const QString &pageId, const QString &associatedFile, const QString &title,
@@ -1400,19 +1305,12 @@ bool IssueManager::updateTextOverlay(const QString &syncId, uint timestamp, int 
                                      const QString &fontColor, const QString &bgColor, const QString &body,
                                      const QString &rect)
 {
-    bool ok = false;
     QString error;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, font_size = ?, "
-                                     "font_color = ?, bg_color = ?, body = ?, rect = ? WHERE sync_id = ?;"));
-        bindAll(query, {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect, syncId});
-        ok = query.exec();
-        error = query.lastError().text();
-    } else {
-        error = m_localDb.lastError().text();
-    }
-    m_localDb.close();
+    const bool ok = runLocalReporting(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, "
+                                                     "font_size = ?, font_color = ?, bg_color = ?, body = ?, rect = ? "
+                                                     "WHERE sync_id = ?;"),
+                                      {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect, syncId},
+                                      &error);
     if (!ok)
         qWarning() << "IssueManager::updateTextOverlay() Unable to update overlay text: " << syncId << ":" << error;
     return ok;
@@ -1423,24 +1321,6 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
     return runLocal(QStringLiteral("DELETE FROM overlaytext WHERE sync_id = ?"), {syncId});
 }
 
-namespace {
-QVariantMap overlayMap(const QSqlQuery &query)
-{
-    QVariantMap text;
-    text.insert(QStringLiteral("sync_id"), query.value(0).toString());
-    text.insert(QStringLiteral("id"), query.value(0).toString());
-    text.insert(QStringLiteral("timestamp"), query.value(1).toUInt());
-    text.insert(QStringLiteral("page_id"), query.value(2).toInt());
-    text.insert(QStringLiteral("font_size"), query.value(3).toDouble());
-    text.insert(QStringLiteral("font_color"), query.value(4).toString());
-    text.insert(QStringLiteral("bg_color"), query.value(5).toString());
-    text.insert(QStringLiteral("body"), query.value(6).toString());
-    text.insert(QStringLiteral("text"), query.value(6).toString());
-    text.insert(QStringLiteral("rect"), query.value(7).toString());
-    return text;
-}
-} // namespace
-
 ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
 {
     ListMapModel list;
@@ -1448,15 +1328,11 @@ ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
     QString error;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
-        query.prepare(QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
-                                     "FROM overlaytext WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
-        query.addBindValue(pageId);
-        ok = query.exec();
-        if (ok) {
-            while (query.next())
-                list.append(overlayMap(query));
-        }
-        error = query.lastError().text();
+        ok = SqlRows::runReporting(
+            query, LocalRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")),
+            {pageId}, &error);
+        if (ok)
+            list = SqlRows::records(query, LocalRecords::overlayTextColumns());
     } else {
         error = m_localDb.lastError().text();
     }
@@ -1473,20 +1349,8 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
 
 ListMapModel IssueManager::getAllOverlayTexts()
 {
-    ListMapModel list;
-    if (localDbReady()) {
-        QSqlQuery query(m_localDb);
-        if (query.exec(QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
-                                      "FROM overlaytext ORDER BY timestamp DESC, id DESC"))) {
-            while (query.next()) {
-                QVariantMap text = overlayMap(query);
-                text.insert(QStringLiteral("boundsRect"), query.value(7).toString());
-                list.append(text);
-            }
-        }
-    }
-    m_localDb.close();
-    return list;
+    return localRecords(LocalRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")), {},
+                        LocalRecords::overlayTextColumnsWithBounds());
 }
 
 // ---- Articles ----------------------------------------------------------------
@@ -1498,6 +1362,14 @@ QMap<QString, QVariantMap> IssueManager::getArticles()
     const QMap<int, QString> positions = getPageIdsByPosition();
     if (positions.isEmpty() || !issueDbReady())
         return m_articles;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("id"), 0, As::String},
+        {QStringLiteral("title"), 1, As::String},
+        {QStringLiteral("teaser"), 2, As::String},
+        {QStringLiteral("author"), 3, As::String},
+        {QStringLiteral("summary"), 4, As::Bool},
+        {QStringLiteral("type"), 5, As::String},
+    };
     QSqlQuery query(m_issueDb);
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT article.id, article.title, article.teaser, article.author, "
@@ -1513,14 +1385,8 @@ QMap<QString, QVariantMap> IssueManager::getArticles()
             const QString id = query.value(0).toString();
             if (m_articles.contains(id))
                 continue;
-            QVariantMap article;
-            article.insert(QStringLiteral("id"), id);
+            QVariantMap article = SqlRows::record(query, columns);
             article.insert(QStringLiteral("page_id"), pageId);
-            article.insert(QStringLiteral("title"), query.value(1).toString());
-            article.insert(QStringLiteral("teaser"), query.value(2).toString());
-            article.insert(QStringLiteral("author"), query.value(3).toString());
-            article.insert(QStringLiteral("summary"), query.value(4).toBool());
-            article.insert(QStringLiteral("type"), query.value(5).toString());
             m_articles.insert(id, article);
             m_articleIdsByPageId[pageId].append(id);
         }
@@ -1557,10 +1423,9 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
 {
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"));
-    query.addBindValue(pageId);
-    return query.exec() && query.first() && query.value(0).toInt() > 0;
+    return SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"), {pageId})
+               .toInt()
+        > 0;
 }
 
 QString IssueManager::getArticleTitle(const QString &articleId)
@@ -1570,17 +1435,11 @@ QString IssueManager::getArticleTitle(const QString &articleId)
 
 QStringList IssueManager::getDistinctArticleIdsOfPage(const QString &pageId)
 {
-    QStringList ids;
     if (!issueDbReady())
-        return ids;
-    QSqlQuery query(m_issueDb);
-    query.prepare(QStringLiteral("SELECT DISTINCT article_id FROM article_page WHERE page_id = ? ORDER BY article_id"));
-    query.addBindValue(pageId);
-    if (query.exec()) {
-        while (query.next())
-            ids.append(query.value(0).toString());
-    }
-    return ids;
+        return QStringList();
+    return SqlRows::strings(
+        m_issueDb, QStringLiteral("SELECT DISTINCT article_id FROM article_page WHERE page_id = ? ORDER BY article_id"),
+        {pageId});
 }
 
 // ---- Search terms ------------------------------------------------------------

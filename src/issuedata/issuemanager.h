@@ -1,6 +1,7 @@
 #pragma once
 
 #include "issuedata/listmapmodel.h"
+#include "issuedata/sqlrows.h"
 
 #include <QList>
 #include <QMap>
@@ -193,6 +194,9 @@ private:
     bool runLocal(const QString &statement, const QVariantList &values, qint64 *insertId = nullptr);
     QString localString(const QString &statement, const QVariantList &values);
     int localCount(const QString &statement, const QVariantList &values);
+    bool runLocalReporting(const QString &statement, const QVariantList &values, QString *error);
+    ListMapModel localRecords(const QString &statement, const QVariantList &values, const SqlRows::Columns &columns,
+                              const QVariantMap &base = QVariantMap());
     bool insertNote(const QString &statement, const QVariantList &values);
     ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
     QString issueString(const QString &statement, const QVariant &value);
