@@ -4,6 +4,8 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
+#include "issuedata/localrecords.h"
+#include "issuedata/sqlrows.h"
 #include "sync/syncrestype.h"
 
 #include <QCoreApplication>
@@ -31,12 +33,24 @@ void destroyAtExit()
     ArchiveDbManager::destroy();
 }
 
-// A column of the current row by name; an absent column reads as null.
-QVariant col(const QSqlQuery &query, const char *name)
-{
-    const int index = query.record().indexOf(QLatin1String(name));
-    return index < 0 ? QVariant() : query.value(index);
-}
+using SqlRows::As;
+
+// The record of an archive row selected as "sync_id, kel_id, issue_code,
+// timestamp, type, owner_id, deleted, show_in_archive, url".
+const SqlRows::Columns kNotebookColumns = {
+    {QStringLiteral("sync_id"), 0, As::String},
+    {QStringLiteral("kel_id"), 1, As::Int},
+    {QStringLiteral("issue_code"), 2, As::String},
+    {QStringLiteral("timestamp"), 3, As::LongLong},
+    {QStringLiteral("type"), 4, As::String},
+    {QStringLiteral("owner_id"), 5, As::String},
+    {QStringLiteral("deleted"), 6, As::String},
+    {QStringLiteral("show_in_archive"), 7, As::String},
+    {QStringLiteral("url"), 8, As::String},
+};
+
+const QString kNotebookSelect = QStringLiteral("SELECT sync_id, kel_id, issue_code, timestamp, type, owner_id, "
+                                               "deleted, show_in_archive, url FROM contents");
 
 // The issue-folder part where screen captures of an issue lie.
 QString captureFolder(const QString &issueCode)
@@ -86,10 +100,7 @@ bool ArchiveDbManager::onOwnerThread(const char *context) const
 
 void ArchiveDbManager::dropConnection()
 {
-    m_db.close();
-    m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(CONNECTION_NAME))
-        QSqlDatabase::removeDatabase(CONNECTION_NAME);
+    SqlRows::release(m_db, CONNECTION_NAME);
 }
 
 void ArchiveDbManager::addDatabase()
@@ -161,10 +172,7 @@ bool ArchiveDbManager::runStatement(const QString &statement, const QVariantList
     bool ok = false;
     if (ready()) {
         QSqlQuery query(m_db);
-        ok = query.prepare(statement);
-        for (const QVariant &v : values)
-            query.addBindValue(v);
-        ok = ok && query.exec();
+        ok = SqlRows::run(query, statement, values);
     }
     m_db.close();
     return ok;
@@ -173,13 +181,8 @@ bool ArchiveDbManager::runStatement(const QString &statement, const QVariantList
 QStringList ArchiveDbManager::stringColumn(const QString &statement)
 {
     QStringList list;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        if (query.exec(statement)) {
-            while (query.next())
-                list.append(query.value(0).toString());
-        }
-    }
+    if (ready())
+        list = SqlRows::strings(m_db, statement, {});
     m_db.close();
     return list;
 }
@@ -188,15 +191,8 @@ QVariant ArchiveDbManager::firstValue(const QString &statement, const QString &s
 {
     QVariant value;
     bool hasRow = false;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        query.prepare(statement);
-        query.addBindValue(syncId);
-        if (query.exec() && query.first()) {
-            hasRow = true;
-            value = query.value(0);
-        }
-    }
+    if (ready())
+        value = SqlRows::firstValue(m_db, statement, {syncId}, &hasRow);
     m_db.close();
     if (found)
         *found = hasRow;
@@ -228,14 +224,7 @@ bool ArchiveDbManager::insertItem(const QString &syncId, const QString &issueCod
         } else {
             const QString owner = ownerId.isEmpty() ? User::getInstance()->getUserID() : ownerId;
             const bool shown = resType >= SYNC_RES_TYPE_NOTE && resType <= SYNC_RES_TYPE_NOTEBOOK_DOC;
-            query.addBindValue(syncId);
-            query.addBindValue(kelId);
-            query.addBindValue(issueCode);
-            query.addBindValue(timestamp);
-            query.addBindValue(resType);
-            query.addBindValue(owner);
-            query.addBindValue(shown);
-            query.addBindValue(url);
+            SqlRows::bindAll(query, {syncId, kelId, issueCode, timestamp, resType, owner, shown, url});
             if (exists)
                 query.addBindValue(syncId);
             ok = query.exec();
@@ -254,10 +243,8 @@ bool ArchiveDbManager::setItemRemoved(const QString &syncId)
     QString error;
     if (ready()) {
         QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        ok = query.exec();
-        error = query.lastError().text();
+        ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"), {syncId},
+                                   &error);
     } else {
         error = m_db.lastError().text();
     }
@@ -301,11 +288,7 @@ bool ArchiveDbManager::deleteIssueContents(const QString &issueCode)
 
 void ArchiveDbManager::deleteAllItems()
 {
-    if (ready()) {
-        QSqlQuery query(m_db);
-        query.exec(QStringLiteral("DELETE FROM contents"));
-    }
-    m_db.close();
+    runStatement(QStringLiteral("DELETE FROM contents"), {});
 }
 
 QStringList ArchiveDbManager::getDeletedSyncIds()
@@ -323,79 +306,54 @@ QStringList ArchiveDbManager::getAllIssueCodes()
     return stringColumn(QStringLiteral("SELECT DISTINCT issue_code FROM contents;"));
 }
 
-QVariantMap ArchiveDbManager::notebookRow(const QSqlQuery &query) const
-{
-    QVariantMap row;
-    row.insert(QStringLiteral("sync_id"), query.value(0).toString());
-    row.insert(QStringLiteral("kel_id"), query.value(1).toInt());
-    row.insert(QStringLiteral("issue_code"), query.value(2).toString());
-    row.insert(QStringLiteral("timestamp"), query.value(3).toLongLong());
-    row.insert(QStringLiteral("type"), query.value(4).toString());
-    row.insert(QStringLiteral("owner_id"), query.value(5).toString());
-    row.insert(QStringLiteral("deleted"), query.value(6).toString());
-    row.insert(QStringLiteral("show_in_archive"), query.value(7).toString());
-    row.insert(QStringLiteral("url"), query.value(8).toString());
-    row.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_NOTEBOOK_DOC));
-    const QVariantMap copy = row;
-    row.insert(QStringLiteral("sync_data"), copy);
-    return row;
-}
-
-QList<QVariantMap> ArchiveDbManager::getAllNotebooks()
+QList<QVariantMap> ArchiveDbManager::archiveRecords(const QString &statement, const QVariantList &values,
+                                                    const SqlRows::Columns &columns)
 {
     QList<QVariantMap> list;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("SELECT sync_id, kel_id, issue_code, timestamp, type, owner_id, deleted, "
-                                     "show_in_archive, url FROM contents WHERE type = ?"));
-        query.addBindValue(int(SYNC_RES_TYPE_NOTEBOOK_DOC));
-        if (query.exec()) {
-            while (query.next())
-                list.append(notebookRow(query));
-        }
-    }
+    if (ready())
+        list = SqlRows::select(m_db, statement, values, columns);
     m_db.close();
     return list;
 }
 
+QList<QVariantMap> ArchiveDbManager::notebookRecords(const QString &where, const QVariant &value)
+{
+    QList<QVariantMap> list = archiveRecords(kNotebookSelect + where, {value}, kNotebookColumns);
+    for (QVariantMap &row : list) {
+        row.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_NOTEBOOK_DOC));
+        const QVariantMap copy = row;
+        row.insert(QStringLiteral("sync_data"), copy);
+    }
+    return list;
+}
+
+QList<QVariantMap> ArchiveDbManager::getAllNotebooks()
+{
+    return notebookRecords(QStringLiteral(" WHERE type = ?"), int(SYNC_RES_TYPE_NOTEBOOK_DOC));
+}
+
 QVariantMap ArchiveDbManager::getNotebook(const QString &syncId)
 {
-    QVariantMap row;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("SELECT sync_id, kel_id, issue_code, timestamp, type, owner_id, deleted, "
-                                     "show_in_archive, url FROM contents WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first())
-            row = notebookRow(query);
-    }
-    m_db.close();
-    return row;
+    return notebookRecords(QStringLiteral(" WHERE sync_id = ?"), syncId).value(0);
 }
 
 QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
 {
-    QVariantMap data;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
-                                     "show_in_archive, url FROM contents WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec()) {
-            while (query.next()) {
-                data.insert(QStringLiteral("issue_code"), query.value(0).toString());
-                data.insert(QStringLiteral("timestamp"), query.value(1).toLongLong());
-                data.insert(QStringLiteral("type"), query.value(2).toString());
-                data.insert(QStringLiteral("owner_id"), query.value(3).toString());
-                data.insert(QStringLiteral("kel_id"), query.value(4).toString());
-                data.insert(QStringLiteral("deleted"), query.value(5).toString());
-                data.insert(QStringLiteral("show_in_archive"), query.value(6).toString());
-                data.insert(QStringLiteral("url"), query.value(7).toString());
-            }
-        }
-    }
-    m_db.close();
-    return data;
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("issue_code"), 0, As::String},
+        {QStringLiteral("timestamp"), 1, As::LongLong},
+        {QStringLiteral("type"), 2, As::String},
+        {QStringLiteral("owner_id"), 3, As::String},
+        {QStringLiteral("kel_id"), 4, As::String},
+        {QStringLiteral("deleted"), 5, As::String},
+        {QStringLiteral("show_in_archive"), 6, As::String},
+        {QStringLiteral("url"), 7, As::String},
+    };
+    const QList<QVariantMap> rows =
+        archiveRecords(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
+                                      "show_in_archive, url FROM contents WHERE sync_id = ?"),
+                       {syncId}, columns);
+    return rows.isEmpty() ? QVariantMap() : rows.last();
 }
 
 bool ArchiveDbManager::isItemDeleted(const QString &syncId)
@@ -449,29 +407,69 @@ bool ArchiveDbManager::openTemp(const QString &dbPath, const char *warning, QSql
 
 void ArchiveDbManager::closeTemp(QSqlDatabase &db)
 {
-    db.close();
-    db = QSqlDatabase();
-    if (QSqlDatabase::contains(TEMP_CONNECTION_NAME))
-        QSqlDatabase::removeDatabase(TEMP_CONNECTION_NAME);
+    SqlRows::release(db, TEMP_CONNECTION_NAME);
+}
+
+void ArchiveDbManager::withTemp(const QString &dbPath, const char *warning,
+                                const std::function<void(QSqlQuery &)> &read)
+{
+    QSqlDatabase db;
+    if (!openTemp(dbPath, warning, db))
+        return;
+    {
+        QSqlQuery query(db);
+        read(query);
+    }
+    closeTemp(db);
+}
+
+QVariantMap ArchiveDbManager::tempRecordBySyncId(const QString &dbPath, const char *warning, const QString &statement,
+                                                 const QString &syncId,
+                                                 const std::function<QVariantMap(const QSqlQuery &)> &make)
+{
+    QVariantMap record;
+    withTemp(dbPath, warning, [&](QSqlQuery &query) {
+        if (SqlRows::run(query, statement, {syncId}) && query.first())
+            record = make(query);
+    });
+    return record;
+}
+
+QList<QVariantMap> ArchiveDbManager::allTempRecords(const QString &dbPath, const char *warning,
+                                                    const QString &statement, const QString &issueCode,
+                                                    RecordMaker make)
+{
+    QList<QVariantMap> list;
+    withTemp(dbPath, warning, [&](QSqlQuery &query) {
+        const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
+        query.setForwardOnly(true);
+        if (query.exec(statement)) {
+            while (query.next())
+                list.append((this->*make)(query, issueCode, label));
+        }
+    });
+    return list;
 }
 
 QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
 {
-    QVariantMap note;
-    const QString syncId = col(query, "sync_id").toString();
-    note.insert(QStringLiteral("id"), col(query, "id").toInt());
-    note.insert(QStringLiteral("type"), col(query, "type").toString());
-    note.insert(QStringLiteral("location"), col(query, "location").toString());
-    note.insert(QStringLiteral("associated_file"), col(query, "associated_file").toString());
-    note.insert(QStringLiteral("page_id"), col(query, "page_id").toInt());
-    note.insert(QStringLiteral("article_id"), col(query, "article_id").toInt());
-    note.insert(QStringLiteral("note_text"), col(query, "note_text").toString());
-    note.insert(QStringLiteral("inplace"), col(query, "inplace").toBool());
-    note.insert(QStringLiteral("x"), col(query, "x").toDouble());
-    note.insert(QStringLiteral("y"), col(query, "y").toDouble());
-    note.insert(QStringLiteral("recording_duration"), col(query, "recording_duration").toInt());
-    note.insert(QStringLiteral("timestamp"), col(query, "timestamp").toInt());
-    note.insert(QStringLiteral("sync_id"), syncId);
+    static const SqlRows::NamedColumns columns = {
+        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
+        {QStringLiteral("type"), QStringLiteral("type"), As::String},
+        {QStringLiteral("location"), QStringLiteral("location"), As::String},
+        {QStringLiteral("associated_file"), QStringLiteral("associated_file"), As::String},
+        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
+        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::Int},
+        {QStringLiteral("note_text"), QStringLiteral("note_text"), As::String},
+        {QStringLiteral("inplace"), QStringLiteral("inplace"), As::Bool},
+        {QStringLiteral("x"), QStringLiteral("x"), As::Double},
+        {QStringLiteral("y"), QStringLiteral("y"), As::Double},
+        {QStringLiteral("recording_duration"), QStringLiteral("recording_duration"), As::Int},
+        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::Int},
+        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
+    };
+    QVariantMap note = SqlRows::record(query, columns);
+    const QString syncId = note.value(QStringLiteral("sync_id")).toString();
     note.insert(QStringLiteral("issue_code"), issueCode);
     note.insert(QStringLiteral("label"), label);
     note.insert(QStringLiteral("deleted"), isItemDeleted(syncId));
@@ -482,17 +480,19 @@ QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &iss
 
 QVariantMap ArchiveDbManager::screencaptureMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
 {
-    QVariantMap capture;
-    const QString syncId = col(query, "sync_id").toString();
-    capture.insert(QStringLiteral("id"), col(query, "id").toInt());
-    capture.insert(QStringLiteral("page_id"), col(query, "page_id").toInt());
-    capture.insert(QStringLiteral("associated_file"), col(query, "associated_file").toString());
+    static const SqlRows::NamedColumns columns = {
+        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
+        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
+        {QStringLiteral("associated_file"), QStringLiteral("associated_file"), As::String},
+        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
+        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::Int},
+        {QStringLiteral("body"), QStringLiteral("title"), As::String},
+    };
+    QVariantMap capture = SqlRows::record(query, columns);
+    const QString syncId = capture.value(QStringLiteral("sync_id")).toString();
     capture.insert(QStringLiteral("type"), QStringLiteral("screencapture"));
     capture.insert(QStringLiteral("label"), label);
-    capture.insert(QStringLiteral("sync_id"), syncId);
-    capture.insert(QStringLiteral("timestamp"), col(query, "timestamp").toInt());
     capture.insert(QStringLiteral("issue_code"), issueCode);
-    capture.insert(QStringLiteral("body"), col(query, "title").toString());
     capture.insert(QStringLiteral("owner_id"), getOwnerId(syncId));
     capture.insert(QStringLiteral("deleted"), isItemDeleted(syncId));
     capture.insert(QStringLiteral("show_in_archive"), true);
@@ -503,170 +503,101 @@ QVariantMap ArchiveDbManager::screencaptureMap(const QSqlQuery &query, const QSt
 
 QList<QVariantMap> ArchiveDbManager::getAllNotesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
-    QList<QVariantMap> list;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getNotesFromLocalDB() Unable to open temp db ", db))
-        return list;
-    const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("SELECT * FROM note"))) {
-            while (query.next())
-                list.append(noteMap(query, issueCode, label));
-        }
-    }
-    closeTemp(db);
-    return list;
+    return allTempRecords(dbPath, "ArchiveDbManager::getNotesFromLocalDB() Unable to open temp db ",
+                          QStringLiteral("SELECT * FROM note"), issueCode, &ArchiveDbManager::noteMap);
 }
 
 QVariantMap ArchiveDbManager::getNoteFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                  const QString &syncId)
 {
-    QVariantMap note;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ", db))
-        return note;
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT * FROM note WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first())
-            note = noteMap(query, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-    }
-    closeTemp(db);
-    return note;
+    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ",
+                              QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId,
+                              [&](const QSqlQuery &query) {
+                                  return noteMap(query, issueCode,
+                                                 CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
+                              });
 }
 
 QList<QVariantMap> ArchiveDbManager::getAllScreencapturesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
-    QList<QVariantMap> list;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getAllScreencapturesFromLocalDB() Unable to open temp db ", db))
-        return list;
-    const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("SELECT * FROM screencapture"))) {
-            while (query.next())
-                list.append(screencaptureMap(query, issueCode, label));
-        }
-    }
-    closeTemp(db);
-    return list;
+    return allTempRecords(dbPath, "ArchiveDbManager::getAllScreencapturesFromLocalDB() Unable to open temp db ",
+                          QStringLiteral("SELECT * FROM screencapture"), issueCode, &ArchiveDbManager::screencaptureMap);
 }
 
 QVariantMap ArchiveDbManager::getScreencaptureFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                           const QString &syncId)
 {
-    QVariantMap capture;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db ", db))
-        return capture;
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first())
-            capture = screencaptureMap(query, issueCode,
-                                       CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-    }
-    closeTemp(db);
-    return capture;
+    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db ",
+                              QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId,
+                              [&](const QSqlQuery &query) {
+                                  return screencaptureMap(
+                                      query, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
+                              });
 }
 
 QVariantMap ArchiveDbManager::getBookmarkFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                      const QString &syncId)
 {
-    QVariantMap bookmark;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getBookmarkFromLocalDB() Unable to open temp db ", db))
-        return bookmark;
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first()) {
-            const QString rowSyncId = col(query, "sync_id").toString();
-            bookmark.insert(QStringLiteral("page_id"), col(query, "page_id").toInt());
-            bookmark.insert(QStringLiteral("article_id"), col(query, "article_id").toInt());
-            bookmark.insert(QStringLiteral("label"), col(query, "label").toString());
-            bookmark.insert(QStringLiteral("sync_id"), rowSyncId);
-            bookmark.insert(QStringLiteral("timestamp"), col(query, "timestamp").toString());
-            bookmark.insert(QStringLiteral("show_in_archive"), false);
-            bookmark.insert(QStringLiteral("issue_code"), issueCode);
-            bookmark.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_BOOKMARK));
-            bookmark.insert(QStringLiteral("sync_data"), getSyncData(rowSyncId));
-        }
-    }
-    closeTemp(db);
-    return bookmark;
+    static const SqlRows::NamedColumns columns = {
+        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
+        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::Int},
+        {QStringLiteral("label"), QStringLiteral("label"), As::String},
+        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
+        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::String},
+    };
+    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getBookmarkFromLocalDB() Unable to open temp db ",
+                              QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"), syncId,
+                              [&](const QSqlQuery &query) {
+                                  QVariantMap bookmark = SqlRows::record(query, columns);
+                                  bookmark.insert(QStringLiteral("show_in_archive"), false);
+                                  bookmark.insert(QStringLiteral("issue_code"), issueCode);
+                                  bookmark.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_BOOKMARK));
+                                  bookmark.insert(QStringLiteral("sync_data"),
+                                                  getSyncData(bookmark.value(QStringLiteral("sync_id")).toString()));
+                                  return bookmark;
+                              });
 }
 
 QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, const QString &dbPath,
                                                    const QString &syncId)
 {
-    QVariantMap marker;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ", db))
-        return marker;
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT * FROM path WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first()) {
-            marker.insert(QStringLiteral("id"), col(query, "id").toInt());
-            marker.insert(QStringLiteral("page_id"), col(query, "page_id").toInt());
-            marker.insert(QStringLiteral("type"), col(query, "type").toString());
-            marker.insert(QStringLiteral("color"), col(query, "color").toString());
-            marker.insert(QStringLiteral("alpha_channel"), col(query, "alpha_channel").toString());
-            marker.insert(QStringLiteral("weight"), col(query, "weight").toInt());
-            marker.insert(QStringLiteral("points"), col(query, "points").toString());
-            marker.insert(QStringLiteral("timestamp"), col(query, "timestamp").toUInt());
-            marker.insert(QStringLiteral("show_in_archive"), false);
-            marker.insert(QStringLiteral("issue_code"), issueCode);
-            marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
-            marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
-        }
-    }
-    closeTemp(db);
-    return marker;
+    static const SqlRows::NamedColumns columns = {
+        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
+        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
+        {QStringLiteral("type"), QStringLiteral("type"), As::String},
+        {QStringLiteral("color"), QStringLiteral("color"), As::String},
+        {QStringLiteral("alpha_channel"), QStringLiteral("alpha_channel"), As::String},
+        {QStringLiteral("weight"), QStringLiteral("weight"), As::Int},
+        {QStringLiteral("points"), QStringLiteral("points"), As::String},
+        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::UInt},
+    };
+    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
+                              QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
+                              [&](const QSqlQuery &query) {
+                                  QVariantMap marker = SqlRows::record(query, columns);
+                                  marker.insert(QStringLiteral("show_in_archive"), false);
+                                  marker.insert(QStringLiteral("issue_code"), issueCode);
+                                  marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
+                                  marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
+                                  return marker;
+                              });
 }
 
 QVariantMap ArchiveDbManager::getOverlayTextFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                         const QString &syncId)
 {
     QVariantMap text;
-    QSqlDatabase db;
-    if (!openTemp(dbPath, nullptr, db))
-        return text;
-    const QString archiveIssueCode = getIssueCode(syncId);
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
-                                     "FROM overlaytext WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec()) {
-            while (query.next()) {
-                text.insert(QStringLiteral("sync_id"), query.value(0).toString());
-                text.insert(QStringLiteral("id"), query.value(0).toString());
-                text.insert(QStringLiteral("timestamp"), query.value(1).toUInt());
-                text.insert(QStringLiteral("page_id"), query.value(2).toInt());
-                text.insert(QStringLiteral("font_size"), query.value(3).toDouble());
-                text.insert(QStringLiteral("font_color"), query.value(4).toString());
-                text.insert(QStringLiteral("bg_color"), query.value(5).toString());
-                text.insert(QStringLiteral("body"), query.value(6).toString());
-                text.insert(QStringLiteral("text"), query.value(6).toString());
-                text.insert(QStringLiteral("rect"), query.value(7).toString());
-                text.insert(QStringLiteral("boundsRect"), query.value(7).toString());
-                text.insert(QStringLiteral("issue_code"), issueCode);
-                text.insert(QStringLiteral("issueCode"), archiveIssueCode);
-                text.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_OVERLAY_TEXT));
-            }
-        }
-    }
-    closeTemp(db);
+    withTemp(dbPath, nullptr, [&](QSqlQuery &query) {
+        QVariantMap base;
+        base.insert(QStringLiteral("issue_code"), issueCode);
+        base.insert(QStringLiteral("issueCode"), getIssueCode(syncId));
+        base.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_OVERLAY_TEXT));
+        if (!SqlRows::run(query, LocalRecords::overlayTextSelect(QStringLiteral(" WHERE sync_id = ?")), {syncId}))
+            return;
+        const QList<QVariantMap> rows = SqlRows::records(query, LocalRecords::overlayTextColumnsWithBounds(), base);
+        if (!rows.isEmpty())
+            text = rows.last();
+    });
     return text;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "issuedata/sqlrows.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
 
 class QSqlQuery;
 class QThread;
@@ -80,10 +84,22 @@ private:
     bool runStatement(const QString &statement, const QVariantList &values);
     QStringList stringColumn(const QString &statement);
     QVariant firstValue(const QString &statement, const QString &syncId, bool *found = nullptr);
-    QVariantMap notebookRow(const QSqlQuery &query) const;
+    QList<QVariantMap> archiveRecords(const QString &statement, const QVariantList &values,
+                                      const SqlRows::Columns &columns);
+    QList<QVariantMap> notebookRecords(const QString &where, const QVariant &value);
 
     bool openTemp(const QString &dbPath, const char *warning, QSqlDatabase &db);
     void closeTemp(QSqlDatabase &db);
+    // Runs read with a query on a temporary connection to the user-contents
+    // file at dbPath; nothing when the file does not open.
+    void withTemp(const QString &dbPath, const char *warning, const std::function<void(QSqlQuery &)> &read);
+    // The first row of statement run with the sync id, made into a record by make.
+    QVariantMap tempRecordBySyncId(const QString &dbPath, const char *warning, const QString &statement,
+                                   const QString &syncId, const std::function<QVariantMap(const QSqlQuery &)> &make);
+    using RecordMaker = QVariantMap (ArchiveDbManager::*)(const QSqlQuery &, const QString &, const QString &);
+    // Every row of statement made into a record, with the issue's label.
+    QList<QVariantMap> allTempRecords(const QString &dbPath, const char *warning, const QString &statement,
+                                      const QString &issueCode, RecordMaker make);
     QVariantMap noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
     QVariantMap screencaptureMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
 

@@ -3,6 +3,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
+#include "issuedata/sqlrows.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -50,10 +51,7 @@ void ContentsManager::addDatabase()
 
 void ContentsManager::release()
 {
-    database.close();
-    database = QSqlDatabase();
-    if (QSqlDatabase::contains(connectionName))
-        QSqlDatabase::removeDatabase(connectionName);
+    SqlRows::release(database, connectionName);
 }
 
 void ContentsManager::closeDatabase()
@@ -102,10 +100,7 @@ bool ContentsManager::run(const QString &statement, const QVariantList &values, 
     bool ok = false;
     if (ensureOpen()) {
         QSqlQuery query(database);
-        ok = query.prepare(statement);
-        for (const QVariant &v : values)
-            query.addBindValue(v);
-        ok = ok && query.exec();
+        ok = SqlRows::run(query, statement, values);
         if (error)
             *error = query.lastError().text();
     } else if (error) {
@@ -120,41 +115,29 @@ bool ContentsManager::countBySyncId(const QString &syncId, const QString &tableN
     // The table name is pasted into the statement: only the file's own tables.
     if (!knownTables().contains(tableName))
         return false;
-    bool found = false;
-    if (ensureOpen()) {
-        QSqlQuery query(database);
-        query.prepare(QStringLiteral("SELECT count(sync_id) FROM ") + tableName + QStringLiteral(" WHERE sync_id = ?"));
-        query.addBindValue(syncId);
-        if (query.exec() && query.first())
-            found = query.value(0).toInt() > 0;
-        query.clear();
-        query.finish();
-    }
-    release();
-    return found;
+    return countsAny(QStringLiteral("SELECT count(sync_id) FROM ") + tableName + QStringLiteral(" WHERE sync_id = ?"),
+                       syncId);
 }
 
 bool ContentsManager::countBookmarks(const QString &pageId)
 {
+    return countsAny(QStringLiteral("SELECT count(page_id) FROM bookmark WHERE page_id = ?"), pageId);
+}
+
+bool ContentsManager::countsAny(const QString &statement, const QString &value)
+{
     bool found = false;
-    if (ensureOpen()) {
-        QSqlQuery query(database);
-        query.prepare(QStringLiteral("SELECT count(page_id) FROM bookmark WHERE page_id = ?"));
-        query.addBindValue(pageId);
-        if (query.exec() && query.first())
-            found = query.value(0).toInt() > 0;
-        query.clear();
-        query.finish();
-    }
+    if (ensureOpen())
+        found = SqlRows::firstValue(database, statement, {value}).toInt() > 0;
     release();
     return found;
 }
 
 bool ContentsManager::upsertBySyncId(const QString &table, const QString &syncId, const QString &insert,
-                                     const QString &update, const QVariantList &values)
+                                     const QString &update, const QVariantList &values, QString *error)
 {
     const bool exists = countBySyncId(syncId, table);
-    return run(exists ? update : insert, values);
+    return run(exists ? update : insert, values, error);
 }
 
 bool ContentsManager::insertPageNote(const QString &pageId, const QString &noteText, const QString &type,
@@ -240,10 +223,7 @@ bool ContentsManager::setBookmark(const QString &pageId, const QString &label, c
     bool ok = false;
     if (ensureOpen()) {
         QSqlQuery query(database);
-        ok = query.prepare(statement);
-        for (const QVariant &v : values)
-            query.addBindValue(v);
-        ok = ok && query.exec();
+        ok = SqlRows::run(query, statement, values);
         if (!ok) {
             const QSqlError error = query.lastError();
             qWarning() << "ContentsManager::setBookmark() Unable to write to db" << pageId << label << syncId << time
@@ -265,13 +245,13 @@ bool ContentsManager::insertPath(const QString &pageId, const QString &type, con
 {
     Q_UNUSED(type)
     const QString storedType = alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
-    const bool exists = countBySyncId(syncId, QStringLiteral("path"));
     QString error;
-    const bool ok = run(exists ? QStringLiteral("UPDATE path SET timestamp = ?, type = ?, page_id = ?, color = ?, "
-                                                "alpha_channel = ?, weight = ?, points = ? WHERE sync_id =?;")
-                               : QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, "
-                                                "weight, points, sync_id) VALUES (?,?,?,?,?,?,?,?);"),
-                        {time, storedType, pageId, color, alphaChannel, weight, points, syncId}, &error);
+    const bool ok = upsertBySyncId(QStringLiteral("path"), syncId,
+                                   QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, "
+                                                  "weight, points, sync_id) VALUES (?,?,?,?,?,?,?,?);"),
+                                   QStringLiteral("UPDATE path SET timestamp = ?, type = ?, page_id = ?, color = ?, "
+                                                  "alpha_channel = ?, weight = ?, points = ? WHERE sync_id =?;"),
+                                   {time, storedType, pageId, color, alphaChannel, weight, points, syncId}, &error);
     if (!ok)
         qWarning() << "ContentsManager::insertPath() Unable to write to db" << error;
     return ok;

@@ -61,8 +61,9 @@ private:
     bool ensureOpen();
     void release();
     bool run(const QString &statement, const QVariantList &values, QString *error = nullptr);
+    bool countsAny(const QString &statement, const QString &value);
     bool upsertBySyncId(const QString &table, const QString &syncId, const QString &insert, const QString &update,
-                        const QVariantList &values);
+                        const QVariantList &values, QString *error = nullptr);
 
     QString issueCode;
     QString connectionName;
