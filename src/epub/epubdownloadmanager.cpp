@@ -31,6 +31,11 @@ EPubDownloadManager::~EPubDownloadManager()
 
 void EPubDownloadManager::addToQueue(const EPubDownloadItem &item)
 {
+    // The id names the book's folder and its marker file.
+    if (!PathGuard::isSafeComponent(item.id)) {
+        qWarning() << "EPubDownloadManager::addToQueue() Refused book id" << item.id;
+        return;
+    }
     m_queue.append(item);
     downloadNextEPub();
 }

@@ -80,7 +80,11 @@ private slots:
         QVERIFY(twin.contains("literal %2$@ stays"));
         QCOMPARE(twin.count("%2$@"), 1);
         QVERIFY(!twin.contains("%3$@"));
-        QVERIFY(QFile::exists(FileManager::getUserFolder() + "epubengine/Assets/WKEPubTemplate.html"));
+        const QString engine = FileManager::getUserFolder() + "epubengine/Assets/";
+        for (const QString &asset : QStringList{"WKEPubTemplate.html", "css/ePub.css", "css/main.css", "css/tipTip.css",
+                                                "scripts/jquery-1.7.2.min.js", "scripts/jquery.tipTip.js",
+                                                "scripts/colorbox/colorbox.css", "scripts/colorbox/jquery.colorbox-min.js"})
+            QVERIFY2(QFile::exists(engine + asset), qPrintable(asset));
         QVERIFY(QFile::exists(folder + "OEBPS/ch03.html"));
         QVERIFY(!QFile::exists(folder + "OEBPS/toc.html"));
     }
@@ -105,6 +109,25 @@ private slots:
         QVERIFY(readAll(folder + "OEBPS/page.htm").contains("plain page"));
         QVERIFY(!readAll(folder + "OEBPS/page.htm").contains("richText"));
         QVERIFY(QFile::exists(folder + "OEBPS/ch01.html"));
+    }
+
+    void unsafeArchiveAndIds()
+    {
+        QMap<QString, QByteArray> entries = BookSpec::standard(3).entries();
+        entries.insert("../../../escaped.txt", "outside");
+        env.serve("evil.epub", zipEntries(entries));
+        EPubDownloadManager manager;
+        QSignalSpy done(&manager, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EPubDownloadManager::addToQueue\\(\\) Refused book id"));
+        manager.addToQueue(EPubDownloadItem{"../b", env.url("evil.epub"), env.home() + "/"});
+        QCOMPARE(manager.queueSize(), 0);
+        manager.addToQueue(item(env, "e", "evil.epub"));
+        QTRY_COMPARE_WITH_TIMEOUT(manager.queueSize(), 0, kWait);
+        // Whatever the archive's other entries do, nothing lands outside
+        // the book folder.
+        QVERIFY(!QFile::exists(QDir::cleanPath(FileManager::getEpubFolder("e") + "../../../escaped.txt")));
+        QVERIFY(!QFile::exists(QDir::cleanPath(FileManager::getEpubFolder("e") + "../../escaped.txt")));
+        QVERIFY(!QFile::exists(env.home() + "/escaped.txt"));
     }
 
     void queueOfTwoAndRetry()

@@ -262,6 +262,26 @@ private slots:
         QVERIFY(onScreen(id));
     }
 
+    void resizeKeepsParagraph()
+    {
+        js("goToLastPage()");
+        js("idForElementAtCurrentOffset()");
+        const QString id = js("currentParagraphID").toString();
+        QVERIFY(!id.isEmpty());
+        view->resize(600, 900);   // portrait: one column per screen
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->width() < view->webView()->height(), true, kWait);
+        QVERIFY(onScreen(id));
+        QVERIFY((js("document.documentElement.style.columnWidth || document.documentElement.style.webkitColumnWidth")
+                     .toString()
+                     .startsWith(QString::number(view->webView()->width() - 100))));
+        QCOMPARE(view->indexPanel()->geometry(),
+                 QRect(600 - 650 - view->nextBar()->width(), view->toolBar()->height(), 650,
+                       900 - view->toolBar()->height()));
+        view->resize(1100, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->width() > view->webView()->height(), true, kWait);
+        QVERIFY(onScreen(id));
+    }
+
     void reader()
     {
         EPubReader reader;
