@@ -23,6 +23,7 @@ ExtrasDownloader::ExtrasDownloader(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager())
 {
+    qRegisterMetaType<ExtrasSection *>("ExtrasSection*");
 }
 
 ExtrasDownloader::~ExtrasDownloader()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -26,3 +27,5 @@ struct ExtrasSection {
     int downloadState = 0;
     QList<ExtrasSection *> children;
 };
+
+Q_DECLARE_METATYPE(ExtrasSection *)
