@@ -282,6 +282,22 @@ private slots:
         QVERIFY(onScreen(id));
     }
 
+    void turnThenZoomStaysOnTheNewScreen()
+    {
+        QVERIFY(js("isFirstPage()").toBool());
+        view->nextBar()->changeButton()->click();
+        const QString id = js("currentParagraphID").toString();
+        QVERIFY(!id.isEmpty());
+        const int width = js("document.documentElement.clientWidth").toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(js("document.body.scrollLeft").toInt(), width, kWait);
+        QVERIFY(onScreen(id));
+        // The paragraph recorded at the turn is the first of the screen
+        // turned to, so a re-layout keeps the reader there.
+        view->toolBar()->zoomUp_slot();
+        QVERIFY(onScreen(id));
+        QVERIFY(!js("isFirstPage()").toBool());
+    }
+
     void reader()
     {
         EPubReader reader;
