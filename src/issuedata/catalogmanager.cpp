@@ -79,25 +79,9 @@ bool CatalogManager::openDatabase()
 {
     if (!onOwnerThread("CatalogManager::openDatabase()"))
         return false;
-    const QString path = FileManager::getCatalogDbPath();
-    if (QSqlDatabase::contains(CONNECTION_NAME)) {
-        if (!m_db.isValid())
-            m_db = QSqlDatabase::database(CONNECTION_NAME, false);
-        // The connection follows the logged-in user: after a change of user
-        // it must not stay on the previous user's file.
-        if (m_db.databaseName() == path) {
-            if (m_db.isOpen())
-                return true;
-            if (!QFileInfo(path).isFile())
-                return false;
-            return m_db.open();
-        }
-        dropConnection();
-    }
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    addDatabase();
-    return m_db.open();
+    // The connection follows the logged-in user: after a change of user it
+    // must not stay on the previous user's file.
+    return SqlRows::openExisting(m_db, CONNECTION_NAME, FileManager::getCatalogDbPath(), [this] { addDatabase(); });
 }
 
 void CatalogManager::closeDatabase()

@@ -207,24 +207,9 @@ bool IssueManager::openReadOnly(QSqlDatabase &handle, const QString &name, const
 {
     if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openIssueDb()"))
         return false;
-    if (QSqlDatabase::contains(name)) {
-        if (!handle.isValid() || handle.connectionName() != name)
-            handle = QSqlDatabase::database(name, false);
-        // A registration for another file (another user's folder) is stale.
-        if (handle.databaseName() == path) {
-            if (handle.isOpen())
-                return true;
-            if (path.isEmpty() || !QFileInfo(path).isFile())
-                return false;
-            return handle.open();
-        }
-        releaseConnection(handle, name);
-    }
-    // Never let the driver create an empty file in place of the package's.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    (this->*add)();
-    return handle.open();
+    // A registration for another file (another user's folder) is stale; the
+    // package's files are never created here.
+    return SqlRows::openExisting(handle, name, path, [this, add] { (this->*add)(); });
 }
 
 bool IssueManager::openIssueDb()

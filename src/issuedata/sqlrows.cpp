@@ -1,5 +1,6 @@
 #include "issuedata/sqlrows.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -129,6 +130,28 @@ void release(QSqlDatabase &handle, const QString &connectionName)
     handle = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool openExisting(QSqlDatabase &handle, const QString &connectionName, const QString &path,
+                  const std::function<void()> &add)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        if (!handle.isValid() || handle.connectionName() != connectionName)
+            handle = QSqlDatabase::database(connectionName, false);
+        if (handle.databaseName() == path) {
+            if (handle.isOpen())
+                return true;
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                return false;
+            return handle.open();
+        }
+        release(handle, connectionName);
+    }
+    // Never let the driver create an empty file in place of the real one.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    add();
+    return handle.open();
 }
 
 } // namespace SqlRows

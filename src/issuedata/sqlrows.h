@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
+
 class QSqlQuery;
 
 // What the SQLite managers share: statements run with their values bound,
@@ -75,5 +77,12 @@ QList<QVariantMap> select(const QSqlDatabase &db, const QString &statement, cons
 
 // Closes the handle, lets it go and removes the connection's registration.
 void release(QSqlDatabase &handle, const QString &connectionName);
+
+// Opens handle on the file at path under connectionName, never creating the
+// file: a registration of that name for the same file is reused, one for
+// another file (another user's, another issue's) is released; add registers
+// the connection anew and sets handle to it. False when the file is missing.
+bool openExisting(QSqlDatabase &handle, const QString &connectionName, const QString &path,
+                  const std::function<void()> &add);
 
 } // namespace SqlRows
