@@ -3,6 +3,7 @@
 
 int runSpeechKitTests(int argc, char **argv);
 int runSpeechSynthTests(int argc, char **argv);
+int runVoiceTableTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     int status = 0;
     status |= runSpeechKitTests(argc, argv);
     status |= runSpeechSynthTests(argc, argv);
+    status |= runVoiceTableTests(argc, argv);
     return status;
 }
