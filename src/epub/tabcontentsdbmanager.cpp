@@ -77,7 +77,10 @@ bool TabContentsDbManager::openDatabase()
 
 void TabContentsDbManager::addDatabase()
 {
+    // A registration of the same name is replaced by the new one.
     m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(CONNECTION_NAME))
+        QSqlDatabase::removeDatabase(CONNECTION_NAME);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), CONNECTION_NAME);
     m_db.setDatabaseName(FileManager::getTabContentsDbPath());
 }
