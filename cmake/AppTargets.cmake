@@ -1,26 +1,21 @@
 # app_subsystem(<name> [DEPS <targets>...])
-# Builds every .cpp/.h below the calling folder into the static library <name>.
+# Adds every .cpp/.h/.c below the calling folder to the one static library
+# `appcore` that the program, the tools and the tests link. <name> becomes a
+# target that stands for `appcore`, so code can still name the subsystem it
+# needs. DEPS that are not subsystems (third-party targets) are linked to
+# `appcore`.
 function(app_subsystem name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  if(NOT _src)
-    return()
-  endif()
-  add_library(${name} STATIC ${_src})
-  # Subsystems that have no code yet are simply left out.
-  set(_deps)
+  set_property(GLOBAL APPEND PROPERTY APP_CORE_SOURCES ${_src})
   foreach(d ${A_DEPS})
-    if(TARGET ${d})
-      list(APPEND _deps ${d})
+    if(NOT d IN_LIST APP_SUBSYSTEMS)
+      set_property(GLOBAL APPEND PROPERTY APP_CORE_DEPS ${d})
     endif()
   endforeach()
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC
-    Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Concurrent
-    Qt5::Multimedia Qt5::MultimediaWidgets Qt5::WebKit Qt5::WebKitWidgets
-    QuaZip::QuaZip OpenSSL::Crypto Threads::Threads ${_deps})
-  target_link_libraries(${name} PRIVATE app_warnings)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE appcore)
 endfunction()
 
 # app_test(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>])
