@@ -4,6 +4,7 @@
 int runSpeechKitTests(int argc, char **argv);
 int runSpeechSynthTests(int argc, char **argv);
 int runVoiceTableTests(int argc, char **argv);
+int runTTSPopupTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     status |= runSpeechKitTests(argc, argv);
     status |= runSpeechSynthTests(argc, argv);
     status |= runVoiceTableTests(argc, argv);
+    status |= runTTSPopupTests(argc, argv);
     return status;
 }
