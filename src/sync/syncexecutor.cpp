@@ -67,6 +67,8 @@ void SyncExecutor::load(QList<SyncAction *> actions)
 {
     if (m_running)
         return;
+    // A late answer of an abandoned run must not act on the new one.
+    m_reply = nullptr;
     m_finished = false;
     m_actions = actions;
 }

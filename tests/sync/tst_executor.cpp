@@ -3,13 +3,19 @@
 #include "samplepublisher/cm_routes.h"
 #include "sync/serverdate.h"
 #include "sync/syncaction.h"
+#include "foundation/filemanager.h"
 #include "sync/syncexecutor.h"
+#include "sync/syncpostprocessor.h"
+#include "usercontents/archivedbmanager.h"
 #include "sync/syncoverlaytext.h"
 #include "usercontents/bookmark.h"
 #include "usercontents/marker.h"
 #include "usercontents/note.h"
 
+#include <QDir>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -286,4 +292,109 @@ private slots:
 };
 
 SYNC_TEST(TestExecutor)
+
+// The post-processor's walk over a finished run.
+class TestPostprocessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        CmResources::clear();
+        SyncEnv::publisher().clearFaults();
+    }
+
+    void walksWithoutDownloads()
+    {
+        SyncPostprocessor post;
+        QSignalSpy finished(&post, &SyncPostprocessor::finished);
+        QSignalSpy complete(&post, &SyncPostprocessor::actionComplete);
+        post.load({});
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!post.isRunning());
+        QVERIFY(post.isFinished());
+
+        SyncAction send("a", SYNC_ACTION_TYPE_SEND);
+        SyncAction done("b", SYNC_ACTION_TYPE_RECEIVE);
+        done.setStatus(SYNC_ACTION_STATUS_EXECUTED);
+        SyncAction failed("c", SYNC_ACTION_TYPE_RECEIVE);
+        failed.setStatus(SYNC_ACTION_STATUS_ERROR);
+        post.load({&send, &done, &failed});
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(complete.count(), 3);
+        QCOMPARE(finished.at(1).at(0).value<QList<SyncAction *>>(), (QList<SyncAction *>{&send, &done, &failed}));
+        QCOMPARE(send.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
+        QCOMPARE(done.getStatus(), int(SYNC_ACTION_STATUS_EXECUTED));
+        QCOMPARE(failed.getStatus(), int(SYNC_ACTION_STATUS_ERROR));
+    }
+
+    void downloadsWaitingReceives()
+    {
+        CmResources::Resource r;
+        r.owner = SyncEnv::userId().toStdString();
+        r.application = "ZEFIRA";
+        r.name = "pp-bm";
+        r.resourceType = 100801;
+        r.mimeType = "application/json";
+        r.data = R"({"issueCode":"DURN0004","referenceId":"5","title":"Scaricato"})";
+        r.updated = 1600000000;
+        CmResources::put(r);
+        QDir().mkpath(FileManager::getIssueDataFolder("DURN0004"));
+        SyncAction present("pp-bm", SYNC_ACTION_TYPE_RECEIVE);
+        present.setUserId(SyncEnv::userId());
+        present.setMetadata({{"Type", "application/json"}, {"ResourceType", 100801}});
+        SyncAction missing("pp-none", SYNC_ACTION_TYPE_RECEIVE);
+        missing.setUserId(SyncEnv::userId());
+        missing.setMetadata({{"Type", "application/json"}});
+        SyncPostprocessor post;
+        QSignalSpy finished(&post, &SyncPostprocessor::finished);
+        post.load({&missing, &present});
+        QVERIFY(post.isRunning());
+        SyncAction ignored("x", SYNC_ACTION_TYPE_RECEIVE);
+        post.load({&ignored});   // refused while walking
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncPostprocessor::requestComplete\\(\\) Error: "));
+        QVERIFY(SyncEnv::waitUntil([&] { return !finished.isEmpty(); }));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<QList<SyncAction *>>(), (QList<SyncAction *>{&missing, &present}));
+        QCOMPARE(missing.getStatus(), int(SYNC_ACTION_STATUS_ERROR));
+        QCOMPARE(present.getStatus(), int(SYNC_ACTION_STATUS_EXECUTED));
+        QCOMPARE(ignored.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
+        QCOMPARE(ArchiveDbManager::getInstance()
+                     ->getBookmarkFromLocalDB(FileManager::getIssueLocalDbPath("DURN0004"), "DURN0004", "pp-bm")
+                     .value("label")
+                     .toString(),
+                 QStringLiteral("Scaricato"));
+    }
+
+    void stopThenNewWalk()
+    {
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        SyncEnv::publisher().setStallLimitMs(2000);
+        SyncEnv::publisher().setFault("/cm/resources/" + SyncEnv::userId().toStdString() + "/ZEFIRA/pp-slow", stall);
+        SyncAction slow("pp-slow", SYNC_ACTION_TYPE_RECEIVE);
+        slow.setUserId(SyncEnv::userId());
+        SyncPostprocessor post;
+        QSignalSpy finished(&post, &SyncPostprocessor::finished);
+        QSignalSpy replies(post.networkManager(), &QNetworkAccessManager::finished);
+        post.load({&slow});
+        QCOMPARE(post.currentStep(), int(SYNC_ACTION_STEP_DOWNLOADING));
+        post.stop();
+        QVERIFY(!post.isRunning());
+        QCOMPARE(post.currentStep(), int(SYNC_ACTION_STEP_NONE));
+        SyncAction next("n", SYNC_ACTION_TYPE_DELETE);
+        post.load({&next});
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<QList<SyncAction *>>(), QList<SyncAction *>{&next});
+        // The abandoned download's late answer changes nothing.
+        QVERIFY(SyncEnv::waitUntil([&] { return !replies.isEmpty(); }, 8000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(next.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
+        QCOMPARE(slow.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
+        SyncEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+    }
+};
+
+SYNC_TEST(TestPostprocessor)
 #include "tst_executor.moc"

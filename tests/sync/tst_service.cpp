@@ -1,5 +1,6 @@
 #include "env.h"
 
+#include "accounts/onlinestatus.h"
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
 #include "samplepublisher/cm_routes.h"
@@ -15,6 +16,7 @@
 #include "usercontents/quizorareport.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -382,6 +384,29 @@ private slots:
                  qPrintable(url));
         QVERIFY2(url.contains("&url_redirect=https%3A%2F%2F"), qPrintable(url));
         QVERIFY(url.endsWith("&resource_url=http://x/r/1"));
+    }
+
+    void shareWindowClosesAtHomePage()
+    {
+        Sync *sync = SyncEnv::freshSync();
+        if (!OnlineStatus::getInstance()->isOnline())
+            QSKIP("the connectivity probe has not answered online");
+        Bookmark item({{"label", "Pagina"}}, "s2", QVariantMap());
+        sync->shareItem(&item);
+        QPointer<QWidget> window = sync->shareWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(SyncEnv::publisher().requestCount("/cm/widget/share") > 0
+                || SyncEnv::waitUntil([] { return SyncEnv::publisher().requestCount("/cm/widget/share") > 0; }));
+        const std::string query = SyncEnv::publisher().requestsTo("/cm/widget/share").back().query;
+        QVERIFY2(QString::fromStdString(query).startsWith("id_res=&res_name=Pagina&id_res_type="), query.c_str());
+        // Another address leaves it open; the home page closes it.
+        QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading", Q_ARG(QUrl, QUrl("http://elsewhere/"))));
+        QVERIFY(window->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading",
+                                          Q_ARG(QUrl, QUrl(Sync::homePageUrl() + "done"))));
+        QVERIFY(SyncEnv::waitUntil([&] { return window.isNull(); }));
+        QVERIFY(!sync->shareWindow());
     }
 
     void classManager()
