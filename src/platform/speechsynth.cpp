@@ -268,7 +268,7 @@ struct ESpeakEngine::Private {
             cb(ch, ref);
     }
 
-    void run(Channel ch, quint64 gen, Utterance u);
+    void run(Channel ch, quint64 gen, Utterance u, QObject *owner);
 };
 
 namespace {
@@ -350,7 +350,7 @@ struct Playing : public QObject {
     }
 };
 
-void ESpeakEngine::Private::run(Channel ch, quint64 gen, Utterance u)
+void ESpeakEngine::Private::run(Channel ch, quint64 gen, Utterance u, QObject *owner)
 {
     if (!isCurrent(ch, gen))
         return;
@@ -381,7 +381,7 @@ void ESpeakEngine::Private::run(Channel ch, quint64 gen, Utterance u)
         reportDone(ch, gen);
         return;
     }
-    new Playing(this, ch, gen, std::move(u), worker);
+    new Playing(this, ch, gen, std::move(u), owner);
 }
 
 ESpeakEngine::ESpeakEngine(Output output)
@@ -537,7 +537,8 @@ int ESpeakEngine::speak(Channel channel, const QString &text)
         d->thread->start();
     }
     Private *p = d.get();
-    QMetaObject::invokeMethod(d->worker, [p, channel, gen, u] { p->run(channel, gen, u); },
+    QObject *worker = d->worker;
+    QMetaObject::invokeMethod(worker, [p, channel, gen, u, worker] { p->run(channel, gen, u, worker); },
                               Qt::QueuedConnection);
     return Ok;
 }
