@@ -16,6 +16,7 @@
 #include "usercontents/quizorareport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -270,6 +271,45 @@ private slots:
         QVERIFY(runSync(sync));
         QVERIFY(archive()->getSyncData("e2e-note").isEmpty());
         QVERIFY(archive()->getNoteFromLocalDB(db, ISSUE, "e2e-note").isEmpty());
+    }
+
+    void zippedContentTravelsBothWays()
+    {
+        const QString image = FileManager::getScreenCapturesFolder(ISSUE) + "SC_e2e.png";
+        QDir().mkpath(FileManager::getScreenCapturesFolder(ISSUE));
+        {
+            QFile f(image);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PIXELS");
+        }
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.insertScreenCapture("4", image, "Cattura", "e2e-sc", 1710000000u));
+        }
+        QVERIFY(archive()->insertItem("e2e-sc", ISSUE, 1710000000u, 100805, "", "", 0));
+        Sync *sync = SyncEnv::freshSync();
+        QVERIFY(runSync(sync));
+        const CmResources::Resource sent = CmResources::get(SyncEnv::userId().toStdString(), "e2e-sc");
+        QCOMPARE(sent.mimeType, std::string("application/zip"));
+        QVERIFY(!QFile::exists(FileManager::getArchiveFolder() + "e2e-sc.zip"));
+
+        // Another computer: nothing of it is here yet.
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.deleteScreenCapture("e2e-sc"));
+        }
+        QFile::remove(image);
+        QVERIFY(!QFile::exists(image));
+        QVERIFY(archive()->deleteItem("e2e-sc"));
+        QVERIFY(runSync(sync));
+        QFile back(image);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("PIXELS"));
+        const QVariantMap row =
+            archive()->getScreencaptureFromLocalDB(FileManager::getIssueLocalDbPath(ISSUE), ISSUE, "e2e-sc");
+        QCOMPARE(row.value("body").toString(), QStringLiteral("Cattura"));
+        QCOMPARE(archive()->getSyncData("e2e-sc").value("kel_id").toInt(), sent.id);
+        QCOMPARE(archive()->getSyncData("e2e-sc").value("timestamp").toUInt(), 1710000000u);
     }
 
     void failedListAnswers_data()
