@@ -446,7 +446,7 @@ void Sync::shareItem(Synchronizable *p_item)
     if (!p_item)
         return;
     if (!OnlineStatus::getInstance()->isOnline()) {
-        showInformationBox(tr("Non è possibile condividere dei contenuti se non si è connessi"), QString());
+        showInformationBox(QStringLiteral("Non è possibile condividere dei contenuti se non si è connessi"), QString());
         return;
     }
     auto *manager = new QNetworkAccessManager();

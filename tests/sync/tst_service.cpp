@@ -3,6 +3,7 @@
 #include "accounts/onlinestatus.h"
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
 #include "samplepublisher/cm_routes.h"
 #include "sync/classmanager.h"
 #include "sync/serverdate.h"
@@ -447,6 +448,27 @@ private slots:
                                           Q_ARG(QUrl, QUrl(Sync::homePageUrl() + "done"))));
         QVERIFY(SyncEnv::waitUntil([&] { return window.isNull(); }));
         QVERIFY(!sync->shareWindow());
+    }
+
+    void shareOfflineOnlyWarns()
+    {
+        Sync *sync = SyncEnv::freshSync();
+        SamplePublisher::Fault down;
+        down.status = 503;
+        SyncEnv::publisher().setFault("/online", down);
+        OnlineStatus::destroy();
+        QVERIFY(!OnlineStatus::getInstance()->isOnline());
+        MessageBox::Recorder boxes;
+        const int shares = SyncEnv::publisher().requestCount("/cm/widget/share");
+        Bookmark item({{"label", "Pagina"}}, "s3", QVariantMap());
+        sync->shareItem(&item);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Non è possibile condividere dei contenuti se non si è connessi"));
+        QVERIFY(!sync->shareWindow());
+        QTest::qWait(50);
+        QCOMPARE(SyncEnv::publisher().requestCount("/cm/widget/share"), shares);
+        SyncEnv::publisher().clearFault("/online");
+        OnlineStatus::destroy();
     }
 
     void classManager()
