@@ -320,6 +320,13 @@ struct Playing : public QObject {
         step();
     }
 
+    ~Playing() override
+    {
+        // The sound device must let go of the buffer before it is destroyed.
+        delete audio;
+        audio = nullptr;
+    }
+
     void step()
     {
         if (!d->isCurrent(ch, gen)) {
