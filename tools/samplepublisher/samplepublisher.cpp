@@ -1,7 +1,9 @@
 #include "samplepublisher.h"
 
 #include "account_routes.h"
+#include "cm_routes.h"
 #include "content_routes.h"
+#include "extras_routes.h"
 #include "testcerts.h"
 
 #include <QDir>
@@ -181,6 +183,8 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
         m_routesRegistered = true;
         registerAccountRoutes(*this);
         registerContentRoutes(*this);
+        registerCmRoutes(*this);
+        registerExtrasRoutes(*this);
     }
 
     m_plain.reset(new httplib::Server());
