@@ -157,8 +157,8 @@ private slots:
         QTest::newRow("es 10.8: no such folder") << "es" << Sys("10.8") << "Monica-108" << false;
         QTest::newRow("fr 10.8: no such folder") << "fr" << Sys("10.8") << "Audrey-108" << false;
         QTest::newRow("10.6") << "it" << Sys("10.6") << "" << true;
-        QTest::newRow("linux") << "it" << Sys("linux") << "it-linux" << false;
-        QTest::newRow("linux en") << "en" << Sys("linux") << "en-linux" << false;
+        QTest::newRow("linux") << "it" << Sys("linux") << "it-linux" << true;
+        QTest::newRow("linux en") << "en" << Sys("linux") << "en-linux" << true;
     }
     void tutorialImages()
     {
