@@ -1,0 +1,502 @@
+#include "articles/richtextcontroller.h"
+
+#include "accounts/infowidget.h"
+#include "articles/richtextmainwidget.h"
+#include "articles/richtexttoolbar.h"
+#include "articles/speech/qtspeech.h"
+#include "articles/speech/ttsmactutorialpopup.h"
+#include "articles/speech/ttsmacutilities.h"
+#include "articles/speech/ttspopup.h"
+#include "foundation/filemanager.h"
+#include "foundation/transparentwidget.h"
+#include "issuedata/catalogmanager.h"
+#include "issuedata/issuemanager.h"
+#include "sync/sync.h"
+#include "sync/syncrestype.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Whole text of a file as UTF-8, up to the first NUL byte; empty when it
+// cannot be read.
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray data = file.readAll();
+    file.close();
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return QString::fromUtf8(data);
+}
+
+} // namespace
+
+RichtextController::RichtextController(QObject *parent) : QObject(parent)
+{
+    m_main_widget = new RichtextMainWidget();
+    connect(m_main_widget, &RichtextMainWidget::needSettings, this, &RichtextController::setSettings);
+    connect(m_main_widget, &RichtextMainWidget::articleSelected, this,
+            QOverload<QString>::of(&RichtextController::showArticle));
+    connect(m_main_widget, &RichtextMainWidget::previousArticleClicked, this,
+            &RichtextController::showPreviousArticle);
+    connect(m_main_widget, &RichtextMainWidget::nextArticleClicked, this, &RichtextController::showNextArticle);
+    connect(m_main_widget, &RichtextMainWidget::markersSelected, this, &RichtextController::saveMarkers);
+    connect(m_main_widget, &RichtextMainWidget::ttsize, this, &RichtextController::showTTSPopup);
+    connect(m_main_widget, &RichtextMainWidget::stealthTtsize, this, &RichtextController::hiddenTTSPopup);
+    connect(m_main_widget, &RichtextMainWidget::richtextMainWidgetChangeSize, this,
+            &RichtextController::alignRichtextInfoPopup);
+    connect(m_main_widget, &RichtextMainWidget::showRichtextInfoPopup, this,
+            &RichtextController::showRichtextInfoPopup);
+
+    m_tool_bar = new RichtextToolBar();
+    connect(m_tool_bar, &RichtextToolBar::backButtonClicked, this, &RichtextController::close);
+    connect(m_tool_bar, &RichtextToolBar::lowercaseSet, m_main_widget, &RichtextMainWidget::setFontLowerCase);
+    connect(m_tool_bar, &RichtextToolBar::uppercaseSet, m_main_widget, &RichtextMainWidget::setFontUpperCase);
+    connect(m_tool_bar, &RichtextToolBar::normalcaseSet, m_main_widget, &RichtextMainWidget::setFontDefaultCase);
+    connect(m_tool_bar, &RichtextToolBar::zoomDownClicked, this, &RichtextController::zoomDown);
+    connect(m_tool_bar, &RichtextToolBar::zoomUpClicked, this, &RichtextController::zoomUp);
+    connect(m_tool_bar, &RichtextToolBar::serifSet, m_main_widget, &RichtextMainWidget::setFontSerif);
+    connect(m_tool_bar, &RichtextToolBar::sansSerifSet, m_main_widget, &RichtextMainWidget::setFontSansSerif);
+    connect(m_tool_bar, &RichtextToolBar::easyReadingSet, m_main_widget, &RichtextMainWidget::setFontEasyReading);
+
+    m_template_html = readText(QStringLiteral(":/richtext/template.html"));
+
+    connect(m_main_widget, &RichtextMainWidget::insertNote, this, &RichtextController::showTextNoteListPopup);
+}
+
+RichtextController::~RichtextController()
+{
+    delete m_main_widget;
+}
+
+QString RichtextController::issueCode() const
+{
+    return IssueManager::getInstance()->getIssueCode();
+}
+
+uint RichtextController::currentTimestamp()
+{
+    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
+}
+
+void RichtextController::init()
+{
+    m_main_widget->init();
+    m_tool_bar->setEasyReading();
+    m_tool_bar->setZoomValue(100);
+    m_tool_bar->setNormalcase();
+    loadArticleSlider();
+}
+
+void RichtextController::setMainWindow(QWidget *mainWindow)
+{
+    m_main_window = mainWindow;
+    createPopupOverlay();
+    if (m_popup_overlay)
+        connect(m_popup_overlay, &TransparentWidget::closePopup, this, &RichtextController::hideRichtextInfoPopup);
+}
+
+void RichtextController::resetView()
+{
+    m_tool_bar->setEasyReading();
+    loadArticleSlider();
+    m_current_article_id.clear();
+}
+
+void RichtextController::loadArticleSlider()
+{
+    m_main_widget->clearArticleSlider();
+    m_main_widget->fillArticleSlider(IssueManager::getInstance()->getAllArticles());
+}
+
+QString RichtextController::getArticleBody()
+{
+    return readText(FileManager::getArticleFilePath(issueCode(), m_current_article_id));
+}
+
+void RichtextController::showArticle(QString articleId)
+{
+    showArticle(articleId, QString());
+}
+
+void RichtextController::showArticle(QString articleId, QString fragment)
+{
+    if (articleId == m_current_article_id)
+        return;
+    m_current_article_id = articleId;
+
+    const QVariantMap article = IssueManager::getInstance()->getArticle(articleId);
+    if (article.isEmpty()) {
+        emit invalidArticle();
+        return;
+    }
+
+    const QString code = issueCode();
+    QString html = m_template_html;
+    html.replace(QStringLiteral("%3$@"), CatalogManager::getInstance()->getIssueInfo(code).value("label").toString());
+    html.replace(QStringLiteral("%4$@"), article.value(QStringLiteral("title")).toString());
+    html.replace(QStringLiteral("%5$@"), article.value(QStringLiteral("teaser")).toString());
+    html.replace(QStringLiteral("%6$@"), getArticleBody());
+    html.replace(QStringLiteral("%7$@"), article.value(QStringLiteral("author")).toString());
+
+    const QString baseUrl = QStringLiteral("file:///") + FileManager::getArticlesFolder(code);
+    m_main_widget->setHtml(html, baseUrl, fragment);
+
+    const ListMapModel articles = IssueManager::getInstance()->getAllArticles();
+    if (articles.isEmpty()) {
+        m_main_widget->setLeftArrowEnabled(false);
+        m_main_widget->setRightArrowEnabled(false);
+    } else {
+        m_main_widget->setLeftArrowEnabled(articles.first().value(QStringLiteral("id")).toString()
+                                           != m_current_article_id);
+        m_main_widget->setRightArrowEnabled(articles.last().value(QStringLiteral("id")).toString()
+                                            != m_current_article_id);
+    }
+
+    QTimer::singleShot(500, m_main_widget, &RichtextMainWidget::reloadWebview);
+}
+
+void RichtextController::showPreviousArticle()
+{
+    const ListMapModel articles = IssueManager::getInstance()->getAllArticles();
+    for (int i = 0; i < articles.size(); ++i) {
+        if (articles.at(i).value(QStringLiteral("id")).toString() == m_current_article_id) {
+            if (i > 0)
+                showArticle(articles.at(i - 1).value(QStringLiteral("id")).toString(), QString());
+            return;
+        }
+    }
+}
+
+void RichtextController::showNextArticle()
+{
+    const ListMapModel articles = IssueManager::getInstance()->getAllArticles();
+    for (int i = 0; i < articles.size(); ++i) {
+        if (articles.at(i).value(QStringLiteral("id")).toString() == m_current_article_id) {
+            if (i < articles.size() - 1)
+                showArticle(articles.at(i + 1).value(QStringLiteral("id")).toString(), QString());
+            return;
+        }
+    }
+}
+
+void RichtextController::zoomUp()
+{
+    if (m_zoom_value > 399)
+        return;
+    m_zoom_value += 20;
+    m_main_widget->setZoomValue(m_zoom_value);
+    m_tool_bar->setZoomValue(m_zoom_value);
+}
+
+void RichtextController::zoomDown()
+{
+    if (m_zoom_value < 41)
+        return;
+    m_zoom_value -= 20;
+    m_main_widget->setZoomValue(m_zoom_value);
+    m_tool_bar->setZoomValue(m_zoom_value);
+}
+
+void RichtextController::setSettings()
+{
+    m_tool_bar->setZoomValue(m_zoom_value);
+    m_main_widget->setZoomValue(m_zoom_value);
+
+    switch (m_tool_bar->getCaseState()) {
+    case 2: m_main_widget->setFontUpperCase(); break;
+    case 1: m_main_widget->setFontDefaultCase(); break;
+    case 0: m_main_widget->setFontLowerCase(); break;
+    default: break;
+    }
+    switch (m_tool_bar->getFontIndex()) {
+    case 2: m_main_widget->setFontEasyReading(); break;
+    case 1: m_main_widget->setFontSerif(); break;
+    case 0: m_main_widget->setFontSansSerif(); break;
+    default: break;
+    }
+    m_tool_bar->emitCurrentSettings();
+    m_main_widget->setMarkers(IssueManager::getInstance()->getMarkers(m_current_article_id));
+}
+
+// ---- Popup overlay ----------------------------------------------------------
+
+void RichtextController::createPopupOverlay()
+{
+    if (m_popup_overlay || !m_main_window)
+        return;
+    m_popup_overlay = new TransparentWidget(QStringLiteral("background-color: rgba(65,64,66,87%)"), m_main_window);
+    m_popup_overlay->hide();
+}
+
+void RichtextController::showPopupOverlay()
+{
+    if (!m_popup_overlay)
+        return;
+    m_popup_overlay->show();
+    m_popup_overlay->raise();
+    m_tool_bar->setEnabled(false);
+    resizePopupOverlay();
+}
+
+void RichtextController::hidePopupOverlay()
+{
+    if (!m_popup_overlay)
+        return;
+    m_popup_overlay->hide();
+    m_tool_bar->setEnabled(true);
+}
+
+void RichtextController::resizePopupOverlay()
+{
+    if (m_popup_overlay && m_main_window)
+        m_popup_overlay->resize(m_main_window->width(), m_main_window->height());
+}
+
+// ---- Tool-information panel -------------------------------------------------
+
+void RichtextController::showRichtextInfoPopup(QString buttonType)
+{
+    if (!m_main_window)
+        return;
+    m_main_widget->hideRightToolPopupBar();
+    m_main_widget->hideArticleSlider();
+    if (!m_info_widget) {
+        m_info_widget = new InfoWidget(m_main_window);
+        connect(m_info_widget, &InfoWidget::closeButtonClicked, this, &RichtextController::hideRichtextInfoPopup);
+    }
+    showPopupOverlay();
+    m_info_widget->show();
+    m_info_widget->raise();
+    m_info_widget->showHtmlFile(QStringLiteral(":///toolsInfoHtml/toolsInfoHtml/") + buttonType
+                                + QStringLiteral(".html"));
+    alignRichtextInfoPopup();
+}
+
+void RichtextController::hideRichtextInfoPopup()
+{
+    if (!m_info_widget || !m_info_widget->isVisible())
+        return;
+    m_info_widget->hide();
+    hidePopupOverlay();
+}
+
+void RichtextController::alignRichtextInfoPopup()
+{
+    if (!m_info_widget || !m_info_widget->isVisible() || !m_main_window)
+        return;
+    m_info_widget->move(m_main_window->width() / 2 - m_info_widget->width() / 2,
+                        m_main_window->height() / 2 - m_info_widget->height() / 2);
+}
+
+// ---- Markers and notes ------------------------------------------------------
+
+void RichtextController::saveMarkers(QString serialized)
+{
+    IssueManager *im = IssueManager::getInstance();
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    const QString syncId = Sync::generateSyncId();
+    const QString code = issueCode();
+    const uint timestamp = currentTimestamp();
+
+    const QString oldSyncId = im->getMarkersSyncId(m_current_article_id);
+    if (im->deleteMarkers(m_current_article_id)) {
+        if (archive->setItemRemoved(oldSyncId))
+            emit archiveContentsUpdated();
+    }
+    if (!im->setMarkers(m_current_article_id, serialized, syncId, timestamp)) {
+        qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in local db";
+        return;
+    }
+    if (!archive->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_MARKER_LINE, QString(), QString(), 0)) {
+        qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in ArchiveDb";
+        return;
+    }
+    m_main_widget->setMarkers(im->getMarkers(m_current_article_id));
+    emit archiveContentsUpdated();
+}
+
+void RichtextController::showTextNoteListPopup(QString noteType)
+{
+    // The note editor, the note list and the vocal-note recorder belong to
+    // the reader screen and the annotation tools; until they are part of the
+    // program the article view stores notes through the slots below only.
+    Q_UNUSED(noteType)
+}
+
+void RichtextController::saveNewNote(QString articleId, QString text, QString type)
+{
+    const QString syncId = Sync::generateSyncId();
+    const QString code = issueCode();
+    const uint timestamp = currentTimestamp();
+    if (!IssueManager::getInstance()->insertArticleNote(articleId, text, type, syncId, timestamp)) {
+        qWarning().noquote() << "RichtextController::saveNewNote() Unable to save \"" + syncId + "\" in local db";
+    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_NOTE, QString(),
+                                                            QString(), 0)) {
+        qWarning().noquote() << "RichtextController::saveNewNote() Unable to save \"" + syncId + "\"in ArchiveDb";
+    } else {
+        emit archiveContentsUpdated();
+    }
+    hidePopupOverlay();
+}
+
+void RichtextController::updateTextArticleNote(int id, QString text)
+{
+    IssueManager *im = IssueManager::getInstance();
+    const QString noteId = QString::number(id);
+    const QString syncId = im->getNoteSyncId(noteId);
+    const QString code = issueCode();
+    const uint timestamp = currentTimestamp();
+    if (!im->updateNoteText(noteId, text, timestamp))
+        qWarning() << "RichtextController::updateTextArticleNote() Unable to update local db contents";
+    else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_NOTE, QString(),
+                                                          QString(), 0))
+        qWarning() << "RichtextController::updateTextArticleNote() Unable to update archive db contents";
+    hidePopupOverlay();
+}
+
+void RichtextController::removeNote(int id)
+{
+    IssueManager *im = IssueManager::getInstance();
+    const QString noteId = QString::number(id);
+    const QString syncId = im->getNoteSyncId(noteId);
+    if (im->deleteNote(noteId))
+        ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+}
+
+void RichtextController::deleteArticleNote(int id)
+{
+    removeNote(id);
+}
+
+void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
+{
+    Q_UNUSED(p_inplace)
+    removeNote(p_id);
+}
+
+void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = currentTimestamp();
+    if (!IssueManager::getInstance()->insertArticleVocalNote(p_page_id, p_info.value(QStringLiteral("filename")).toString(),
+                                                             p_info.value(QStringLiteral("duration")).toInt(), syncId,
+                                                             timestamp)) {
+        qWarning() << "RichtextController::saveNewVocalNote() Unable to insert note in local db";
+    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, issueCode(), timestamp, SYNC_RES_TYPE_NOTE,
+                                                            QString(), QString(), 0)) {
+        qWarning() << "RichtextController::saveNewVocalNote() Unable to insert note in archive db";
+    } else {
+        emit archiveContentsUpdated();
+    }
+    hidePopupOverlay();
+}
+
+// ---- Spoken reading ---------------------------------------------------------
+
+bool RichtextController::voiceExistInCurrentMacOSRelease(QString voiceName)
+{
+    QStringList names;
+    try {
+        for (const QtSpeech::VoiceName &voice : QtSpeech::voices())
+            names.append(voice.name.simplified());
+    } catch (const QtSpeech::Error &error) {
+        qWarning().noquote() << "RichtextController::voiceExistInCurrentMacOSRelease()" << error.msg;
+        return false;
+    }
+    return names.contains(voiceName);
+}
+
+void RichtextController::loadTTSPopup(MarkedHTML marked)
+{
+    const QString voiceName = TTSMacUtilities::getInstance()->getVoiceName();
+    if (!voiceExistInCurrentMacOSRelease(voiceName)) {
+        showTTSMacTutorialPopup();
+#ifdef Q_OS_MACOS
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                                      + QStringLiteral("/macos_tts_system_menu_launch.app")));
+#endif
+        return;
+    }
+    createTTSPopup(marked);
+}
+
+void RichtextController::createTTSPopup(const MarkedHTML &marked)
+{
+    delete m_tts_popup;
+    m_tts_popup = nullptr;
+    try {
+        m_tts_popup = new TTSPopup(marked, m_main_window);
+    } catch (const QtSpeech::Error &error) {
+        qWarning().noquote() << "RichtextController::createTTSPopup()" << error.msg;
+        m_tts_popup = nullptr;
+        return;
+    }
+    m_tts_popup->hide();
+}
+
+void RichtextController::showTTSPopup(MarkedHTML marked)
+{
+    loadTTSPopup(marked);
+    m_main_widget->hideRightToolPopupBar();
+    showPopupOverlay();
+    if (m_tts_popup) {
+        m_tts_popup->prepareTextForTTS(false);
+        connect(m_tts_popup, &TTSPopup::close, this, &RichtextController::hideTTSPopup, Qt::UniqueConnection);
+        m_tts_popup->show();
+        m_tts_popup->raise();
+    }
+}
+
+void RichtextController::hiddenTTSPopup(MarkedHTML marked)
+{
+    loadTTSPopup(marked);
+    if (m_tts_popup)
+        m_tts_popup->prepareTextForTTS(true);
+}
+
+void RichtextController::hideTTSPopup()
+{
+    if (m_tts_popup) {
+        TTSPopup *popup = m_tts_popup;
+        m_tts_popup = nullptr;
+        popup->hide();
+        disconnect(popup, nullptr, this, nullptr);
+        // The popup may be inside its own close signal.
+        popup->deleteLater();
+    }
+    hidePopupOverlay();
+}
+
+void RichtextController::showTTSMacTutorialPopup()
+{
+    m_main_widget->hideRightToolPopupBar();
+    showPopupOverlay();
+    m_tts_tutorial_popup = new TTSMacTutorialPopup(m_main_window);
+    connect(m_tts_tutorial_popup, &TTSMacTutorialPopup::closePopup, this,
+            &RichtextController::hideTTSMacTutorialPopup);
+    m_tts_tutorial_popup->show();
+    m_tts_tutorial_popup->raise();
+}
+
+void RichtextController::hideTTSMacTutorialPopup()
+{
+    if (m_tts_tutorial_popup) {
+        TTSMacTutorialPopup *popup = m_tts_tutorial_popup;
+        m_tts_tutorial_popup = nullptr;
+        popup->hide();
+        popup->deleteLater();
+    }
+    hidePopupOverlay();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "articles/markedhtml.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class InfoWidget;
+class RichtextMainWidget;
+class RichtextToolBar;
+class TransparentWidget;
+class TTSMacTutorialPopup;
+class TTSPopup;
+
+// Controller of the article view: fills the article template with one
+// article of the open issue, steps between articles, keeps the text zoom,
+// reapplies zoom, letter case, font and the stored markers after every load,
+// stores markers and notes of the article, starts the spoken reading and
+// dims the main window under each of its popups.
+class RichtextController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RichtextController(QObject *parent = nullptr);
+    ~RichtextController() override;
+
+    void init();
+    void setMainWindow(QWidget *mainWindow);
+    RichtextMainWidget *getMainWidget() const { return m_main_widget; }
+    RichtextToolBar *getToolBar() const { return m_tool_bar; }
+    void resetView();
+
+    void loadArticleSlider();
+    QString getArticleBody();
+
+    void createPopupOverlay();
+    void showPopupOverlay();
+    void hidePopupOverlay();
+    void resizePopupOverlay();
+
+    // For checks.
+    QString currentArticleId() const { return m_current_article_id; }
+    int zoomValue() const { return m_zoom_value; }
+    TransparentWidget *popupOverlay() const { return m_popup_overlay; }
+    TTSPopup *ttsPopup() const { return m_tts_popup; }
+    TTSMacTutorialPopup *ttsTutorialPopup() const { return m_tts_tutorial_popup; }
+    InfoWidget *infoWidget() const { return m_info_widget; }
+
+    static uint currentTimestamp();
+
+signals:
+    void invalidArticle();
+    void close();
+    void archiveContentsUpdated();
+
+public slots:
+    void showArticle(QString articleId, QString fragment);
+    void showArticle(QString articleId);
+    void zoomUp();
+    void zoomDown();
+    void setSettings();
+    void showPreviousArticle();
+    void showNextArticle();
+    void showRichtextInfoPopup(QString buttonType);
+    void hideRichtextInfoPopup();
+    void alignRichtextInfoPopup();
+
+    // Markers and notes of the article shown.
+    void saveMarkers(QString serialized);
+    void showTextNoteListPopup(QString noteType);
+    void saveNewNote(QString articleId, QString text, QString type);
+    void updateTextArticleNote(int id, QString text);
+    void deleteArticleNote(int id);
+    void saveNewVocalNote(QVariantMap p_info, QString p_page_id);
+    void deleteVocalNote(int p_id, bool p_inplace);
+
+    // Spoken reading.
+    void showTTSPopup(MarkedHTML marked);
+    void hiddenTTSPopup(MarkedHTML marked);
+    void loadTTSPopup(MarkedHTML marked);
+    void hideTTSPopup();
+    bool voiceExistInCurrentMacOSRelease(QString voiceName);
+    void hideTTSMacTutorialPopup();
+
+private:
+    void createTTSPopup(const MarkedHTML &marked);
+    void showTTSMacTutorialPopup();
+    void removeNote(int id);
+    QString issueCode() const;
+
+    QWidget *m_main_window = nullptr;
+    TransparentWidget *m_popup_overlay = nullptr;
+    RichtextMainWidget *m_main_widget = nullptr;
+    RichtextToolBar *m_tool_bar = nullptr;
+    QString m_template_html;
+    QString m_current_article_id;
+    int m_zoom_value = 100;
+    TTSPopup *m_tts_popup = nullptr;
+    InfoWidget *m_info_widget = nullptr;
+    TTSMacTutorialPopup *m_tts_tutorial_popup = nullptr;
+};
