@@ -19,7 +19,8 @@ QString IndexListButton::id() const
 
 void IndexListButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    // Handled here: the row around the button must not see this release.
+    event->accept();
     emit clicked(m_id);
     emit closeIndexPopup();
 }

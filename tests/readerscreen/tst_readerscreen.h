@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+class TestRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstLineAndTooltip();
+    void heightBySubtitle_data();
+    void heightBySubtitle();
+    void clickSignals_data();
+    void clickSignals();
+    void buttonReleaseStaysInButton();
+};
+
+class TestNotePopup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void linkify_data();
+    void linkify();
+    void blankTextCannotBeCommitted();
+    void pageReaderNewNote();
+    void articleViewNewNoteAfterExisting();
+    void changeSendsUntrimmedText();
+    void deleteSendsInplaceFlag();
+    void hyperlinkShownInViewer();
+    void alignPopup();
+};
+
+class TestBookmarkPopup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void labelRule();
+    void cancelAndReuse();
+    void geometry();
+};
+
+class TestSceneButtons : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checkableToggles();
+    void nonCheckableKeepsImage();
+    void radioIds();
+    void sceneClicks();
+    void sliderFromPlayer();
+    void sliderMouse();
+};
