@@ -251,6 +251,10 @@ private slots:
         QVERIFY(!w->toolBar()->alignLeftButton()->isChecked());
         w->toolBar()->sizeCombo()->setCurrentText("24");
         QVERIFY(html().contains("24pt"));
+        w->toolBar()->colorCombo()->setCurrentIndex(7);
+        QVERIFY(html().contains("rgb(222, 1, 20)") || html().contains("rgb(222,1,20)"));
+        w->toolBar()->numberedListButton()->click();
+        QVERIFY(html().contains("<ol>"));
     }
 
     void selectionReports_data()
@@ -430,6 +434,53 @@ private slots:
         for (const QJsonValue &e : entries)
             kept = kept || e.toObject().value("id").toString() == text->getSyncId();
         QVERIFY(kept);
+    }
+
+    // Cut and paste through the image bar moves a picture and keeps its id.
+    void imageBarBridge()
+    {
+        QScopedPointer<Note> text(makeNote("99999999999999999999999999999999", "text", "da spostare"));
+        page("setHTML('')");
+        page("editor.insertText(0, 'abcdef')");
+        emit w->insertElementWidget()->addItemToNotebook(text.data());
+        const QString id = pageImages("id").value(0);
+        QVERIFY(id.startsWith("IMG_"));
+        page("innerDoc.getElementById('" + id + "').click()");
+        QVERIFY(w->imageBar()->isVisible());
+        QCOMPARE(w->imageBar()->imageId(), id);
+        w->imageBar()->cutButton()->click();
+        QVERIFY(pageImages("id").isEmpty());
+        QVERIFY(w->imageBar()->isVisible()); // waiting for the paste
+        page("editor.focus(); editor.setSelection(3, 3)");
+        w->imageBar()->pasteButton()->click();
+        QVERIFY(w->imageBar()->isHidden());
+        QCOMPARE(pageImages("id"), QStringList{id});
+        QCOMPARE(pageImages("contentID"), QStringList{text->getSyncId()});
+
+        // Size toggles the picture's class; delete removes it.
+        page("innerDoc.getElementById('" + id + "').click()");
+        w->imageBar()->sizeButton()->click();
+        QCOMPARE(page("innerDoc.getElementById('" + id + "').classList.contains('imgBig')").toBool(),
+                 w->imageBar()->isShownBig());
+        page("innerDoc.getElementById('" + id + "').click()");
+        w->imageBar()->deleteButton()->click();
+        QVERIFY(pageImages("id").isEmpty());
+        QVERIFY(w->imageBar()->isHidden());
+    }
+
+    // Without the page's HTML the save stops: the stored notebook stays.
+    void saveWithoutPageContent()
+    {
+        page("editor.insertText(0, 'conservato')");
+        save();
+        const QString folder = notebookFolder();
+        page("window.savedGetHTML = getHTML; getHTML = undefined;");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("notebook not saved"));
+        QSignalSpy updated(w, &NotebookMainWidget::archiveContentsUpdated);
+        save(0);
+        page("getHTML = window.savedGetHTML;");
+        QCOMPARE(updated.count(), 0);
+        QVERIFY(readAll(folder + "index.html").contains("conservato"));
     }
 
     void copyAllNotebookFiles()
