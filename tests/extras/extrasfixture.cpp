@@ -58,8 +58,18 @@ bool install(const Issue &issue)
         rows << QVariantList{p, p, issue.labels.value(p, QStringLiteral("L%1").arg(p))};
         inserts << QStringLiteral("INSERT INTO page (id, position, label) VALUES (?, ?, ?)");
     }
+    for (const QVariantList &extra : issue.extraContents) {
+        rows << QVariantList{extra.value(0), extra.value(1), extra.value(2), extra.value(3)};
+        inserts << QStringLiteral("INSERT INTO extra_content (area_id, page_id, title, type, restricted, icon) "
+                                  "VALUES (?, ?, ?, ?, 'false', 'DEFAULT')");
+    }
     if (!writeDb(FileManager::getIssueDbPath(issue.code),
-                 {QStringLiteral("CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, width REAL, height REAL)")},
+                 {QStringLiteral("CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, width REAL, height REAL)"),
+                  QStringLiteral("CREATE TABLE area (area_id INTEGER, type TEXT, x REAL, y REAL, width REAL, "
+                                 "height REAL, x_norm REAL, y_norm REAL, page_id INTEGER)"),
+                  QStringLiteral("CREATE TABLE extra_content (area_id INTEGER, page_id INTEGER, title TEXT, "
+                                 "caption TEXT, type TEXT, embedded TEXT, view_mode TEXT, definition TEXT, "
+                                 "group_id INTEGER, restricted TEXT, icon TEXT)")},
                  rows, inserts))
         return false;
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // An installed issue as the page-extras model reads it: its page table
 // (labels "L<position>" unless given), "index.json", and "extras.sqlite" with
@@ -18,6 +19,7 @@ struct Issue {
     QJsonArray index;                      // root of index.json
     QMap<int, QStringList> files;          // page position -> names below "extras/"
     QMap<int, qint64> sizes;               // page position -> package size
+    QList<QVariantList> extraContents;     // area id, page position, title, type
     bool writeIndex = true;
     bool writeExtrasDb = true;
 };
