@@ -23,5 +23,17 @@ int main(int argc, char **argv)
         TestSceneButtons t;
         status |= QTest::qExec(&t, argc, argv);
     }
+    {
+        TestNoteList t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestNoteInplace t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestCapture t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
     return status;
 }

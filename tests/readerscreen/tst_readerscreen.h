@@ -49,3 +49,36 @@ private slots:
     void sliderFromPlayer();
     void sliderMouse();
 };
+
+class TestNoteList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reloadReplacesRows();
+    void rowTitles_data();
+    void rowTitles();
+    void clicksAndAdd();
+};
+
+class TestNoteInplace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placement();
+    void clickWithoutMove_data();
+    void clickWithoutMove();
+    void dragReportsFractions();
+    void dragBackToSavedPlaceIsSilent();
+    void pageWithoutSizeReportsZero();
+};
+
+class TestCapture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void returnButton();
+    void rubberBandDrag();
+    void rubberBandResize();
+    void captureBars();
+    void savePopup();
+};
