@@ -128,8 +128,10 @@ QString RichtextMainWidget::call(const QString &function, const QString &argumen
 void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl, const QString &fragment)
 {
     m_fragment = fragment;
+    m_html = html;
+    m_base_url = QUrl(baseUrl, QUrl::TolerantMode);
     if (m_web_view)
-        m_web_view->setHtml(html, QUrl(baseUrl, QUrl::TolerantMode));
+        m_web_view->setHtml(m_html, m_base_url);
 }
 
 void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl)
@@ -214,7 +216,13 @@ void RichtextMainWidget::setMarkers(const QString &serialized)
 
 void RichtextMainWidget::reloadWebview()
 {
-    if (m_web_view)
+    if (!m_web_view)
+        return;
+    // A page given as text has no address of its own: a plain reload would
+    // fetch the base address (the articles folder) instead of the article.
+    if (m_base_url.isValid() || !m_html.isEmpty())
+        m_web_view->setHtml(m_html, m_base_url);
+    else
         m_web_view->reload();
 }
 

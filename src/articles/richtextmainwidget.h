@@ -5,6 +5,7 @@
 #include "issuedata/listmapmodel.h"
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
@@ -116,4 +117,6 @@ private:
     VitrinSearchWidget *m_vitrin_search = nullptr;
     TransparentWidget *m_backdrop = nullptr;
     QString m_fragment;
+    QString m_html;
+    QUrl m_base_url;
 };

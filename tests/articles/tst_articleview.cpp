@@ -1,0 +1,383 @@
+// The article view over a sample book: loading an article into its page,
+// settings that reach the page, markers stored and restored, notes, formula
+// typesetting and the start of the spoken reading.
+
+#include "articles/richtextcontroller.h"
+#include "articles/richtextlateralbar.h"
+#include "articles/richtextmainwidget.h"
+#include "articles/richtextmarkertoolbar.h"
+#include "articles/richtexttoolbar.h"
+#include "articles/speech/ttsmacutilities.h"
+#include "articles/speech/ttspopup.h"
+#include "articles/speech/ttsmactutorialpopup.h"
+#include "foundation/blackbarbutton.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/transparentwidget.h"
+#include "issuedata/issuemanager.h"
+#include "samplebook/samplebook.h"
+#include "usercontents/archivedbmanager.h"
+#include "../articles_speech/fakespeechengine.h"
+#include "../testsupport_user.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QWebFrame>
+#include <QWebView>
+#include <QtTest>
+
+namespace {
+
+const char *kSelectText =
+    "(function () {"
+    "  var body = document.getElementById('articleBody');"
+    "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
+    "  var t = walker.nextNode();"
+    "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
+    "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
+    "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+    "  return s.toString();"
+    "})()";
+
+} // namespace
+
+class TestArticleView : public QObject
+{
+    Q_OBJECT
+
+    RichtextController *controller = nullptr;
+    QWidget *window = nullptr;
+    ListMapModel articles;
+    QString formulaArticle;
+    QString issueLabel;
+    FakeSpeechEngine speech;
+
+    RichtextMainWidget *page() { return controller->getMainWidget(); }
+    QVariant js(const QString &script) { return page()->runScript(script); }
+
+    // Shows an article and waits for both loads (the first and the reload).
+    bool show(const QString &id, const QString &fragment = QString())
+    {
+        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        controller->resetView();
+        controller->showArticle(id, fragment);
+        return settings.wait(5000) && (settings.count() >= 2 || settings.wait(5000));
+    }
+
+    int highlightCount()
+    {
+        return js("document.querySelectorAll('span.uiWebviewHighlight').length").toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
+        UserTestAccess::setUsername(QStringLiteral("reader"));
+        SampleBook::IssueSpec spec;
+        spec.code = QStringLiteral("ARTBOOK");
+        spec.seed = 11;
+        spec.textbook = true;
+        spec.pages = 37;
+        QVERIFY(SampleBook::writeIssueFolder(spec, FileManager::getIssueFolder(spec.code)));
+        QVERIFY(SampleBook::writeCatalog({SampleBook::catalogEntryFor(spec, 1)}, FileManager::getCatalogDbPath()));
+        issueLabel = SampleBook::catalogEntryFor(spec, 1).label;
+        IssueManager *im = IssueManager::getInstance();
+        im->setIssue(spec.code);
+        im->setIssueLanguage(spec.code);
+        articles = im->getAllArticles();
+        QVERIFY(articles.size() >= 3);
+        for (const QVariantMap &a : articles) {
+            QFile f(FileManager::getArticleFilePath(spec.code, a.value("id").toString()));
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains("<math")) {
+                formulaArticle = a.value("id").toString();
+                break;
+            }
+        }
+
+        window = new QWidget;
+        window->resize(1000, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        controller = new RichtextController;
+        controller->init();
+        controller->setMainWindow(window);
+        page()->setParent(window);
+        page()->setGeometry(0, 0, 1000, 700);
+        page()->show();
+        SpeechSynth::setEngine(&speech);
+    }
+
+    void cleanupTestCase()
+    {
+        SpeechSynth::setEngine(nullptr);
+        delete controller;
+        delete window;
+    }
+
+    void articleLoadsIntoTemplate()
+    {
+        const QVariantMap first = articles.first();
+        QVERIFY(show(first.value("id").toString()));
+        QCOMPARE(controller->currentArticleId(), first.value("id").toString());
+        QCOMPARE(js("document.getElementById('articleTitle').textContent").toString(),
+                 first.value("title").toString());
+        QCOMPARE(js("document.getElementById('issueLabel').textContent").toString(), issueLabel);
+        QVERIFY(!js("document.getElementById('articleBody').innerHTML").toString().trimmed().isEmpty());
+        // Images of the body resolve inside the issue's articles folder.
+        const QString src = js("(function(){var i=document.querySelector('#articleBody img');"
+                               "return i ? i.src : '';})()").toString();
+        if (!src.isEmpty())
+            QVERIFY2(src.startsWith(QUrl::fromLocalFile(FileManager::getArticlesFolder("ARTBOOK")).toString()), qPrintable(src));
+        QVERIFY(!page()->leftBar()->changeArticleButton()->isEnabled());
+        QVERIFY(page()->rightBar()->changeArticleButton()->isEnabled());
+        QCOMPARE(page()->sliderElements().size(), articles.size());
+    }
+
+    void sameArticleIsNotReloaded()
+    {
+        QSignalSpy loads(page()->webView(), &QWebView::loadFinished);
+        controller->showArticle(controller->currentArticleId(), QStringLiteral("par2"));
+        QVERIFY(!loads.wait(800));
+    }
+
+    void invalidArticleSignalsOnce()
+    {
+        QSignalSpy invalid(controller, &RichtextController::invalidArticle);
+        controller->showArticle(QStringLiteral("424242"));
+        controller->showArticle(QStringLiteral("424242"));
+        QCOMPARE(invalid.count(), 1);
+    }
+
+    void nextAndPreviousArticle()
+    {
+        QVERIFY(show(articles.first().value("id").toString()));
+        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        controller->showNextArticle();
+        // The next distinct id, unless the article stands on two pages in a row.
+        const QString second = articles.at(1).value("id").toString();
+        QCOMPARE(controller->currentArticleId(), second);
+        QVERIFY(settings.wait(5000));
+        controller->showPreviousArticle();
+        QCOMPARE(controller->currentArticleId(), articles.first().value("id").toString());
+        QVERIFY(settings.wait(5000));
+    }
+
+    void zoomCaseAndFontReachThePage()
+    {
+        QVERIFY(show(articles.first().value("id").toString()));
+        QCOMPARE(js("document.getElementById('richText').style.fontFamily").toString(), QStringLiteral("EasyReading"));
+        for (int i = 0; i < 20; ++i)
+            controller->zoomUp();
+        QCOMPARE(controller->zoomValue(), 400);
+        QCOMPARE(page()->webView()->page()->mainFrame()->textSizeMultiplier(), 4.0);
+        for (int i = 0; i < 20; ++i)
+            controller->zoomDown();
+        QCOMPARE(controller->zoomValue(), 40);
+        QVERIFY(qAbs(page()->webView()->page()->mainFrame()->textSizeMultiplier() - 0.4) < 1e-6);
+        for (int i = 0; i < 3; ++i)
+            controller->zoomUp();
+
+        controller->getToolBar()->setUppercase();
+        QCOMPARE(js("document.getElementById('richText').style.textTransform").toString(), QStringLiteral("uppercase"));
+        controller->getToolBar()->setSansSerif();
+        QVERIFY(js("document.getElementById('richText').style.fontFamily").toString().contains("Helvetica"));
+
+        // Zoom and case survive a new article; the font goes back to Easy-Reading.
+        QVERIFY(show(articles.at(1).value("id").toString()));
+        QVERIFY(qAbs(page()->webView()->page()->mainFrame()->textSizeMultiplier() - 1.0) < 1e-6);
+        QCOMPARE(js("document.getElementById('richText').style.textTransform").toString(), QStringLiteral("uppercase"));
+        QCOMPARE(js("document.getElementById('richText').style.fontFamily").toString(), QStringLiteral("EasyReading"));
+        controller->getToolBar()->setNormalcase();
+        QCOMPARE(js("document.getElementById('richText').style.textTransform").toString(), QString());
+    }
+
+    void markerIsStoredRestoredAndRemoved()
+    {
+        const QString id = articles.first().value("id").toString();
+        IssueManager *im = IssueManager::getInstance();
+        im->deleteMarkers(id);
+        QVERIFY(show(id));
+        QCOMPARE(highlightCount(), 0);
+
+        const QString selected = js(QString::fromLatin1(kSelectText).arg(3).arg(15)).toString();
+        QCOMPARE(selected.size(), 12);
+        QVERIFY(page()->markerToolbar()->isVisible());
+        QCOMPARE(page()->markerToolbar()->currentPage(), 0);
+
+        QSignalSpy markers(page(), &RichtextMainWidget::markersSelected);
+        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QTest::mousePress(page()->markerToolbar()->colorButtons().at(0), Qt::LeftButton);
+        QCOMPARE(markers.count(), 1);
+        const QJsonArray stored = QJsonDocument::fromJson(markers.at(0).at(0).toString().toUtf8()).array();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.at(0).toObject().value("text").toString(), selected);
+        QCOMPARE(stored.at(0).toObject().value("color").toString(), QStringLiteral("ffff00"));
+        QCOMPARE(archived.count(), 2);  // the empty old entry, then the new one
+        QCOMPARE(im->getMarkers(id), markers.at(0).at(0).toString());
+        const QString syncId = im->getMarkersSyncId(id);
+        QCOMPARE(syncId.size(), 32);
+        QVERIFY(ArchiveDbManager::getInstance()->itemExists(syncId));
+        QCOMPARE(ArchiveDbManager::getInstance()->getItemType(syncId), 100802);
+        QCOMPARE(highlightCount(), 1);
+        QVERIFY(!page()->markerToolbar()->isVisible());
+
+        // A fresh load puts the stored marker back.
+        QVERIFY(show(id));
+        QCOMPARE(highlightCount(), 1);
+        QCOMPARE(js("document.querySelector('span.uiWebviewHighlight').textContent").toString(), selected);
+        QCOMPARE(page()->getMarkers(), im->getMarkers(id));
+        page()->setMarkers(im->getMarkers(id));
+
+        // A selection inside the highlight offers the delete page and removes it.
+        js(QString::fromLatin1("(function(){var h=document.querySelector('span.uiWebviewHighlight').firstChild;"
+                               "var r=document.createRange(); r.setStart(h,2); r.setEnd(h,5);"
+                               "var s=window.getSelection(); s.removeAllRanges(); s.addRange(r);})()"));
+        QVERIFY(page()->markerToolbar()->isVisible());
+        QCOMPARE(page()->markerToolbar()->currentPage(), 1);
+        markers.clear();
+        QMetaObject::invokeMethod(page()->markerToolbar(), "deleteSelection");
+        QCOMPARE(markers.count(), 1);
+        QCOMPARE(markers.at(0).at(0).toString(), QStringLiteral("[]"));
+        QCOMPARE(im->getMarkers(id), QStringLiteral("[]"));
+        QVERIFY(im->getMarkersSyncId(id) != syncId);
+        QVERIFY(ArchiveDbManager::getInstance()->isItemDeleted(syncId));
+        QCOMPARE(highlightCount(), 0);
+    }
+
+    void emptyStoredFormClearsThePage()
+    {
+        QVERIFY(show(articles.first().value("id").toString()));
+        js(QString::fromLatin1(kSelectText).arg(0).arg(8));
+        QTest::mousePress(page()->markerToolbar()->colorButtons().at(1), Qt::LeftButton);
+        QCOMPARE(highlightCount(), 1);
+        page()->setMarkers(QString());
+        QCOMPARE(highlightCount(), 0);
+        QCOMPARE(js("serializeMarkers();").toString(), QStringLiteral("[]"));
+        page()->setMarkers(QStringLiteral("[{\"text\":\"x\\\"y\",\"ranges\":[\"9/9/9:0,9/9/9:1\"],\"color\":\"ffff00\"}]"));
+        QCOMPARE(highlightCount(), 0);
+    }
+
+    void textNotesAreStoredUpdatedAndDeleted()
+    {
+        const QString id = articles.first().value("id").toString();
+        IssueManager *im = IssueManager::getInstance();
+        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        controller->saveNewNote(id, QStringLiteral("prima nota \"citata\""), QStringLiteral("text"));
+        QCOMPARE(archived.count(), 1);
+        const ListMapModel notes = im->getTextNotesByArticle(id);
+        QCOMPARE(notes.size(), 1);
+        const int noteId = notes.first().value("id").toInt();
+        QCOMPARE(notes.first().value("note_text").toString(), QStringLiteral("prima nota \"citata\""));
+        const QString syncId = notes.first().value("sync_id").toString();
+        QVERIFY(ArchiveDbManager::getInstance()->itemExists(syncId));
+        QCOMPARE(ArchiveDbManager::getInstance()->getItemType(syncId), 100804);
+
+        controller->updateTextArticleNote(noteId, QStringLiteral("nota cambiata"));
+        QCOMPARE(archived.count(), 1);
+        QCOMPARE(im->getNoteById(QString::number(noteId)).value("text").toString(), QStringLiteral("nota cambiata"));
+        QCOMPARE(im->getNoteSyncId(QString::number(noteId)), syncId);
+
+        controller->deleteArticleNote(noteId);
+        QCOMPARE(archived.count(), 1);
+        QVERIFY(im->getTextNotesByArticle(id).isEmpty());
+        QVERIFY(ArchiveDbManager::getInstance()->isItemDeleted(syncId));
+    }
+
+    void vocalNoteIsStored()
+    {
+        const QString id = articles.first().value("id").toString();
+        IssueManager *im = IssueManager::getInstance();
+        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        const QString file = FileManager::getVocalNotesFolder("ARTBOOK") + "vocalNote_1.mp4";
+        controller->saveNewVocalNote(QVariantMap{{"filename", file}, {"duration", 4200}}, id);
+        QCOMPARE(archived.count(), 1);
+        const ListMapModel notes = im->getVocalNotesByArticle(id);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().value("recording_duration").toInt(), 4200);
+        const int noteId = notes.first().value("id").toInt();
+        QCOMPARE(im->getNoteById(QString::number(noteId)).value("associated_file").toString(), file);
+        controller->deleteVocalNote(noteId, false);
+        QVERIFY(im->getVocalNotesByArticle(id).isEmpty());
+    }
+
+    void formulaIsTypeset()
+    {
+        if (formulaArticle.isEmpty())
+            QSKIP("the sample book has no article with a formula");
+        QVERIFY(show(formulaArticle));
+        QTRY_VERIFY_WITH_TIMEOUT(js("document.querySelectorAll('.MathJax, .MathJax_Display, .MathJax_SVG').length").toInt() > 0,
+                                 15000);
+    }
+
+    void readAloudWithAndWithoutSelection()
+    {
+        QVERIFY(show(articles.first().value("id").toString()));
+        QSignalSpy tts(page(), &RichtextMainWidget::ttsize);
+        QSignalSpy stealth(page(), &RichtextMainWidget::stealthTtsize);
+        js("window.getSelection().removeAllRanges();");
+        speech.voiceList.clear();
+        QMetaObject::invokeMethod(page(), "processTtsText");
+        QCOMPARE(tts.count(), 1);
+        MarkedHTML marked = tts.at(0).at(0).value<MarkedHTML>();
+        QVERIFY(marked.marker.isEmpty());
+        QVERIFY(!marked.html.isEmpty());
+        // No voice: the tutorial over the overlay, no speech popup.
+        QVERIFY(controller->ttsTutorialPopup());
+        QVERIFY(!controller->ttsPopup());
+        QVERIFY(controller->popupOverlay()->isVisible());
+        QVERIFY(!controller->getToolBar()->isEnabled());
+        QMetaObject::invokeMethod(controller, "hideTTSMacTutorialPopup");
+        QVERIFY(!controller->popupOverlay()->isVisible());
+        QVERIFY(controller->getToolBar()->isEnabled());
+
+        // A selection: the placeholder where it starts, the page unchanged.
+        const QString before = js("document.getElementById('articleBody').innerHTML").toString();
+        js(QString::fromLatin1(kSelectText).arg(4).arg(20));
+        speech.voiceList << FakeSpeechEngine::voice(7, QStringLiteral("  ") + TTSMacUtilities::getInstance()->getVoiceName() + QStringLiteral(" "));
+        QMetaObject::invokeMethod(page(), "processTtsText");
+        QCOMPARE(tts.count(), 2);
+        marked = tts.at(1).at(0).value<MarkedHTML>();
+        QCOMPARE(marked.marker, QStringLiteral("##@@##"));
+        QVERIFY(marked.html.contains("##@@##"));
+        QCOMPARE(js("document.getElementById('articleBody').innerHTML").toString(), before);
+        QVERIFY(controller->ttsPopup());
+        QVERIFY(controller->ttsPopup()->isVisible());
+        QMetaObject::invokeMethod(controller, "hideTTSPopup");
+        QVERIFY(!controller->ttsPopup());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+
+        // One bare word is read without any popup.
+        js(QString::fromLatin1("(function(){var b=document.getElementById('articleTitle').firstChild;"
+                               "var i=b.data.indexOf(' '); var r=document.createRange();"
+                               "r.setStart(b,0); r.setEnd(b, i > 0 ? i : b.data.length);"
+                               "var s=window.getSelection(); s.removeAllRanges(); s.addRange(r);})()"));
+        QMetaObject::invokeMethod(page(), "processSelectedTtsText");
+        QCOMPARE(stealth.count(), 1);
+        QVERIFY(controller->ttsPopup());
+        QVERIFY(!controller->ttsPopup()->isVisible());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+    }
+
+    void voiceNamesCompareExactly()
+    {
+        speech.voiceList = {FakeSpeechEngine::voice(1, QStringLiteral(" Alice  Voice ")),
+                            FakeSpeechEngine::voice(2, QStringLiteral("Bob"))};
+        QVERIFY(controller->voiceExistInCurrentMacOSRelease(QStringLiteral("Alice Voice")));
+        QVERIFY(!controller->voiceExistInCurrentMacOSRelease(QStringLiteral("bob")));
+        speech.failing << QStringLiteral("countVoices");
+        QVERIFY(!controller->voiceExistInCurrentMacOSRelease(QStringLiteral("Bob")));
+        speech.failing.clear();
+    }
+};
+
+int runArticleViewTests(int argc, char **argv)
+{
+    TestArticleView t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_articleview.moc"
