@@ -103,7 +103,8 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent) : QWidget(parent)
     hideInsertElementWidget();
 
     m_webView->setPage(m_webPage);
-    m_webView->setHtml(pageText, QUrl(QStringLiteral("file:///") + FileManager::getNotebooksTmpFolder()));
+    // Relative image names of the page resolve in the editing folder.
+    m_webView->setHtml(pageText, QUrl::fromLocalFile(FileManager::getNotebooksTmpFolder()));
 
     auto *lower = new QHBoxLayout;
     lower->setContentsMargins(0, 0, 0, 0);

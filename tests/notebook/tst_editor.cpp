@@ -14,7 +14,11 @@
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -181,7 +185,9 @@ private slots:
     void titleGoesToDescriptor()
     {
         w->titleBar()->setTitle(QStringLiteral("Storia \"moderna\""));
-        save();
+        MessageBox::Recorder boxes;
+        w->titleBar()->saveButton()->click();
+        QCOMPARE(boxes.count(), 1);
         QCOMPARE(readJson(notebookFolder() + "descriptor.json").toObject().value("title").toString(),
                  QStringLiteral("Storia \"moderna\""));
     }
@@ -355,6 +361,10 @@ private slots:
         QVERIFY(QFile::exists(tmpFolder() + "vocal_note.png"));
         QCOMPARE(readAll(tmpFolder() + "voce.m4a"), QByteArray("AUDIO"));
         QVERIFY(QFile::exists(tmpFolder() + "cattura.png"));
+        // The page finds the pictures in the editing folder.
+        QTRY_VERIFY(page("Array.prototype.every.call(innerDoc.getElementsByTagName('img'), function (i) { return "
+                         "i.complete && i.naturalWidth > 0; })")
+                        .toBool());
 
         save();
         QJsonArray entries = readJson(notebookFolder() + "archive.json").toArray();
@@ -481,6 +491,42 @@ private slots:
         page("getHTML = window.savedGetHTML;");
         QCOMPARE(updated.count(), 0);
         QVERIFY(readAll(folder + "index.html").contains("conservato"));
+    }
+
+    // "Apri" on a picture without content id shows the capture of the
+    // editing folder in a window of its own; a name from outside the
+    // folder shows nothing.
+    void screenCaptureWindow_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("capture") << "finestra.png" << true;
+        QTest::newRow("outside") << "../finestra.png" << false;
+    }
+
+    void screenCaptureWindow()
+    {
+        QFETCH(QString, src);
+        QFETCH(bool, shown);
+        QImage capture(10, 6, QImage::Format_RGB32);
+        capture.fill(Qt::blue);
+        QVERIFY(capture.save(tmpFolder() + "finestra.png"));
+        if (!shown)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused file name"));
+        w->imageBar()->setImage("IMG_s", "", src, true);
+        w->imageBar()->openButton()->click();
+        QScrollArea *window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QLatin1String("Screen Capture") && top->isVisible())
+                window = qobject_cast<QScrollArea *>(top);
+        QVERIFY(window);
+        const QLabel *label = window->widget()->findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(!label->pixmap(Qt::ReturnByValue).isNull(), shown);
+        if (shown)
+            QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(10, 6));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void copyAllNotebookFiles()
