@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMetaType>
+
+// Which page of the spread an item belongs to.
+enum PagePosition {
+    PagePositionLeft = 0,
+    PagePositionRight = 1,
+    PagePositionBoth = 2
+};
+
+// The three pages of the draw sub-bar; also the first half of a sub-bar
+// button id ("<tool>_<value>").
+enum DrawTool {
+    DrawToolLineMode = 0,
+    DrawToolLineWeight = 1,
+    DrawToolLineColor = 2
+};
+
+// The tool whose bar is open on a page side.
+enum DrawToolPopupBarStatus {
+    MARKER = 0,
+    PEN = 1
+};
+
+Q_DECLARE_METATYPE(PagePosition)
+Q_DECLARE_METATYPE(DrawTool)
+Q_DECLARE_METATYPE(DrawToolPopupBarStatus)

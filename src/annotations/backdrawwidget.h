@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGraphicsWidget>
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QVariantMap>
+
+// The back drawing layer of one page side: paints the side's stored pen and
+// marker strokes beneath the live DrawWidget. It takes no input.
+class BackDrawWidget : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    BackDrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry);
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    QList<QVariantMap> getPaths() const { return paths; }
+
+public slots:
+    void updateDraw(QList<QVariantMap> pathList);
+
+private:
+    QList<QPointF> convertPoints(const QString &text) const;
+    void setUpPen(const QVariantMap &stroke);
+
+    double pageScale = 0;
+    double pageXOffset = 0;
+    double pageYOffset = 0;
+    double pageCurrentWidth = 0;
+    double pageCurrentHeight = 0;
+    QList<QVariantMap> paths;
+    QList<QPointF> points;
+    QPen pen;
+};

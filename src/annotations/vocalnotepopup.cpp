@@ -1,0 +1,651 @@
+#include "annotations/vocalnotepopup.h"
+
+#include "foundation/filemanager.h"
+
+#include <QAudioEncoderSettings>
+#include <QAudioProbe>
+#include <QAudioRecorder>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const qint64 kMaxRecording = 180000;
+const qint64 kTestLoop = 5000;
+
+QHBoxLayout *row()
+{
+    auto *layout = new QHBoxLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+QVBoxLayout *column()
+{
+    auto *layout = new QVBoxLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+QString utcSeconds()
+{
+    return QString::number(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
+}
+
+} // namespace
+
+VocalNotePopup::VocalNotePopup(QWidget *parent)
+    : QStackedWidget(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(450, 250);
+    setMaximumSize(450, 250);
+    setAutoFillBackground(true);
+    setContentsMargins(10, 10, 10, 10);
+
+    zeroTime = QTime(0, 0, 0, 0);
+    duration = 0;
+    noteIcon = QPixmap(QStringLiteral(":icons/icons/icon_vocal_note_big_3.png"));
+
+    recorder = new QAudioRecorder();
+    QAudioEncoderSettings settings;
+    settings.setCodec(QStringLiteral("audio/pcm"));
+    settings.setChannelCount(2);
+    settings.setQuality(QMultimedia::LowQuality);
+    settings.setEncodingMode(QMultimedia::ConstantQualityEncoding);
+    recorder->setAudioSettings(settings);
+    probe = new QAudioProbe();
+    probe->setSource(recorder);
+    player = new QMediaPlayer();
+
+    startPage = buildStartPage();
+    recordingPage = buildRecordingPage();
+    reviewPage = buildReviewPage();
+    testPage = buildTestPage();
+    addWidget(startPage);
+    addWidget(recordingPage);
+    addWidget(reviewPage);
+    addWidget(testPage);
+
+    encoderPath = defaultEncoderPath();
+}
+
+VocalNotePopup::~VocalNotePopup()
+{
+    player->disconnect(this);
+    recorder->disconnect(this);
+    probe->disconnect(this);
+    delete probe;
+    delete recorder;
+    delete player;
+}
+
+QString VocalNotePopup::defaultEncoderPath()
+{
+    const QString bundled = QCoreApplication::applicationDirPath() + QStringLiteral("/lame/lame");
+    if (QFileInfo(bundled).isExecutable())
+        return bundled;
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    return system.isEmpty() ? QStringLiteral("/usr/bin/lame") : system;
+}
+
+QString VocalNotePopup::tr2(const char *text) const
+{
+    return QCoreApplication::translate("QStackedWidget", text);
+}
+
+QLabel *VocalNotePopup::iconLabel() const
+{
+    auto *label = new QLabel();
+    label->setPixmap(noteIcon);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton *VocalNotePopup::makeButton(const char *text)
+{
+    auto *button = new QPushButton(tr2(text));
+    button->setProperty("sourceText", QString::fromLatin1(text));
+    allButtons.append(button);
+    return button;
+}
+
+QPushButton *VocalNotePopup::buttonByText(const QString &sourceText) const
+{
+    for (QPushButton *b : allButtons)
+        if (b->property("sourceText").toString() == sourceText)
+            return b;
+    return nullptr;
+}
+
+QWidget *VocalNotePopup::buildStartPage()
+{
+    auto *page = new QWidget();
+    auto *layout = column();
+    layout->addStretch();
+    layout->addWidget(iconLabel(), 0, Qt::AlignCenter);
+    layout->addStretch();
+
+    auto *mic = row();
+    mic->addStretch();
+    auto *micLabel = new QLabel(tr2("Microphone") + QStringLiteral(" : "));
+    mic->addWidget(micLabel, 0, Qt::AlignRight);
+    mic->addSpacing(5);
+    microphoneList = new QComboBox();
+    mic->addWidget(microphoneList, 0, Qt::AlignCenter);
+    mic->addSpacing(5);
+    QPushButton *testButton = makeButton("Microphone test");
+    mic->addWidget(testButton, 0, Qt::AlignLeft);
+    mic->addStretch();
+    layout->addLayout(mic);
+    layout->addStretch();
+
+    auto *buttons = row();
+    QPushButton *close = makeButton("Close");
+    recordButton = makeButton("Record");
+    buttons->addWidget(close, 0, Qt::AlignCenter);
+    buttons->addWidget(recordButton, 0, Qt::AlignCenter);
+    layout->addLayout(buttons);
+    page->setLayout(layout);
+
+    const QStringList inputs = recorder->audioInputs();
+    if (inputs.isEmpty()) {
+        microphoneList->addItem(tr2("No microphone found"));
+        recordButton->setEnabled(false);
+    } else {
+        microphoneList->addItems(inputs);
+    }
+
+    connect(close, &QPushButton::clicked, this, &VocalNotePopup::closePopupSlot);
+    connect(recordButton, &QPushButton::clicked, this, &VocalNotePopup::startRecording);
+    connect(testButton, &QPushButton::clicked, this, &VocalNotePopup::startMicrophoneTesting);
+    return page;
+}
+
+QWidget *VocalNotePopup::buildRecordingPage()
+{
+    auto *page = new QWidget();
+    auto *layout = column();
+    layout->addStretch();
+    layout->addWidget(iconLabel());
+    layout->addStretch();
+    layout->addWidget(new QLabel(tr2("Recording ...")));
+    layout->addStretch();
+    auto *progress = row();
+    progress->addStretch();
+    elapsedLabel = new QLabel(formatTime(0));
+    progress->addWidget(elapsedLabel, 0, Qt::AlignRight);
+    progress->addSpacing(5);
+    recordingBar = new QProgressBar();
+    recordingBar->setFixedWidth(250);
+    recordingBar->setRange(0, static_cast<int>(kMaxRecording));
+    recordingBar->setTextVisible(false);
+    recordingBar->setValue(0);
+    progress->addWidget(recordingBar, 0, Qt::AlignCenter);
+    progress->addSpacing(5);
+    progress->addWidget(new QLabel(formatTime(kMaxRecording)), 0, Qt::AlignLeft);
+    progress->addStretch();
+    layout->addLayout(progress);
+    layout->addStretch();
+    auto *buttons = row();
+    QPushButton *cancel = makeButton("Cancel");
+    QPushButton *stop = makeButton("Stop");
+    buttons->addWidget(cancel);
+    buttons->addWidget(stop);
+    layout->addLayout(buttons);
+    page->setLayout(layout);
+    connect(cancel, &QPushButton::clicked, this, &VocalNotePopup::cancelCurrentRecording);
+    connect(stop, &QPushButton::clicked, this, &VocalNotePopup::startEncoding);
+    return page;
+}
+
+QWidget *VocalNotePopup::buildReviewPage()
+{
+    auto *page = new QWidget();
+    auto *layout = column();
+    layout->addStretch();
+    layout->addWidget(iconLabel());
+    layout->addStretch();
+    durationLabel = new QLabel();
+    durationLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(durationLabel);
+    auto *playRow = row();
+    playRow->addStretch();
+    playButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString());
+    stopButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QString());
+    stopButton->setEnabled(false);
+    playRow->addWidget(playButton);
+    playRow->addWidget(stopButton);
+    playRow->addSpacing(3);
+    playingBar = new QProgressBar();
+    playingBar->setFixedWidth(200);
+    playingBar->setRange(0, static_cast<int>(kMaxRecording));
+    playingBar->setTextVisible(false);
+    playingBar->setValue(0);
+    playRow->addWidget(playingBar);
+    playRow->addStretch();
+    layout->addLayout(playRow);
+    layout->addStretch();
+    auto *buttons = row();
+    cancelButton = makeButton("Cancel");
+    positionButton = makeButton("Position");
+    saveButton = makeButton("Save");
+    repeatButton = makeButton("Repeat recording");
+    closeButton = makeButton("Close");
+    deleteButton = makeButton("Delete note");
+    for (QPushButton *b : {cancelButton, positionButton, saveButton, repeatButton, closeButton, deleteButton})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    page->setLayout(layout);
+    positionButton->hide();
+
+    connect(positionButton, &QPushButton::clicked, this, &VocalNotePopup::saveVocalNoteInplaceSlot);
+    connect(saveButton, &QPushButton::clicked, this, &VocalNotePopup::saveVocalNoteSlot);
+    connect(cancelButton, &QPushButton::clicked, this, &VocalNotePopup::deleteCurrentVocalNoteAndClosePopup);
+    connect(deleteButton, &QPushButton::clicked, this, &VocalNotePopup::deleteCurrentVocalNoteAndClosePopup);
+    connect(repeatButton, &QPushButton::clicked, this, &VocalNotePopup::repeatRecording);
+    connect(closeButton, &QPushButton::clicked, this, &VocalNotePopup::closePopupSlot);
+    connect(playButton, &QPushButton::clicked, this, &VocalNotePopup::mediaPlayerStartSlot);
+    connect(stopButton, &QPushButton::clicked, this, &VocalNotePopup::mediaPlayerStopSlot);
+    return page;
+}
+
+QWidget *VocalNotePopup::buildTestPage()
+{
+    auto *page = new QWidget();
+    auto *layout = column();
+    layout->addStretch();
+    layout->addWidget(iconLabel());
+    layout->addStretch();
+    layout->addWidget(new QLabel(tr2("Speak near to the microphone and check variations on volume bar")));
+    layout->addStretch();
+    auto *volume = row();
+    volume->addStretch();
+    volume->addWidget(new QLabel(tr2("Volume")), 0, Qt::AlignRight);
+    volume->addSpacing(5);
+    volumeProgressBar = new QProgressBar();
+    volumeProgressBar->setFixedWidth(250);
+    volumeProgressBar->setRange(0, 32768);
+    volumeProgressBar->setTextVisible(false);
+    volumeProgressBar->setValue(0);
+    volume->addWidget(volumeProgressBar, 0, Qt::AlignLeft);
+    volume->addStretch();
+    layout->addLayout(volume);
+    layout->addStretch();
+    QPushButton *done = makeButton("Test finished");
+    layout->addWidget(done);
+    page->setLayout(layout);
+    connect(done, &QPushButton::clicked, this, &VocalNotePopup::testMicrophoneFinished);
+    return page;
+}
+
+QString VocalNotePopup::formatTime(qint64 milliseconds)
+{
+    return QTime(0, 0, 0, 0).addMSecs(static_cast<int>(milliseconds)).toString(QStringLiteral("mm:ss"));
+}
+
+QString VocalNotePopup::durationText() const { return durationLabel->text(); }
+QString VocalNotePopup::elapsedText() const { return elapsedLabel->text(); }
+
+void VocalNotePopup::prepareForNewNote()
+{
+    mode = 0;
+    positionButton->setVisible(!articleMode);
+    saveButton->setVisible(articleMode);
+    cancelButton->show();
+    repeatButton->show();
+    closeButton->hide();
+    deleteButton->hide();
+}
+
+void VocalNotePopup::prepareForExistingNote()
+{
+    mode = 1;
+    positionButton->hide();
+    cancelButton->hide();
+    saveButton->hide();
+    repeatButton->hide();
+    closeButton->show();
+    deleteButton->show();
+}
+
+void VocalNotePopup::centerInParent()
+{
+    QWidget *p = parentWidget();
+    if (!p)
+        return;
+    setGeometry(p->x() + p->width() / 2 - 225, p->y() + p->height() / 2 - 125, 450, 250);
+}
+
+void VocalNotePopup::showStartPage()
+{
+    duration = 0;
+    setCurrentWidget(startPage);
+}
+
+void VocalNotePopup::showReviewPage()
+{
+    durationLabel->setText(tr2("Note duration") + QStringLiteral(" :  ") + formatTime(duration));
+    playingBar->setValue(0);
+    setCurrentWidget(reviewPage);
+}
+
+void VocalNotePopup::setIssueCode(QString code) { issueCode = code; }
+void VocalNotePopup::setPageId(QString id) { pageId = id; }
+void VocalNotePopup::setDuration(int milliseconds) { duration = milliseconds; }
+void VocalNotePopup::setFileName(QString path) { outputPath = path; }
+void VocalNotePopup::setNoteId(QString id) { noteId = id; }
+void VocalNotePopup::setInplace(bool inplace) { inPlace = inplace; }
+
+void VocalNotePopup::removeFile(const QString &path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+}
+
+void VocalNotePopup::prepareRecordingFiles()
+{
+    const QString folder = FileManager::getVocalNotesFolder(issueCode);
+    if (folder.isEmpty()) {
+        qWarning() << "VocalNotePopup::startRecording() No vocal notes folder for issue" << issueCode;
+        wavName.clear();
+        wavPath.clear();
+        outputName.clear();
+        outputPath.clear();
+        return;
+    }
+    wavName = QStringLiteral("vocalNote_") + utcSeconds() + QStringLiteral(".wav");
+    wavPath = folder + wavName;
+    outputName = QStringLiteral("vocalNote_") + utcSeconds() + QStringLiteral(".mp4");
+    outputPath = folder + outputName;
+    QDir().mkpath(folder);
+}
+
+void VocalNotePopup::beginRecording()
+{
+    prepareRecordingFiles();
+    recorder->disconnect(this);
+    connect(recorder, &QAudioRecorder::durationChanged, this, &VocalNotePopup::recordingDurationChanged);
+    recorder->setAudioInput(microphoneList->currentText());
+    setCurrentWidget(recordingPage);
+    if (wavPath.isEmpty())
+        return;
+    recorder->setOutputLocation(QUrl::fromLocalFile(wavPath));
+    recorder->record();
+}
+
+void VocalNotePopup::stopRecorder()
+{
+    if (recorder->state() != QMediaRecorder::StoppedState)
+        recorder->stop();
+}
+
+void VocalNotePopup::stopPlayback()
+{
+    player->stop();
+}
+
+void VocalNotePopup::startRecording()
+{
+    recordingBar->setValue(0);
+    elapsedLabel->setText(formatTime(0));
+    savePending = false;
+    beginRecording();
+}
+
+void VocalNotePopup::recordingDurationChanged(qint64 d)
+{
+    elapsedLabel->setText(formatTime(d));
+    recordingBar->setValue(static_cast<int>(qMin(d, kMaxRecording)));
+    duration = d;
+    if (d >= kMaxRecording)
+        startEncoding();
+}
+
+void VocalNotePopup::startEncoding()
+{
+    stopRecorder();
+    recorder->disconnect(this);
+    showReviewPage();
+    if (wavPath.isEmpty())
+        return;
+
+    // One process per encoding, so that a new recording never waits for, or
+    // disturbs, the encoding of the previous one.
+    auto *process = new QProcess(this);
+    process->setProperty("wavPath", wavPath);
+    process->setProperty("outputPath", outputPath);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &VocalNotePopup::encodingFinished);
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qWarning() << "VocalNotePopup::startEncoding() Encoder did not start" << encoderPath;
+        finishEncoding(process, false);
+    });
+    ++runningEncoders;
+    process->start(encoderPath, {QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("s"),
+                                 wavPath, outputPath});
+}
+
+void VocalNotePopup::encodingFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    auto *process = qobject_cast<QProcess *>(sender());
+    if (!process)
+        return;
+    const QString output = process->property("outputPath").toString();
+    bool ok = true;
+    if (exitStatus != QProcess::NormalExit) {
+        qWarning().noquote() << "VocalNotePopup::encodingFinished  :  Crash Exit";
+        ok = false;
+    } else if (exitCode != 0 || QFileInfo(output).size() <= 0) {
+        qWarning() << "VocalNotePopup::encodingFinished() Encoder failed with exit code" << exitCode;
+        ok = false;
+    }
+    finishEncoding(process, ok);
+}
+
+void VocalNotePopup::finishEncoding(QProcess *process, bool ok)
+{
+    if (process->property("done").toBool())
+        return;
+    process->setProperty("done", true);
+    --runningEncoders;
+    const QString wav = process->property("wavPath").toString();
+    const QString output = process->property("outputPath").toString();
+    if (ok) {
+        removeFile(wav);
+    } else {
+        // Keep the recording: the note then points at the WAV file.
+        removeFile(output);
+        if (outputPath == output && QFile::exists(wav))
+            outputPath = wav;
+    }
+    process->deleteLater();
+    emit encodingDone(ok);
+    if (savePending && runningEncoders == 0) {
+        savePending = false;
+        emitSave(savePendingInplace);
+    }
+}
+
+void VocalNotePopup::cancelCurrentRecording()
+{
+    stopRecorder();
+    recorder->disconnect(this);
+    removeFile(wavPath);
+    removeFile(outputPath);
+    duration = 0;
+    setCurrentWidget(startPage);
+}
+
+void VocalNotePopup::repeatRecording()
+{
+    stopPlayback();
+    removeFile(wavPath);
+    removeFile(outputPath);
+    recordingBar->setValue(0);
+    elapsedLabel->setText(formatTime(0));
+    savePending = false;
+    beginRecording();
+}
+
+void VocalNotePopup::deleteCurrentVocalNoteAndClosePopup()
+{
+    stopPlayback();
+    savePending = false;
+    removeFile(wavPath);
+    removeFile(outputPath);
+    if (mode == 1)
+        emit deleteVocalNote(noteId.toInt(nullptr, 10), inPlace);
+    emit closePopup();
+    duration = 0;
+    setCurrentWidget(startPage);
+}
+
+void VocalNotePopup::emitSave(bool inplace)
+{
+    QVariantMap info;
+    info.insert(QStringLiteral("filename"), outputPath);
+    info.insert(QStringLiteral("duration"), duration);
+    info.insert(QStringLiteral("timestamp"), static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch()));
+    if (inplace)
+        emit saveVocalNoteInplace(info, pageId);
+    else
+        emit saveVocalNote(info, pageId);
+    emit closePopup();
+}
+
+void VocalNotePopup::saveVocalNoteSlot()
+{
+    stopPlayback();
+    if (runningEncoders > 0) {
+        savePending = true;
+        savePendingInplace = false;
+        return;
+    }
+    emitSave(false);
+}
+
+void VocalNotePopup::saveVocalNoteInplaceSlot()
+{
+    stopPlayback();
+    if (runningEncoders > 0) {
+        savePending = true;
+        savePendingInplace = true;
+        return;
+    }
+    emitSave(true);
+}
+
+void VocalNotePopup::closePopupSlot()
+{
+    stopPlayback();
+    emit closePopup();
+}
+
+void VocalNotePopup::mediaPlayerStopSlot() { stopPlayback(); }
+
+void VocalNotePopup::mediaPlayerStartSlot()
+{
+    connect(player, &QMediaPlayer::positionChanged, this, &VocalNotePopup::setPlayingProgressBarValue,
+            Qt::UniqueConnection);
+    connect(player, &QMediaPlayer::stateChanged, this, &VocalNotePopup::audioPlayerStateChanged, Qt::UniqueConnection);
+    connect(player, &QMediaPlayer::durationChanged, this, &VocalNotePopup::audioPlayerDurationChanged,
+            Qt::UniqueConnection);
+    if (player->state() != QMediaPlayer::StoppedState)
+        return;
+    QString file = outputPath;
+    if (QFileInfo(outputPath).fileName().startsWith(QLatin1String("vocalNote"))) {
+        playbackCopyPath = outputPath + QStringLiteral(".mp3");
+        // A copy left over from an earlier playback would be played instead.
+        removeFile(playbackCopyPath);
+        QFile::copy(outputPath, playbackCopyPath);
+        file = playbackCopyPath;
+    }
+    player->setMedia(QUrl::fromLocalFile(file));
+    player->play();
+}
+
+void VocalNotePopup::setPlayingProgressBarValue(qint64 value) { playingBar->setValue(static_cast<int>(value)); }
+
+void VocalNotePopup::audioPlayerDurationChanged(qint64 d) { playingBar->setRange(0, static_cast<int>(d)); }
+
+void VocalNotePopup::audioPlayerStateChanged(QMediaPlayer::State state)
+{
+    switch (state) {
+    case QMediaPlayer::PlayingState:
+        playButton->setEnabled(false);
+        stopButton->setEnabled(true);
+        break;
+    case QMediaPlayer::StoppedState:
+        if (!playbackCopyPath.isEmpty()) {
+            player->setMedia(QMediaContent());
+            removeFile(playbackCopyPath);
+            playbackCopyPath.clear();
+        }
+        player->disconnect(this);
+        playingBar->setValue(0);
+        playButton->setEnabled(true);
+        stopButton->setEnabled(false);
+        break;
+    default:
+        qWarning().noquote() << "VocalNotePopup::audioPlayerStateChanged() unknown State";
+        break;
+    }
+}
+
+void VocalNotePopup::startMicrophoneTesting()
+{
+    volumeProgressBar->setValue(0);
+    testPath = FileManager::getUserFolder() + QStringLiteral("microphone_test.wav");
+    recorder->setAudioInput(microphoneList->currentText());
+    recorder->setOutputLocation(QUrl::fromLocalFile(testPath));
+    connect(probe, &QAudioProbe::audioBufferProbed, this, &VocalNotePopup::processAudioBuffer, Qt::UniqueConnection);
+    recorder->disconnect(this);
+    connect(recorder, &QAudioRecorder::durationChanged, this, &VocalNotePopup::testRecordingDurationChanged);
+    recorder->record();
+    setCurrentWidget(testPage);
+}
+
+void VocalNotePopup::testRecordingDurationChanged(qint64 d)
+{
+    if (d < kTestLoop)
+        return;
+    stopRecorder();
+    recorder->record();
+}
+
+void VocalNotePopup::processAudioBuffer(QAudioBuffer buffer)
+{
+    const int count = qMin(buffer.sampleCount(), buffer.byteCount() / static_cast<int>(sizeof(qint16)));
+    const auto *samples = static_cast<const qint16 *>(buffer.constData());
+    int peak = 0;
+    for (int i = 0; samples && i < count; ++i)
+        peak = qMax(peak, qAbs(static_cast<int>(samples[i])));
+    volumeProgressBar->setValue(peak);
+}
+
+void VocalNotePopup::testMicrophoneFinished()
+{
+    stopRecorder();
+    removeFile(testPath);
+    probe->disconnect(this);
+    recorder->disconnect(this);
+    duration = 0;
+    setCurrentWidget(startPage);
+}
