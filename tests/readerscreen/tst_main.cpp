@@ -35,5 +35,9 @@ int main(int argc, char **argv)
         TestCapture t;
         status |= QTest::qExec(&t, argc, argv);
     }
+    {
+        TestPanels t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
     return status;
 }

@@ -82,3 +82,18 @@ private slots:
     void captureBars();
     void savePopup();
 };
+
+class TestPanels : public QObject
+{
+    Q_OBJECT
+private slots:
+    void extraIconGeometry_data();
+    void extraIconGeometry();
+    void extraIconClicks();
+    void searchResults();
+    void searchRowOnlyButtonClicks();
+    void groupHeights_data();
+    void groupHeights();
+    void groupRows();
+    void indepth();
+};
