@@ -11,6 +11,8 @@
 #include "foundation/transparentwidget.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "readerscreen/notelistpopup.h"
+#include "readerscreen/notepopup.h"
 #include "sync/sync.h"
 #include "sync/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
@@ -329,10 +331,127 @@ void RichtextController::saveMarkers(QString serialized)
 
 void RichtextController::showTextNoteListPopup(QString noteType)
 {
-    // The note editor, the note list and the vocal-note recorder belong to
-    // the reader screen and the annotation tools; until they are part of the
-    // program the article view stores notes through the slots below only.
+    IssueManager *im = IssueManager::getInstance();
+    ListMapModel notes;
+    if (noteType == QLatin1String("text"))
+        notes = im->getTextNotesByArticle(m_current_article_id);
+    else if (noteType == QLatin1String("hyperlink"))
+        notes = im->getHyperlinkNotesByArticle(m_current_article_id);
+    else if (noteType == QLatin1String("vocal"))
+        notes = im->getVocalNotesByArticle(m_current_article_id);
+    else
+        return;
+
+    if (notes.isEmpty()) {
+        if (noteType == QLatin1String("vocal"))
+            addNewArticleVocalNote(m_current_article_id, noteType);
+        else
+            addNewArticleTextNote(m_current_article_id, noteType);
+        return;
+    }
+    createNoteListPopup();
+    if (!m_note_list_popup)
+        return;
+    m_note_list_popup->setNoteType(noteType);
+    m_note_list_popup->setParentId(im->getArticle(m_current_article_id).value(QStringLiteral("id")).toString());
+    m_note_list_popup->loadNotes(notes);
+    m_main_widget->hideRightToolPopupBar();
+    showPopupOverlay();
+    m_note_list_popup->alignPopup();
+    m_note_list_popup->raise();
+}
+
+void RichtextController::addNewArticleTextNote(QString articleId, QString noteType)
+{
+    if (noteType == QLatin1String("vocal")) {
+        addNewArticleVocalNote(articleId, noteType);
+        return;
+    }
+    showTextNotePopup();
+    if (!m_text_note_popup)
+        return;
+    m_text_note_popup->setNoteType(noteType);
+    m_text_note_popup->setNewArticleNote(articleId);
+}
+
+void RichtextController::addNewArticleVocalNote(QString articleId, QString noteType)
+{
     Q_UNUSED(noteType)
+    // The vocal-note recorder is not part of this program yet: recorded
+    // notes arrive through saveNewVocalNote once it is.
+    qWarning().noquote() << "RichtextController::addNewArticleVocalNote() No vocal-note recorder for" << articleId;
+}
+
+void RichtextController::openArticleNoteFromList(QString noteId, QString noteType)
+{
+    Q_UNUSED(noteType)
+    const QVariantMap note = IssueManager::getInstance()->getNoteById(noteId);
+    if (note.value(QStringLiteral("type")).toString() == QLatin1String("vocal")) {
+        qWarning().noquote() << "RichtextController::openArticleNoteFromList() No vocal-note player for" << noteId;
+        return;
+    }
+    openArticleTextNote(note);
+}
+
+void RichtextController::openArticleTextNote(const QVariantMap &note)
+{
+    showTextNotePopup();
+    if (!m_text_note_popup)
+        return;
+    m_text_note_popup->setNoteType(note.value(QStringLiteral("type")).toString());
+    m_text_note_popup->setArticleNote(note.value(QStringLiteral("id")).toInt(), note.value(QStringLiteral("text")).toString());
+}
+
+void RichtextController::createTextNotePopup()
+{
+    if (m_text_note_popup || !m_main_window)
+        return;
+    m_text_note_popup = new NotePopup(m_main_window);
+    m_text_note_popup->setInplaceEnabled(false);
+    m_text_note_popup->hide();
+    connect(m_text_note_popup, &NotePopup::closePopup, this, &RichtextController::hideTextNotePopup);
+    connect(m_text_note_popup, &NotePopup::newArticleNote, this, &RichtextController::saveNewNote);
+    connect(m_text_note_popup, &NotePopup::updateNote, this, &RichtextController::updateTextArticleNote);
+    connect(m_text_note_popup, &NotePopup::deleteArticleNote, this, &RichtextController::deleteArticleNote);
+}
+
+void RichtextController::createNoteListPopup()
+{
+    if (m_note_list_popup || !m_main_window)
+        return;
+    m_note_list_popup = new NoteListPopup(m_main_window);
+    m_note_list_popup->hide();
+    connect(m_note_list_popup, &NoteListPopup::addNote, this, &RichtextController::addNewArticleTextNote);
+    connect(m_note_list_popup, &NoteListPopup::closePopup, this, &RichtextController::hideTextNoteListPopup);
+    connect(m_note_list_popup, &NoteListPopup::noteClicked, this, &RichtextController::openArticleNoteFromList);
+}
+
+void RichtextController::showTextNotePopup()
+{
+    createTextNotePopup();
+    if (!m_text_note_popup)
+        return;
+    if (m_note_list_popup)
+        m_note_list_popup->hide();
+    m_main_widget->hideRightToolPopupBar();
+    showPopupOverlay();
+    m_text_note_popup->alignPopup();
+    m_text_note_popup->show();
+    m_text_note_popup->raise();
+}
+
+void RichtextController::hideTextNotePopup()
+{
+    if (m_text_note_popup)
+        m_text_note_popup->hide();
+    hidePopupOverlay();
+}
+
+void RichtextController::hideTextNoteListPopup()
+{
+    if (m_note_list_popup)
+        m_note_list_popup->hide();
+    hidePopupOverlay();
 }
 
 void RichtextController::saveNewNote(QString articleId, QString text, QString type)
@@ -348,6 +467,8 @@ void RichtextController::saveNewNote(QString articleId, QString text, QString ty
     } else {
         emit archiveContentsUpdated();
     }
+    if (m_text_note_popup)
+        m_text_note_popup->hide();
     hidePopupOverlay();
 }
 

@@ -8,6 +8,8 @@
 #include <QVariantMap>
 
 class InfoWidget;
+class NoteListPopup;
+class NotePopup;
 class RichtextMainWidget;
 class RichtextToolBar;
 class TransparentWidget;
@@ -47,6 +49,8 @@ public:
     TTSPopup *ttsPopup() const { return m_tts_popup; }
     TTSMacTutorialPopup *ttsTutorialPopup() const { return m_tts_tutorial_popup; }
     InfoWidget *infoWidget() const { return m_info_widget; }
+    NotePopup *textNotePopup() const { return m_text_note_popup; }
+    NoteListPopup *noteListPopup() const { return m_note_list_popup; }
 
     static uint currentTimestamp();
 
@@ -70,6 +74,12 @@ public slots:
     // Markers and notes of the article shown.
     void saveMarkers(QString serialized);
     void showTextNoteListPopup(QString noteType);
+    void addNewArticleTextNote(QString articleId, QString noteType);
+    void addNewArticleVocalNote(QString articleId, QString noteType);
+    void openArticleNoteFromList(QString noteId, QString noteType);
+    void showTextNotePopup();
+    void hideTextNotePopup();
+    void hideTextNoteListPopup();
     void saveNewNote(QString articleId, QString text, QString type);
     void updateTextArticleNote(int id, QString text);
     void deleteArticleNote(int id);
@@ -88,6 +98,9 @@ private:
     void createTTSPopup(const MarkedHTML &marked);
     void showTTSMacTutorialPopup();
     void removeNote(int id);
+    void createTextNotePopup();
+    void createNoteListPopup();
+    void openArticleTextNote(const QVariantMap &note);
     QString issueCode() const;
 
     QWidget *m_main_window = nullptr;
@@ -97,6 +110,8 @@ private:
     QString m_template_html;
     QString m_current_article_id;
     int m_zoom_value = 100;
+    NotePopup *m_text_note_popup = nullptr;
+    NoteListPopup *m_note_list_popup = nullptr;
     TTSPopup *m_tts_popup = nullptr;
     InfoWidget *m_info_widget = nullptr;
     TTSMacTutorialPopup *m_tts_tutorial_popup = nullptr;

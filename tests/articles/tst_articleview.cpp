@@ -15,6 +15,8 @@
 #include "foundation/filemanager.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
+#include "readerscreen/notelistpopup.h"
+#include "readerscreen/notepopup.h"
 #include "samplebook/samplebook.h"
 #include "usercontents/archivedbmanager.h"
 #include "../articles_speech/fakespeechengine.h"
@@ -285,6 +287,40 @@ private slots:
         QCOMPARE(archived.count(), 1);
         QVERIFY(im->getTextNotesByArticle(id).isEmpty());
         QVERIFY(ArchiveDbManager::getInstance()->isItemDeleted(syncId));
+    }
+
+    void noteButtonOpensEditorOrList()
+    {
+        const QString id = articles.at(2).value("id").toString();
+        IssueManager *im = IssueManager::getInstance();
+        QVERIFY(show(id));
+        QVERIFY(im->getTextNotesByArticle(id).isEmpty());
+        emit page()->insertNote(QStringLiteral("text"));
+        QVERIFY(controller->textNotePopup());
+        QVERIFY(controller->textNotePopup()->isVisible());
+        QVERIFY(controller->popupOverlay()->isVisible());
+        QVERIFY(!controller->noteListPopup());
+        // The editor's save reaches the store and closes the editor.
+        emit controller->textNotePopup()->newArticleNote(id, QStringLiteral("una nota"), QStringLiteral("text"));
+        emit controller->textNotePopup()->closePopup();
+        QVERIFY(!controller->textNotePopup()->isVisible());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+        QCOMPARE(im->getTextNotesByArticle(id).size(), 1);
+
+        // With a note the button opens the list; a row opens the note.
+        emit page()->insertNote(QStringLiteral("text"));
+        QVERIFY(controller->noteListPopup());
+        QVERIFY(controller->noteListPopup()->isVisible());
+        QVERIFY(!controller->textNotePopup()->isVisible());
+        const QString noteId = im->getTextNotesByArticle(id).first().value("id").toString();
+        emit controller->noteListPopup()->noteClicked(noteId, QStringLiteral("text"));
+        QVERIFY(!controller->noteListPopup()->isVisible());
+        QVERIFY(controller->textNotePopup()->isVisible());
+        emit controller->textNotePopup()->deleteArticleNote(noteId.toInt());
+        emit controller->textNotePopup()->closePopup();
+        QVERIFY(im->getTextNotesByArticle(id).isEmpty());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+        QVERIFY(controller->getToolBar()->isEnabled());
     }
 
     void vocalNoteIsStored()
