@@ -1,6 +1,7 @@
 #include "articles/richtextcontroller.h"
 
 #include "accounts/infowidget.h"
+#include "annotations/vocalnotepopup.h"
 #include "articles/richtextmainwidget.h"
 #include "articles/richtexttoolbar.h"
 #include "articles/speech/qtspeech.h"
@@ -364,7 +365,12 @@ void RichtextController::showTextNoteListPopup(QString noteType)
 void RichtextController::addNewArticleTextNote(QString articleId, QString noteType)
 {
     if (noteType == QLatin1String("vocal")) {
-        addNewArticleVocalNote(articleId, noteType);
+        showVocalNotePopup();
+        if (!m_vocal_note_popup)
+            return;
+        m_vocal_note_popup->showStartPage();
+        m_vocal_note_popup->prepareForNewNote();
+        m_vocal_note_popup->setPageId(articleId);
         return;
     }
     showTextNotePopup();
@@ -377,20 +383,69 @@ void RichtextController::addNewArticleTextNote(QString articleId, QString noteTy
 void RichtextController::addNewArticleVocalNote(QString articleId, QString noteType)
 {
     Q_UNUSED(noteType)
-    // The vocal-note recorder is not part of this program yet: recorded
-    // notes arrive through saveNewVocalNote once it is.
-    qWarning().noquote() << "RichtextController::addNewArticleVocalNote() No vocal-note recorder for" << articleId;
+    showVocalNotePopup();
+    if (!m_vocal_note_popup)
+        return;
+    m_vocal_note_popup->prepareForNewNote();
+    m_vocal_note_popup->setPageId(articleId);
+    m_vocal_note_popup->showStartPage();
 }
 
 void RichtextController::openArticleNoteFromList(QString noteId, QString noteType)
 {
     Q_UNUSED(noteType)
     const QVariantMap note = IssueManager::getInstance()->getNoteById(noteId);
-    if (note.value(QStringLiteral("type")).toString() == QLatin1String("vocal")) {
-        qWarning().noquote() << "RichtextController::openArticleNoteFromList() No vocal-note player for" << noteId;
+    if (note.value(QStringLiteral("type")).toString() == QLatin1String("vocal"))
+        openArticleVocalNote(note);
+    else
+        openArticleTextNote(note);
+}
+
+void RichtextController::openArticleVocalNote(const QVariantMap &note)
+{
+    showVocalNotePopup();
+    if (!m_vocal_note_popup)
         return;
-    }
-    openArticleTextNote(note);
+    m_vocal_note_popup->setDuration(note.value(QStringLiteral("recording_duration")).toInt());
+    m_vocal_note_popup->setFileName(note.value(QStringLiteral("associated_file")).toString());
+    m_vocal_note_popup->setNoteId(QString::number(note.value(QStringLiteral("id")).toInt()));
+    m_vocal_note_popup->setInplace(note.value(QStringLiteral("inplace")).toBool());
+    m_vocal_note_popup->showReviewPage();
+    m_vocal_note_popup->prepareForExistingNote();
+}
+
+void RichtextController::createVocalNotePopup()
+{
+    if (m_vocal_note_popup || !m_main_window)
+        return;
+    m_vocal_note_popup = new VocalNotePopup(m_main_window);
+    m_vocal_note_popup->articleMode = true;
+    m_vocal_note_popup->hide();
+    connect(m_vocal_note_popup, &VocalNotePopup::closePopup, this, &RichtextController::hideVocalNotePopup);
+    connect(m_vocal_note_popup, &VocalNotePopup::saveVocalNote, this, &RichtextController::saveNewVocalNote);
+    connect(m_vocal_note_popup, &VocalNotePopup::deleteVocalNote, this, &RichtextController::deleteVocalNote);
+}
+
+void RichtextController::showVocalNotePopup()
+{
+    createVocalNotePopup();
+    if (!m_vocal_note_popup)
+        return;
+    if (m_note_list_popup)
+        m_note_list_popup->hide();
+    m_main_widget->hideRightToolPopupBar();
+    showPopupOverlay();
+    m_vocal_note_popup->setIssueCode(issueCode());
+    m_vocal_note_popup->centerInParent();
+    m_vocal_note_popup->show();
+    m_vocal_note_popup->raise();
+}
+
+void RichtextController::hideVocalNotePopup()
+{
+    if (m_vocal_note_popup)
+        m_vocal_note_popup->hide();
+    hidePopupOverlay();
 }
 
 void RichtextController::openArticleTextNote(const QVariantMap &note)
@@ -521,6 +576,8 @@ void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)
     } else {
         emit archiveContentsUpdated();
     }
+    if (m_vocal_note_popup)
+        m_vocal_note_popup->hide();
     hidePopupOverlay();
 }
 

@@ -10,6 +10,7 @@
 class InfoWidget;
 class NoteListPopup;
 class NotePopup;
+class VocalNotePopup;
 class RichtextMainWidget;
 class RichtextToolBar;
 class TransparentWidget;
@@ -51,6 +52,7 @@ public:
     InfoWidget *infoWidget() const { return m_info_widget; }
     NotePopup *textNotePopup() const { return m_text_note_popup; }
     NoteListPopup *noteListPopup() const { return m_note_list_popup; }
+    VocalNotePopup *vocalNotePopup() const { return m_vocal_note_popup; }
 
     static uint currentTimestamp();
 
@@ -80,6 +82,8 @@ public slots:
     void showTextNotePopup();
     void hideTextNotePopup();
     void hideTextNoteListPopup();
+    void showVocalNotePopup();
+    void hideVocalNotePopup();
     void saveNewNote(QString articleId, QString text, QString type);
     void updateTextArticleNote(int id, QString text);
     void deleteArticleNote(int id);
@@ -101,6 +105,8 @@ private:
     void createTextNotePopup();
     void createNoteListPopup();
     void openArticleTextNote(const QVariantMap &note);
+    void openArticleVocalNote(const QVariantMap &note);
+    void createVocalNotePopup();
     QString issueCode() const;
 
     QWidget *m_main_window = nullptr;
@@ -111,6 +117,7 @@ private:
     QString m_current_article_id;
     int m_zoom_value = 100;
     NotePopup *m_text_note_popup = nullptr;
+    VocalNotePopup *m_vocal_note_popup = nullptr;
     NoteListPopup *m_note_list_popup = nullptr;
     TTSPopup *m_tts_popup = nullptr;
     InfoWidget *m_info_widget = nullptr;

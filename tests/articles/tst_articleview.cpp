@@ -15,6 +15,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
+#include "annotations/vocalnotepopup.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
 #include "samplebook/samplebook.h"
@@ -338,6 +339,38 @@ private slots:
         QCOMPARE(im->getNoteById(QString::number(noteId)).value("associated_file").toString(), file);
         controller->deleteVocalNote(noteId, false);
         QVERIFY(im->getVocalNotesByArticle(id).isEmpty());
+    }
+
+    void vocalNoteButtonOpensRecorder()
+    {
+        const QString id = articles.at(2).value("id").toString();
+        IssueManager *im = IssueManager::getInstance();
+        QVERIFY(show(id));
+        QVERIFY(im->getVocalNotesByArticle(id).isEmpty());
+        emit page()->insertNote(QStringLiteral("vocal"));
+        VocalNotePopup *recorder = controller->vocalNotePopup();
+        QVERIFY(recorder);
+        QVERIFY(recorder->isVisible());
+        QVERIFY(recorder->articleMode);
+        QVERIFY(controller->popupOverlay()->isVisible());
+        // What the recorder hands over is stored under the article.
+        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        emit recorder->saveVocalNote(QVariantMap{{"filename", QStringLiteral("/x/vocalNote_2.mp4")}, {"duration", 900}}, id);
+        QCOMPARE(archived.count(), 1);
+        QVERIFY(!recorder->isVisible());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+
+        // With a vocal note the list opens; a row opens the recorder again.
+        emit page()->insertNote(QStringLiteral("vocal"));
+        QVERIFY(controller->noteListPopup()->isVisible());
+        const QString noteId = im->getVocalNotesByArticle(id).first().value("id").toString();
+        emit controller->noteListPopup()->noteClicked(noteId, QStringLiteral("vocal"));
+        QVERIFY(!controller->noteListPopup()->isVisible());
+        QVERIFY(recorder->isVisible());
+        emit recorder->deleteVocalNote(noteId.toInt(), false);
+        emit recorder->closePopup();
+        QVERIFY(im->getVocalNotesByArticle(id).isEmpty());
+        QVERIFY(!controller->popupOverlay()->isVisible());
     }
 
     void formulaIsTypeset()
