@@ -1,0 +1,1 @@
+int runOverlayTests(int, char **) { return 0; }

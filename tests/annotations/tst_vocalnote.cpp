@@ -1,0 +1,1 @@
+int runVocalNoteTests(int, char **) { return 0; }
