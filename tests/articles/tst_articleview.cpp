@@ -10,6 +10,7 @@
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttspopup.h"
 #include "articles/speech/ttsmactutorialpopup.h"
+#include "accounts/infowidget.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -145,6 +146,41 @@ private slots:
         QSignalSpy loads(page()->webView(), &QWebView::loadFinished);
         controller->showArticle(controller->currentArticleId(), QStringLiteral("par2"));
         QVERIFY(!loads.wait(800));
+    }
+
+    void fragmentIsReachedAfterLoad()
+    {
+        const QString id = articles.at(1).value("id").toString();
+        QVERIFY(show(id, QStringLiteral("par2")));
+        QCOMPARE(js("window.location.hash").toString(), QStringLiteral("#par2"));
+        QVERIFY(show(articles.first().value("id").toString()));
+        QCOMPARE(js("window.location.hash").toString(), QString());
+    }
+
+    void infoPanelOverOverlay()
+    {
+        emit page()->showRichtextInfoPopup(QStringLiteral("share"));
+        InfoWidget *info = controller->infoWidget();
+        QVERIFY(info);
+        QVERIFY(info->isVisible());
+        QVERIFY(controller->popupOverlay()->isVisible());
+        QCOMPARE(controller->popupOverlay()->size(), window->size());
+        QVERIFY(!controller->getToolBar()->isEnabled());
+        QCOMPARE(info->pos(), QPoint(window->width() / 2 - info->width() / 2, window->height() / 2 - info->height() / 2));
+        window->resize(900, 640);
+        page()->resize(900, 640);
+        QCOMPARE(info->pos(), QPoint(450 - info->width() / 2, 320 - info->height() / 2));
+        emit controller->popupOverlay()->closePopup();
+        QVERIFY(!info->isVisible());
+        QVERIFY(!controller->popupOverlay()->isVisible());
+        QVERIFY(controller->getToolBar()->isEnabled());
+        // A click on the overlay with no panel open changes nothing.
+        controller->showPopupOverlay();
+        emit controller->popupOverlay()->closePopup();
+        QVERIFY(controller->popupOverlay()->isVisible());
+        controller->hidePopupOverlay();
+        window->resize(1000, 700);
+        page()->resize(1000, 700);
     }
 
     void invalidArticleSignalsOnce()
