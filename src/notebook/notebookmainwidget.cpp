@@ -1,5 +1,6 @@
 #include "notebook/notebookmainwidget.h"
 
+#include "annotations/customstyle.h"
 #include "foundation/filemanager.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
@@ -102,6 +103,9 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent) : QWidget(parent)
             &NotebookMainWidget::showNotebookAttachment);
     hideInsertElementWidget();
 
+    auto *style = new CustomStyle;
+    style->setParent(m_webView); // a widget does not own its style
+    m_webView->setStyle(style);
     m_webView->setPage(m_webPage);
     // Relative image names of the page resolve in the editing folder.
     m_webView->setHtml(pageText, QUrl::fromLocalFile(FileManager::getNotebooksTmpFolder()));
