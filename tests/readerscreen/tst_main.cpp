@@ -1,10 +1,14 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tst_readerscreen.h"
 
 int main(int argc, char **argv)
 {
+    // Data files of the tests go below a home folder of their own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     int status = 0;
     {
@@ -37,6 +41,10 @@ int main(int argc, char **argv)
     }
     {
         TestPanels t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestPlayers t;
         status |= QTest::qExec(&t, argc, argv);
     }
     return status;

@@ -97,3 +97,19 @@ private slots:
     void groupRows();
     void indepth();
 };
+
+class TestPlayers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mediaUrl_data();
+    void mediaUrl();
+    void audioStartsPlaying();
+    void videoPopupLayout();
+    void videoInplaceStreamingQuestion();
+    void videoInplaceMissingFile();
+    void videoPopupPressStartsNothing();
+    void htmlPage_data();
+    void htmlPage();
+    void containerHostsAndDeletes();
+};

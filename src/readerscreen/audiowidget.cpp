@@ -1,0 +1,74 @@
+#include "readerscreen/audiowidget.h"
+
+#include <QGraphicsVideoItem>
+#include <QMediaPlayer>
+#include <QPalette>
+
+#include "readerscreen/graphicsbutton.h"
+#include "readerscreen/mediaurl.h"
+
+AudioWidget::AudioWidget(const QVariantMap &area, const QSize &size, QGraphicsWidget *parent)
+    : QGraphicsWidget(parent)
+    , data(area)
+{
+    setAutoFillBackground(true);
+    setAcceptHoverEvents(true);
+    player = new QMediaPlayer;
+    videoSurface = new QGraphicsVideoItem(this);
+
+    QPalette transparent = palette();
+    transparent.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::transparent));
+    QPalette black = palette();
+    black.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black));
+    setPalette(black);
+    setOpacity(0.8);
+
+    player->setVideoOutput(videoSurface);
+    player->setMedia(MediaUrl::mediaUrl(data));
+    videoSurface->setPos(0, 0);
+    videoSurface->setSize(QSizeF(150, 35));
+
+    playButton = new GraphicsButton(QPixmap(MediaUrl::playIcon()), this);
+    playButton->setPalette(transparent);
+    playButton->setGeometry(5, 5, 24, 24);
+    playButton->setCheckable(true, QPixmap(MediaUrl::pauseIcon()));
+
+    auto *rewind = new GraphicsButton(QPixmap(MediaUrl::rewindIcon()), this);
+    rewind->setPalette(transparent);
+    rewind->setGeometry(34, 5, 24, 24);
+
+    connect(playButton, &GraphicsButton::clicked, this, &AudioWidget::playAudio);
+    connect(rewind, &GraphicsButton::clicked, playButton, &GraphicsButton::setChecked);
+    connect(rewind, &GraphicsButton::clicked, this, &AudioWidget::rewindAudioPlayerSlot);
+
+    player->play();
+    playButton->setChecked();
+    resize(size);
+}
+
+AudioWidget::~AudioWidget()
+{
+    if (player) {
+        player->stop();
+        player->deleteLater();
+    }
+}
+
+void AudioWidget::playAudio()
+{
+    if (player->state() == QMediaPlayer::PlayingState)
+        player->pause();
+    else
+        player->play();
+}
+
+void AudioWidget::setAudioSize(const QSize &s)
+{
+    resize(s);
+}
+
+void AudioWidget::rewindAudioPlayerSlot()
+{
+    player->stop();
+    player->play();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QGraphicsWidget>
+#include <QSize>
+#include <QVariantMap>
+
+class GraphicsButton;
+class QGraphicsVideoItem;
+class QMediaPlayer;
+
+// The audio player of an extra content: play/pause and rewind on a black bar,
+// playing from construction.
+class AudioWidget : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    AudioWidget(const QVariantMap &data, const QSize &size, QGraphicsWidget *parent = nullptr);
+    ~AudioWidget() override;
+
+    QMediaPlayer *mediaPlayer() const { return player; }
+    GraphicsButton *playPauseButton() const { return playButton; }
+
+public slots:
+    void playAudio();
+    void setAudioSize(const QSize &s);
+
+signals:
+    void sizeChange(int width);
+    void stopAudioPlayer();
+    void unexistingFile();
+
+private slots:
+    void rewindAudioPlayerSlot();
+
+private:
+    QMediaPlayer *player = nullptr;
+    QGraphicsVideoItem *videoSurface = nullptr;
+    QVariantMap data;
+    GraphicsButton *playButton = nullptr;
+};

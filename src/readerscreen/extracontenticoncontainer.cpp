@@ -1,0 +1,37 @@
+#include "readerscreen/extracontenticoncontainer.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsWidget>
+
+ExtraContentIconContainer::ExtraContentIconContainer(QGraphicsWidget *item, const QSize &size, QWidget *parent)
+    : QGraphicsView(parent)
+{
+    resize(size);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scene = new QGraphicsScene(this);
+    scene->addItem(item);
+    setScene(scene);
+    show();
+    item->resize(QSizeF(this->size()));
+}
+
+void ExtraContentIconContainer::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    emit sizeChange(size());
+}
+
+void ExtraContentIconContainer::hideEvent(QHideEvent *event)
+{
+    QGraphicsView::hideEvent(event);
+    if (!scene())
+        return;
+    const QList<QGraphicsItem *> items = scene()->items();
+    QList<QGraphicsItem *> topLevel;
+    for (QGraphicsItem *i : items)
+        if (!i->parentItem())
+            topLevel << i;
+    for (QGraphicsItem *i : topLevel)
+        delete i;
+}

@@ -1,0 +1,45 @@
+#include "readerscreen/htmlwidget.h"
+
+#include <QGraphicsWebView>
+#include <QJsonObject>
+#include <QUrl>
+
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/pathguard.h"
+#include "readerscreen/mediaurl.h"
+
+HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidget *parent)
+    : QGraphicsWidget(parent)
+{
+    webView = new QGraphicsWebView(this);
+    webView->setPage(new LoggingWebPage(webView));
+    resize(QSizeF(size));
+    webView->setGeometry(QRectF(0, 0, size.width(), size.height()));
+
+    const QJsonObject item = MediaUrl::firstItem(data);
+    QUrl url;
+    if (data.value(QStringLiteral("embedded")).toBool()) {
+        const QString folder = item.value(QStringLiteral("fileName")).toString();
+        const QString index = item.value(QStringLiteral("indexFile")).toString();
+        // The page's folder and file come from the issue data: they must stay
+        // inside the issue's extras folder.
+        const QString extras = FileManager::getIssueExtrasFolder(data.value(QStringLiteral("issueCode")).toString());
+        const QString inFolder = PathGuard::safeJoin(extras, folder);
+        const QString path = inFolder.isEmpty() ? QString() : PathGuard::safeJoin(inFolder, index);
+        if (!path.isEmpty())
+            url = QUrl::fromLocalFile(path);
+    }
+    m_url = url;
+    webView->load(url);
+    webView->setAcceptHoverEvents(true);
+    webView->setAcceptTouchEvents(true);
+    webView->setAcceptDrops(true);
+    webView->setHandlesChildEvents(true);
+}
+
+void HtmlWidget::setSize(const QSize &s)
+{
+    resize(QSizeF(s));
+    webView->setGeometry(QRectF(0, 0, s.width(), s.height()));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QGraphicsWidget>
+#include <QMediaPlayer>
+#include <QSize>
+#include <QVariantMap>
+
+class GraphicsButton;
+class GraphicsSlider;
+class QGraphicsVideoItem;
+
+// The command bar over a video: rewind, play/pause and the progress slider.
+class VideoCommands : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    explicit VideoCommands(QGraphicsWidget *parent = nullptr);
+
+    qint64 getSliderMaximum() const;
+    GraphicsButton *playPauseButton() const { return playButton; }
+    GraphicsSlider *progressSlider() const { return slider; }
+
+public slots:
+    void sizeUpdate(int w);
+
+signals:
+    void play();
+    void rewind();
+    void sliderDurationChanged(qlonglong d);
+    void sliderPositionChanged(qlonglong p);
+    void sliderMove(qlonglong p);
+    void startVideo();
+
+private:
+    GraphicsButton *playButton = nullptr;
+    GraphicsSlider *slider = nullptr;
+};
+
+// The video player of an extra content, in a window of its own (start mode
+// 0, plays at once) or inside its page area (start mode 1, starts on a press).
+class VideoWidget : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    VideoWidget(const QVariantMap &data, const QSize &size, int startMode, QGraphicsWidget *parent = nullptr);
+    ~VideoWidget() override;
+
+    QMediaPlayer *mediaPlayer() const { return player; }
+    VideoCommands *commandBar() const { return commands; }
+
+public slots:
+    void playVideo();
+    void setPlayerPosition(qlonglong p);
+    void setVideoSize(const QSize &s);
+    void rewindVideo();
+
+signals:
+    void sizeChange(int width);
+    void startVideo();
+    void unexistingFile();
+    void videoStartToTracker(const QString &kind, const QString &title);
+
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+
+private slots:
+    void mediaStatusChangedSlot(QMediaPlayer::MediaStatus status);
+    void mediaErrorSlot(QMediaPlayer::Error error);
+
+private:
+    void initPlayer();
+
+    QMediaPlayer *player = nullptr;
+    QGraphicsVideoItem *videoSurface = nullptr;
+    VideoCommands *commands = nullptr;
+    QVariantMap data;
+    QSize videoSize; // the player is built with it
+    int startMode = 0;
+};
