@@ -2,11 +2,13 @@
 // settings that reach the page, markers stored and restored, notes, formula
 // typesetting and the start of the spoken reading.
 
+#include "articles/richtextarticlesliderelement.h"
 #include "articles/richtextcontroller.h"
 #include "articles/richtextlateralbar.h"
 #include "articles/richtextmainwidget.h"
 #include "articles/richtextmarkertoolbar.h"
 #include "articles/richtexttoolbar.h"
+#include "articles/richtexttoolpopupbar.h"
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttspopup.h"
 #include "articles/speech/ttsmactutorialpopup.h"
@@ -25,6 +27,7 @@
 #include "../testsupport_user.h"
 
 #include <QFile>
+#include <QScrollArea>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,6 +184,39 @@ private slots:
         controller->hidePopupOverlay();
         window->resize(1000, 700);
         page()->resize(1000, 700);
+    }
+
+    void sliderAndSelectionBar()
+    {
+        BlackBarButton *sliderButton = page()->leftBar()->toolButton();
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+        QVERIFY(page()->sliderArea()->isVisible());
+        page()->hideArticleSlider();
+        QVERIFY(!page()->sliderArea()->isVisible());
+        QVERIFY(sliderButton->isChecked());
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+        QVERIFY(!page()->sliderArea()->isVisible());
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+        QVERIFY(page()->sliderArea()->isVisible());
+
+        // A tile opens its article.
+        const QString last = articles.last().value("id").toString();
+        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        QTest::mouseRelease(page()->sliderElements().last(), Qt::LeftButton);
+        QCOMPARE(controller->currentArticleId(), last);
+        QVERIFY(settings.wait(5000));
+        QVERIFY(!page()->rightBar()->changeArticleButton()->isEnabled());
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+
+        QTest::mousePress(page()->rightBar()->toolButton(), Qt::LeftButton);
+        QWidget *bar = page()->toolPopupBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry().bottomRight(), page()->rect().bottomRight());
+        // The slider toggle hides it.
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QTest::mousePress(sliderButton, Qt::LeftButton);
+        QVERIFY(!page()->sliderArea()->isVisible());
     }
 
     void invalidArticleSignalsOnce()
