@@ -47,5 +47,9 @@ int main(int argc, char **argv)
         TestPlayers t;
         status |= QTest::qExec(&t, argc, argv);
     }
+    {
+        TestGallery t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
     return status;
 }

@@ -113,3 +113,19 @@ private slots:
     void htmlPage();
     void containerHostsAndDeletes();
 };
+
+class TestGallery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layoutOfThree();
+    void fiveDots();
+    void navigationWraps();
+    void dotClick();
+    void missingFile();
+    void unsafeFileNameCountsAsMissing();
+    void emptyDefinition();
+    void painting_data();
+    void painting();
+};

@@ -1,0 +1,240 @@
+#include "readerscreen/gallerywidget.h"
+
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include "foundation/filemanager.h"
+#include "foundation/iconpaths.h"
+#include "foundation/pathguard.h"
+#include "readerscreen/graphicsbutton.h"
+
+namespace {
+QPalette windowPalette(const QPalette &base, const QBrush &brush)
+{
+    QPalette pal = base;
+    pal.setBrush(QPalette::All, QPalette::Window, brush);
+    return pal;
+}
+
+QPixmap scaledIcon(const QString &path, int side)
+{
+    return QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
+
+GalleryRoundButtonBar::GalleryRoundButtonBar(int count, QGraphicsWidget *parent)
+    : QGraphicsWidget(parent)
+{
+    setAutoFillBackground(true);
+    setPalette(windowPalette(palette(), QBrush(Qt::white)));
+    setMinimumHeight(15);
+    setMaximumHeight(15);
+    setMinimumWidth(27 * count - 15);
+    setMaximumWidth(27 * count - 15);
+    const QPalette transparent = windowPalette(palette(), QBrush(Qt::transparent));
+    for (int i = 0; i < count; ++i) {
+        auto *dot = new GraphicsButton(scaledIcon(IconPaths::getGalleryRoundButtonOffIcon(), 12), this);
+        dot->setCheckable(true, scaledIcon(IconPaths::getGalleryRoundButtonOnIcon(), 12));
+        dot->setId(QString::number(i));
+        dot->setGeometry(27 * i, 9, 12, 12);
+        dot->setPalette(transparent);
+        connect(dot, &GraphicsButton::sendButtonId, this, &GalleryRoundButtonBar::getButtonId);
+        connect(this, &GalleryRoundButtonBar::getButtonId, dot, &GraphicsButton::checkButtonId);
+        connect(this, &GalleryRoundButtonBar::checkButtonId, dot, &GraphicsButton::checkButtonId);
+    }
+}
+
+QList<GraphicsButton *> GalleryRoundButtonBar::dots() const
+{
+    QList<GraphicsButton *> out;
+    for (QGraphicsItem *child : childItems())
+        if (auto *b = qobject_cast<GraphicsButton *>(child->toGraphicsObject()))
+            out << b;
+    return out;
+}
+
+GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphicsWidget *parent)
+    : QGraphicsWidget(parent)
+    , areaData(area)
+{
+    readImages();
+    currentImage = -1;
+    captionVisible = true;
+    const int w = size.width();
+    const int h = size.height();
+
+    setAutoFillBackground(true);
+    resize(QSizeF(size));
+    setPalette(windowPalette(palette(), QBrush(Qt::white)));
+    const QPalette transparent = windowPalette(palette(), QBrush(Qt::transparent));
+
+    captionProxy = new QGraphicsProxyWidget(this);
+    captionLabel = new QLabel;
+    captionLabel->setAlignment(Qt::AlignCenter);
+    captionLabel->setWordWrap(true);
+    captionLabel->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 40%)"));
+    captionProxy->setWidget(captionLabel);
+
+    nextButton = new GraphicsButton(scaledIcon(IconPaths::getGalleryNextIcon(), 30), this);
+    nextButton->setGeometry(w - 50, (h - 30) / 2 - 15, 30, 30);
+    nextButton->setPalette(transparent);
+    nextButton->setOpacity(0.8);
+
+    prevButton = new GraphicsButton(scaledIcon(IconPaths::getGalleryPrevIcon(), 30), this);
+    prevButton->setGeometry(20, (h - 30) / 2 - 15, 30, 30);
+    prevButton->setPalette(transparent);
+    prevButton->setOpacity(0.8);
+
+    roundButtonBar = new GalleryRoundButtonBar(images.size(), this);
+    roundButtonBar->setPos(w / 2 - roundButtonBar->size().width() / 2, h - 60);
+    roundButtonBar->setPalette(transparent);
+
+    connect(nextButton, &GraphicsButton::clicked, this, &GalleryWidget::setNextPicture);
+    connect(prevButton, &GraphicsButton::clicked, this, &GalleryWidget::setPrevPicture);
+    connect(roundButtonBar, &GalleryRoundButtonBar::getButtonId, this, &GalleryWidget::setImageByButton);
+    connect(this, &GalleryWidget::changePicture, roundButtonBar, &GalleryRoundButtonBar::checkButtonId);
+
+    if (images.isEmpty() || fileMissing) {
+        nextButton->hide();
+        prevButton->hide();
+    } else {
+        showCaption(0);
+        currentImage = 0;
+        emit changePicture(QStringLiteral("0"));
+    }
+}
+
+void GalleryWidget::readImages()
+{
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(areaData.value(QStringLiteral("definition")).toString().toUtf8());
+    const QJsonArray items = doc.object().value(QStringLiteral("items")).toArray();
+    const QString extras = FileManager::getIssueExtrasFolder(areaData.value(QStringLiteral("issueCode")).toString());
+    for (const QJsonValue &v : items) {
+        const QJsonObject item = v.toObject();
+        GalleryImage image;
+        image.caption = item.value(QStringLiteral("caption")).toString();
+        const QString fileName = item.value(QStringLiteral("fileName")).toString();
+        if (!item.value(QStringLiteral("serverContent")).toBool()) {
+            // A local picture must lie inside the issue's extras folder.
+            image.path = PathGuard::safeJoin(extras, fileName, "GalleryWidget::readImages()");
+            if (image.path.isEmpty() || !QFile::exists(image.path)) {
+                fileMissing = true;
+                images.clear();
+                return;
+            }
+        } else {
+            image.path = item.value(QStringLiteral("baseUri")).toString() + fileName;
+        }
+        const QSize pictureSize = QImageReader(image.path).size();
+        if (pictureSize.isValid()) {
+            image.width = pictureSize.width();
+            image.height = pictureSize.height();
+        }
+        images << image;
+    }
+}
+
+int GalleryWidget::imageCount() const
+{
+    return images.size();
+}
+
+bool GalleryWidget::isFileMissing() const
+{
+    return fileMissing;
+}
+
+QString GalleryWidget::currentCaption() const
+{
+    return captionLabel->text();
+}
+
+void GalleryWidget::showCaption(int index)
+{
+    captionLabel->setText(images.at(index).caption);
+}
+
+void GalleryWidget::setGallerySize(const QSize &s)
+{
+    const int w = s.width();
+    const int h = s.height();
+    nextButton->setGeometry(w - 50, h / 2 - 15, 30, 30);
+    prevButton->setGeometry(20, h / 2 - 15, 30, 30);
+    roundButtonBar->setPos(w / 2 - roundButtonBar->size().width() / 2, h - 60);
+    resize(QSizeF(s));
+    update();
+}
+
+void GalleryWidget::setNextPicture()
+{
+    if (images.isEmpty())
+        return;
+    currentImage = (currentImage + 1) % images.size();
+    showCaption(currentImage);
+    update();
+    emit changePicture(QString::number(currentImage));
+}
+
+void GalleryWidget::setPrevPicture()
+{
+    if (images.isEmpty())
+        return;
+    currentImage = currentImage < 1 ? images.size() - 1 : currentImage - 1;
+    showCaption(currentImage);
+    update();
+    emit changePicture(QString::number(currentImage));
+}
+
+void GalleryWidget::setImageByButton(const QString &id)
+{
+    bool ok = false;
+    const int index = id.toInt(&ok);
+    if (!ok || index < 0 || index >= images.size())
+        return;
+    currentImage = index;
+    showCaption(currentImage);
+    update();
+}
+
+void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
+        return;
+    const GalleryImage &p = images.at(currentImage);
+    const qreal W = size().width();
+    const qreal H = size().height();
+    if (p.width < W && p.height < H) {
+        captionLabel->setMinimumWidth(p.width);
+        captionLabel->setMaximumWidth(p.width);
+        captionLabel->adjustSize();
+        captionProxy->setPos(W / 2 - p.width / 2, H - captionLabel->height());
+        painter->drawPixmap(int(W / 2 - p.width / 2), int(H / 2 - p.height / 2), QPixmap(p.path));
+    } else {
+        const QSize shown = QSize(p.width, p.height).scaled(int(W), int(H), Qt::KeepAspectRatio);
+        captionLabel->setMinimumWidth(shown.width());
+        captionLabel->setMaximumWidth(shown.width());
+        captionLabel->adjustSize();
+        captionProxy->setPos(W / 2 - shown.width() / 2.0, H - captionLabel->height());
+        painter->drawPixmap(QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(),
+                                  shown.height()),
+                            QPixmap(p.path));
+    }
+}
+
+void GalleryWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    event->accept();
+    captionVisible = !captionVisible;
+    captionLabel->setVisible(captionVisible);
+    if (fileMissing)
+        emit unexistingFile();
+}

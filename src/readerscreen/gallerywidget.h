@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QGraphicsWidget>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+class GraphicsButton;
+class QGraphicsProxyWidget;
+class QLabel;
+
+struct GalleryImage
+{
+    QString path;
+    QString caption;
+    int width = 0;
+    int height = 0;
+};
+
+// The page dots of a gallery, one checkable button per picture with the
+// ids "0", "1", ...; exactly one stays checked.
+class GalleryRoundButtonBar : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    explicit GalleryRoundButtonBar(int count, QGraphicsWidget *parent = nullptr);
+
+    QList<GraphicsButton *> dots() const;
+
+signals:
+    void getButtonId(const QString &id);
+    void checkButtonId(const QString &id);
+};
+
+// The pictures of a gallery extra content, one at a time, with caption,
+// wrapping arrows and page dots.
+class GalleryWidget : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    GalleryWidget(const QVariantMap &area, const QSize &size, QGraphicsWidget *parent = nullptr);
+
+    int imageCount() const;
+    bool isFileMissing() const;
+    int getCurrentImage() const { return currentImage; }
+    QString currentCaption() const;
+    bool isCaptionVisible() const { return captionVisible; }
+    GraphicsButton *nextArrow() const { return nextButton; }
+    GraphicsButton *prevArrow() const { return prevButton; }
+    GalleryRoundButtonBar *dotBar() const { return roundButtonBar; }
+    QGraphicsProxyWidget *caption() const { return captionProxy; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+public slots:
+    void setGallerySize(const QSize &s);
+    void setNextPicture();
+    void setPrevPicture();
+    void setImageByButton(const QString &id);
+
+signals:
+    void changePicture(const QString &index);
+    void unexistingFile();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    void readImages();
+    void showCaption(int index);
+
+    QList<GalleryImage> images;
+    int currentImage = -1;
+    GraphicsButton *nextButton = nullptr;
+    GraphicsButton *prevButton = nullptr;
+    QLabel *captionLabel = nullptr;
+    QGraphicsProxyWidget *captionProxy = nullptr;
+    GalleryRoundButtonBar *roundButtonBar = nullptr;
+    bool captionVisible = true;
+    bool fileMissing = false;
+    QVariantMap areaData;
+};

@@ -1,0 +1,207 @@
+#include "tst_readerscreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "foundation/filemanager.h"
+#include "readerscreen/gallerywidget.h"
+#include "readerscreen/graphicsbutton.h"
+
+static const char *kIssue = "GAL1";
+
+static QString picture(const QString &name, const QSize &size, const QColor &color = Qt::red)
+{
+    const QString path = FileManager::getIssueExtrasFolder(kIssue) + name;
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    img.save(path);
+    return path;
+}
+
+static QVariantMap galleryArea(const QStringList &files)
+{
+    QJsonArray items;
+    int i = 0;
+    for (const QString &f : files)
+        items.append(QJsonObject{{"fileName", f}, {"caption", QString("caption %1").arg(i++)}});
+    return {{"issueCode", kIssue},
+            {"definition", QString::fromUtf8(QJsonDocument(QJsonObject{{"items", items}}).toJson())}};
+}
+
+static void pressOn(QGraphicsScene &scene, const QPointF &pos)
+{
+    QGraphicsSceneMouseEvent p(QEvent::GraphicsSceneMousePress);
+    p.setScenePos(pos);
+    p.setButton(Qt::LeftButton);
+    p.setButtons(Qt::LeftButton);
+    QApplication::sendEvent(&scene, &p);
+    QGraphicsSceneMouseEvent r(QEvent::GraphicsSceneMouseRelease);
+    r.setScenePos(pos);
+    r.setButton(Qt::LeftButton);
+    QApplication::sendEvent(&scene, &r);
+}
+
+void TestGallery::initTestCase()
+{
+    QDir().mkpath(FileManager::getIssueExtrasFolder(kIssue));
+    picture("a.png", QSize(400, 300));
+    picture("b.png", QSize(1200, 500), Qt::blue);
+    picture("c.png", QSize(600, 500), Qt::green);
+}
+
+void TestGallery::layoutOfThree()
+{
+    GalleryWidget gallery(galleryArea({"a.png", "b.png", "c.png"}), QSize(600, 500));
+    QCOMPARE(gallery.imageCount(), 3);
+    QCOMPARE(gallery.getCurrentImage(), 0);
+    QCOMPARE(gallery.currentCaption(), QString("caption 0"));
+    QCOMPARE(gallery.nextArrow()->geometry(), QRectF(550, 220, 30, 30));
+    QCOMPARE(gallery.prevArrow()->geometry(), QRectF(20, 220, 30, 30));
+    QCOMPARE(gallery.dotBar()->size().width(), 66.0);
+    QCOMPARE(gallery.dotBar()->pos(), QPointF(267, 440));
+    const auto dots = gallery.dotBar()->dots();
+    QCOMPARE(dots.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dots[i]->geometry(), QRectF(27 * i, 9, 12, 12));
+        QCOMPARE(dots[i]->isChecked(), i == 0);
+    }
+    gallery.setGallerySize(QSize(600, 500));
+    QCOMPARE(gallery.nextArrow()->geometry(), QRectF(550, 235, 30, 30));
+    QCOMPARE(gallery.prevArrow()->geometry(), QRectF(20, 235, 30, 30));
+}
+
+void TestGallery::fiveDots()
+{
+    GalleryWidget gallery(galleryArea({"a.png", "b.png", "c.png", "a.png", "b.png"}), QSize(600, 500));
+    QCOMPARE(gallery.dotBar()->size().width(), 120.0);
+    QCOMPARE(gallery.dotBar()->pos(), QPointF(240, 440));
+}
+
+void TestGallery::navigationWraps()
+{
+    GalleryWidget gallery(galleryArea({"a.png", "b.png", "c.png"}), QSize(600, 500));
+    QSignalSpy changed(&gallery, &GalleryWidget::changePicture);
+    gallery.setPrevPicture();
+    QCOMPARE(gallery.getCurrentImage(), 2);
+    QCOMPARE(gallery.currentCaption(), QString("caption 2"));
+    QVERIFY(gallery.dotBar()->dots()[2]->isChecked());
+    QVERIFY(!gallery.dotBar()->dots()[0]->isChecked());
+    gallery.setNextPicture();
+    QCOMPARE(gallery.getCurrentImage(), 0);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toString(), QString("2"));
+    QCOMPARE(changed.at(1).at(0).toString(), QString("0"));
+    gallery.setImageByButton("7");
+    QCOMPARE(gallery.getCurrentImage(), 0);
+
+    GalleryWidget one(galleryArea({"a.png"}), QSize(600, 500));
+    QSignalSpy oneChanged(&one, &GalleryWidget::changePicture);
+    one.setNextPicture();
+    one.setPrevPicture();
+    QCOMPARE(one.getCurrentImage(), 0);
+    QCOMPARE(oneChanged.count(), 2);
+    QCOMPARE(oneChanged.at(1).at(0).toString(), QString("0"));
+}
+
+void TestGallery::dotClick()
+{
+    QGraphicsScene scene;
+    auto *gallery = new GalleryWidget(galleryArea({"a.png", "b.png", "c.png"}), QSize(600, 500));
+    scene.addItem(gallery);
+    QSignalSpy changed(gallery, &GalleryWidget::changePicture);
+    GraphicsButton *dot2 = gallery->dotBar()->dots()[2];
+    pressOn(scene, dot2->mapToScene(QPointF(6, 6)));
+    QCOMPARE(gallery->getCurrentImage(), 2);
+    QCOMPARE(gallery->currentCaption(), QString("caption 2"));
+    const auto dots = gallery->dotBar()->dots();
+    QCOMPARE(dots[0]->isChecked(), false);
+    QCOMPARE(dots[1]->isChecked(), false);
+    QCOMPARE(dots[2]->isChecked(), true);
+    QCOMPARE(changed.count(), 0);
+    // Clicking the checked dot keeps it checked.
+    pressOn(scene, dot2->mapToScene(QPointF(6, 6)));
+    QCOMPARE(dots[2]->isChecked(), true);
+}
+
+void TestGallery::missingFile()
+{
+    QGraphicsScene scene;
+    auto *gallery = new GalleryWidget(galleryArea({"a.png", "gone.png", "c.png"}), QSize(600, 500));
+    scene.addItem(gallery);
+    QVERIFY(gallery->isFileMissing());
+    QCOMPARE(gallery->imageCount(), 0);
+    QVERIFY(!gallery->nextArrow()->isVisible());
+    QVERIFY(!gallery->prevArrow()->isVisible());
+    QVERIFY(gallery->dotBar()->dots().isEmpty());
+    QSignalSpy missing(gallery, &GalleryWidget::unexistingFile);
+    pressOn(scene, QPointF(300, 100));
+    QCOMPARE(missing.count(), 1);
+    QVERIFY(!gallery->isCaptionVisible());
+    pressOn(scene, QPointF(300, 100));
+    QCOMPARE(missing.count(), 2);
+    QVERIFY(gallery->isCaptionVisible());
+}
+
+void TestGallery::unsafeFileNameCountsAsMissing()
+{
+    // A picture outside the issue's extras folder is never read.
+    const QString outside = QDir::cleanPath(FileManager::getIssueExtrasFolder(kIssue) + "../../outside.png");
+    QImage(10, 10, QImage::Format_RGB32).save(outside);
+    GalleryWidget gallery(galleryArea({"../../outside.png"}), QSize(600, 500));
+    QVERIFY(gallery.isFileMissing());
+    QCOMPARE(gallery.imageCount(), 0);
+}
+
+void TestGallery::emptyDefinition()
+{
+    GalleryWidget gallery(QVariantMap{{"definition", "not json"}}, QSize(600, 500));
+    QCOMPARE(gallery.imageCount(), 0);
+    QVERIFY(!gallery.isFileMissing());
+    QSignalSpy changed(&gallery, &GalleryWidget::changePicture);
+    gallery.setNextPicture();
+    gallery.setPrevPicture();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(gallery.getCurrentImage(), -1);
+}
+
+void TestGallery::painting_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("smaller") << "a.png" << QRect(100, 100, 400, 300);
+    QTest::newRow("wider") << "b.png" << QRect(0, 125, 600, 250);
+    QTest::newRow("exact") << "c.png" << QRect(0, 0, 600, 500);
+}
+
+void TestGallery::painting()
+{
+    QFETCH(QString, file);
+    QFETCH(QRect, drawn);
+    GalleryWidget gallery(galleryArea({file}), QSize(600, 500));
+    QImage canvas(600, 500, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    gallery.paint(&painter, nullptr, nullptr);
+    painter.end();
+    const QColor white(Qt::white);
+    QVERIFY(canvas.pixelColor(drawn.topLeft()) != white);
+    QVERIFY(canvas.pixelColor(drawn.bottomRight()) != white);
+    if (drawn.left() > 0)
+        QCOMPARE(canvas.pixelColor(drawn.left() - 1, drawn.top()), white);
+    if (drawn.top() > 0)
+        QCOMPARE(canvas.pixelColor(drawn.left(), drawn.top() - 1), white);
+    auto *label = qobject_cast<QLabel *>(gallery.caption()->widget());
+    QCOMPARE(label->width(), drawn.width());
+    QCOMPARE(gallery.caption()->pos().x(), qreal(drawn.left()));
+}
