@@ -68,6 +68,9 @@ VocalNotePopup::VocalNotePopup(QWidget *parent)
     settings.setQuality(QMultimedia::LowQuality);
     settings.setEncodingMode(QMultimedia::ConstantQualityEncoding);
     recorder->setAudioSettings(settings);
+    // Without a container some back ends refuse raw PCM; the encoder reads WAV.
+    if (recorder->supportedContainers().contains(QStringLiteral("audio/x-wav")))
+        recorder->setContainerFormat(QStringLiteral("audio/x-wav"));
     probe = new QAudioProbe();
     probe->setSource(recorder);
     player = new QMediaPlayer();
@@ -86,6 +89,21 @@ VocalNotePopup::VocalNotePopup(QWidget *parent)
 
 VocalNotePopup::~VocalNotePopup()
 {
+    // Let encodings still running finish, so that no note is left with a
+    // half-written file; nothing is reported any more.
+    const QList<QProcess *> processes = findChildren<QProcess *>();
+    for (QProcess *process : processes) {
+        process->disconnect(this);
+        if (process->property("done").toBool() || process->state() == QProcess::NotRunning)
+            continue;
+        if (process->waitForFinished(10000) && process->exitStatus() == QProcess::NormalExit
+            && process->exitCode() == 0) {
+            removeFile(process->property("wavPath").toString());
+        } else {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
     player->disconnect(this);
     recorder->disconnect(this);
     probe->disconnect(this);

@@ -1,1 +1,270 @@
-int runVocalNoteTests(int, char **) { return 0; }
+#include "testsupport_user.h"
+
+#include "annotations/vocalnotepopup.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+
+#include <QAudioBuffer>
+#include <QAudioFormat>
+#include <QComboBox>
+#include <QDataStream>
+#include <QFile>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtMath>
+#include <QtTest>
+
+namespace {
+
+// A short 16-bit stereo sine tone, as the recorder would have written it.
+bool writeWav(const QString &path, int milliseconds = 500)
+{
+    const int rate = 44100;
+    const int frames = rate * milliseconds / 1000;
+    QByteArray data;
+    QDataStream samples(&data, QIODevice::WriteOnly);
+    samples.setByteOrder(QDataStream::LittleEndian);
+    for (int i = 0; i < frames; ++i) {
+        const qint16 v = static_cast<qint16>(8000 * qSin(2 * M_PI * 440 * i / rate));
+        samples << v << v;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), data.size());
+    return true;
+}
+
+// Starts a recording (there is no audio device: the recorder writes
+// nothing) and puts the WAV it would have written in its place.
+void record(VocalNotePopup &popup, qint64 reportedDuration)
+{
+    QVERIFY(QMetaObject::invokeMethod(&popup, "startRecording"));
+    QVERIFY(!popup.getWavPath().isEmpty());
+    QVERIFY(writeWav(popup.getWavPath()));
+    QVERIFY(QMetaObject::invokeMethod(&popup, "recordingDurationChanged", Q_ARG(qint64, reportedDuration)));
+}
+
+} // namespace
+
+class TestVocalNote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
+        UserTestAccess::setUsername(QStringLiteral("vera"));
+        qRegisterMetaType<QAudioBuffer>();
+    }
+
+    void stopEncodesWithTheExternalEncoder()
+    {
+        VocalNotePopup popup;
+        // A folder name with spaces and quotes reaches the encoder as one argument.
+        popup.setIssueCode(QStringLiteral("ISS 'one' $x"));
+        popup.setPageId("p7");
+        popup.prepareForNewNote();
+        record(popup, 65000);
+        QCOMPARE(popup.elapsedText(), QStringLiteral("01:05"));
+        const QString wav = popup.getWavPath();
+        const QString mp3 = popup.getOutputPath();
+        QVERIFY(QFileInfo(wav).fileName().startsWith("vocalNote_") && wav.endsWith(".wav"));
+        QVERIFY(mp3.endsWith(".mp4"));
+        QVERIFY(wav.startsWith(FileManager::getVocalNotesFolder("ISS 'one' $x")));
+
+        QSignalSpy done(&popup, &VocalNotePopup::encodingDone);
+        QSignalSpy saved(&popup, &VocalNotePopup::saveVocalNoteInplace);
+        QSignalSpy closed(&popup, &VocalNotePopup::closePopup);
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startEncoding"));
+        QCOMPARE(popup.currentIndex(), 2);
+        QCOMPARE(popup.durationText(), QStringLiteral("Note duration :  01:05"));
+        // "Position" at once: the note is handed over when the file is complete.
+        popup.buttonByText("Position")->click();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.at(0).at(0).toBool(), true);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(closed.count(), 1);
+        const QVariantMap note = saved.at(0).at(0).toMap();
+        QCOMPARE(note.value("filename").toString(), mp3);
+        QCOMPARE(note.value("duration").toLongLong(), qint64(65000));
+        QVERIFY(note.value("timestamp").toUInt() > 0);
+        QCOMPARE(saved.at(0).at(1).toString(), QStringLiteral("p7"));
+
+        QVERIFY(!QFile::exists(wav));
+        QFile encoded(mp3);
+        QVERIFY(encoded.open(QIODevice::ReadOnly));
+        const QByteArray head = encoded.read(3);
+        const bool id3 = head.startsWith("ID3");
+        const bool frame = head.size() >= 2 && quint8(head.at(0)) == 0xFF && (quint8(head.at(1)) & 0xE0) == 0xE0;
+        QVERIFY2(id3 || frame, head.toHex().constData());
+    }
+
+    void failedEncodingKeepsTheRecording()
+    {
+        VocalNotePopup popup;
+        popup.setEncoderPath(QStringLiteral("/nonexistent/encoder"));
+        popup.setIssueCode("ISS2");
+        popup.articleMode = true;
+        popup.prepareForNewNote();
+        QVERIFY(popup.buttonByText("Position")->isHidden());
+        QVERIFY(!popup.buttonByText("Save")->isHidden());
+        record(popup, 1000);
+        const QString wav = popup.getWavPath();
+        QSignalSpy done(&popup, &VocalNotePopup::encodingDone);
+        QSignalSpy saved(&popup, &VocalNotePopup::saveVocalNote);
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startEncoding"));
+        if (done.isEmpty())
+            QVERIFY(done.wait(5000));
+        QCOMPARE(done.at(0).at(0).toBool(), false);
+        QVERIFY(QFile::exists(wav));
+        popup.buttonByText("Save")->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toMap().value("filename").toString(), wav);
+    }
+
+    void threeMinutesStopByThemselves()
+    {
+        VocalNotePopup popup;
+        popup.setEncoderPath(QStringLiteral("/nonexistent/encoder"));
+        popup.setIssueCode("ISS3");
+        record(popup, 180000);
+        QCOMPARE(popup.currentIndex(), 2);
+        QCOMPARE(popup.durationText(), QStringLiteral("Note duration :  03:00"));
+    }
+
+    void cancelWhileRecording()
+    {
+        VocalNotePopup popup;
+        popup.setIssueCode("ISS4");
+        QSignalSpy closed(&popup, &VocalNotePopup::closePopup);
+        record(popup, 2000);
+        QCOMPARE(popup.currentIndex(), 1);
+        const QString wav = popup.getWavPath();
+        QVERIFY(QFile::exists(wav));
+        popup.buttonByText("Cancel")->click();
+        QVERIFY(!QFile::exists(wav));
+        QCOMPARE(popup.currentIndex(), 0);
+        QCOMPARE(popup.getDuration(), qint64(0));
+        QCOMPARE(closed.count(), 0);
+    }
+
+    void deleteExistingNote()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("vocalNote_1700000000.mp4");
+        QVERIFY(writeWav(file, 50));
+        VocalNotePopup popup;
+        popup.setDuration(3000);
+        popup.setFileName(file);
+        popup.setNoteId("42");
+        popup.setInplace(true);
+        popup.showReviewPage();
+        popup.prepareForExistingNote();
+        QCOMPARE(popup.getMode(), 1);
+        QCOMPARE(popup.durationText(), QStringLiteral("Note duration :  00:03"));
+        QVERIFY(popup.buttonByText("Repeat recording")->isHidden());
+        QSignalSpy deleted(&popup, &VocalNotePopup::deleteVocalNote);
+        QSignalSpy closed(&popup, &VocalNotePopup::closePopup);
+        popup.buttonByText("Delete note")->click();
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toInt(), 42);
+        QCOMPARE(deleted.at(0).at(1).toBool(), true);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(popup.currentIndex(), 0);
+    }
+
+    void levelMeter_data()
+    {
+        QTest::addColumn<QList<int>>("samples");
+        QTest::addColumn<int>("level");
+        QTest::newRow("peak") << QList<int>{100, -3000, 20, 2999} << 3000;
+        QTest::newRow("full scale") << QList<int>{-32768, 5} << 32768;
+        QTest::newRow("empty") << QList<int>{} << 0;
+    }
+    void levelMeter()
+    {
+        QFETCH(QList<int>, samples);
+        QByteArray data;
+        for (int s : samples) {
+            const qint16 v = static_cast<qint16>(s);
+            data.append(reinterpret_cast<const char *>(&v), sizeof v);
+        }
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleSize(16);
+        format.setSampleType(QAudioFormat::SignedInt);
+        format.setByteOrder(QAudioFormat::LittleEndian);
+        format.setCodec("audio/pcm");
+        VocalNotePopup popup;
+        popup.volumeBar()->setValue(77);
+        QVERIFY(QMetaObject::invokeMethod(&popup, "processAudioBuffer", Q_ARG(QAudioBuffer, QAudioBuffer(data, format))));
+        QTEST(popup.volumeBar()->value(), "level");
+    }
+
+    void microphoneTest()
+    {
+        VocalNotePopup popup;
+        const bool noInput = popup.microphones()->count() == 1
+                             && popup.microphones()->itemText(0) == QStringLiteral("No microphone found");
+        if (noInput)
+            QVERIFY(!popup.buttonByText("Record")->isEnabled());
+        // The test opens with or without a microphone.
+        QVERIFY(popup.buttonByText("Microphone test")->isEnabled());
+        popup.buttonByText("Microphone test")->click();
+        QCOMPARE(popup.currentIndex(), 3);
+        QCOMPARE(popup.getTestPath(), FileManager::getUserFolder() + QStringLiteral("microphone_test.wav"));
+        QVERIFY(writeWav(popup.getTestPath(), 50));
+        popup.buttonByText("Test finished")->click();
+        QVERIFY(!QFile::exists(popup.getTestPath()));
+        QCOMPARE(popup.currentIndex(), 0);
+    }
+
+    void closingWaitsForARunningEncoding()
+    {
+        QString wav, mp3;
+        {
+            VocalNotePopup popup;
+            popup.setIssueCode("ISS5");
+            record(popup, 500);
+            wav = popup.getWavPath();
+            mp3 = popup.getOutputPath();
+            QVERIFY(QMetaObject::invokeMethod(&popup, "startEncoding"));
+            QVERIFY(popup.isEncoding());
+        }
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        QVERIFY(!QFile::exists(wav));
+    }
+
+    void centredInParent()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 50, 1001, 801);
+        VocalNotePopup popup;
+        popup.setParent(&parent, popup.windowFlags());
+        popup.centerInParent();
+        QCOMPARE(popup.geometry(), QRect(100 + 500 - 225, 50 + 400 - 125, 450, 250));
+    }
+};
+
+int runVocalNoteTests(int argc, char **argv)
+{
+    TestVocalNote t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_vocalnote.moc"
