@@ -68,6 +68,7 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("vera"));
         qRegisterMetaType<QAudioBuffer>();
+        qRegisterMetaType<QMediaPlayer::State>();
     }
 
     void stopEncodesWithTheExternalEncoder()
@@ -248,6 +249,37 @@ private slots:
         }
         QVERIFY(QFileInfo(mp3).size() > 0);
         QVERIFY(!QFile::exists(wav));
+    }
+
+    void playbackUsesAFreshMp3Copy()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("vocalNote_1700000001.mp4");
+        QVERIFY(writeWav(file, 50));
+        // A copy left over from an earlier run must not be played instead.
+        {
+            QFile stale(file + ".mp3");
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("stale");
+        }
+        VocalNotePopup popup;
+        popup.setFileName(file);
+        popup.showReviewPage();
+        QVERIFY(QMetaObject::invokeMethod(&popup, "mediaPlayerStartSlot"));
+        const QString copy = popup.getPlaybackCopyPath();
+        QCOMPARE(copy, file + ".mp3");
+        QFile played(copy);
+        QVERIFY(played.open(QIODevice::ReadOnly));
+        QFile original(file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(played.readAll(), original.readAll());
+        played.close();
+        QVERIFY(QMetaObject::invokeMethod(&popup, "mediaPlayerStopSlot"));
+        QVERIFY(QMetaObject::invokeMethod(&popup, "audioPlayerStateChanged",
+                                          Q_ARG(QMediaPlayer::State, QMediaPlayer::StoppedState)));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(popup.getPlaybackCopyPath().isEmpty());
+        QVERIFY(QFile::exists(file));
     }
 
     void centredInParent()
