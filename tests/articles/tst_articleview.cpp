@@ -336,6 +336,29 @@ private slots:
         QCOMPARE(highlightCount(), 0);
     }
 
+    void markerTextWithQuotesAndBackslashesRoundTrips()
+    {
+        IssueManager::getInstance()->deleteMarkers(articles.first().value("id").toString());
+        QVERIFY(show(articles.first().value("id").toString()));
+        QCOMPARE(highlightCount(), 0);
+        // The first long text node of the body starts with quotes and a backslash.
+        js(QString::fromLatin1(kSelectText).arg(0).arg(14));
+        js(QString::fromLatin1("(function(){var r=window.getSelection().getRangeAt(0); var t=r.startContainer;"
+                               "t.data='say \\\"hi\\\" C:\\\\di' + t.data.substring(14);"
+                               "r=document.createRange(); r.setStart(t,0); r.setEnd(t,14);"
+                               "var s=window.getSelection(); s.removeAllRanges(); s.addRange(r);})()"));
+        QSignalSpy markers(page(), &RichtextMainWidget::markersSelected);
+        QTest::mousePress(page()->markerToolbar()->colorButtons().at(3), Qt::LeftButton);
+        QCOMPARE(markers.count(), 1);
+        const QString stored = markers.at(0).at(0).toString();
+        const QJsonArray parsed = QJsonDocument::fromJson(stored.toUtf8()).array();
+        QCOMPARE(parsed.at(0).toObject().value("text").toString(), QStringLiteral("say \"hi\" C:\\di"));
+        page()->setMarkers(stored);
+        QCOMPARE(highlightCount(), 1);
+        QCOMPARE(page()->getMarkers(), stored);
+        IssueManager::getInstance()->deleteMarkers(articles.first().value("id").toString());
+    }
+
     void textNotesAreStoredUpdatedAndDeleted()
     {
         const QString id = articles.first().value("id").toString();
@@ -487,6 +510,10 @@ private slots:
         QCOMPARE(js("document.getElementById('articleBody').innerHTML").toString(), before);
         QVERIFY(controller->ttsPopup());
         QVERIFY(controller->ttsPopup()->isVisible());
+        // A second request replaces the popup.
+        QMetaObject::invokeMethod(page(), "processTtsText");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->findChildren<TTSPopup *>().size(), 1);
         QMetaObject::invokeMethod(controller, "hideTTSPopup");
         QVERIFY(!controller->ttsPopup());
         QVERIFY(!controller->popupOverlay()->isVisible());
