@@ -5,6 +5,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -215,4 +216,41 @@ void TestNoteInplace::pageWithoutSizeReportsZero()
     mouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(300, 300), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0), QVariantList({11, 0.0, 0.0}));
+}
+
+void TestNoteInplace::iconByType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("text") << "text" << true;
+    QTest::newRow("hyperlink") << "hyperlink" << true;
+    QTest::newRow("vocal") << "vocal" << true;
+    QTest::newRow("audio") << "audio" << true;
+    QTest::newRow("other") << "drawing" << false;
+}
+
+void TestNoteInplace::iconByType()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, drawn);
+    NoteInplace note(inplaceMap(type));
+    QImage canvas(25, 25, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    note.paint(&painter, nullptr, nullptr);
+    painter.end();
+    bool any = false;
+    for (int y = 0; y < 25 && !any; ++y)
+        for (int x = 0; x < 25 && !any; ++x)
+            any = qAlpha(canvas.pixel(x, y)) != 0;
+    QCOMPARE(any, drawn);
+    if (type == "audio") {
+        NoteInplace vocal(inplaceMap("vocal"));
+        QImage other(25, 25, QImage::Format_ARGB32);
+        other.fill(Qt::transparent);
+        QPainter p2(&other);
+        vocal.paint(&p2, nullptr, nullptr);
+        p2.end();
+        QCOMPARE(canvas, other);
+    }
 }

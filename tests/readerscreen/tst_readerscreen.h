@@ -70,6 +70,8 @@ private slots:
     void dragReportsFractions();
     void dragBackToSavedPlaceIsSilent();
     void pageWithoutSizeReportsZero();
+    void iconByType_data();
+    void iconByType();
 };
 
 class TestCapture : public QObject
