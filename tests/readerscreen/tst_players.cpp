@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMediaContent>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,19 @@ void TestPlayers::mediaUrl()
     QCOMPARE(MediaUrl::mediaUrl(record).toString(), url);
 }
 
+static void press(QGraphicsScene &scene, const QPointF &pos)
+{
+    QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMousePress);
+    e.setScenePos(pos);
+    e.setButton(Qt::LeftButton);
+    e.setButtons(Qt::LeftButton);
+    QApplication::sendEvent(&scene, &e);
+    QGraphicsSceneMouseEvent r(QEvent::GraphicsSceneMouseRelease);
+    r.setScenePos(pos);
+    r.setButton(Qt::LeftButton);
+    QApplication::sendEvent(&scene, &r);
+}
+
 void TestPlayers::audioStartsPlaying()
 {
     for (const QString &icon : {MediaUrl::playIcon(), MediaUrl::pauseIcon(), MediaUrl::rewindIcon()})
@@ -61,6 +76,18 @@ void TestPlayers::audioStartsPlaying()
     QCOMPARE(audio.size(), QSizeF(150, 35));
     QVERIFY(audio.playPauseButton()->isChecked()); // pause image shows
     QCOMPARE(audio.playPauseButton()->geometry(), QRectF(5, 5, 24, 24));
+    {
+        // Play/pause shows the play image, rewind the pause image again.
+        QGraphicsScene scene;
+        auto *item = new AudioWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "n.mp3"}}),
+                                     QSize(150, 35));
+        scene.addItem(item);
+        press(scene, QPointF(10, 10));
+        QVERIFY(!item->playPauseButton()->isChecked());
+        press(scene, QPointF(40, 10));
+        QVERIFY(item->playPauseButton()->isChecked());
+        QCOMPARE(item->mediaPlayer()->media().request().url().toString(), QString("http://127.0.0.1:9/n.mp3"));
+    }
     audio.setAudioSize(QSize(300, 60));
     QCOMPARE(audio.size(), QSizeF(300, 60));
     QCOMPARE(audio.playPauseButton()->geometry(), QRectF(5, 5, 24, 24));
@@ -81,19 +108,6 @@ void TestPlayers::videoPopupLayout()
     video.setVideoSize(QSize(900, 700));
     QCOMPARE(video.commandBar()->geometry(), QRectF(0, 665, 900, 35));
     QCOMPARE(slider->geometry().width(), 821.0);
-}
-
-static void press(QGraphicsScene &scene, const QPointF &pos)
-{
-    QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMousePress);
-    e.setScenePos(pos);
-    e.setButton(Qt::LeftButton);
-    e.setButtons(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &e);
-    QGraphicsSceneMouseEvent r(QEvent::GraphicsSceneMouseRelease);
-    r.setScenePos(pos);
-    r.setButton(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &r);
 }
 
 void TestPlayers::videoInplaceStreamingQuestion()
