@@ -111,7 +111,8 @@ private:
 
     QWidget *m_main_window = nullptr;
     TransparentWidget *m_popup_overlay = nullptr;
-    RichtextMainWidget *m_main_widget = nullptr;
+    // Guarded: the shell puts the widget into its window, which may go first.
+    QPointer<RichtextMainWidget> m_main_widget;
     RichtextToolBar *m_tool_bar = nullptr;
     QString m_template_html;
     QString m_current_article_id;
