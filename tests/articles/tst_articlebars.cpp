@@ -268,6 +268,21 @@ private slots:
         QMetaObject::invokeMethod(&popup, "closePopupSlot");
         QCOMPARE(closed.count(), 2);
     }
+
+    void articleListOwnerMayDestroyPopupOnChoice()
+    {
+        auto *popup = new ArticlesListPopup({QStringLiteral("701"), QStringLiteral("702")});
+        QString chosen;
+        connect(popup, &ArticlesListPopup::openArticle, this, [&](const QString &id) {
+            chosen = id;
+            popup->deleteLater();
+        });
+        QPointer<ArticlesListPopup> guard(popup);
+        QTest::mouseRelease(popup->listWidget()->findChildren<ArticlesListElement *>().at(1), Qt::LeftButton);
+        QCOMPARE(chosen, QStringLiteral("702"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+    }
 };
 
 int runArticleBarsTests(int argc, char **argv)
