@@ -388,8 +388,17 @@ void VocalNotePopup::prepareRecordingFiles()
     }
     wavName = QStringLiteral("vocalNote_") + utcSeconds() + QStringLiteral(".wav");
     wavPath = folder + wavName;
-    outputName = QStringLiteral("vocalNote_") + utcSeconds() + QStringLiteral(".mp4");
-    outputPath = folder + outputName;
+    // A note saved within the same second already owns that name: never
+    // let a new recording overwrite a stored note's audio.
+    qint64 seconds = utcSeconds().toLongLong();
+    do {
+        outputName = QStringLiteral("vocalNote_") + QString::number(seconds++) + QStringLiteral(".mp4");
+        outputPath = folder + outputName;
+    } while (QFile::exists(outputPath));
+    while (QFile::exists(wavPath)) {
+        wavName = QStringLiteral("vocalNote_") + QString::number(seconds++) + QStringLiteral(".wav");
+        wavPath = folder + wavName;
+    }
     QDir().mkpath(folder);
 }
 

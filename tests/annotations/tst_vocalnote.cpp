@@ -8,6 +8,8 @@
 #include <QAudioFormat>
 #include <QComboBox>
 #include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProgressBar>
@@ -144,6 +146,26 @@ private slots:
         record(popup, 180000);
         QCOMPARE(popup.currentIndex(), 2);
         QCOMPARE(popup.durationText(), QStringLiteral("Note duration :  03:00"));
+    }
+
+    void newRecordingNeverReusesAStoredName()
+    {
+        const QString folder = FileManager::getVocalNotesFolder("ISS6");
+        QDir().mkpath(folder);
+        const qint64 now = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
+        QStringList stored;
+        for (qint64 s = now - 1; s <= now + 3; ++s) {
+            stored << folder + QStringLiteral("vocalNote_%1.mp4").arg(s);
+            QFile f(stored.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("stored");
+        }
+        VocalNotePopup popup;
+        popup.setIssueCode("ISS6");
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startRecording"));
+        QVERIFY(!stored.contains(popup.getOutputPath()));
+        QVERIFY(QFileInfo(popup.getOutputPath()).fileName().startsWith("vocalNote_"));
+        QVERIFY(!QFile::exists(popup.getWavPath()));
     }
 
     void cancelWhileRecording()
