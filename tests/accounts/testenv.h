@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/testsupport.h"
+
 #include "samplepublisher/samplepublisher.h"
 
 #include <QJsonObject>
@@ -46,21 +48,12 @@ bool loginOnline(const char *username, const char *password);
 int unixMode(const QString &path);
 
 // Every message logged while the recorder lives.
-class LogRecorder
-{
-public:
-    LogRecorder();
-    ~LogRecorder();
-    QStringList messages() const;
-    bool contains(const QString &text) const;
-};
 
 // Test classes of the program, run one after the other by main().
-using Factory = std::function<QObject *()>;
-std::vector<Factory> &registry();
-struct Register {
-    explicit Register(Factory f) { registry().push_back(std::move(f)); }
-};
+using LogRecorder = TestSupport::LogRecorder;
+using Factory = TestSupport::Factory;
+using TestSupport::registry;
+using Register = TestSupport::Register;
 
 } // namespace TestEnv
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/testsupport.h"
+
 #include "samplepublisher/samplepublisher.h"
 
 #include <QObject>
@@ -25,20 +27,11 @@ void reset();
 bool setOnline(bool online);
 
 // Every message logged while the recorder lives.
-class LogRecorder
-{
-public:
-    LogRecorder();
-    ~LogRecorder();
-    QStringList messages() const;
-    bool contains(const QString &text) const;
-};
 
-using Factory = std::function<QObject *()>;
-std::vector<Factory> &registry();
-struct Register {
-    explicit Register(Factory f) { registry().push_back(std::move(f)); }
-};
+using LogRecorder = TestSupport::LogRecorder;
+using Factory = TestSupport::Factory;
+using TestSupport::registry;
+using Register = TestSupport::Register;
 
 } // namespace TestEnv
 

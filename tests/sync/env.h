@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/testsupport.h"
+
 #include "samplepublisher/samplepublisher.h"
 
 #include <QString>
@@ -27,20 +29,11 @@ Sync *freshSync();
 bool waitUntil(const std::function<bool()> &condition, int ms = 10000);
 
 // Every message logged while the recorder lives.
-class LogRecorder
-{
-public:
-    LogRecorder();
-    ~LogRecorder();
-    QStringList messages() const;
-    bool contains(const QString &text) const;
-};
 
-using Factory = std::function<QObject *()>;
-std::vector<Factory> &registry();
-struct Register {
-    explicit Register(Factory f) { registry().push_back(std::move(f)); }
-};
+using LogRecorder = TestSupport::LogRecorder;
+using Factory = TestSupport::Factory;
+using TestSupport::registry;
+using Register = TestSupport::Register;
 
 } // namespace SyncEnv
 

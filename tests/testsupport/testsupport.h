@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Helpers shared by the test programs.
+namespace TestSupport {
+
+// Records the program's log lines (every message type) while at least one
+// recorder lives; the messages still reach the previous handler.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+    QStringList messages() const;
+    bool contains(const QString &text) const;
+};
+
+// Test classes of a program that runs several, one after the other.
+using Factory = std::function<QObject *()>;
+std::vector<Factory> &registry();
+struct Register {
+    explicit Register(Factory f) { registry().push_back(std::move(f)); }
+};
+
+} // namespace TestSupport
