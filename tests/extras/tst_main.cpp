@@ -29,20 +29,8 @@ int main(int argc, char **argv)
     }
     TestEnv::reset();
 
-    // "tst_extras [TestClass] [QTest options]" runs one class only.
-    QString only;
-    QStringList args = app.arguments();
-    if (args.size() > 1 && args.at(1).startsWith(QLatin1String("Test"))) {
-        only = args.at(1);
-        args.removeAt(1);
-    }
-    int failures = 0;
-    for (const TestEnv::Factory &make : TestEnv::registry()) {
-        std::unique_ptr<QObject> test(make());
-        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className()))
-            continue;
-        failures += QTest::qExec(test.get(), args);
-    }
+    // "<program> [TestClass] [QTest options]" runs one class only.
+    const int failures = TestSupport::runRegistered(app.arguments());
     OnlineStatus::destroy();
     User::destroy();
     TestEnv::publisher().stop();

@@ -1,7 +1,11 @@
 #include "testsupport/testsupport.h"
 
+#include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTest>
+
+#include <memory>
 
 namespace TestSupport {
 
@@ -57,6 +61,73 @@ std::vector<Factory> &registry()
 {
     static std::vector<Factory> r;
     return r;
+}
+
+int runRegistered(QStringList arguments)
+{
+    QString only;
+    if (arguments.size() > 1 && arguments.at(1).startsWith(QLatin1String("Test"))) {
+        only = arguments.at(1);
+        arguments.removeAt(1);
+    }
+    int failures = 0;
+    for (const Factory &make : registry()) {
+        std::unique_ptr<QObject> test(make());
+        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className()))
+            continue;
+        failures += QTest::qExec(test.get(), arguments) != 0 ? 1 : 0;
+    }
+    return failures;
+}
+
+namespace {
+// True when the test class has a test function of that name.
+bool hasFunction(const QObject *test, const QString &name)
+{
+    const QMetaObject *meta = test->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (QString::fromLatin1(meta->method(i).name()) == name.section(QLatin1Char(':'), 0, 0))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factories)
+{
+    const QStringList valueOptions = {"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay", "-seed"};
+    QList<QByteArray> options;
+    QStringList functions;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1Char('-'))) {
+            options << argv[i];
+            if (valueOptions.contains(arg) && i + 1 < argc)
+                options << argv[++i];
+        } else {
+            functions << arg;
+        }
+    }
+    int status = 0;
+    for (auto factory : factories) {
+        std::unique_ptr<QObject> test(factory());
+        QList<QByteArray> args = {QByteArray(argv[0])};
+        args += options;
+        bool selected = functions.isEmpty();
+        for (const QString &function : qAsConst(functions)) {
+            if (hasFunction(test.get(), function)) {
+                args << function.toLocal8Bit();
+                selected = true;
+            }
+        }
+        if (!selected)
+            continue;
+        std::vector<char *> pointers;
+        for (QByteArray &arg : args)
+            pointers.push_back(arg.data());
+        status |= QTest::qExec(test.get(), int(pointers.size()), pointers.data());
+    }
+    return status;
 }
 
 } // namespace TestSupport

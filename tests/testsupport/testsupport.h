@@ -29,4 +29,14 @@ struct Register {
     explicit Register(Factory f) { registry().push_back(std::move(f)); }
 };
 
+// Runs every registered class with the program's arguments; a first
+// argument naming a class ("TestLogin") runs that class only. Returns the
+// number of classes that failed.
+int runRegistered(QStringList arguments);
+
+// Runs the given classes one after the other; test function names on the
+// command line run only in the classes that have them, options go to every
+// class. Returns 0 when all passed.
+int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factories);
+
 } // namespace TestSupport
