@@ -1,5 +1,4 @@
-#include <QApplication>
-#include <QTemporaryDir>
+#include "testsupport/testsupport.h"
 
 int runSpeechKitTests(int argc, char **argv);
 int runSpeechSynthTests(int argc, char **argv);
@@ -8,15 +7,5 @@ int runTTSPopupTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    int status = 0;
-    status |= runSpeechKitTests(argc, argv);
-    status |= runSpeechSynthTests(argc, argv);
-    status |= runVoiceTableTests(argc, argv);
-    status |= runTTSPopupTests(argc, argv);
-    return status;
+    return TestSupport::runInTemporaryHome(argc, argv, {runSpeechKitTests, runSpeechSynthTests, runVoiceTableTests, runTTSPopupTests});
 }

@@ -1,6 +1,4 @@
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtTest>
+#include "testsupport/testsupport.h"
 
 #include <time.h>
 
@@ -15,14 +13,5 @@ int main(int argc, char **argv)
     qputenv("TZ", "Europe/Rome");
     tzset();
     // One data folder for the whole program; the test classes differ by user.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    int status = 0;
-    status |= runIssueManagerTests(argc, argv);
-    status |= runUserContentsDbTests(argc, argv);
-    status |= runCatalogManagerTests(argc, argv);
-    return status;
+    return TestSupport::runInTemporaryHome(argc, argv, {runIssueManagerTests, runUserContentsDbTests, runCatalogManagerTests});
 }

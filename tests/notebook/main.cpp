@@ -1,18 +1,9 @@
-#include <QApplication>
-#include <QTemporaryDir>
+#include "testsupport/testsupport.h"
 
 int runBarTests(int argc, char **argv);
 int runEditorTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    int status = 0;
-    status |= runBarTests(argc, argv);
-    status |= runEditorTests(argc, argv);
-    return status;
+    return TestSupport::runInTemporaryHome(argc, argv, {runBarTests, runEditorTests});
 }

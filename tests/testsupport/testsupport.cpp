@@ -1,8 +1,10 @@
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -127,6 +129,19 @@ int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factori
             pointers.push_back(arg.data());
         status |= QTest::qExec(test.get(), int(pointers.size()), pointers.data());
     }
+    return status;
+}
+
+int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    int status = 0;
+    for (Runner run : runners)
+        status |= run(argc, argv);
     return status;
 }
 

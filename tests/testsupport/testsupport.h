@@ -39,4 +39,10 @@ int runRegistered(QStringList arguments);
 // class. Returns 0 when all passed.
 int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factories);
 
+// The main() of a program made of several test runners: gives the program
+// a temporary home folder (so no path reaches the real one), builds the
+// application and runs every runner; returns 0 when all passed.
+using Runner = int (*)(int argc, char **argv);
+int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners);
+
 } // namespace TestSupport
