@@ -1,4 +1,5 @@
 #include "notebook/notebookimagebar.h"
+#include "notebook/notebookbarparts.h"
 
 #include <QToolButton>
 
@@ -12,14 +13,6 @@ QToolButton *textButton(const QString &text)
     return b;
 }
 
-QWidget *fixedBlank(int width)
-{
-    auto *w = new QWidget;
-    w->setMinimumWidth(width);
-    w->setMaximumWidth(width);
-    return w;
-}
-
 } // namespace
 
 NotebookImageBar::NotebookImageBar(QWidget *parent) : QToolBar(parent)
@@ -31,8 +24,8 @@ NotebookImageBar::NotebookImageBar(QWidget *parent) : QToolBar(parent)
 
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QWidget *left = fixedBlank(7);
-    QWidget *right = fixedBlank(7);
+    QWidget *left = NotebookBarParts::fixedBlank(7);
+    QWidget *right = NotebookBarParts::fixedBlank(7);
 
     m_cutButton = textButton(tr("Taglia"));
     m_copyButton = textButton(tr("Copia"));

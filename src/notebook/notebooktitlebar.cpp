@@ -1,4 +1,5 @@
 #include "notebook/notebooktitlebar.h"
+#include "notebook/notebookbarparts.h"
 
 #include <QAction>
 #include <QFont>
@@ -18,18 +19,6 @@ void TitleLineEdit::focusOutEvent(QFocusEvent *event)
     emit focusOut();
 }
 
-namespace {
-
-QWidget *fixedBlank(int width)
-{
-    auto *w = new QWidget;
-    w->setMinimumWidth(width);
-    w->setMaximumWidth(width);
-    return w;
-}
-
-} // namespace
-
 NotebookTitleBar::NotebookTitleBar(QWidget *parent) : QToolBar(parent)
 {
     setAutoFillBackground(true);
@@ -39,8 +28,8 @@ NotebookTitleBar::NotebookTitleBar(QWidget *parent) : QToolBar(parent)
 
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QWidget *blank7 = fixedBlank(7);
-    QWidget *blank15 = fixedBlank(15);
+    QWidget *blank7 = NotebookBarParts::fixedBlank(7);
+    QWidget *blank15 = NotebookBarParts::fixedBlank(15);
 
     QFont font;
     font.setWeight(75);

@@ -1,4 +1,5 @@
 #include "notebook/notebooktoolbar.h"
+#include "notebook/notebookbarparts.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,14 +21,6 @@ NotebookToolBarButton *styleButton(const QString &stem)
 QString state(bool on)
 {
     return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QWidget *fixedBlank(int width)
-{
-    auto *w = new QWidget;
-    w->setMinimumWidth(width);
-    w->setMaximumWidth(width);
-    return w;
 }
 
 } // namespace
@@ -89,7 +82,7 @@ NotebookToolBar::NotebookToolBar(QWidget *parent) : QToolBar(parent)
 
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QWidget *blank = fixedBlank(7);
+    QWidget *blank = NotebookBarParts::fixedBlank(7);
 
     auto *label = new QLabel(tr("Font : "));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -88,16 +88,7 @@ Sync::~Sync()
     delete m_postprocessor;
     m_postprocessor = nullptr;
     // The workers are gone, nothing points at the actions any more.
-    const QList<SyncAction *> all = m_actions + m_single_actions;
-    m_actions.clear();
-    m_single_actions.clear();
-    for (SyncAction *action : all) {
-        if (!action)
-            continue;
-        if (action->getType() == SYNC_ACTION_TYPE_SEND || action->getType() == SYNC_ACTION_TYPE_UPDATE)
-            delete action->getItem();
-        delete action;
-    }
+    deleteActions();
 }
 
 QString Sync::generateSyncId()
@@ -221,11 +212,10 @@ void Sync::finishRequest()
     }
 }
 
-void Sync::releaseActions()
+// Deletes the actions of the last run and of notification downloads, with
+// the items that send and update actions own.
+void Sync::deleteActions()
 {
-    // The workers are idle here; make them forget the pointers first.
-    m_executor->releaseActions();
-    m_postprocessor->releaseActions();
     const QList<SyncAction *> all = m_actions + m_single_actions;
     m_actions.clear();
     m_single_actions.clear();
@@ -236,6 +226,14 @@ void Sync::releaseActions()
             delete action->getItem();
         delete action;
     }
+}
+
+void Sync::releaseActions()
+{
+    // The workers are idle here; make them forget the pointers first.
+    m_executor->releaseActions();
+    m_postprocessor->releaseActions();
+    deleteActions();
 }
 
 // ---- Resource list ----------------------------------------------------------

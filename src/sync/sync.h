@@ -101,6 +101,7 @@ private:
     bool isIdle() const;
     void sendListRequest();
     void releaseActions();
+    void deleteActions();
 
     SyncExecutor *m_executor = nullptr;
     SyncPostprocessor *m_postprocessor = nullptr;
