@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -44,5 +45,16 @@ int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factori
 // application and runs every runner; returns 0 when all passed.
 using Runner = int (*)(int argc, char **argv);
 int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners);
+
+// Runs the test classes given as template arguments, one after the other,
+// each default-constructed; returns 0 when all passed.
+template <typename... Tests>
+int runEach(int argc, char **argv)
+{
+    int status = 0;
+    auto runOne = [&](auto &&test) { status |= QTest::qExec(&test, argc, argv); };
+    (runOne(Tests()), ...);
+    return status;
+}
 
 } // namespace TestSupport

@@ -267,6 +267,15 @@ bool findBook(State &state, const QString &code, BookRecord *out)
     return false;
 }
 
+// The book the route's first capture names; answers 404 when there is none.
+bool findRequestedBook(State &state, const Request &req, Response &res, BookRecord *out)
+{
+    if (findBook(state, QString::fromStdString(req.matches[1].str()), out))
+        return true;
+    sendError(res, 404, "no such issue");
+    return false;
+}
+
 QList<SampleBook::CatalogEntry> catalogEntries(State &state)
 {
     QMap<QString, SampleBook::CatalogEntry> byCode;
@@ -509,10 +518,8 @@ void registerContentRoutes(SamplePublisher &publisher)
         if (!checkType(req, res, *state, &test))
             return;
         BookRecord book;
-        if (!findBook(*state, QString::fromStdString(req.matches[1].str()), &book)) {
-            sendError(res, 404, "no such issue");
+        if (!findRequestedBook(*state, req, res, &book))
             return;
-        }
         const int position = std::stoi(req.matches[2].str());
         if (position < 1 || position > book.spec.pages || !BookCache::canMakeBooks()) {
             sendError(res, 404, "no such page");
@@ -535,10 +542,8 @@ void registerContentRoutes(SamplePublisher &publisher)
         if (!checkType(req, res, *state, &test))
             return;
         BookRecord book;
-        if (!findBook(*state, QString::fromStdString(req.matches[1].str()), &book)) {
-            sendError(res, 404, "no such issue");
+        if (!findRequestedBook(*state, req, res, &book))
             return;
-        }
         if (!BookCache::canMakeBooks()) {
             sendError(res, 503, "sample books need a QGuiApplication");
             return;
@@ -561,10 +566,8 @@ void registerContentRoutes(SamplePublisher &publisher)
         if (!checkClient(req, res))
             return;
         BookRecord book;
-        if (!findBook(*state, QString::fromStdString(req.matches[1].str()), &book)) {
-            sendError(res, 404, "no such issue");
+        if (!findRequestedBook(*state, req, res, &book))
             return;
-        }
         const QString dir = BookCache::instance().packages(book.spec);
         const QByteArray json = dir.isEmpty() ? QByteArray()
                                               : zipEntry(dir + QStringLiteral("/extras.zip"), QStringLiteral("tools/tools.json"));
@@ -581,10 +584,8 @@ void registerContentRoutes(SamplePublisher &publisher)
         if (!checkClient(req, res))
             return;
         BookRecord book;
-        if (!findBook(*state, QString::fromStdString(req.matches[1].str()), &book)) {
-            sendError(res, 404, "no such issue");
+        if (!findRequestedBook(*state, req, res, &book))
             return;
-        }
         bool ok = false;
         const QString page = QString::fromStdString(req.matches[2].str());
         const int position = page.toInt(&ok);
