@@ -2,8 +2,10 @@
 # Adds every .cpp/.h/.c below the calling folder to the one static library
 # `appcore` that the program, the tools and the tests link. <name> becomes a
 # target that stands for `appcore`, so code can still name the subsystem it
-# needs. DEPS that are not subsystems (third-party targets) are linked to
-# `appcore`.
+# needs. DEPS are the third-party targets the folder needs; they are linked
+# to `appcore`. Which folders a folder may include is the order of the
+# layers (APP_SUBSYSTEMS in the top CMakeLists.txt), checked by
+# cmake/CheckLayers.cmake.
 function(app_subsystem name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS

@@ -1,7 +1,7 @@
 #include "accounts/notificationswidget.h"
 
 #include "foundation/messagebox.h"
-#include "readerscreen/indexlistbutton.h"
+#include "foundation/indexlistbutton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

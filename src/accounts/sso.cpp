@@ -4,7 +4,7 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/networktrust.h"
 #include "accounts/onlinestatus.h"
-#include "downloads/usercatalog.h"
+#include "accounts/usercatalog.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 

@@ -8,6 +8,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
+#include "issuedata/issuemanager.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -74,6 +75,9 @@ void User::destroy()
 
 User::User()
 {
+    // The lower layers learn whose data is in use from here.
+    FileManager::setUserNameProvider([this] { return username; });
+    IssueManager::setTeacherFlagProvider([this] { return canSeeTeacherContents(); });
     SSO *sso = SSO::getInstance();
     connect(sso, &SSO::ready, this, &User::ssoReady);
     connect(sso, &SSO::error, this, &User::ssoError);
@@ -82,13 +86,19 @@ User::User()
 
 User::~User()
 {
+    FileManager::setUserNameProvider(nullptr);
+    IssueManager::setTeacherFlagProvider(nullptr);
     SSO::destroy();
 }
 
 QString User::getUsername() const { return username; }
 QString User::getPassword() const { return password; }
 UserData User::getUserData() const { return userData; }
-void User::setTeacher(bool value) { teacher = value; }
+void User::setTeacher(bool value)
+{
+    teacher = value;
+    IssueManager::resetTeacherFlag();
+}
 
 QString User::getUserID() const
 {
@@ -170,6 +180,7 @@ void User::login(const QString &name, const QString &pass)
 void User::logout()
 {
     SSO::getInstance()->logout();
+    IssueManager::resetTeacherFlag();
 }
 
 void User::ssoError(const QString &cause)
@@ -195,6 +206,7 @@ void User::gotLoggedIn(bool isItLoggedIn, const UserData &data)
         loginInProgress = false;
         reloginPending = false;
         userData = data;
+        IssueManager::resetTeacherFlag();
         saveCredentials();
         saveUserData(username, data);
         savePasswordDigest(username, password);

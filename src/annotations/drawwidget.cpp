@@ -1,6 +1,6 @@
 #include "annotations/drawwidget.h"
 
-#include "articles/markercolor.h"
+#include "foundation/markercolor.h"
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotations/annotationtypes.h"
+#include "foundation/annotationtypes.h"
 
 #include <QPointF>
 #include <QVariantMap>

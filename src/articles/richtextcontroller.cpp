@@ -15,7 +15,7 @@
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
 #include "sync/sync.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 
 #include <QCoreApplication>

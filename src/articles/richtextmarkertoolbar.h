@@ -1,6 +1,6 @@
 #pragma once
 
-#include "articles/markercolor.h"
+#include "foundation/markercolor.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "downloads/downloadmanager.h"
 #include "downloads/issuefolderlock.h"
 #include "downloads/packagecheck.h"
-#include "downloads/usercatalog.h"
+#include "accounts/usercatalog.h"
 #include "downloads/webserviceapi.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"

@@ -1,6 +1,7 @@
 #include "extras/quizoraindex.h"
 
 #include "foundation/iconpaths.h"
+#include "issuedata/areaicons.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/indexlistelement.h"
 

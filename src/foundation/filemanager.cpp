@@ -1,6 +1,5 @@
 #include "foundation/filemanager.h"
 
-#include "accounts/user.h"
 #include "foundation/editionconfig.h"
 #include "foundation/pagenumber.h"
 #include "foundation/pathguard.h"
@@ -41,7 +40,18 @@ QString below(const QString &folder, const QString &part)
     return folder.isEmpty() ? QString() : folder + part;
 }
 
+FileManager::UserNameProvider &userNameProvider()
+{
+    static FileManager::UserNameProvider provider;
+    return provider;
+}
+
 } // namespace
+
+void FileManager::setUserNameProvider(UserNameProvider provider)
+{
+    userNameProvider() = std::move(provider);
+}
 
 QString FileManager::getAppFolder()
 {
@@ -58,7 +68,7 @@ QString FileManager::getAppFolder()
 
 QString FileManager::getUserFolder()
 {
-    QString name = User::getInstance()->getUsername();
+    QString name = userNameProvider() ? userNameProvider()() : QString();
     if (!name.isEmpty() && !PathGuard::isSafeComponent(name)) {
         qWarning() << "FileManager::getUserFolder() Refused user name" << name;
         name.clear();

@@ -4,9 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // Every folder and file path of the data folder. All members are static and
 // compute their path at the moment of the call from the home folder and the
-// user name that `User` holds; nothing is cached. Folder getters end in "/".
+// user name that the account layer provides (see setUserNameProvider);
+// nothing is cached. Folder getters end in "/".
 //
 // Names from outside (user names, issue and EPUB codes, file names) must
 // form one path component: an issue or EPUB code that does not gives empty
@@ -16,6 +19,12 @@ class FileManager : public QObject
     Q_OBJECT
 public:
     FileManager() = delete;
+
+    // The account layer tells whose data folder is in use: `User` installs
+    // the provider when it is made and removes it when it goes. Without one
+    // the user name is empty.
+    using UserNameProvider = std::function<QString()>;
+    static void setUserNameProvider(UserNameProvider provider);
 
     // Root and user folder.
     static QString getAppFolder();

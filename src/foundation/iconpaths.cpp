@@ -1,8 +1,7 @@
-#include "iconpaths.h"
+#include "foundation/iconpaths.h"
 
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
-#include "issuedata/issuemanager.h"
 
 #include <QDebug>
 #include <QDir>
@@ -251,34 +250,20 @@ QString getExtraContentIconName(const QString &type, bool restricted)
     return name + QStringLiteral(".png");
 }
 
-QString getExtraContentIcon(const QString &type, const QString &sizeFolder, const QString &areaId)
+QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted,
+                            const QString &areaIcon, const QString &issueCode)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const QString result = kExtraContentFolder + sizeFolder
-        + getExtraContentIconName(type, issue->isAreaRestricted(areaId));
-    if (areaId.isEmpty())
-        return result;
-    const QString icon = issue->getAreaIcon(areaId);
-    if (icon.isEmpty() || icon == QLatin1String("DEFAULT") || sizeFolder == QLatin1String("small/"))
+    const QString result = kExtraContentFolder + sizeFolder + getExtraContentIconName(type, restricted);
+    if (areaIcon.isEmpty() || areaIcon == QLatin1String("DEFAULT") || sizeFolder == QLatin1String("small/"))
         return result;
     // The icon name comes from the downloaded issue data: it must name a
     // file inside the issue's icon folder.
-    const QString folder = getIssueDrawableIconsFolder();
-    if (!PathGuard::isSafeComponent(icon) || !folder.startsWith(QLatin1Char('/'))) {
-        qWarning() << "IconPaths::getExtraContentIcon() Refused custom icon" << icon;
+    const QString folder = getIssueDrawableIconsFolder(issueCode);
+    if (!PathGuard::isSafeComponent(areaIcon) || !folder.startsWith(QLatin1Char('/'))) {
+        qWarning() << "IconPaths::getExtraContentIcon() Refused custom icon" << areaIcon;
         return result;
     }
-    return folder + icon;
-}
-
-QString getExtraContentSmallIcon(const QString &type, const QString &areaId)
-{
-    return getExtraContentIcon(type, QStringLiteral("small/"), areaId);
-}
-
-QString getExtraContentNormalIcon(const QString &type, const QString &areaId)
-{
-    return getExtraContentIcon(type, QString(), areaId);
+    return folder + areaIcon;
 }
 
 QString getExtraContentTypeIcon(const QString &type, const QString &sizeFolder)
@@ -286,9 +271,9 @@ QString getExtraContentTypeIcon(const QString &type, const QString &sizeFolder)
     return kExtraContentFolder + sizeFolder + getExtraContentIconName(type, false);
 }
 
-QString getIssueDrawableIconsFolder()
+QString getIssueDrawableIconsFolder(const QString &issueCode)
 {
-    const QString extras = FileManager::getIssueExtrasFolder(IssueManager::getInstance()->getIssueCode());
+    const QString extras = FileManager::getIssueExtrasFolder(issueCode);
     if (extras.isEmpty())
         return QString();
     return extras + QStringLiteral("icons/other/drawable/");

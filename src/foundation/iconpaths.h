@@ -164,10 +164,13 @@ QString getBookInfoPattern();
 // Extra contents.
 QString getExtraContentSmallImage();
 QString getExtraContentIconName(const QString &type, bool restricted);
-QString getExtraContentIcon(const QString &type, const QString &sizeFolder, const QString &areaId);
-QString getExtraContentSmallIcon(const QString &type, const QString &areaId);
-QString getExtraContentNormalIcon(const QString &type, const QString &areaId);
+// The icon of an area from what the issue data says of it: its restricted
+// flag and its own icon name ("DEFAULT" or empty for none), which must name
+// a file in the drawable icon folder of issueCode. The forms that look the
+// area up in the open issue are in issuedata/areaicons.h.
+QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted,
+                            const QString &areaIcon, const QString &issueCode);
 QString getExtraContentTypeIcon(const QString &type, const QString &sizeFolder);
-QString getIssueDrawableIconsFolder();
+QString getIssueDrawableIconsFolder(const QString &issueCode);
 
 } // namespace IconPaths

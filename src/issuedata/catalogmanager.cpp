@@ -3,7 +3,7 @@
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "issuedata/sqlrows.h"
+#include "foundation/sqlrows.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,5 @@
 #include "issuedata/issuemanager.h"
 
-#include "accounts/user.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
@@ -97,6 +96,42 @@ bool IssueManager::onOwnerThread(const char *context) const
     return false;
 }
 
+// ---- Teacher flag ------------------------------------------------------------
+
+namespace {
+
+struct TeacherFlag {
+    IssueManager::TeacherFlagProvider provider;
+    int cached = -1;   // -1: not read since the last reset
+};
+
+TeacherFlag &teacherFlag()
+{
+    static TeacherFlag flag;
+    return flag;
+}
+
+} // namespace
+
+void IssueManager::setTeacherFlagProvider(TeacherFlagProvider provider)
+{
+    teacherFlag().provider = std::move(provider);
+    teacherFlag().cached = -1;
+}
+
+void IssueManager::resetTeacherFlag()
+{
+    teacherFlag().cached = -1;
+}
+
+bool IssueManager::teacherContentsVisible()
+{
+    TeacherFlag &flag = teacherFlag();
+    if (flag.cached < 0)
+        flag.cached = flag.provider && flag.provider() ? 1 : 0;
+    return flag.cached == 1;
+}
+
 // ---- Open issue and connections --------------------------------------------
 
 void IssueManager::setIssue(const QString &issueCode)
@@ -123,6 +158,7 @@ void IssueManager::setIssue(const QString &issueCode)
     m_pagePreviews.clear();
     m_extraContentsList = QList<QVariantMap>();
     m_lastInsertedNoteId = -1;
+    resetTeacherFlag();
 
     m_issueCode = issueCode;
 
@@ -611,7 +647,7 @@ QVariantMap IssueManager::getArea(const QString &areaId) const
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
 {
     const QStringList ids = m_areaIdsByPageId.value(pageId);
-    if (User::getInstance()->canSeeTeacherContents())
+    if (teacherContentsVisible())
         return ids;
     QStringList visible;
     for (const QString &id : ids) {
@@ -699,7 +735,7 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
                                        "ec.group_id, p.position "
                                        "FROM extra_content ec LEFT JOIN page p ON ec.page_id = p.id "
                                        "WHERE ec.type != 'richText' ");
-    if (!User::getInstance()->canSeeTeacherContents())
+    if (!teacherContentsVisible())
         statement += QStringLiteral("AND restricted = 'false' ");
     statement += QStringLiteral("ORDER BY p.position");
     QSqlQuery query(m_issueDb);

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "issuedata/listmapmodel.h"
-#include "issuedata/sqlrows.h"
+#include "foundation/listmapmodel.h"
+#include "foundation/sqlrows.h"
+
+#include <functional>
 
 #include <QList>
 #include <QMap>
@@ -36,6 +38,15 @@ public:
         static IssueManager instance;
         return &instance;
     }
+
+    // Whether the user may see teacher contents comes from the account
+    // layer (`User` installs the provider). It is read once and kept until
+    // the next issue opens or resetTeacherFlag() is called; without a
+    // provider it is false.
+    using TeacherFlagProvider = std::function<bool()>;
+    static void setTeacherFlagProvider(TeacherFlagProvider provider);
+    static void resetTeacherFlag();
+    static bool teacherContentsVisible();
 
     static const QString NOTE_TYPE_TEXT;
     static const QString NOTE_TYPE_VOCAL;

@@ -1,7 +1,7 @@
 #include "notebook/notebookcontroller.h"
 
 #include "notebook/notebookmainwidget.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"
 

@@ -1,6 +1,6 @@
 #include "notebook/notebookitemtile.h"
 
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/note.h"
 
 #include <QEvent>

@@ -9,7 +9,7 @@
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebooktitlebar.h"
 #include "sync/sync.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/note.h"
 

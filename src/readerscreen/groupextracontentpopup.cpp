@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/iconpaths.h"
+#include "issuedata/areaicons.h"
 
 GroupExtraContentElement::GroupExtraContentElement(const QString &elementId, const QString &title,
                                                    const QString &type, QWidget *parent)

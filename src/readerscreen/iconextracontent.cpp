@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "foundation/iconpaths.h"
+#include "issuedata/areaicons.h"
 
 IconExtraContent::IconExtraContent(const QString &id, const QString &type, QGraphicsWidget *parent)
     : QGraphicsWidget(parent)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "annotations/annotationtypes.h"
+#include "foundation/annotationtypes.h"
 
 // The close/save bar of a screen capture, one for each page of the spread.
 class ReaderScreenCaptureToolPopupBar : public QWidget

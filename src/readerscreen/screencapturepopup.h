@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "annotations/annotationtypes.h"
+#include "foundation/annotationtypes.h"
 
 class QLabel;
 class QLineEdit;

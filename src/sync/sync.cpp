@@ -107,10 +107,7 @@ QString Sync::generateSyncId()
 
 bool Sync::isItemOnServer(const QString &syncId)
 {
-    if (!SSO::getInstance()->isReady())
-        return false;
-    const QVariantMap data = ArchiveDbManager::getInstance()->getSyncData(syncId);
-    return data.value(QStringLiteral("kel_id")).toString().toLongLong() != 0;
+    return Synchronizable::isItemOnServer(syncId);
 }
 
 bool Sync::isSynced() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/syncaction.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 
 #include <QList>
 #include <QObject>

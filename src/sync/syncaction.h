@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "sync/syncoverlaytext.h"
 
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 
 #include <QStringList>
 

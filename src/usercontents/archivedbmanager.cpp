@@ -5,8 +5,8 @@
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/localrecords.h"
-#include "issuedata/sqlrows.h"
-#include "sync/syncrestype.h"
+#include "foundation/sqlrows.h"
+#include "foundation/syncrestype.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "issuedata/sqlrows.h"
+#include "foundation/sqlrows.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
-#include "issuedata/sqlrows.h"
+#include "foundation/sqlrows.h"
 
 #include <QAtomicInteger>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "usercontents/quizorareport.h"
 
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 
 QuizoraReport::QuizoraReport(QString report_, QString syncId, QString issueCode_, QString pageId_, QString areaId_,
                              QString result_, QVariantMap syncData)

@@ -1,6 +1,7 @@
 #include "usercontents/synchronizable.h"
 
-#include "sync/sync.h"
+#include "accounts/sso.h"
+#include "usercontents/archivedbmanager.h"
 
 #include <QJsonDocument>
 
@@ -19,7 +20,16 @@ Synchronizable::~Synchronizable() = default;
 
 bool Synchronizable::isSynchronized() const
 {
-    return Sync::getInstance()->isItemOnServer(syncId);
+    return isItemOnServer(syncId);
+}
+
+bool Synchronizable::isItemOnServer(const QString &syncId)
+{
+    // Only a session that reached the login service knows the server's ids.
+    if (!SSO::getInstance()->isReady())
+        return false;
+    const QVariantMap data = ArchiveDbManager::getInstance()->getSyncData(syncId);
+    return data.value(QStringLiteral("kel_id")).toString().toLongLong() != 0;
 }
 
 QJsonObject Synchronizable::parseJsonObject(const QString &json)

@@ -44,6 +44,8 @@ public:
     // Whether the item is on the class-management server now (asked of the
     // archive at the time of the call).
     bool isSynchronized() const;
+    // Whether the archive holds a server id for syncId.
+    static bool isItemOnServer(const QString &syncId);
 
     static QJsonObject parseJsonObject(const QString &json);
 

@@ -4,7 +4,7 @@
 #include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
-#include "downloads/usercatalog.h"
+#include "accounts/usercatalog.h"
 #include "samplepublisher/demodata.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "accounts/notificationswidget.h"
 #include "accounts/user.h"
 #include "foundation/messagebox.h"
-#include "readerscreen/indexlistbutton.h"
+#include "foundation/indexlistbutton.h"
 
 #include <QLabel>
 #include <QPushButton>

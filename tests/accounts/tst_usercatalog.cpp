@@ -2,7 +2,7 @@
 #include "testenv.h"
 
 #include "accounts/onlinestatus.h"
-#include "downloads/usercatalog.h"
+#include "accounts/usercatalog.h"
 #include "testsupport_user.h"
 
 #include <QDir>

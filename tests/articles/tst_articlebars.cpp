@@ -1,7 +1,7 @@
 // The article view's bars, the slider tiles and the article list popup.
 
 #include "articles/articleslistpopup.h"
-#include "articles/markercolor.h"
+#include "foundation/markercolor.h"
 #include "articles/richtextarticlesliderelement.h"
 #include "articles/richtextlateralbar.h"
 #include "articles/richtextmarkertoolbar.h"

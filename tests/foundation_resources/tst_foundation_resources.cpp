@@ -4,6 +4,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/iconpaths.h"
+#include "issuedata/areaicons.h"
 #include "issuedata/issuemanager.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "notebook/notebookitemtile.h"
 #include "notebook/notebooktitlebar.h"
 #include "notebook/notebooktoolbar.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/note.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "notebook/notebookcontroller.h"
 #include "notebook/notebookmainwidget.h"
 #include "notebook/notebooktitlebar.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"

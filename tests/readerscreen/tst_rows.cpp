@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "readerscreen/indexlistbutton.h"
+#include "foundation/indexlistbutton.h"
 #include "readerscreen/indexlistelement.h"
 
 static QLabel *textLabelOf(IndexListElement &row)

@@ -4,7 +4,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
 

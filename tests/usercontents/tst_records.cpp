@@ -5,7 +5,7 @@
 #include "accounts/sso.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "sync/syncrestype.h"
+#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/bookmark.h"
 #include "usercontents/marker.h"

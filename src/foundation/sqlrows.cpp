@@ -1,4 +1,4 @@
-#include "issuedata/sqlrows.h"
+#include "foundation/sqlrows.h"
 
 #include <QFileInfo>
 #include <QSqlError>

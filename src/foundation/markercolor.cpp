@@ -1,4 +1,4 @@
-#include "articles/markercolor.h"
+#include "foundation/markercolor.h"
 
 #include <QDebug>
 

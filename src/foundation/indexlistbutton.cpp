@@ -1,4 +1,4 @@
-#include "readerscreen/indexlistbutton.h"
+#include "foundation/indexlistbutton.h"
 
 #include <QMouseEvent>
 

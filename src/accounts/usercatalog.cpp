@@ -1,4 +1,4 @@
-#include "downloads/usercatalog.h"
+#include "accounts/usercatalog.h"
 
 #include "accounts/onlinestatus.h"
 #include "accounts/user.h"
