@@ -1,6 +1,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
@@ -130,6 +131,71 @@ int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factori
         status |= QTest::qExec(test.get(), int(pointers.size()), pointers.data());
     }
     return status;
+}
+
+namespace {
+// Splits the command line into options (with their values) and test
+// function names.
+void splitArguments(int argc, char **argv, QList<QByteArray> *options, QStringList *functions)
+{
+    const QStringList valueOptions = {"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay", "-seed"};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1Char('-'))) {
+            *options << argv[i];
+            if (valueOptions.contains(arg) && i + 1 < argc)
+                *options << argv[++i];
+        } else {
+            *functions << arg;
+        }
+    }
+}
+
+int runFactories(int argc, char **argv, const std::vector<Factory> &factories)
+{
+    QList<QByteArray> options;
+    QStringList functions;
+    splitArguments(argc, argv, &options, &functions);
+    int status = 0;
+    for (const Factory &factory : factories) {
+        std::unique_ptr<QObject> test(factory());
+        QList<QByteArray> args = {QByteArray(argv[0])};
+        args += options;
+        bool selected = functions.isEmpty();
+        for (const QString &function : qAsConst(functions)) {
+            if (function == QLatin1String(test->metaObject()->className())) {
+                selected = true;
+            } else if (hasFunction(test.get(), function)) {
+                args << function.toLocal8Bit();
+                selected = true;
+            }
+        }
+        if (!selected)
+            continue;
+        std::vector<char *> pointers;
+        for (QByteArray &arg : args)
+            pointers.push_back(arg.data());
+        status |= QTest::qExec(test.get(), int(pointers.size()), pointers.data());
+    }
+    return status;
+}
+} // namespace
+
+int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/apptest-XXXXXX"));
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir::setCurrent(home.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (setUp && !setUp()) {
+        qCritical("The test program could not be set up");
+        return 1;
+    }
+    return runFactories(argc, argv, registry());
 }
 
 int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners)

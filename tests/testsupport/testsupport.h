@@ -57,4 +57,22 @@ int runEach(int argc, char **argv)
     return status;
 }
 
+// The one way a test program starts. Each test class registers itself in its
+// own source file with APP_TEST_CLASS(Class); the program's main is
+// APP_TEST_MAIN(), or APP_TEST_MAIN_WITH(setUp) where setUp() prepares what
+// every class needs (a service, a user) and returns false when it cannot.
+// The program gets a temporary home folder, also its current folder, so no
+// path reaches the real one; the offscreen platform unless another is set;
+// one QApplication; then every registered class in turn. Test function
+// names on the command line run only in the classes that have them, options
+// go to every class. Returns 0 when all passed.
+int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp = {});
+
 } // namespace TestSupport
+
+#define APP_TEST_CLASS(Class)                                                                          \
+    static const TestSupport::Register s_registerTestClass_##Class([]() -> QObject * { return new Class; });
+#define APP_TEST_MAIN()                                                                                \
+    int main(int argc, char **argv) { return TestSupport::runTestProgram(argc, argv); }
+#define APP_TEST_MAIN_WITH(setUp)                                                                      \
+    int main(int argc, char **argv) { return TestSupport::runTestProgram(argc, argv, setUp); }
