@@ -94,9 +94,14 @@ void IssueDescriptorDownloadManager::queue(const QString &kind, const QString &i
     // run of a reused manager do not count for this one.
     const QString id = m_idPrefix + m_idSeparator + kind + m_idSeparator + issueCode + m_idSeparator
         + QString::number(m_run);
-    QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
-                              Q_ARG(QString, url), Q_ARG(QString, folder), Q_ARG(QString, fileName),
-                              Q_ARG(bool, false), Q_ARG(bool, true));
+    if (!QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
+                                   Q_ARG(QString, url), Q_ARG(QString, folder), Q_ARG(QString, fileName),
+                                   Q_ARG(bool, false), Q_ARG(bool, true))) {
+        // Counted as a failed file, so that the run still completes.
+        qWarning() << "IssueDescriptorDownloadManager::queue() The downloader refused addDownload for" << kind
+                   << issueCode;
+        issueFileDownloadError(id, QStringLiteral("-1"));
+    }
 }
 
 void IssueDescriptorDownloadManager::queueDescriptorDownload(const QString &issueCode)

@@ -108,7 +108,7 @@ void IssueDownloadManager::downloadIssue(const QString &issueCode)
 
 void IssueDownloadManager::scheduleNext()
 {
-    QMetaObject::invokeMethod(this, "downloadFirst", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &IssueDownloadManager::downloadFirst, Qt::QueuedConnection);
 }
 
 void IssueDownloadManager::disconnectDownloader()
@@ -177,12 +177,20 @@ void IssueDownloadManager::downloadFirst()
     if (m_currentIssueCode != code || m_attempt != attempt || m_phase != Phase::Sizing)
         return;  // cancelled meanwhile
     m_urls = urls;
+    bool queued = true;
     for (const Package &package : packages()) {
         const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code
             + QLatin1Char('|') + QString::number(m_attempt);
-        QMetaObject::invokeMethod(m_downloader, "addHead", Qt::AutoConnection, Q_ARG(QString, id),
-                                  Q_ARG(QString, m_urls.value(package.kind)));
+        queued = QMetaObject::invokeMethod(m_downloader, "addHead", Qt::AutoConnection, Q_ARG(QString, id),
+                                           Q_ARG(QString, m_urls.value(package.kind)))
+            && queued;
     }
+    if (queued)
+        return;
+    const QString failedCode = failCurrentLocked("downloadFirst", QStringLiteral("the downloader refused addHead"));
+    locker.unlock();
+    emit downloadFailed(failedCode);
+    scheduleNext();
 }
 
 // True when the id names a package of the current issue; *kind receives it.
@@ -291,18 +299,23 @@ void IssueDownloadManager::startDownload()
 
         const QString code = m_currentIssueCode;
         const QString folder = FileManager::getIssueDownloadFolder(code);
+        bool queued = true;
         for (const Package &package : packages()) {
             if (m_packageSizes.value(package.kind) == 0)
                 continue;
             const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code;
             m_pendingKinds.insert(package.kind);
-            QMetaObject::invokeMethod(m_downloader, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
-                                      Q_ARG(QString, m_urls.value(package.kind)), Q_ARG(QString, folder),
-                                      Q_ARG(QString, package.fileName), Q_ARG(bool, false), Q_ARG(bool, true));
+            queued = QMetaObject::invokeMethod(m_downloader, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
+                                               Q_ARG(QString, m_urls.value(package.kind)), Q_ARG(QString, folder),
+                                               Q_ARG(QString, package.fileName), Q_ARG(bool, false),
+                                               Q_ARG(bool, true))
+                && queued;
         }
         m_cancelled = false;
         if (m_pendingKinds.isEmpty())
             failedCode = failCurrentLocked("startDownload", QStringLiteral("no package to download"));
+        else if (!queued)
+            failedCode = failCurrentLocked("startDownload", QStringLiteral("the downloader refused addDownload"));
         else
             emit downloadStarted(code, totalSizeLocked());
     }

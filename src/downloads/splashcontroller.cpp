@@ -98,8 +98,11 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
     m_widget->show();
     connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
     m_catalogUrl = runCatalogUrl();
-    QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection, Q_ARG(QString, runId()),
-                              Q_ARG(QString, m_catalogUrl));
+    if (!QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection, Q_ARG(QString, runId()),
+                                   Q_ARG(QString, m_catalogUrl))) {
+        disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
+        catalogDownloadError(runId(), QStringLiteral("the downloader refused addHead"));
+    }
 }
 
 QString SplashController::runCatalogUrl() const
@@ -132,10 +135,11 @@ void SplashController::startCatalogDownload()
     // is replaced only once the new copy is complete. A leftover from an
     // earlier run must not pass for this run's download.
     QFile::remove(FileManager::getTempCatalogDbPath());
-    QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
-                              Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
-                              Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
-                              Q_ARG(bool, true));
+    if (!QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
+                                   Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
+                                   Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
+                                   Q_ARG(bool, true)))
+        catalogDownloadError(runId(), QStringLiteral("the downloader refused addDownload"));
 }
 
 void SplashController::catalogDownloadProgress(const QString &id, qlonglong received, qlonglong total)

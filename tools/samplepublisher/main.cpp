@@ -58,7 +58,10 @@ int main(int argc, char **argv)
 
     SamplePublisher publisher;
     if (!publisher.start(plainPort, tlsPort)) {
-        std::fprintf(stderr, "samplepublisher: unable to start on ports %d and %d\n", plainPort, tlsPort);
+        std::fprintf(stderr,
+                     "samplepublisher: unable to start on ports %d and %d: a port is taken (is another sample "
+                     "publisher running?) or cannot be opened\n",
+                     plainPort, tlsPort);
         return 1;
     }
 
@@ -94,7 +97,7 @@ int main(int argc, char **argv)
     std::thread waiter([&stopSignals, &app] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        QMetaObject::invokeMethod(&app, "quit", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     waiter.detach();
     app.exec();

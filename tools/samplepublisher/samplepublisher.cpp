@@ -200,6 +200,12 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
         server->set_keep_alive_timeout(2);
         server->set_read_timeout(10);
         server->set_payload_max_length(512u * 1024 * 1024);
+        // Address reuse only: a port that another server listens on stays
+        // refused (the library's default would let two servers share it).
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void *>(&yes), sizeof(yes));
+        });
     }
     installCatchAll(*m_plain, Server::Plain);
     installCatchAll(*m_tls, Server::Tls);

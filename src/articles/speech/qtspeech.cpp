@@ -309,7 +309,7 @@ void QtSpeech::handleDone(Channel channel)
     if (d->sayWaiting) {
         d->sayWaiting = false;
         if (d->sayLoop)
-            QMetaObject::invokeMethod(d->sayLoop.data(), "quit", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(d->sayLoop.data(), &QEventLoop::quit, Qt::QueuedConnection);
     }
 }
 
