@@ -6,6 +6,7 @@
 #include "accounts/onlinestatus.h"
 #include "accounts/usercatalog.h"
 #include "foundation/editionconfig.h"
+#include "foundation/formbody.h"
 #include "foundation/filemanager.h"
 
 #include <QCryptographicHash>
@@ -31,14 +32,6 @@ const char kNetworkError[] = "Errore di rete";
 const char kAccessDenied[] = "Access denied";
 // Answers of the login service are small; anything larger is not one.
 const qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
-
-// application/x-www-form-urlencoded serialisation of one value.
-QByteArray formEncode(const QString &value)
-{
-    QByteArray encoded = value.toUtf8().toPercentEncoding(QByteArray("*"), QByteArray("~"));
-    encoded.replace("%20", "+");
-    return encoded;
-}
 
 // A JSON answer as the service means it: null for text that does not parse
 // and for an empty object or array.
@@ -239,9 +232,9 @@ QByteArray SSO::buildLoginBody(const QString &username, const QString &password,
 {
     const QByteArray digest = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
     QByteArray body;
-    body += "username=" + formEncode(username) + "&";
-    body += "password=" + formEncode(QString::fromLatin1(digest)) + "&";
-    body += "udid=" + formEncode(deviceId) + "&";
+    body += "username=" + FormBody::encode(username) + "&";
+    body += "password=" + FormBody::encode(QString::fromLatin1(digest)) + "&";
+    body += "udid=" + FormBody::encode(deviceId) + "&";
     return body;
 }
 
@@ -307,7 +300,7 @@ void SSO::requestUserDigitalCatalog(const QString &token)
 {
     m_catalogUrl = QStringLiteral("https://") + EditionConfig::editionSiteHost()
         + QStringLiteral("/webservices/trovel/getUserDigitalCatalog/index.php");
-    sendRequest(REQUEST_USER_CATALOG, m_catalogUrl, QStringLiteral("POST"), "token=" + formEncode(token) + "&",
+    sendRequest(REQUEST_USER_CATALOG, m_catalogUrl, QStringLiteral("POST"), "token=" + FormBody::encode(token) + "&",
                 QStringLiteral("application/x-www-form-urlencoded"));
 }
 

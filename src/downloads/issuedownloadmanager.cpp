@@ -638,29 +638,31 @@ void IssueDownloadManager::cancelDownload(const QString &issueCode)
         if (m_waiting.contains(issueCode)) {
             // Only the waiting issue leaves; the current one goes on.
             m_waiting.removeAll(issueCode);
+        } else if (issueCode.isEmpty() || issueCode != m_currentIssueCode) {
+            // Neither waiting nor under way: nothing to cancel, and the
+            // current download must go on undisturbed.
+            return;
         } else {
             if (m_downloader)
                 m_downloader->removeIssueDownloads(issueCode);
             m_cancelled = true;
-            if (!issueCode.isEmpty() && issueCode == m_currentIssueCode) {
-                if (m_phase != Phase::Unpacking) {
-                    // Nothing of the installed files was touched yet.
-                    if (m_wasInstalled) {
-                        QFile marker(FileManager::getIssueInstalledMarkerPath(issueCode));
-                        if (marker.open(QIODevice::WriteOnly))
-                            marker.close();
-                    }
-                    if (m_holdsClaim)
-                        IssueFolderLock::release(issueCode);
-                    m_holdsClaim = false;
+            if (m_phase != Phase::Unpacking) {
+                // Nothing of the installed files was touched yet.
+                if (m_wasInstalled) {
+                    QFile marker(FileManager::getIssueInstalledMarkerPath(issueCode));
+                    if (marker.open(QIODevice::WriteOnly))
+                        marker.close();
                 }
-                m_wasInstalled = false;
-                m_pendingKinds.clear();
-                m_currentIssueCode.clear();
-                m_phase = Phase::Idle;
-                m_unzipCounter = 0;
-                startNext = !m_waiting.isEmpty();
+                if (m_holdsClaim)
+                    IssueFolderLock::release(issueCode);
+                m_holdsClaim = false;
             }
+            m_wasInstalled = false;
+            m_pendingKinds.clear();
+            m_currentIssueCode.clear();
+            m_phase = Phase::Idle;
+            m_unzipCounter = 0;
+            startNext = !m_waiting.isEmpty();
         }
     }
     emit downloadFailed(issueCode);

@@ -5,6 +5,7 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "foundation/constants.h"
+#include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
@@ -203,7 +204,7 @@ QList<Quizora> QuizorasDbManager::getUnsentTests()
         openDatabase();
     {
         QSqlQuery query(m_db);
-        if (query.prepare(QStringLiteral("SELECT pageID, areaID, result, report, timestamp, syncID FROM tests "
+        if (query.prepare(QStringLiteral("SELECT pageID, areaID, result, report, timestamp, syncID, rowid FROM tests "
                                          "WHERE sent = 0"))
             && query.exec()) {
             while (query.next()) {
@@ -214,6 +215,7 @@ QList<Quizora> QuizorasDbManager::getUnsentTests()
                 q.report = query.value(3).toString();
                 q.timestamp = query.value(4).toString();
                 q.syncID = query.value(5).toString();
+                q.rowId = query.value(6).toLongLong();
                 list << q;
             }
         }
@@ -228,10 +230,20 @@ bool QuizorasDbManager::deleteSingle(const Quizora &test)
         openDatabase();
     bool ran = false;
     {
+        // Exactly the row that was sent: a newer result of the same test,
+        // stored meanwhile, still waits for its own send.
         QSqlQuery query(m_db);
-        if (query.prepare(QStringLiteral("UPDATE tests SET sent = 1 WHERE pageID = ? AND areaID = ?"))) {
+        if (test.rowId > 0) {
+            if (query.prepare(QStringLiteral("UPDATE tests SET sent = 1 WHERE rowid = ?"))) {
+                query.addBindValue(test.rowId);
+                ran = query.exec();
+            }
+        } else if (query.prepare(QStringLiteral("UPDATE tests SET sent = 1 WHERE pageID = ? AND areaID = ? "
+                                                "AND timestamp IS ? AND result IS ? AND sent = 0"))) {
             query.addBindValue(test.pageID);
             query.addBindValue(test.areaID);
+            query.addBindValue(test.timestamp);
+            query.addBindValue(test.result);
             ran = query.exec();
         }
     }
@@ -313,6 +325,7 @@ void QuizorasDbManager::sendTest()
     m_networkManager->setCookieJar(SSO::getInstance()->getCookieJar());
     QNetworkRequest request(QUrl(CM_BASE_URL + kResultsPath));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     const int resourceId = testResourceId(QString::number(m_current.pageID), QString::number(m_current.areaID));
     const QByteArray body = resultBody(User::getInstance()->getUserID(), resourceId, m_current.result);
     QNetworkReply *reply = m_networkManager->post(request, body);
@@ -323,8 +336,14 @@ void QuizorasDbManager::testSent()
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (reply) {
-        if (reply->error() == QNetworkReply::NoError)
+        // Delivered only when the server took it: a 2xx answer. A redirect,
+        // an error or a stall (the transfer timeout) leaves the row unsent.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
             deleteSingle(m_current);
+        else
+            qWarning() << "QuizorasDbManager::testSent() Test result not delivered, kept for the next send:"
+                       << status << reply->errorString();
         reply->deleteLater();
     }
     ++m_currentIndex;

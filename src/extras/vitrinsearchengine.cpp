@@ -3,13 +3,13 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "foundation/constants.h"
+#include "foundation/formbody.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
@@ -46,23 +46,20 @@ VitrinSearchEngine::~VitrinSearchEngine()
 
 QByteArray VitrinSearchEngine::suggestionsBody(const QString &term)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("query"), term);
-    query.addQueryItem(QStringLiteral("usr"), SEARCH_ACCOUNT_USER);
-    query.addQueryItem(QStringLiteral("pwd"), SEARCH_ACCOUNT_PASSWORD);
-    return query.query().toUtf8();
+    return FormBody::build({{QStringLiteral("query"), term},
+                            {QStringLiteral("usr"), SEARCH_ACCOUNT_USER},
+                            {QStringLiteral("pwd"), SEARCH_ACCOUNT_PASSWORD}});
 }
 
 QByteArray VitrinSearchEngine::searchBody(const QString &term, const QMap<QString, QString> &items)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("searchTerm"), term);
+    QList<QPair<QString, QString>> fields = {{QStringLiteral("searchTerm"), term}};
     int index = 0;
     for (auto it = items.constBegin(); it != items.constEnd(); ++it, ++index) {
-        query.addQueryItem(QStringLiteral("searchSemID[%1]").arg(index), it.key());
-        query.addQueryItem(QStringLiteral("searchSemLabel[%1]").arg(index), it.value());
+        fields.append({QStringLiteral("searchSemID[%1]").arg(index), it.key()});
+        fields.append({QStringLiteral("searchSemLabel[%1]").arg(index), it.value()});
     }
-    return query.query().toUtf8();
+    return FormBody::build(fields);
 }
 
 QVariantList VitrinSearchEngine::parseSuggestions(const QByteArray &xml, QString *error)

@@ -246,6 +246,14 @@ QString setting(const QString &key, const QString &defaultValue)
     return defaultValue;
 }
 
+int requestTimeoutMs()
+{
+    constexpr int kDefault = 30000;
+    bool ok = false;
+    const int value = setting(QStringLiteral("REQUEST_TIMEOUT_MS"), QString::number(kDefault)).toInt(&ok);
+    return ok && value > 0 ? value : kDefault;
+}
+
 bool hasSetting(const QString &key)
 {
     const QJsonValue v = value(key);

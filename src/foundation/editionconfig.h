@@ -66,6 +66,11 @@ QStringList trustedCaCertificates();  // TRUSTED_CA_CERTIFICATES
 // The hosts of this edition (host[:port]) that may receive the login cookies.
 QStringList editionHosts();
 
+// Time limit of the program's web-service requests (sync, test results,
+// searches) in milliseconds: REQUEST_TIMEOUT_MS, default 30000. A request
+// that stalls for that long ends as failed.
+int requestTimeoutMs();
+
 // Any other setting by key, with the default used when the edition file lacks it.
 QString setting(const QString &key, const QString &defaultValue = QString());
 // True when the edition file (or the test edition) gives the key.

@@ -308,7 +308,9 @@ void IssueManager::closeSearchDb()
 
 void IssueManager::clearAreas()
 {
+    // The per-page lists go too: a later load must not list an area twice.
     m_areas.clear();
+    m_areaIdsByPageId.clear();
 }
 
 bool IssueManager::issueDbReady()

@@ -62,7 +62,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool *opened)
         return false;
     const qint64 written = f.write(bytes);
     f.close();
-    return written >= 1;
+    return written == bytes.size() && f.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -512,7 +512,10 @@ void NotebookMainWidget::saveSlot()
     const QString tmp = FileManager::getNotebooksTmpFolder();
     const QString dest = FileManager::getNotebooksFolder() + m_notebookId;
 
-    saveNotebook(tmp);
+    if (!saveNotebook(tmp)) {
+        showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
+        return;
+    }
     saveNotebookJson(tmp);
     removeUnreferencedAttachments(tmp);
     removeUnreferencedImages(tmp);
@@ -521,31 +524,33 @@ void NotebookMainWidget::saveSlot()
         entries.append(e);
     createArchiveJson(tmp, QJsonDocument(entries));
 
-    if (copyAllNotebookFiles(tmp, dest))
-        emit archiveContentsUpdated();
-    else
+    // The stored notebook is replaced only by a complete copy, and the save
+    // is reported only once the copy and its archive record are written.
+    if (!copyAllNotebookFiles(tmp, dest)) {
         qWarning() << "NotebookMainWidget::saveSlot() Unable to copy notebook contents from temp to dest dir";
+        showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
+        return;
+    }
+    const bool recorded = ArchiveDbManager::getInstance()->insertItem(
+        m_notebookId, QString(), uint(QDateTime::currentSecsSinceEpoch()), SYNC_RES_TYPE_NOTEBOOK_DOC, QString(),
+        QString(), 0);
+    emit archiveContentsUpdated();
+    if (recorded)
+        showInformationBox(tr("Salvato con successo"), QString());
+    else
+        qWarning() << "NotebookMainWidget::saveSlot() Unable to record the notebook in the archive";
 }
 
-void NotebookMainWidget::saveNotebook(const QString &folder)
+bool NotebookMainWidget::saveNotebook(const QString &folder)
 {
     const QString html = invokeJavascript(QStringLiteral("getHTML"), QString()).toString();
     FileManager::ensureFolder(folder);
     const QString path = folder + QStringLiteral("index.html");
-    if (QFile::exists(path))
-        QFile::remove(path);
     bool opened = false;
     const bool written = writeWhole(path, html.toUtf8(), &opened);
-    if (!opened)
-        return;
     if (!written)
         qWarning().nospace() << "NotebookMainWidget::saveNotebook() Unable to save notebook to file " << path;
-
-    const bool recorded = ArchiveDbManager::getInstance()->insertItem(
-        m_notebookId, QString(), uint(QDateTime::currentSecsSinceEpoch()), SYNC_RES_TYPE_NOTEBOOK_DOC, QString(),
-        QString(), 0);
-    if (recorded)
-        showInformationBox(tr("Salvato con successo"), QString());
+    return written;
 }
 
 void NotebookMainWidget::saveNotebookJson(const QString &folder)
@@ -638,23 +643,49 @@ bool NotebookMainWidget::copyAllNotebookFiles(const QString &from, const QString
         qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unexisting temp dir " << from;
         return false;
     }
-    if (QDir(to).exists())
-        QDir(to).removeRecursively();
-    QDir().mkpath(to);
+    // The copy is made beside the target and takes its place only when
+    // complete: a failed copy leaves the target as it was.
+    QString target = QDir::cleanPath(to);
+    const QFileInfo targetInfo(target);
+    const QString parent = targetInfo.absolutePath();
+    const QString staging = parent + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".saving");
+    const QString previous = parent + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".previous");
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging)) {
+        qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to create " << staging;
+        return false;
+    }
     int errors = 0;
     const QStringList names = QDir(from).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &name : names) {
         const QString source = from + QLatin1Char('/') + name;
-        const QString target = to + QLatin1Char('/') + name;
-        if (QFile::exists(target))
-            continue;
-        if (!QFile::copy(source, target)) {
+        const QString copy = staging + QLatin1Char('/') + name;
+        if (!QFile::copy(source, copy)) {
             qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to copy " << source << " to "
-                                 << target;
+                                 << copy;
             ++errors;
         }
     }
-    return errors == 0;
+    if (errors > 0) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    QDir(previous).removeRecursively();
+    const bool hadTarget = QDir(target).exists();
+    if (hadTarget && !QDir().rename(target, previous)) {
+        qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to replace " << target;
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    if (!QDir().rename(staging, target)) {
+        qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to move the copy to " << target;
+        if (hadTarget)
+            QDir().rename(previous, target);
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    QDir(previous).removeRecursively();
+    return true;
 }
 
 void NotebookMainWidget::openNotebook(const QString &id, const QString &title, const QString &html)
@@ -671,12 +702,22 @@ void NotebookMainWidget::openNotebook(const QString &id, const QString &title, c
     m_imageBar->resetButtons();
     const QString tmp = FileManager::getNotebooksTmpFolder();
     const QString stored = FileManager::getNotebooksFolder() + id;
+    m_archiveEntries.clear();
     if (QDir(stored).exists())
         copyAllNotebookFiles(stored, tmp);
+    else
+        clearEditingFolder();
     loadArchiveJson(tmp + QStringLiteral("archive.json"));
     setTitle(title);
     invokeJavascript(QStringLiteral("setHTML"), JsString::literal(html));
     invokeJavascript(QStringLiteral("setImagesOnTouch"), QString());
+}
+
+void NotebookMainWidget::clearEditingFolder()
+{
+    const QString tmp = FileManager::getNotebooksTmpFolder();
+    QDir(tmp).removeRecursively();
+    FileManager::ensureFolder(tmp);
 }
 
 void NotebookMainWidget::loadArchiveJson(const QString &path)
@@ -726,6 +767,10 @@ void NotebookMainWidget::newNotebook()
 {
     m_notebookId.clear();
     m_hasNotebookId = false;
+    // The editing folder and the list of inserted contents start empty: the
+    // previous notebook's recordings and pictures are not the new one's.
+    clearEditingFolder();
+    m_archiveEntries.clear();
     invokeJavascript(QStringLiteral("setHTML"), JsString::literal(QString()));
     setTitle(DEFAULT_TITLE);
     m_imageBar->resetButtons();

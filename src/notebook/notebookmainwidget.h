@@ -53,12 +53,13 @@ public:
     // Notebook folder.
     void openNotebook(const QString &id, const QString &title, const QString &html);
     void newNotebook();
-    void saveNotebook(const QString &folder);
+    bool saveNotebook(const QString &folder);
     void saveNotebookJson(const QString &folder);
     void removeUnreferencedAttachments(const QString &folder);
     void removeUnreferencedImages(const QString &folder);
     void createArchiveJson(const QString &folder, const QJsonDocument &document);
     bool copyAllNotebookFiles(const QString &from, const QString &to);
+    void clearEditingFolder();
     void loadArchiveJson(const QString &path);
     void addArchiveEntry(const QString &id, const QString &contentType, int creationDate, const QString &text,
                          const QString &issueLabel, const QJsonArray &files);
