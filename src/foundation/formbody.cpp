@@ -15,7 +15,7 @@ QByteArray build(const QList<QPair<QString, QString>> &fields)
     for (const auto &field : fields) {
         if (!body.isEmpty())
             body += '&';
-        body += encode(field.first) + '=' + encode(field.second);
+        body += field.first.toUtf8() + '=' + encode(field.second);
     }
     return body;
 }

@@ -5,8 +5,9 @@
 #include <QPair>
 #include <QString>
 
-// application/x-www-form-urlencoded bodies: every key and value is encoded,
-// so that "+", "&" and "=" in a text reach the server as written.
+// application/x-www-form-urlencoded bodies: every value is encoded, so that
+// "+", "&", "=" and spaces in a text reach the server as written. Keys are
+// the program's own field names and go out as they stand.
 namespace FormBody {
 
 QByteArray encode(const QString &value);

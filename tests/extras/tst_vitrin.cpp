@@ -1,10 +1,11 @@
-#include "testenv.h"
+#include "extrasfixture.h"
 
 #include "extras/vitrinsearchengine.h"
 #include "foundation/constants.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QUrlQuery>
 
 namespace {
@@ -27,7 +28,7 @@ class TestVitrinEngine : public QObject
 private slots:
     void init()
     {
-        TestEnv::reset();
+        ExtrasFixture::reset();
         VitrinSearchEngine::destroy();
     }
     void cleanup() { VitrinSearchEngine::destroy(); }
@@ -35,13 +36,16 @@ private slots:
     void formBodies()
     {
         const QByteArray s = VitrinSearchEngine::suggestionsBody(QStringLiteral("a&b c=è+#[x]"));
-        QCOMPARE(s, QByteArray("query=a%26b c%3D\xC3\xA8+#[x]&usr=kel-vitrino&pwd=") + SEARCH_ACCOUNT_PASSWORD.toUtf8());
+        // "+" stays a plus and a space a space once the server decodes the form.
+        QCOMPARE(s, QByteArray("query=a%26b+c%3D%C3%A8%2B%23%5Bx%5D&usr=kel-vitrino&pwd=")
+                        + QUrl::toPercentEncoding(SEARCH_ACCOUNT_PASSWORD, "*", "~"));
+        QCOMPARE(VitrinSearchEngine::suggestionsBody(QStringLiteral("C++")).left(13), QByteArray("query=C%2B%2B"));
 
         QMap<QString, QString> items;
         items.insert(QStringLiteral("9"), QStringLiteral("Nove"));
         items.insert(QStringLiteral("10"), QStringLiteral("Dieci & co"));
         QCOMPARE(VitrinSearchEngine::searchBody(QStringLiteral("term"), items),
-                 QByteArray("searchTerm=term&searchSemID[0]=10&searchSemLabel[0]=Dieci %26 co"
+                 QByteArray("searchTerm=term&searchSemID[0]=10&searchSemLabel[0]=Dieci+%26+co"
                             "&searchSemID[1]=9&searchSemLabel[1]=Nove"));
         QCOMPARE(VitrinSearchEngine::searchBody(QStringLiteral("solo"), {}), QByteArray("searchTerm=solo"));
     }
@@ -84,21 +88,21 @@ private slots:
         VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
         QVERIFY(openSession(engine));
         QVERIFY(engine->hasSession());
-        QCOMPARE(TestEnv::publisher().requestCount("/"), 1);
+        QCOMPARE(TestSupport::publisher().requestCount("/"), 1);
         QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
         engine->fetchCookies();
         QCOMPARE(ready.count(), 1);   // at once, nothing sent
-        QCOMPARE(TestEnv::publisher().requestCount("/"), 1);
+        QCOMPARE(TestSupport::publisher().requestCount("/"), 1);
 
         // A new engine holds no session and asks again.
         VitrinSearchEngine::destroy();
         QVERIFY(openSession(VitrinSearchEngine::getInstance()));
-        QCOMPARE(TestEnv::publisher().requestCount("/"), 2);
+        QCOMPARE(TestSupport::publisher().requestCount("/"), 2);
     }
 
     void emptyFirstSessionCookie()
     {
-        TestEnv::publisher().handle(S::Plain, M::Get, "/", [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+        TestSupport::publisher().handle(S::Plain, M::Get, "/", [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
             res.set_header("Set-Cookie", "PHPSESSID=; path=/");
             res.set_header("Set-Cookie", "PHPSESSID=second; path=/");
             res.set_content("x", "text/html");
@@ -106,7 +110,7 @@ private slots:
         VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
         QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
         engine->fetchCookies();
-        QTRY_COMPARE(TestEnv::publisher().requestCount("/"), 1);
+        QTRY_COMPARE(TestSupport::publisher().requestCount("/"), 1);
         QTest::qWait(200);
         QCOMPARE(ready.count(), 0);
         QVERIFY(!engine->hasSession());
@@ -116,7 +120,7 @@ private slots:
     {
         VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
         QVERIFY(openSession(engine));
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QSignalSpy rows(engine, &VitrinSearchEngine::suggestionReady_sig);
         engine->fetchSuggestions(QStringLiteral("gari"));
         QVERIFY(rows.wait(10000));
@@ -124,7 +128,7 @@ private slots:
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().toMap().value("id").toString(), QStringLiteral("101"));
         QCOMPARE(list.first().toMap().value("type").toString(), QStringLiteral("persona"));
-        const auto requests = TestEnv::publisher().requestsTo(kSuggestions);
+        const auto requests = TestSupport::publisher().requestsTo(kSuggestions);
         QCOMPARE(int(requests.size()), 1);
         QVERIFY(QString::fromStdString(requests[0].header("Cookie")).contains("PHPSESSID=sess"));
         QCOMPARE(QString::fromStdString(requests[0].header("Content-Type")),
@@ -139,8 +143,8 @@ private slots:
         QVERIFY(openSession(engine));
         SamplePublisher::Fault f;
         f.status = 500;
-        TestEnv::publisher().setFault(kSuggestions, f);
-        TestEnv::LogRecorder log;
+        TestSupport::publisher().setFault(kSuggestions, f);
+        TestSupport::LogRecorder log;
         QSignalSpy rows(engine, &VitrinSearchEngine::suggestionReady_sig);
         engine->fetchSuggestions(QStringLiteral("*"));
         QVERIFY(rows.wait(10000));
@@ -168,14 +172,14 @@ private slots:
         QVERIFY(openSession(engine));
         SamplePublisher::Fault slow;
         slow.delayMs = 3000;
-        TestEnv::publisher().setFault(kResults, slow);
+        TestSupport::publisher().setFault(kResults, slow);
         QStringList order;
         connect(engine, &VitrinSearchEngine::searchReady_sig, this,
                 [&order](const QByteArray &b) { order << (b.isEmpty() ? "search:empty" : "search:page"); });
         connect(engine, &VitrinSearchEngine::suggestionReady_sig, this,
                 [&order](const QVariantList &l) { order << QStringLiteral("suggestions:%1").arg(l.size()); });
         engine->fetchSearch(QStringLiteral("x"), {});
-        QTRY_COMPARE(TestEnv::publisher().requestCount(kResults), 1);
+        QTRY_COMPARE(TestSupport::publisher().requestCount(kResults), 1);
         engine->fetchSuggestions(QStringLiteral("manzoni"));
         QCOMPARE(order, QStringList{"search:empty"});
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
@@ -186,11 +190,11 @@ private slots:
     void stopWithoutRequestOnlyWarns()
     {
         VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         engine->stopCurrentOperation();
         QVERIFY(log.contains("VitrinSearchEngine::stopCurrentOperation() NULL m_network_reply"));
     }
 };
 
-EXTRAS_TEST(TestVitrinEngine)
+APP_TEST_CLASS(TestVitrinEngine)
 #include "tst_vitrin.moc"
