@@ -3,6 +3,7 @@
 #include "epub/epubindexparser.h"
 #include "epub/tabcontentsdbmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 
 #include <QDebug>
 #include <QFile>
@@ -106,8 +107,9 @@ QString EPub::getRootFile(const QString &containerFile, const QString &mainDir)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("rootfile")) {
             const QString fullPath = xml.attributes().value(QLatin1String("full-path")).toString();
+            // The book names its package file: it must lie inside the book.
             if (!fullPath.isEmpty())
-                result = mainDir + fullPath;
+                result = PathGuard::safeJoin(mainDir, fullPath, "EPub::getRootFile()");
         }
     }
     file.close();

@@ -6,9 +6,11 @@
 #include "epub/epubtoolbar.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/pathguard.h"
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -139,6 +141,18 @@ QVariant EPubView::invokeJavascript(const QString &method, const QString &args)
 
 void EPubView::loadPage(const QString &path)
 {
+    // Page names come from the book: only a page inside the book's own
+    // folder is shown.
+    QString local = path;
+    if (local.startsWith(QLatin1String("file:")))
+        local.remove(0, 5);
+    while (local.startsWith(QLatin1Char('/')))
+        local.remove(0, 1);
+    local = QDir::cleanPath(QLatin1Char('/') + local);
+    if (!m_book || !PathGuard::isInside(m_book->getFilesDir(), local)) {
+        qWarning() << "EPubView::loadPage() Refused page outside the book" << path;
+        return;
+    }
     m_web_view->stop();
     QString address = path;
     if (!address.startsWith(QLatin1String("file:///")))
@@ -212,7 +226,12 @@ void EPubView::urlClicked_slot(const QUrl &p_url)
 void EPubView::urlClicked_slot(const QUrl &p_url, bool p_from_index)
 {
     if (!p_url.isLocalFile()) {
-        QDesktopServices::openUrl(p_url);
+        // Only web and mail links leave the program for the system's handler.
+        const QString scheme = p_url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+            QDesktopServices::openUrl(p_url);
+        else
+            qWarning() << "EPubView::urlClicked_slot() Refused link" << p_url.toString(QUrl::RemoveQuery);
         return;
     }
     QString path = p_from_index ? p_url.toString(QUrl::RemoveScheme | QUrl::RemoveFragment)

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 
 namespace MediaUrl {
 
@@ -15,8 +16,13 @@ QJsonObject firstItem(const QVariantMap &area)
 
 QString localPath(const QVariantMap &area)
 {
-    return FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
-        + firstItem(area).value(QStringLiteral("fileName")).toString();
+    // The file name comes from the downloaded issue data: it must name a
+    // file inside the issue's extras folder.
+    const QString folder = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
+    if (folder.isEmpty())
+        return QString();
+    return PathGuard::safeJoin(folder, firstItem(area).value(QStringLiteral("fileName")).toString(),
+                               "MediaUrl::localPath()");
 }
 
 QUrl mediaUrl(const QVariantMap &area)
