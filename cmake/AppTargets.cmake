@@ -21,7 +21,10 @@ function(app_subsystem name)
 endfunction()
 
 # app_test(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>])
-# One Qt Test program registered with CTest, run offscreen.
+# One Qt Test program registered with CTest, run offscreen. It is named
+# tst_<area> after its folder and starts through tests/testsupport
+# (APP_TEST_CLASS, APP_TEST_MAIN); a program that talks to the sample
+# publisher also links app_testsupport_publisher.
 function(app_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -31,8 +34,8 @@ function(app_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 240)
   endif()
-  # A connection made by name that fails to connect fails the test.
+  # A connection or a call made by name that fails fails the test.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)"
+    FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)|QMetaObject::invokeMethod: No such method"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR};APP_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -330,10 +330,22 @@ void SSO::catalogAnswer(const QString &answer)
 
 // ---- Logout -------------------------------------------------------------------------
 
+// One member of a JSON object, `"key":"value"`, escaped by the JSON writer.
+static QString jsonMember(const QString &key, const QString &value)
+{
+    const QByteArray object = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+    // The writer's object without its braces.
+    return QString::fromUtf8(object.mid(1, object.size() - 2));
+}
+
 QString SSO::buildLogoutBody() const
 {
-    return QStringLiteral("{   \"providerId\":\"") + m_providerId + QStringLiteral("\",\"applicationId\":\"")
-        + m_applicationId + QStringLiteral("\",\"sessionId\":\"") + m_token + QStringLiteral("\"}");
+    // The service reads the members in this order, so the object is written
+    // member by member; each value goes through the JSON writer, so no token
+    // can end its string or add members.
+    return QStringLiteral("{   ") + jsonMember(QStringLiteral("providerId"), m_providerId) + QLatin1Char(',')
+        + jsonMember(QStringLiteral("applicationId"), m_applicationId) + QLatin1Char(',')
+        + jsonMember(QStringLiteral("sessionId"), m_token) + QLatin1Char('}');
 }
 
 void SSO::logout()

@@ -2,6 +2,7 @@
 
 #include "accounts/accountfiles.h"
 #include "accounts/onlinestatus.h"
+#include "accounts/passworddigest.h"
 #include "accounts/sso.h"
 #include "foundation/configfilemanager.h"
 #include "foundation/cryptoprovider.h"
@@ -10,7 +11,6 @@
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -46,11 +46,6 @@ QString jsonString(const QString &value)
     }
     out += QLatin1Char('"');
     return out;
-}
-
-QString lowerMd5(const QString &password)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 QString credentialsPath()
@@ -310,7 +305,19 @@ bool User::checkOfflinePassword(const QString &name, const QString &pass)
         return false;
     bool ok = false;
     const QString stored = AccountFiles::readText(path, &ok);
-    return ok && stored == lowerMd5(pass);
+    if (!ok)
+        return false;
+    switch (PasswordDigest::check(stored.toUtf8(), pass)) {
+    case PasswordDigest::Match::Yes:
+        return true;
+    case PasswordDigest::Match::YesOldForm:
+        // A file of the earlier form is accepted this once and replaced.
+        savePasswordDigest(name, pass);
+        return true;
+    case PasswordDigest::Match::No:
+        break;
+    }
+    return false;
 }
 
 void User::saveCredentials()
@@ -345,6 +352,12 @@ void User::savePasswordDigest(const QString &name, const QString &pass)
     const QString folder = userFolderOf(name);
     if (folder.isEmpty())
         return;
+    const QByteArray digest = PasswordDigest::make(pass);
+    if (digest.isEmpty()) {
+        qWarning() << "User::savePasswordDigest() Unable to make the password digest";
+        return;
+    }
     AccountFiles::protectFolder(folder);
-    AccountFiles::writePrivate(folder + FileManager::getCredFileName(), lowerMd5(pass).toLatin1());
+    if (!AccountFiles::writePrivate(folder + FileManager::getCredFileName(), digest))
+        qWarning() << "User::savePasswordDigest() Unable to write the password digest";
 }

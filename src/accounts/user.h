@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(UserData)
 // of the last successful login on this computer), the user's name data and
 // the teacher right. It owns the account files "credentials.json" (the
 // remembered login, enciphered, in the data folder) and, in the user folder,
-// "user.dat" (name data) and "cred.dat" (password digest for offline
-// logins); all of them owner-only.
+// "user.dat" (name data) and "cred.dat" (a salted, slow password digest for
+// offline logins, see accounts/passworddigest.h); all of them owner-only.
 //
 // Start-up: once the login service is ready the account emits `ready` and
 // `loggedIn`; with stored credentials and the network present it first logs

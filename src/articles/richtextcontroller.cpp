@@ -63,6 +63,8 @@ RichtextController::RichtextController(QObject *parent) : QObject(parent)
             &RichtextController::showRichtextInfoPopup);
 
     m_tool_bar = new RichtextToolBar();
+    // The main window deletes the tool bar it holds; the destructor deletes one never installed.
+    connect(m_tool_bar, &QObject::destroyed, this, [this]() { m_tool_bar = nullptr; });
     connect(m_tool_bar, &RichtextToolBar::backButtonClicked, this, &RichtextController::close);
     connect(m_tool_bar, &RichtextToolBar::lowercaseSet, m_main_widget, &RichtextMainWidget::setFontLowerCase);
     connect(m_tool_bar, &RichtextToolBar::uppercaseSet, m_main_widget, &RichtextMainWidget::setFontUpperCase);
@@ -81,6 +83,9 @@ RichtextController::RichtextController(QObject *parent) : QObject(parent)
 RichtextController::~RichtextController()
 {
     delete m_main_widget;
+    // Once installed, the tool bar belongs to the main window.
+    if (m_tool_bar && !m_tool_bar->parent())
+        delete m_tool_bar;
 }
 
 QString RichtextController::issueCode() const
@@ -313,19 +318,27 @@ void RichtextController::saveMarkers(QString serialized)
     const QString code = issueCode();
     const uint timestamp = currentTimestamp();
 
+    // The new row and its archive record are written before the old ones go:
+    // a failed write leaves the stored markers as they were.
     const QString oldSyncId = im->getMarkersSyncId(m_current_article_id);
-    if (im->deleteMarkers(m_current_article_id)) {
-        if (archive->setItemRemoved(oldSyncId))
-            emit archiveContentsUpdated();
-    }
-    if (!im->setMarkers(m_current_article_id, serialized, syncId, timestamp)) {
-        qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in local db";
+    bool rowWritten = false;
+    bool archived = false;
+    const bool saved = im->replaceMarkers(m_current_article_id, serialized, syncId, timestamp, [&]() {
+        rowWritten = true;
+        archived = archive->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_MARKER_LINE, QString(), QString(), 0);
+        if (!archived)
+            qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in ArchiveDb";
+        return archived;
+    });
+    if (!saved) {
+        if (archived)
+            archive->deleteItem(syncId);
+        if (!rowWritten)
+            qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in local db";
         return;
     }
-    if (!archive->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_MARKER_LINE, QString(), QString(), 0)) {
-        qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in ArchiveDb";
-        return;
-    }
+    if (archive->setItemRemoved(oldSyncId))
+        emit archiveContentsUpdated();
     m_main_widget->setMarkers(im->getMarkers(m_current_article_id));
     emit archiveContentsUpdated();
 }

@@ -25,7 +25,7 @@ public:
     void setProgressBarIndeterminate(const QString &id);
     void setProgressBar(const QString &id, int value, int maxValue);
 
-    // Parts, for tests.
+    // Children, for tests.
     int currentActionPage() const;
     QLabel *coverLabel() const { return m_cover; }
     QLabel *titleLabel() const { return m_title; }

@@ -56,7 +56,11 @@ EPubView::EPubView(QWidget *parent)
     connect(m_index, &EPubIndex::itemClicked, this, &EPubView::indexSelection_slot);
 
     m_web_view = new QWebView;
-    m_web_view->setStyle(new EPubWebStyle);
+    // A widget does not own its style: this view keeps it, and deletes it
+    // after the web view.
+    auto *webStyle = new EPubWebStyle;
+    webStyle->setParent(this);
+    m_web_view->setStyle(webStyle);
     connect(m_web_view, &QWebView::loadFinished, this, &EPubView::pageLoaded_slot);
     connect(m_web_view, &QWebView::loadStarted, this, &EPubView::loadStarted_slot);
     connect(m_web_view, &QWebView::loadProgress, this, &EPubView::loadProgress_slot);

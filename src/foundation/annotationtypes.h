@@ -9,6 +9,12 @@ enum PagePosition {
     PagePositionBoth = 2
 };
 
+// How the page reader shows its pages: one page, or a spread of two.
+enum DisplayMode {
+    DisplayModeSingle = 0,
+    DisplayModeDouble = 1
+};
+
 // The three pages of the draw sub-bar; also the first half of a sub-bar
 // button id ("<tool>_<value>").
 enum DrawTool {
@@ -26,3 +32,4 @@ enum DrawToolPopupBarStatus {
 Q_DECLARE_METATYPE(PagePosition)
 Q_DECLARE_METATYPE(DrawTool)
 Q_DECLARE_METATYPE(DrawToolPopupBarStatus)
+Q_DECLARE_METATYPE(DisplayMode)

@@ -122,6 +122,9 @@ void ConfigFileManager::init()
 {
     const QString path = FileManager::getConfigDbPath();
     const bool existed = QFile::exists(path);
+    // Owner-only before the driver opens it: made so when missing, made so
+    // when an earlier version left it readable by others.
+    FileManager::prepareOwnerOnlyFile(path);
     QSqlDatabase db = setupDatabase(connectionName(), path);
 
     if (!existed) {

@@ -254,6 +254,27 @@ int requestTimeoutMs()
     return ok && value > 0 ? value : kDefault;
 }
 
+// A positive whole number setting, given as a JSON number or as text.
+static qint64 positiveBytes(const char *key, qint64 defaultValue)
+{
+    const QJsonValue v = value(QString::fromLatin1(key));
+    qint64 bytes = 0;
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d >= 1 && d < 9.0e18)
+            bytes = qint64(d);
+    } else if (v.isString()) {
+        bool ok = false;
+        bytes = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            bytes = 0;
+    }
+    return bytes > 0 ? bytes : defaultValue;
+}
+
+qint64 zipMaxEntryBytes() { return positiveBytes("ZIP_MAX_ENTRY_BYTES", qint64(1) << 30); }
+qint64 zipMaxTotalBytes() { return positiveBytes("ZIP_MAX_TOTAL_BYTES", qint64(4) << 30); }
+
 bool hasSetting(const QString &key)
 {
     const QJsonValue v = value(key);

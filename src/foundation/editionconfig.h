@@ -71,6 +71,13 @@ QStringList editionHosts();
 // that stalls for that long ends as failed.
 int requestTimeoutMs();
 
+// Limits of zip extraction in bytes: no entry may expand beyond
+// ZIP_MAX_ENTRY_BYTES (default 1 GiB) and no archive beyond
+// ZIP_MAX_TOTAL_BYTES (default 4 GiB) in all. A missing, non-numeric or
+// non-positive value gives the default.
+qint64 zipMaxEntryBytes();
+qint64 zipMaxTotalBytes();
+
 // Any other setting by key, with the default used when the edition file lacks it.
 QString setting(const QString &key, const QString &defaultValue = QString());
 // True when the edition file (or the test edition) gives the key.

@@ -9,6 +9,11 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char kRootSuffix[] = "/DURONA/files/";
@@ -82,7 +87,43 @@ void FileManager::ensureFolder(const QString &path)
 {
     if (path.isEmpty() || QFile::exists(path))
         return;
-    QDir().mkpath(path);
+    // The missing folders, from the deepest up to the first one that exists.
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QDir().absoluteFilePath(path)); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString &folder : missing) {
+        // Made owner-only from the start; one that another task makes at the
+        // same moment is accepted.
+        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+            qWarning() << "FileManager::ensureFolder() Unable to create" << folder;
+            return;
+        }
+    }
+}
+
+bool FileManager::prepareOwnerOnlyFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    struct stat st;
+    if (errno != EEXIST || ::lstat(name.constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return S_ISLNK(st.st_mode);
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(name.constData(), st.st_mode & S_IRWXU) != 0)
+        qWarning() << "FileManager::prepareOwnerOnlyFile() Unable to make" << path << "owner-only";
+    return true;
 }
 
 QString FileManager::getConfigDbName() { return QStringLiteral("DURONAConfig.sqlite"); }
@@ -158,7 +199,7 @@ void FileManager::resetCatalogImageFolders()
         QDir dir(folder);
         if (dir.exists()) {
             dir.removeRecursively();
-            QDir().mkpath(folder);
+            ensureFolder(folder);
         }
     }
 }
@@ -444,6 +485,6 @@ void FileManager::resetIssueFolder(const QString &code)
     QDir dir(folder);
     if (dir.exists()) {
         dir.removeRecursively();
-        QDir().mkpath(folder);
+        ensureFolder(folder);
     }
 }

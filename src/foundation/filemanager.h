@@ -29,7 +29,14 @@ public:
     // Root and user folder.
     static QString getAppFolder();
     static QString getUserFolder();
+    // Creates the folder with its missing parents; every folder made here is
+    // owner-only (0700), as the data folder holds the user's data.
     static void ensureFolder(const QString &path);
+    // Makes `path` a file of the user's data before a database driver opens
+    // it: a missing file is created empty with mode 0600 (its folder must
+    // exist), an existing one loses group and other access. Links are left
+    // alone. False when the file is neither there nor could be made.
+    static bool prepareOwnerOnlyFile(const QString &path);
     static QString getConfigDbName();
     static QString getConfigDbPath();
     static QString getCredentialsFileName();

@@ -1,5 +1,6 @@
 #include "foundation/ziputils.h"
 
+#include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 
@@ -60,9 +61,10 @@ bool isLinkEntry(const QuaZipFileInfo64 &info)
     return ((info.externalAttr >> 16) & kTypeMask) == kTypeLink;
 }
 
-// Creates `path` with its missing parents; every folder made here gets 0755.
-// A folder that another task creates at the same moment is accepted.
-bool makeFolder(const QString &path)
+// Creates `path` with its missing parents; every folder made here gets 0755
+// and is appended to `made` (parents first) when given. A folder that
+// another task creates at the same moment is accepted.
+bool makeFolder(const QString &path, QStringList *made = nullptr)
 {
     const QString clean = QDir::cleanPath(QDir().absoluteFilePath(path));
     const QFileInfo info(clean);
@@ -71,10 +73,12 @@ bool makeFolder(const QString &path)
     if (info.exists() || info.isSymLink())
         return false;
     const QString parent = info.path();
-    if (parent != clean && !makeFolder(parent))
+    if (parent != clean && !makeFolder(parent, made))
         return false;
     if (QDir().mkdir(clean)) {
         QFile::setPermissions(clean, kFolderMode);
+        if (made)
+            made->append(clean);
         return true;
     }
     return QFileInfo(clean).isDir();
@@ -107,11 +111,72 @@ bool isSameFile(const QString &a, const QString &canonicalB)
     return !canonicalB.isEmpty() && QFileInfo(a).canonicalFilePath() == canonicalB;
 }
 
+// Checks the sizes that the archive declares for the named entries (all of
+// them when `names` is empty) against the limits, before anything is written.
+bool declaredSizesFit(QuaZip &zip, const QStringList &names, const QString &archive)
+{
+    const qint64 maxEntry = EditionConfig::zipMaxEntryBytes();
+    const qint64 maxTotal = EditionConfig::zipMaxTotalBytes();
+    QList<QuaZipFileInfo64> infos;
+    if (names.isEmpty()) {
+        infos = zip.getFileInfoList64();
+    } else {
+        for (const QString &name : names) {
+            QuaZipFileInfo64 info;
+            if (zip.setCurrentFile(name) && zip.getCurrentFileInfo(&info))
+                infos.append(info);
+        }
+    }
+    qint64 total = 0;
+    for (const QuaZipFileInfo64 &info : infos) {
+        const quint64 size = info.uncompressedSize;
+        if (size > quint64(maxEntry)) {
+            qWarning() << "JlCompress: refused" << archive << "- entry" << info.name << "would expand to" << size
+                       << "bytes, the limit is" << maxEntry;
+            return false;
+        }
+        total += qint64(size);
+        if (total > maxTotal) {
+            qWarning() << "JlCompress: refused" << archive << "- its entries would expand beyond" << maxTotal
+                       << "bytes";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes what an extraction wrote: its files, then the folders it made
+// (deepest first, and only while empty).
+void removeWritten(const QStringList &files, const QStringList &folders)
+{
+    for (const QString &file : files) {
+        if (!file.endsWith(QLatin1Char('/')))
+            QFile::remove(file);
+    }
+    for (int i = folders.size() - 1; i >= 0; --i)
+        QDir().rmdir(folders.at(i));
+}
+
 } // namespace
+
+// What one extraction call may still write, and what it made so far.
+struct JlCompress::Budget {
+    qint64 maxEntry = 0;
+    qint64 remaining = 0;   // of the whole call
+    bool exceeded = false;  // set when an entry goes beyond a limit
+    QStringList madeFolders;
+
+    Budget()
+        : maxEntry(EditionConfig::zipMaxEntryBytes())
+        , remaining(EditionConfig::zipMaxTotalBytes())
+    {
+    }
+};
 
 // ---- Extraction ----------------------------------------------------------
 
-bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QString &target, const QString &root)
+bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QString &target, const QString &root,
+                             Budget &budget)
 {
     if (!zip || !zip->isOpen() || zip->getMode() != QuaZip::mdUnzip)
         return false;
@@ -129,9 +194,15 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
     if (isLinkEntry(info))
         return false;
 
+    // The declared size alone can already be too much.
+    if (info.uncompressedSize > quint64(qMin(budget.maxEntry, budget.remaining))) {
+        budget.exceeded = true;
+        return false;
+    }
+
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    if (!makeFolder(folder))
+    if (!makeFolder(folder, &budget.madeFolders))
         return false;
     // The folder must not be reached through a link that leads out of the
     // destination, and the target itself must not be a link.
@@ -153,15 +224,27 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
 
+    // What is written counts too: an entry never grows beyond the limits,
+    // whatever its header says.
+    const qint64 allowed = qMin(budget.maxEntry, budget.remaining);
+    qint64 written = 0;
     char buffer[kBlockSize];
     while (!in.atEnd()) {
         const qint64 n = in.read(buffer, kBlockSize);
+        if (n > 0 && written + n > allowed) {
+            budget.exceeded = true;
+            out.close();
+            out.remove();
+            return false;
+        }
         if (n <= 0 || out.write(buffer, n) != n) {
             out.close();
             out.remove();
             return false;
         }
+        written += n;
     }
+    budget.remaining -= written;
     if (in.getZipError() != UNZ_OK) {
         out.close();
         out.remove();
@@ -188,13 +271,26 @@ QStringList JlCompress::extractDir(const QString &archive, const QString &destin
         return QStringList();
     }
 
+    if (!declaredSizesFit(zip, QStringList(), archive) || !zip.goToFirstFile()) {
+        zip.close();
+        return QStringList();
+    }
+
     const QDir dir(destination);
     const QString root = QDir::cleanPath(dir.absolutePath());
+    Budget budget;
     QStringList extracted;
     do {
         const QString name = zip.getCurrentFileName();
         const QString target = dir.absoluteFilePath(name);
-        const bool ok = nameStaysInside(name, root, target) && extractFile(&zip, QString(), target, root);
+        const bool ok = nameStaysInside(name, root, target) && extractFile(&zip, QString(), target, root, budget);
+        if (budget.exceeded) {
+            // An archive that expands beyond the limits is refused whole.
+            qWarning() << "JlCompress::extractDir() Refused" << archive << "- it expands beyond the size limits";
+            zip.close();
+            removeWritten(extracted, budget.madeFolders);
+            return QStringList();
+        }
         if (!ok) {
             qWarning() << "JlCompress::extractDir()    Could not extract the following file:" << target
                        << " - Trying to continue...";
@@ -224,8 +320,13 @@ QString JlCompress::extractFile(const QString &archive, const QString &entryName
             return QString();
         }
     }
-    if (!extractFile(&zip, entryName, path, root)) {
+    Budget budget;
+    if (!extractFile(&zip, entryName, path, root, budget)) {
+        if (budget.exceeded)
+            qWarning() << "JlCompress::extractFile() Refused" << entryName << "of" << archive
+                       << "- it expands beyond the size limits";
         zip.close();
+        removeWritten(QStringList(), budget.madeFolders);
         return QString();
     }
     zip.close();
@@ -243,21 +344,29 @@ QStringList JlCompress::extractFiles(const QString &archive, const QStringList &
     if (!zip.open(QuaZip::mdUnzip))
         return QStringList();
 
+    if (!declaredSizesFit(zip, entryNames, archive)) {
+        zip.close();
+        return QStringList();
+    }
+
     const QDir dir(destination);
     const QString root = QDir::cleanPath(dir.absolutePath());
+    Budget budget;
     QStringList extracted;
     for (const QString &name : entryNames) {
         const QString target = dir.absoluteFilePath(name);
-        if (!nameStaysInside(name, root, target) || !extractFile(&zip, name, target, root)) {
+        if (!nameStaysInside(name, root, target) || !extractFile(&zip, name, target, root, budget)) {
+            if (budget.exceeded)
+                qWarning() << "JlCompress::extractFiles() Refused" << archive << "- it expands beyond the size limits";
             zip.close();
-            removeFile(extracted);
+            removeWritten(extracted, budget.madeFolders);
             return QStringList();
         }
         extracted.append(target);
     }
     zip.close();
     if (zip.getZipError() != UNZ_OK) {
-        removeFile(extracted);
+        removeWritten(extracted, budget.madeFolders);
         return QStringList();
     }
     return extracted;

@@ -16,6 +16,12 @@ namespace AppZip {
 // reached through a link is refused like any failed entry. Written files get
 // the entry's mode without group and other write (0644 when the archive
 // stores no mode), folders 0755.
+//
+// Extraction also refuses an archive whose entries would expand beyond the
+// edition's size limits (EditionConfig::zipMaxEntryBytes per entry,
+// EditionConfig::zipMaxTotalBytes for one call), checked against the sizes
+// the archive declares before anything is written and again while writing;
+// a refused archive leaves nothing of it behind.
 class JlCompress
 {
 public:
@@ -23,7 +29,8 @@ public:
 
     // Extracts every entry into `destination`; returns the absolute path of
     // each written entry (folders end in "/"), in archive order. A failed
-    // entry is logged and skipped.
+    // entry is logged and skipped; an archive beyond the size limits gives
+    // an empty list and leaves nothing written.
     static QStringList extractDir(const QString &archive, const QString &destination);
     // Extracts one entry; an empty `target` means the entry name, relative
     // to the working directory. Returns the absolute path, empty on failure.
@@ -40,7 +47,9 @@ public:
     static bool compressFiles(const QString &archive, const QStringList &files);
 
 private:
-    static bool extractFile(QuaZip *zip, const QString &entryName, const QString &target, const QString &root);
+    struct Budget;
+    static bool extractFile(QuaZip *zip, const QString &entryName, const QString &target, const QString &root,
+                            Budget &budget);
     static bool compressFile(QuaZip *zip, const QString &file, const QString &entryName);
     static bool compressSubDir(QuaZip *zip, const QString &folder, const QString &root, bool recursive,
                                const QString &archivePath);

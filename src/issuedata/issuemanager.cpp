@@ -280,10 +280,13 @@ bool IssueManager::openLocalDb()
             addLocalDatabase();
         if (m_localDb.isOpen())
             return true;
+        FileManager::prepareOwnerOnlyFile(path);
         return m_localDb.open();
     }
     if (QSqlDatabase::contains(name))
         releaseConnection(m_localDb, name);
+    // The user's contents: owner-only before the driver fills the file.
+    FileManager::prepareOwnerOnlyFile(path);
     addLocalDatabase();
     const bool opened = m_localDb.open();
     if (opened)

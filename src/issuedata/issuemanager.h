@@ -125,6 +125,12 @@ public:
     bool deleteMarkers(const QString &articleId);
     QString getMarkers(const QString &articleId);
     QString getMarkersSyncId(const QString &articleId);
+    // Puts a new marker row in place of the article's row in one transaction
+    // of the user-contents file. `alongside` runs inside it once the new row
+    // is written and before the commit (the archive record is written there);
+    // when it or any step fails, the old row stays as it was.
+    bool replaceMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId,
+                        uint timestamp, const std::function<bool()> &alongside = {});
 
     // ---- Notes -------------------------------------------------------------
     bool insertPageNote(const QString &pageId, const QString &noteText, const QString &type, const QString &syncId,

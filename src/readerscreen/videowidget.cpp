@@ -66,7 +66,7 @@ VideoWidget::VideoWidget(const QVariantMap &area, const QSize &s, int mode, QGra
 {
     if (startMode == 0) {
         initPlayer();
-        player->setMedia(MediaUrl::mediaUrl(data));
+        player->setMedia(getVideoUrl());
         player->play();
         emit startVideo();
     }
@@ -110,6 +110,16 @@ void VideoWidget::initPlayer()
     commands->setGeometry(0, videoSize.height() - 35, videoSize.width(), 35);
     commands->setOpacity(0.01);
     emit sizeChange(videoSize.width());
+}
+
+QUrl VideoWidget::getVideoUrl() const
+{
+    return MediaUrl::mediaUrl(data);
+}
+
+QString VideoWidget::getVideoFilePath() const
+{
+    return MediaUrl::localPath(data);
 }
 
 void VideoWidget::playVideo()
@@ -175,7 +185,7 @@ void VideoWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
-    const QString path = MediaUrl::localPath(data);
+    const QString path = getVideoFilePath();
     if (data.value(QStringLiteral("embedded")).toBool()) {
         if (!QFile::exists(path)) {
             emit unexistingFile();
@@ -194,7 +204,7 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
         initPlayer();
     if (startMode != 1 || player->state() != QMediaPlayer::StoppedState)
         return;
-    player->setMedia(MediaUrl::mediaUrl(data));
+    player->setMedia(getVideoUrl());
     player->play();
     emit startVideo();
     emit videoStartToTracker(QStringLiteral("video"), data.value(QStringLiteral("title")).toString());

@@ -3,6 +3,7 @@
 #include <QGraphicsWidget>
 #include <QMediaPlayer>
 #include <QSize>
+#include <QUrl>
 #include <QVariantMap>
 
 class GraphicsButton;
@@ -73,11 +74,16 @@ private slots:
 
 private:
     void initPlayer();
+    QUrl getVideoUrl() const;
+    // The extras-folder path of the video, for the existence test of a press.
+    QString getVideoFilePath() const;
 
     QMediaPlayer *player = nullptr;
     QGraphicsVideoItem *videoSurface = nullptr;
     VideoCommands *commands = nullptr;
     QVariantMap data;
-    QSize videoSize; // the player is built with it
+    // The size the player is built with (named apart from size(), which
+    // users of the item call).
+    QSize videoSize;
     int startMode = 0;
 };

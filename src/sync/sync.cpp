@@ -26,6 +26,7 @@
 #include <QAtomicInteger>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,6 +34,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QVariantMap>
 #include <QWebView>
 #include <QtDebug>
@@ -147,8 +149,11 @@ void Sync::sendListRequest()
         + CM_LIST_QUERY.arg(QString::fromLatin1(QUrl::toPercentEncoding(userId)),
                             QString::fromLatin1(QUrl::toPercentEncoding(EditionConfig::getEditionName())));
     m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
+    QNetworkRequest request{QUrl(address)};
+    // A stalled answer ends the run as a failed one.
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     m_busy = true;
-    m_list_reply = m_network_manager->get(QNetworkRequest(QUrl(address)));
+    m_list_reply = m_network_manager->get(request);
 }
 
 void Sync::checkSync()
@@ -199,6 +204,15 @@ void Sync::loadActions(const QList<SyncAction *> &actions)
     m_executor->load(actions);
 }
 
+void Sync::failRun()
+{
+    m_sync_started = false;
+    m_busy = false;
+    m_synced = false;
+    emit syncFailed();
+    emit notSynced();
+}
+
 void Sync::finishRequest()
 {
     if (m_sync_started) {
@@ -244,21 +258,29 @@ void Sync::requestComplete(QNetworkReply *p_reply)
     }
     m_list_reply = nullptr;
     releaseActions();
+    bool answered = false;
     if (p_reply->error() != QNetworkReply::NoError) {
         qWarning() << "Sync::requestComplete() Error:" << p_reply->errorString();
     } else {
         const QVariantMap answer = QJsonDocument::fromJson(p_reply->readAll()).toVariant().toMap();
         const QVariant result = answer.value(CM_KEY_RESULT);
         if (result == QVariant(CM_RESULT_OK)) {
+            answered = true;
             buildActions(answer.value(CM_KEY_METADATAS).toList());
             loadActions(m_actions);
         } else if (result == QVariant(CM_RESULT_KO)) {
-            // Nothing to do this time.
+            qWarning() << "Sync::requestComplete() The server refused the list:"
+                       << answer.value(CM_KEY_ERROR_CODES).toString();
         } else {
             qWarning() << "Sync::requestComplete() Invalid 'Result' in json " << answer;
         }
     }
     p_reply->deleteLater();
+    if (!answered && m_sync_started) {
+        // Without the list there is no run: the user's run has failed.
+        failRun();
+        return;
+    }
     finishRequest();
 }
 
@@ -307,6 +329,11 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
 
     for (const QString &syncId : qAsConst(localIds)) {
         const QVariantMap row = archive->getSyncData(syncId);
+        // A content shared by another user is that user's: this user's run
+        // neither deletes nor sends it.
+        const QString owner = row.value(QStringLiteral("owner_id")).toString();
+        if (!owner.isEmpty() && owner != userId)
+            continue;
         SyncAction *action = nullptr;
         if (row.value(QStringLiteral("deleted")).toBool()
             || row.value(QStringLiteral("kel_id")).toString().toInt() != 0) {
@@ -336,30 +363,40 @@ SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariant
 
     QVariantMap row;
     Synchronizable *item = nullptr;
+    // Whether the content itself is here: an item built from nothing would
+    // replace the server's copy with an empty one.
+    bool present = true;
     switch (resType) {
     case SYNC_RES_TYPE_BOOKMARK:
         row = archive->getBookmarkFromLocalDB(dbPath, issueCode, syncId);
+        present = !row.isEmpty();
         item = new Bookmark(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_MARKER_LINE:
         row = archive->getMarkerFromLocalDB(issueCode, dbPath, syncId);
+        present = !row.isEmpty();
         item = new Marker(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_NOTE:
         row = archive->getNoteFromLocalDB(dbPath, issueCode, syncId);
+        present = !row.isEmpty();
         item = new Note(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_SCREENSHOT:
         row = archive->getScreencaptureFromLocalDB(dbPath, issueCode, syncId);
+        present = !row.isEmpty();
         item = new ScreenCapture(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_NOTEBOOK_DOC:
         // The archive's own row of the notebook.
         row = archive->getNotebook(syncId);
+        // Without its folder the notebook's package cannot be built, so
+        // nothing empty is sent.
         item = new Notebook(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_OVERLAY_TEXT:
         row = archive->getOverlayTextFromLocalDB(dbPath, issueCode, syncId);
+        present = !row.isEmpty();
         item = new SyncOverlayText(row, syncId, QVariantMap());
         break;
     case SYNC_RES_TYPE_QUIZORA_REPORT:
@@ -368,6 +405,11 @@ SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariant
     default:
         qWarning() << "Sync::createSendOrUpdateAction() Invalid or ignored res type " << resType;
         break;
+    }
+    if (item && !present) {
+        qWarning() << "Sync::createSendOrUpdateAction() No local content for" << syncId;
+        delete item;
+        item = nullptr;
     }
     if (!item) {
         qWarning() << "Sync::createSendOrUpdateAction() Unable to build action";
@@ -387,21 +429,62 @@ SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariant
 
 // ---- Finished runs ----------------------------------------------------------
 
+// Whether something of the content of this archive row may still be stored
+// here after its local removal failed: its issue database or its notebook
+// folder is there.
+static bool localContentRemains(const QString &syncId, const QVariantMap &row)
+{
+    switch (row.value(QStringLiteral("type")).toInt()) {
+    case SYNC_RES_TYPE_NOTEBOOK_DOC:
+        return PathGuard::isSafeComponent(syncId) && QFileInfo::exists(FileManager::getNotebooksFolder() + syncId);
+    case SYNC_RES_TYPE_BOOKMARK:
+    case SYNC_RES_TYPE_MARKER_LINE:
+    case SYNC_RES_TYPE_NOTE:
+    case SYNC_RES_TYPE_SCREENSHOT:
+    case SYNC_RES_TYPE_OVERLAY_TEXT: {
+        const QString dbPath = FileManager::getIssueLocalDbPath(row.value(QStringLiteral("issue_code")).toString());
+        return !dbPath.isEmpty() && QFileInfo(dbPath).isFile();
+    }
+    default:
+        // Nothing of other kinds is kept in the issue databases.
+        return false;
+    }
+}
+
 void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
 {
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    int failures = 0;
     const int count = p_actions.size();
     for (int i = 0; i < count; ++i) {
         SyncAction *action = p_actions.at(i);
-        if (!action || action->getStatus() != SYNC_ACTION_STATUS_EXECUTED)
+        if (!action)
             continue;
+        if (action->getStatus() != SYNC_ACTION_STATUS_EXECUTED) {
+            // Not done: the content stays as it is and the next run meets it
+            // again, but this run did not synchronise it.
+            ++failures;
+            continue;
+        }
         const QString syncId = action->getSyncId();
         const QVariantMap metadata = action->getMetadata();
         switch (action->getType()) {
-        case SYNC_ACTION_TYPE_DELETE:
-            archive->removeItemFromLocalDb(syncId);
+        case SYNC_ACTION_TYPE_DELETE: {
+            const QVariantMap row = archive->getSyncData(syncId);
+            const bool removed = archive->removeItemFromLocalDb(syncId);
+            const bool remains = row.value(QStringLiteral("type")).toInt() == SYNC_RES_TYPE_NOTEBOOK_DOC
+                ? localContentRemains(syncId, row)
+                : !removed && localContentRemains(syncId, row);
+            if (remains) {
+                // The archive row keeps the content indexed; the next run
+                // removes it again.
+                qWarning() << "Sync::postProcessorFinished() Unable to remove the local content of" << syncId;
+                ++failures;
+                break;
+            }
             archive->deleteItem(syncId);
             break;
+        }
         case SYNC_ACTION_TYPE_SEND:
             archive->setTimestamp(syncId, parseServerDate(metadata.value(CM_KEY_UPDATED).toString()));
             archive->setKelId(syncId, metadata.value(CM_KEY_RESOURCE_ID).toInt());
@@ -412,8 +495,16 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
             break;
         }
     }
-    m_synced = true;
     m_busy = false;
+    if (failures > 0) {
+        qWarning() << "Sync::postProcessorFinished() The run did not complete:" << failures << "of" << count
+                   << "actions failed";
+        m_synced = false;
+        emit syncFailed();
+        emit notSynced();
+        return;
+    }
+    m_synced = true;
     emit synced();
 }
 
@@ -427,13 +518,23 @@ QString Sync::homePageUrl()
 
 QUrl Sync::shareUrl(const Synchronizable *item)
 {
-    const QString address = CM_BASE_URL + QStringLiteral("widget/share") + QStringLiteral("?id_res=")
-        + item->getKelId() + QStringLiteral("&res_name=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(item->getLabel())) + QStringLiteral("&id_res_type=")
-        + QString::number(item->getKelType()) + QStringLiteral("&url_redirect=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(homePageUrl())) + QStringLiteral("&resource_url=")
-        + item->getUrl();
-    return QUrl(address, QUrl::TolerantMode);
+    // Every value is percent-encoded before it joins the query, so that no
+    // value can end its item, add one or start a fragment. The resource
+    // address keeps its ":" and "/", which a query value may hold as they are.
+    // An empty value still gets its "=" (a null one would not).
+    const auto encoded = [](const QString &value, const QByteArray &kept = QByteArray()) {
+        const QString text = QString::fromLatin1(QUrl::toPercentEncoding(value, kept));
+        return text.isNull() ? QString::fromLatin1("") : text;
+    };
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id_res"), encoded(item->getKelId()));
+    query.addQueryItem(QStringLiteral("res_name"), encoded(item->getLabel()));
+    query.addQueryItem(QStringLiteral("id_res_type"), QString::number(item->getKelType()));
+    query.addQueryItem(QStringLiteral("url_redirect"), encoded(homePageUrl()));
+    query.addQueryItem(QStringLiteral("resource_url"), encoded(item->getUrl(), QByteArrayLiteral(":/")));
+    QUrl url(CM_BASE_URL + QStringLiteral("widget/share"), QUrl::TolerantMode);
+    url.setQuery(query);
+    return url;
 }
 
 void Sync::shareItem(Synchronizable *p_item)

@@ -79,6 +79,10 @@ signals:
     void synced();
     void notSynced();
     void metadataListReceived(const QVariantList &p_list);
+    // A run ended without completing: its list was refused, dropped, stalled
+    // or unreadable, or one of its actions failed (the content stays as it
+    // was, for the next run). Followed by notSynced(); synced() is not sent.
+    void syncFailed();
     // A receiving action for the item of this owner and sync id was queued.
     void receiveActionQueued(const QString &userId, const QString &syncId);
 
@@ -99,6 +103,8 @@ private:
     ~Sync() override;
 
     bool isIdle() const;
+    // Ends a user's run that could not complete.
+    void failRun();
     void sendListRequest();
     void releaseActions();
     void deleteActions();

@@ -216,6 +216,8 @@ void SyncExecutor::send(const QByteArray &verb, const QString &path, const QByte
                         const QString &contentType)
 {
     QNetworkRequest request(QUrl(CM_BASE_URL + path));
+    // A stalled step fails its action; the run goes on and ends as failed.
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     // The login cookies of the moment.

@@ -29,6 +29,44 @@ bool isPlainName(const QString &name)
     return PathGuard::isSafeComponent(name);
 }
 
+// Copies `source` beside `destination` and puts the copy in its place only
+// once it is complete: a failed copy leaves an earlier file as it was.
+bool replaceWithCopy(const QString &source, const QString &destination)
+{
+    const QFileInfo target(destination);
+    const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial)) {
+        QFile::remove(partial);
+        return false;
+    }
+    if (QFile::exists(destination) && !QFile::remove(destination)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return QFile::rename(partial, destination);
+}
+
+// Puts a complete new folder in the place of `target` (which may be
+// missing): the old one is moved aside first and removed only once the new
+// one is in place; when the swap fails the old folder is put back.
+bool swapInFolder(const QString &staging, const QString &target)
+{
+    const QFileInfo info(target);
+    const QString previous = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".previous");
+    QDir(previous).removeRecursively();
+    const bool hadTarget = QFileInfo(target).isDir();
+    if (hadTarget && !QDir().rename(target, previous))
+        return false;
+    if (!QDir().rename(staging, target)) {
+        if (hadTarget)
+            QDir().rename(previous, target);
+        return false;
+    }
+    QDir(previous).removeRecursively();
+    return true;
+}
+
 QString readUtf8File(const QString &path)
 {
     QFile file(path);
@@ -117,6 +155,8 @@ void SyncPostprocessor::downloadResource()
                                               segment(EditionConfig::getEditionName()),
                                               segment(m_current_action->getSyncId()));
     QNetworkRequest request(QUrl(CM_BASE_URL + path));
+    // A stalled download fails its action; the run goes on and ends as failed.
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
     m_reply = m_network_manager->get(request);
 }
@@ -215,26 +255,32 @@ QString SyncPostprocessor::getAttachmentFolder(const QString &key)
 }
 
 QString SyncPostprocessor::copyAttachmentToFolder(const QStringList &files, const QString &srcDir,
-                                                  const QString &destDir)
+                                                  const QString &destDir, bool *allCopied)
 {
+    if (allCopied)
+        *allCopied = false;
     if (files.isEmpty()) {
         qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Empty files list!!";
         return QString();
     }
+    bool all = true;
     QString destination;
     for (const QString &name : files) {
         const QString source = srcDir + name;
         destination = destDir + name;
         if (srcDir.isEmpty()) {
             qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Empty src dir " << srcDir;
+            all = false;
             continue;
         }
-        if (QFile::exists(destination))
-            QFile::remove(destination);
-        if (!QFile::copy(source, destination))
+        if (!replaceWithCopy(source, destination)) {
+            all = false;
             qWarning() << "SyncPostprocessor::copyAttachmentToFolder() Unable to copy " << source << " - > "
                        << destination;
+        }
     }
+    if (allCopied)
+        *allCopied = all;
     return destination;
 }
 
@@ -296,7 +342,11 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             QJsonDocument::fromJson(readUtf8File(descriptorPath).toUtf8()).toVariant().toMap();
 
         const QString issueCode = descriptor.value(CM_KEY_ISSUE_CODE).toString();
-        const QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+        // The owner: the package's, else the one the resource was fetched
+        // from (another user for a shared content).
+        QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+        if (userId.isEmpty())
+            userId = m_current_action->getUserId();
         const int kelId = metadata.value(CM_KEY_RESOURCE_ID).toInt();
         const QString uri = metadata.value(CM_KEY_URI).toString();
         const QString title = descriptor.value(CM_KEY_TITLE).toString();
@@ -320,8 +370,9 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             for (const QString &name : listed)
                 if (name.endsWith(QStringLiteral("mp4"), Qt::CaseInsensitive))
                     audioPath = destination + name;
-            copyAttachmentToFolder(listed, extraction, destination);
-            if (audioPath.isEmpty())
+            bool copied = false;
+            copyAttachmentToFolder(listed, extraction, destination, &copied);
+            if (audioPath.isEmpty() || !copied)
                 break;
             ContentsManager contents(issueCode);
             const QString displayMode = descriptor.value(CM_KEY_DISPLAY_MODE).toString();
@@ -359,8 +410,9 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 break;
             }
             const QString destination = getAttachmentFolder(issueCode);
-            const QString stored = copyAttachmentToFolder(files, extraction, destination);
-            if (stored.isEmpty())
+            bool copied = false;
+            const QString stored = copyAttachmentToFolder(files, extraction, destination, &copied);
+            if (stored.isEmpty() || !copied)
                 break;
             ContentsManager contents(issueCode);
             if (contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId, timestamp))
@@ -374,15 +426,17 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 qWarning() << "SyncPostprocessor::handleZipResource() Refused notebook path" << path;
                 break;
             }
-            const QString notebook = getAttachmentFolder(syncId);
+            // The received notebook replaces the local one whole, but only
+            // once its copy beside it is complete.
+            const QString notebook = FileManager::getNotebooksFolder() + syncId;
+            const QString staging = FileManager::getNotebooksFolder() + QLatin1Char('.') + syncId
+                + QStringLiteral(".receiving");
             const QString source = path.isEmpty() ? extraction : extraction + path + QLatin1Char('/');
-            if (QFileInfo(notebook).isDir()) {
-                QDir(notebook).removeRecursively();
-                QDir().mkpath(notebook);
-            }
-            const bool copied = copyNotebookAttachmentsToFolder(source, notebook)
-                && copyNotebookAttachmentsToFolder(extraction, notebook);
-            if (!copied) {
+            QDir(staging).removeRecursively();
+            const bool copied = QDir().mkpath(staging) && copyNotebookAttachmentsToFolder(source, staging)
+                && copyNotebookAttachmentsToFolder(extraction, staging);
+            if (!copied || !swapInFolder(staging, notebook)) {
+                QDir(staging).removeRecursively();
                 qWarning() << "SyncPostprocessor::handleZipResource() Unable to copy notebook contents to "
                            << notebook;
                 break;
@@ -426,12 +480,23 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
     const int thickness = descriptor.value(CM_KEY_THICKNESS).toInt();
     const QVariantList points = descriptor.value(CM_KEY_POINTS).toList();
     const QString uri = metadata.value(CM_KEY_URI).toString();
-    const QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+    // The owner: the descriptor's, else the one the resource was fetched
+    // from (another user for a shared content).
+    QString userId = descriptor.value(CM_KEY_USER_ID).toString();
+    if (userId.isEmpty())
+        userId = m_current_action->getUserId();
     const uint timestamp = parseServerDate(metadata.value(CM_KEY_UPDATED).toString());
     const QString syncId = m_current_action->getSyncId();
 
     if (issueCode.isEmpty() || !isPlainName(issueCode)) {
         qWarning() << "SyncPostprocessor::handleJsonResource() Empty issue code for item " << syncId;
+        return false;
+    }
+    // The book may not be installed here: its folder is made for the
+    // user-contents database, which the download of the book keeps.
+    const QString issueFolder = FileManager::getIssueDataFolder(issueCode);
+    if (issueFolder.isEmpty() || !QDir().mkpath(issueFolder)) {
+        qWarning() << "SyncPostprocessor::handleJsonResource() Unable to create the issue folder" << issueFolder;
         return false;
     }
 

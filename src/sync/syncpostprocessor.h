@@ -41,7 +41,11 @@ public:
     bool storeResource(SyncAction *action, const QByteArray &data);
 
     QString getAttachmentFolder(const QString &key);
-    QString copyAttachmentToFolder(const QStringList &files, const QString &srcDir, const QString &destDir);
+    // Copies the named files; a file already at a destination is replaced
+    // only by a complete copy. `allCopied`, when given, tells whether every
+    // file was copied.
+    QString copyAttachmentToFolder(const QStringList &files, const QString &srcDir, const QString &destDir,
+                                   bool *allCopied = nullptr);
     bool copyNotebookAttachmentsToFolder(const QString &srcDir, const QString &destDir);
 
 public slots:

@@ -147,11 +147,14 @@ bool ArchiveDbManager::openDatabase()
             addDatabase();
         if (m_db.isOpen())
             return true;
+        FileManager::prepareOwnerOnlyFile(path);
         return m_db.open();
     }
-    QDir().mkpath(FileManager::getArchiveFolder());
+    FileManager::ensureFolder(FileManager::getArchiveFolder());
     if (QSqlDatabase::contains(CONNECTION_NAME))
         dropConnection();
+    // The file is made owner-only before the driver fills it.
+    FileManager::prepareOwnerOnlyFile(path);
     addDatabase();
     const bool opened = m_db.open();
     if (opened)

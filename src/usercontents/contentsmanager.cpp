@@ -68,10 +68,14 @@ bool ContentsManager::openLocalIssueDescriptorDatabase()
     if (QSqlDatabase::contains(connectionName))
         release();
     if (QFileInfo::exists(path)) {
+        FileManager::prepareOwnerOnlyFile(path);
         addDatabase();
         return database.open();
     }
     qWarning() << "ContentsManager::openLocalIssueDescriptorDatabase() Unexisting DB" << path;
+    // The file is made owner-only before the driver fills it; without its
+    // issue folder nothing is made.
+    FileManager::prepareOwnerOnlyFile(path);
     addDatabase();
     const bool opened = database.open();
     if (opened)

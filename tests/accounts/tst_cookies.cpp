@@ -1,5 +1,5 @@
 // The login's cookie jar and the copies other network users borrow.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
@@ -46,16 +46,16 @@ class TestCookieJar : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { AccountsFixture::reset(); }
     void cleanup() { User::destroy(); }
 
     // Cookies set by the login host reach the edition's other hosts through
     // a copy, and no host outside the edition.
     void loginCookiesOnlyToEditionHosts()
     {
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        SamplePublisher &p = TestEnv::publisher();
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        SamplePublisher &p = TestSupport::publisher();
 
         SamplePublisher stranger;   // a host the edition does not name
         QVERIFY(stranger.start());
@@ -78,7 +78,7 @@ private slots:
         QNetworkCookie expired = cookie("old", "1");
         expired.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
         jar.store({cookie("a", "1", QStringLiteral("elsewhere.example")), expired});
-        const QUrl edition(TestEnv::publisher().plainUrl(QStringLiteral("/any/path")));
+        const QUrl edition(TestSupport::publisher().plainUrl(QStringLiteral("/any/path")));
         QCOMPARE(jar.cookiesForUrl(edition).size(), 2);   // whatever the domain, path or expiry
         QVERIFY(jar.cookiesForUrl(QUrl(QStringLiteral("http://127.0.0.1:1/"))).isEmpty());
         QVERIFY(jar.cookiesForUrl(QUrl(QStringLiteral("https://other.example/"))).isEmpty());
@@ -100,7 +100,7 @@ private slots:
 
     void secondCopyReplacesFirst()
     {
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         QNetworkAccessManager nam;
         QPointer<CustomCookieJar> first = SSO::getInstance()->getCookieJar();
         nam.setCookieJar(first);
@@ -109,5 +109,5 @@ private slots:
     }
 };
 
-ACCOUNTS_TEST(TestCookieJar)
+APP_TEST_CLASS(TestCookieJar)
 #include "tst_cookies.moc"

@@ -1,5 +1,5 @@
 // Login service and user account against the sample publisher.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
@@ -43,7 +43,7 @@ QByteArray readFile(const QString &path)
 // and class-platform cookie value.
 void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string())
 {
-    TestEnv::publisher().handle(S::Tls, M::Post, kLoginPath,
+    TestSupport::publisher().handle(S::Tls, M::Post, kLoginPath,
                                 [firstName, teacherCookie](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         if (!teacherCookie.empty())
             res.set_header("Set-Cookie", std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
@@ -53,7 +53,7 @@ void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), c
                       {QStringLiteral("sex"), QStringLiteral("F")}};
         res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(), "application/json");
     });
-    TestEnv::publisher().handle(S::Tls, M::Post, kCatalogPath, [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+    TestSupport::publisher().handle(S::Tls, M::Post, kCatalogPath, [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         res.set_content("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"1\"}}}}}",
                         "application/json");
     });
@@ -61,7 +61,7 @@ void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), c
 
 void answerWith(const std::string &path, int status, const std::string &body)
 {
-    TestEnv::publisher().handle(S::Tls, M::Post, path, [status, body](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+    TestSupport::publisher().handle(S::Tls, M::Post, path, [status, body](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         res.status = status;
         res.set_content(body, "application/json");
     });
@@ -90,7 +90,7 @@ struct Outcome {
 
 QString credentialsPath()
 {
-    return TestEnv::dataFolder() + QStringLiteral("credentials.json");
+    return AccountsFixture::dataFolder() + QStringLiteral("credentials.json");
 }
 
 } // namespace
@@ -99,7 +99,7 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { AccountsFixture::reset(); }
     void cleanup() { User::destroy(); }
 
     void loginRequest_data()
@@ -126,13 +126,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QByteArray, body);
         writeFile(QStringLiteral("./devid.dat"), "AA:BB:CC:DD:EE:FF");
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(username, password);
         QVERIFY(outcome.wait());
         QCOMPARE(outcome.errorText(), QStringLiteral("Access denied"));
-        const auto sent = TestEnv::publisher().requestsTo(kLoginPath);
+        const auto sent = TestSupport::publisher().requestsTo(kLoginPath);
         QCOMPARE(sent.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(sent[0].body), body);
         QCOMPARE(sent[0].method, std::string("POST"));
@@ -143,14 +143,14 @@ private slots:
     void deviceIdFile()
     {
         writeFile(QStringLiteral("./devid.dat"), "");   // present and empty: used as it is
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         QCOMPARE(SSO::getInstance()->getMACAddress(), QString());
         QCOMPARE(readFile(QStringLiteral("./devid.dat")), QByteArray());
         QFile::remove(QStringLiteral("./devid.dat"));
         const QString id = SSO::getInstance()->getMACAddress();
         if (!id.isEmpty()) {
             QCOMPARE(readFile(QStringLiteral("./devid.dat")), id.toUtf8());
-            QCOMPARE(TestEnv::unixMode(QStringLiteral("./devid.dat")), 0600);
+            QCOMPARE(AccountsFixture::unixMode(QStringLiteral("./devid.dat")), 0600);
         }
     }
 
@@ -158,7 +158,7 @@ private slots:
     // files are written owner-only.
     void successfulLogin()
     {
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         SSO *sso = SSO::getInstance();
         QStringList order;
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(outcome.ready.count(), 1);
         QCOMPARE(order, (QStringList{"loggedIn", "ready", "catalogDownloaded"}));
 
-        const auto log = TestEnv::publisher().requests();
+        const auto log = TestSupport::publisher().requests();
         QStringList paths;
         for (const auto &r : log)
             if (r.path != "/online")
@@ -187,13 +187,16 @@ private slots:
         QCOMPARE(sso->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
                  (QStringList{QStringLiteral("DUVE_2017_1"), QStringLiteral("DUVE_2017_2"), QStringLiteral("DUVE_2017_3")}));
 
-        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
-        QCOMPARE(TestEnv::unixMode(TestEnv::dataFolder()), 0700);
-        QCOMPARE(TestEnv::unixMode(folder), 0700);
+        const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        QCOMPARE(AccountsFixture::unixMode(AccountsFixture::dataFolder()), 0700);
+        QCOMPARE(AccountsFixture::unixMode(folder), 0700);
         for (const QString &file : {credentialsPath(), folder + "user.dat", folder + "cred.dat", folder + "uid.dat",
-                                    folder + "usercatalog.dat", TestEnv::dataFolder() + "tktime.dat"})
-            QVERIFY2(TestEnv::unixMode(file) == 0600, qPrintable(file));
-        QCOMPARE(readFile(folder + "cred.dat"), QByteArray("12908576550a52f25831004dc0fbce4c"));
+                                    folder + "usercatalog.dat", AccountsFixture::dataFolder() + "tktime.dat"})
+            QVERIFY2(AccountsFixture::unixMode(file) == 0600, qPrintable(file));
+        // What the offline login checks is a salted slow hash, never the
+        // digest the login request sends.
+        QVERIFY(readFile(folder + "cred.dat").startsWith("pbkdf2-sha256$600000$"));
+        QVERIFY(!readFile(folder + "cred.dat").contains("12908576550a52f25831004dc0fbce4c"));
         QCOMPARE(readFile(folder + "user.dat"),
                  QByteArray("  {   \"firstName\":  \"Lina\",    \"secondName\": \"Moravi\",    \"gender\":     \"F\"}"));
         QVERIFY(!SSO::getInstance()->isLoginTimeExpired());
@@ -214,7 +217,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, teacher);
         acceptEveryLogin(QStringLiteral("Ada"), value.toStdString());
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(QStringLiteral("someone"), QStringLiteral("pw"));
@@ -225,8 +228,8 @@ private slots:
 
     void demoTeacher()
     {
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::TEACHER.username, DemoData::TEACHER.password));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::TEACHER.username, DemoData::TEACHER.password));
         QVERIFY(User::getInstance()->canSeeTeacherContents());
         QCOMPARE(SSO::getInstance()->getUserCatalog()->getReleases(QStringLiteral("DUVE")).size(), 4);
     }
@@ -265,9 +268,9 @@ private slots:
             SamplePublisher::Fault f;
             f.dropConnection = fault == 1;
             f.truncateBody = fault == 2;
-            TestEnv::publisher().setFault(kLoginPath, f);
+            TestSupport::publisher().setFault(kLoginPath, f);
         }
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
@@ -276,12 +279,12 @@ private slots:
         QVERIFY(outcome.loggedIn.isEmpty());
         QVERIFY(!user->isLoggedIn());
         QVERIFY(!QFile::exists(credentialsPath()));
-        QVERIFY(!QFile::exists(TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "cred.dat"));
+        QVERIFY(!QFile::exists(AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "cred.dat"));
         QCOMPARE(SSO::getInstance()->currentRequestKind(), int(SSO::REQUEST_NONE));
 
-        TestEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
         registerAccountRoutesAgain();
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
     }
 
     void badCatalogueAnswers_data()
@@ -297,7 +300,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         answerWith(kCatalogPath, 200, body.toStdString());
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
@@ -315,17 +318,17 @@ private slots:
         SamplePublisher::Fault stall;
         stall.stall = true;
         stall.times = 1;
-        TestEnv::publisher().setStallLimitMs(3000);
-        TestEnv::publisher().setFault(kLoginPath, stall);
-        User *user = TestEnv::startUser();
+        TestSupport::publisher().setStallLimitMs(3000);
+        TestSupport::publisher().setFault(kLoginPath, stall);
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
         QVERIFY(outcome.wait());
         QCOMPARE(outcome.errorText(), QStringLiteral("Errore di rete"));
         QCOMPARE(SSO::getInstance()->currentRequestKind(), int(SSO::REQUEST_NONE));
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 
     // A second request waits, without blocking the event loop, until the
@@ -335,8 +338,8 @@ private slots:
         SamplePublisher::Fault slow;
         slow.delayMs = 600;
         slow.times = 1;
-        TestEnv::publisher().setFault(kLoginPath, slow);
-        QVERIFY(TestEnv::startUser());
+        TestSupport::publisher().setFault(kLoginPath, slow);
+        QVERIFY(AccountsFixture::startUser());
         SSO *sso = SSO::getInstance();
         QSignalSpy loggedIn(sso, &SSO::loggedIn);
         int ticks = 0;
@@ -348,10 +351,10 @@ private slots:
         QCOMPARE(sso->pendingRequestCount(), 1);
         QTest::qWait(300);
         QVERIFY(ticks > 3);   // the GUI thread kept running
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
         QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 2, 10000);
         std::vector<std::string> paths;
-        for (const auto &r : TestEnv::publisher().requests())
+        for (const auto &r : TestSupport::publisher().requests())
             if (r.path != "/online")
                 paths.push_back(r.path);
         QCOMPARE(paths, (std::vector<std::string>{kLoginPath, kCatalogPath, kLoginPath, kCatalogPath}));
@@ -362,18 +365,18 @@ private slots:
     // while that runs and written again on success.
     void startupRelogin()
     {
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         User::destroy();
-        TestEnv::publisher().clearRequests();
+        TestSupport::publisher().clearRequests();
         SamplePublisher::Fault slow;
         slow.delayMs = 500;
         slow.times = 1;
-        TestEnv::publisher().setFault(kLoginPath, slow);
+        TestSupport::publisher().setFault(kLoginPath, slow);
 
         User *user = User::getInstance();
         Outcome outcome(user);
-        QTRY_COMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+        QTRY_COMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
         QVERIFY(!QFile::exists(credentialsPath()));
         QVERIFY(outcome.ready.isEmpty());
         QVERIFY(outcome.wait());
@@ -395,8 +398,8 @@ private slots:
     void startupReloginFails()
     {
         QFETCH(int, kind);
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         User::destroy();
         SSO::setRequestTimeoutForTests(500);
         if (kind == 0) {
@@ -405,8 +408,8 @@ private slots:
             SamplePublisher::Fault stall;
             stall.stall = true;
             stall.times = 1;
-            TestEnv::publisher().setStallLimitMs(3000);
-            TestEnv::publisher().setFault(kLoginPath, stall);
+            TestSupport::publisher().setStallLimitMs(3000);
+            TestSupport::publisher().setFault(kLoginPath, stall);
         } else {
             answerWith(kCatalogPath, 200, "not json");
         }
@@ -418,19 +421,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(order.contains("out") || order.contains("in"), 10000);
         QCOMPARE(order, (QStringList{"error", "ready", "out"}));
         QVERIFY(!QFile::exists(credentialsPath()));
-        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 
     // Offline, the stored login counts without a password check; the name
     // data and user id come from the user's files.
     void offlineStart()
     {
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         User::destroy();
-        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         QFile::remove(folder + "cred.dat");
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         User *user = User::getInstance();
         Outcome outcome(user);
         QVERIFY(outcome.wait());
@@ -439,7 +442,7 @@ private slots:
         QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
         QCOMPARE(user->getUserData().secondName, QStringLiteral("Moravi"));
         QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);   // only the online one
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);   // only the online one
         QVERIFY(user->isLoggedIn());
         QFile::remove(credentialsPath());
         QVERIFY(!user->isLoggedIn());
@@ -463,19 +466,19 @@ private slots:
         QFETCH(int, change);
         QFETCH(QString, password);
         QFETCH(bool, success);
-        QVERIFY(TestEnv::startUser());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         User::destroy();
         QFile::remove(credentialsPath());
-        const QString folder = TestEnv::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
+        const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         if (change == 1)
             writeFile(folder + "cred.dat", "12908576550A52F25831004DC0FBCE4C");
         else if (change == 2)
             writeFile(folder + "cred.dat", "12908576550a52f25831004dc0fbce4c\n");
         else if (change == 3)
             QFile::remove(folder + "user.dat");
-        TestEnv::setProbeOffline(true);
-        User *user = TestEnv::startUser();
+        TestSupport::setProbeOffline(true);
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         QVERIFY(!user->isLoggedIn());
         Outcome outcome(user);
@@ -485,24 +488,24 @@ private slots:
         QVERIFY(outcome.error.isEmpty());
         QCOMPARE(QFile::exists(credentialsPath()), success);
         QCOMPARE(user->isLoggedIn(), success);
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
     }
 
     // Offline at start, no login on this computer: refused; once the probe
     // finds the network the same typed login goes to the service.
     void offlineThenOnline()
     {
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus::setTimingsForTests(1500, 150);
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome first(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
         QVERIFY(first.wait());
         QVERIFY(!first.success());
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 0);
 
-        TestEnv::setProbeOffline(false);
+        TestSupport::setProbeOffline(false);
         QTRY_VERIFY_WITH_TIMEOUT(OnlineStatus::getInstance()->isOnline(), 5000);
         Outcome second(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
@@ -522,10 +525,10 @@ private slots:
     {
         QFETCH(bool, withAddress);
         if (!withAddress)
-            TestEnv::loadEdition({{QStringLiteral("LOGOUT_URL"), QJsonValue()}});
-        User *user = TestEnv::startUser();
+            TestSupport::loadTestEdition({{QStringLiteral("LOGOUT_URL"), QJsonValue()}});
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         const QString token = SSO::getInstance()->getToken();
         Outcome outcome(user);
         user->logout();
@@ -536,12 +539,12 @@ private slots:
         QVERIFY(!SSO::getInstance()->isLoggedIn());
         QVERIFY(!user->isLoggedIn());
         QVERIFY(!QFile::exists(credentialsPath()));
-        QVERIFY(!QFile::exists(TestEnv::dataFolder() + "tktime.dat"));
+        QVERIFY(!QFile::exists(AccountsFixture::dataFolder() + "tktime.dat"));
         QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
-        const auto sent = TestEnv::publisher().requestsTo("/idm/logout");
+        const auto sent = TestSupport::publisher().requestsTo("/idm/logout");
         if (withAddress) {
-            QTRY_COMPARE(TestEnv::publisher().requestCount("/idm/logout"), 1);
-            const auto req = TestEnv::publisher().requestsTo("/idm/logout").front();
+            QTRY_COMPARE(TestSupport::publisher().requestCount("/idm/logout"), 1);
+            const auto req = TestSupport::publisher().requestsTo("/idm/logout").front();
             QCOMPARE(QString::fromStdString(req.body),
                      QStringLiteral("{   \"providerId\":\"SampleProvider1\",\"applicationId\":\"ROPA\",\"sessionId\":\"") + token + "\"}");
             QCOMPARE(req.header("Content-Type"), std::string("application/json"));
@@ -563,15 +566,15 @@ private slots:
     {
         QFETCH(QString, name);
         acceptEveryLogin();
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(name, QStringLiteral("pw"));
         QVERIFY(outcome.wait());
         QCOMPARE(outcome.errorText(), QStringLiteral("Access denied"));
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 0);
         QVERIFY(!QFile::exists(credentialsPath()));
-        QVERIFY(!QFileInfo::exists(TestEnv::homeFolder() + "/DURONA/evil"));
+        QVERIFY(!QFileInfo::exists(AccountsFixture::homeFolder() + "/DURONA/evil"));
     }
 
     // Quotes, reverse solidus and non-ASCII letters are stored escaped and
@@ -581,17 +584,17 @@ private slots:
         acceptEveryLogin();
         const QString name = QStringLiteral("O\"Brien Zoë");
         const QString password = QStringLiteral("p\"a\\ss\twörd");
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
         user->login(name, password);
         QVERIFY(outcome.wait());
         QVERIFY(outcome.success());
-        QCOMPARE(readFile(TestEnv::userFolder(name) + "user.dat"),
+        QCOMPARE(readFile(AccountsFixture::userFolder(name) + "user.dat"),
                  QStringLiteral("  {   \"firstName\":  \"Zoë \\\"Z\\\"\",    \"secondName\": \"Ünal\",    \"gender\":     \"F\"}").toUtf8());
         User::destroy();
-        TestEnv::setProbeOffline(true);
-        user = TestEnv::startUser();
+        TestSupport::setProbeOffline(true);
+        user = AccountsFixture::startUser();
         QVERIFY(user);
         QCOMPARE(user->getUsername(), name);
         QCOMPARE(user->getPassword(), password);
@@ -613,15 +616,15 @@ private slots:
         QFETCH(QByteArray, plain);
         QFETCH(QString, reason);
         QFETCH(bool, loads);
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         {
-            TestEnv::LogRecorder log;
+            TestSupport::LogRecorder log;
             QVERIFY(!User::getInstance()->loadCredentials());
             QVERIFY(log.contains(QStringLiteral("(file doesn't exist)")));
         }
         QByteArray bytes = plain.isEmpty() ? QByteArray("garbage!") : encipher(plain);
         writeFile(credentialsPath(), bytes);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QCOMPARE(User::getInstance()->loadCredentials(), loads);
         if (!reason.isEmpty())
             QVERIFY(log.contains(reason));
@@ -644,18 +647,18 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, expired);
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         if (!content.isEmpty())
-            writeFile(TestEnv::dataFolder() + "tktime.dat", content);
+            writeFile(AccountsFixture::dataFolder() + "tktime.dat", content);
         QCOMPARE(SSO::getInstance()->isLoginTimeExpired(), expired);
     }
 
     // Passwords, their digests and tokens never reach the log, whatever the outcome.
     void noSecretsInLog()
     {
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         SSO::setRequestTimeoutForTests(500);
-        User *user = TestEnv::startUser();
+        User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome refused(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QStringLiteral("Wrong-Secret-1"));
@@ -663,16 +666,16 @@ private slots:
         SamplePublisher::Fault stall;
         stall.stall = true;
         stall.times = 1;
-        TestEnv::publisher().setStallLimitMs(3000);
-        TestEnv::publisher().setFault(kLoginPath, stall);
+        TestSupport::publisher().setStallLimitMs(3000);
+        TestSupport::publisher().setFault(kLoginPath, stall);
         Outcome timedOut(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QStringLiteral("Wrong-Secret-2"));
         QVERIFY(timedOut.wait());
-        QVERIFY(TestEnv::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         const QString token = SSO::getInstance()->getToken();
         user->logout();
         QTest::qWait(200);
-        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
         for (const QString &m : log.messages()) {
             for (const QString &secret : {QStringLiteral("Wrong-Secret"), QString::fromUtf8(DemoData::STUDENT.password),
                                           QStringLiteral("12908576550"), token})
@@ -691,7 +694,7 @@ private:
 
 void TestLogin::registerAccountRoutesAgain()
 {
-    registerAccountRoutes(TestEnv::publisher());
+    registerAccountRoutes(TestSupport::publisher());
 }
 
 QByteArray TestLogin::encipher(const QByteArray &plain)
@@ -699,5 +702,5 @@ QByteArray TestLogin::encipher(const QByteArray &plain)
     return CryptoProvider::encrypt(plain, EditionConfig::getCryptoKey());
 }
 
-ACCOUNTS_TEST(TestLogin)
+APP_TEST_CLASS(TestLogin)
 #include "tst_login.moc"

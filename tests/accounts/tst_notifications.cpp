@@ -1,6 +1,6 @@
 // Notifications: answers into records and counts, the list panel, the
 // information panel and the count badge.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/infowidget.h"
 #include "accounts/notifications.h"
@@ -27,7 +27,7 @@ using M = SamplePublisher::Method;
 
 void answer(const std::string &path, const std::string &body, int status = 200)
 {
-    TestEnv::publisher().handle(S::Plain, M::Get, path, [body, status](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+    TestSupport::publisher().handle(S::Plain, M::Get, path, [body, status](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         res.status = status;
         res.set_content(body, "application/json");
     });
@@ -65,8 +65,8 @@ class TestNotifications : public QObject
 private slots:
     void init()
     {
-        TestEnv::reset();
-        QVERIFY(TestEnv::startUser());
+        AccountsFixture::reset();
+        QVERIFY(AccountsFixture::startUser());
     }
     void cleanup()
     {
@@ -124,9 +124,9 @@ private slots:
         Notifications *n = Notifications::getInstance();
         QSignalSpy count(n, &Notifications::notificationsCountRcvd);
         QSignalSpy list(n, &Notifications::newNotifications);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         n->sendRequest(kind);
-        QTRY_VERIFY(TestEnv::publisher().requests().size() > 1);
+        QTRY_VERIFY(TestSupport::publisher().requests().size() > 1);
         QTest::qWait(200);
         QList<int> got;
         for (const auto &args : count)
@@ -166,7 +166,7 @@ private slots:
         answer(kCountPath, "{\"Result\":\"OK\",\"count\":1}");
         Notifications *n = Notifications::getInstance();
         QSignalSpy count(n, &Notifications::notificationsCountRcvd);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         n->sendRequest(Notifications::REQUEST_COUNT);
         n->sendRequest(Notifications::REQUEST_COUNT);   // one pending kind: the second answer has none
         QTRY_VERIFY(log.contains(QStringLiteral("Notifications::requestComplete() Invalid m_current_req")));
@@ -175,7 +175,7 @@ private slots:
 
     void requestAddresses()
     {
-        const QString base = QStringLiteral("http://") + TestEnv::publisher().plainHost() + QStringLiteral("/cm/");
+        const QString base = QStringLiteral("http://") + TestSupport::publisher().plainHost() + QStringLiteral("/cm/");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_COUNT), base + "notifiche/getNewsCount");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_LIST), base + "notifiche/getList");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_SET_READ, 7), base + "notifiche/setRead?id_notifica=7");
@@ -185,7 +185,7 @@ private slots:
         Notifications::getInstance()->setNotificationRead(3);
         Notifications::getInstance()->resetNotificationsCount();
         QTest::qWait(100);
-        for (const auto &r : TestEnv::publisher().requests())
+        for (const auto &r : TestSupport::publisher().requests())
             QVERIFY(r.path.find("/cm/") != 0);
     }
 
@@ -393,5 +393,5 @@ private slots:
     }
 };
 
-ACCOUNTS_TEST(TestNotifications)
+APP_TEST_CLASS(TestNotifications)
 #include "tst_notifications.moc"

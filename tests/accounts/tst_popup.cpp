@@ -1,5 +1,5 @@
 // The login popup, offscreen, against the account and the sample publisher.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/loginpopup.h"
 #include "accounts/sso.h"
@@ -40,7 +40,7 @@ QPushButton *button(LoginPopup &popup, const QString &text)
 
 void refuseWith(const std::string &description)
 {
-    TestEnv::publisher().handle(SamplePublisher::Server::Tls, SamplePublisher::Method::Post, kLoginPath,
+    TestSupport::publisher().handle(SamplePublisher::Server::Tls, SamplePublisher::Method::Post, kLoginPath,
                                 [description](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         if (description == "<not json>") {
             res.set_content("<html>", "text/html");
@@ -58,12 +58,12 @@ class TestLoginPopup : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { AccountsFixture::reset(); }
     void cleanup() { User::destroy(); }
 
     void pages()
     {
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         LoginPopup popup;
         popup.show();
         QCOMPARE(popup.size(), QSize(500, 370));
@@ -77,11 +77,11 @@ private slots:
         QLabel *forgot = popup.findChild<QLabel *>(QStringLiteral("forgotPasswordLink"));
         QLabel *signUp = popup.findChild<QLabel *>(QStringLiteral("signUpLink"));
         QVERIFY(forgot->text().contains(QStringLiteral("Forgot your password?")));
-        QVERIFY(forgot->text().contains(QStringLiteral("http://") + TestEnv::publisher().plainHost()
+        QVERIFY(forgot->text().contains(QStringLiteral("http://") + TestSupport::publisher().plainHost()
                                         + QStringLiteral("/index.php/component/option,com_changepassword/Itemid,80/lang,it/view,changepassword&amp;lang=en")));
         QVERIFY(signUp->text().contains(QStringLiteral("Sign Up")));
         QVERIFY(signUp->openExternalLinks());
-        QCOMPARE(LoginPopup::signUpUrl(), QStringLiteral("http://") + TestEnv::publisher().plainHost()
+        QCOMPARE(LoginPopup::signUpUrl(), QStringLiteral("http://") + TestSupport::publisher().plainHost()
                                               + QStringLiteral("/index.php?option=com_userregistration&view=userregistration&Itemid=77&lang=en"));
         QCOMPARE(popup.findChild<QLabel *>(QStringLiteral("checkingLabel"))->text(), QStringLiteral("Checking log-in information..."));
         QCOMPARE(popup.findChild<QProgressBar *>()->maximum(), 0);
@@ -90,12 +90,12 @@ private slots:
 
     void emptyUserName()
     {
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         LoginPopup popup;
         QTest::mouseClick(button(popup, QStringLiteral("Login")), Qt::LeftButton);
         QCOMPARE(popup.currentPage(), int(LoginPopup::ErrorPage));
         QCOMPARE(popup.errorText(), QStringLiteral("Please enter your username"));
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 0);
     }
 
     void outcomes_data()
@@ -127,16 +127,16 @@ private slots:
         else if (kind == 3)
             refuseWith("<not json>");
         else if (kind == 4)
-            TestEnv::setProbeOffline(true);
+            TestSupport::setProbeOffline(true);
         else if (kind == 5) {
             SSO::setRequestTimeoutForTests(400);
             SamplePublisher::Fault stall;
             stall.stall = true;
             stall.times = 1;
-            TestEnv::publisher().setStallLimitMs(3000);
-            TestEnv::publisher().setFault(kLoginPath, stall);
+            TestSupport::publisher().setStallLimitMs(3000);
+            TestSupport::publisher().setFault(kLoginPath, stall);
         }
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         LoginPopup popup;
         QSignalSpy success(&popup, &LoginPopup::loginSuccessful);
         field(popup, QStringLiteral("Username"))->setText(QString::fromUtf8(DemoData::STUDENT.username));
@@ -147,13 +147,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(popup.currentPage(), int(LoginPopup::ErrorPage), 10000);
         QCOMPARE(popup.errorText(), text);
         QVERIFY(success.isEmpty());
-        TestEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 
     // Two refusals, then a success: one loginSuccessful; the checking page stays.
     void retryUntilSuccess()
     {
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         LoginPopup popup;
         QSignalSpy success(&popup, &LoginPopup::loginSuccessful);
         QLineEdit *user = field(popup, QStringLiteral("Username"));
@@ -177,23 +177,23 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(success.count(), 1);
         QCOMPARE(popup.currentPage(), int(LoginPopup::CheckingPage));
-        QCOMPARE(TestEnv::publisher().requestCount(kLoginPath), 3);
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 3);
     }
 
     // A name of blanks passes the empty test and goes out empty; the password as typed.
     void blankUserName()
     {
-        QVERIFY(TestEnv::startUser());
+        QVERIFY(AccountsFixture::startUser());
         LoginPopup popup;
         field(popup, QStringLiteral("Username"))->setText(QStringLiteral("   "));
         QTest::mouseClick(button(popup, QStringLiteral("Login")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(popup.currentPage(), int(LoginPopup::ErrorPage), 10000);
-        const auto sent = TestEnv::publisher().requestsTo(kLoginPath);
+        const auto sent = TestSupport::publisher().requestsTo(kLoginPath);
         QCOMPARE(sent.size(), size_t(1));
         QCOMPARE(sent[0].field("username"), std::string());
         QCOMPARE(sent[0].field("password"), std::string("D41D8CD98F00B204E9800998ECF8427E"));   // empty password
     }
 };
 
-ACCOUNTS_TEST(TestLoginPopup)
+APP_TEST_CLASS(TestLoginPopup)
 #include "tst_popup.moc"

@@ -1,5 +1,5 @@
 // The connectivity probe.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/onlinestatus.h"
 
@@ -10,7 +10,7 @@ class TestOnlineStatus : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { AccountsFixture::reset(); }
     void cleanup() { OnlineStatus::destroy(); }
 
     void defaultsAreTheConventionalTimes()
@@ -28,8 +28,8 @@ private slots:
         QVERIFY(!status->isOnline());   // nothing known before the first probe ends
         QVERIFY(ready.wait(5000));
         QVERIFY(status->isOnline());
-        QCOMPARE(TestEnv::publisher().requestCount("/online"), 1);
-        const auto probe = TestEnv::publisher().requestsTo("/online").front();
+        QCOMPARE(TestSupport::publisher().requestCount("/online"), 1);
+        const auto probe = TestSupport::publisher().requestsTo("/online").front();
         QCOMPARE(probe.method, std::string("GET"));
         QVERIFY(probe.body.empty());
     }
@@ -57,9 +57,9 @@ private slots:
         else if (kind == 4)
             f.truncateBody = true;
         if (kind == 2)
-            TestEnv::loadEdition({{QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://127.0.0.1:1/online")}});
+            TestSupport::loadTestEdition({{QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://127.0.0.1:1/online")}});
         else
-            TestEnv::publisher().setFault("/online", f);
+            TestSupport::publisher().setFault("/online", f);
         OnlineStatus::setTimingsForTests(400, 600000);
         OnlineStatus *status = OnlineStatus::getInstance();
         QSignalSpy ready(status, &OnlineStatus::ready);
@@ -82,11 +82,11 @@ private slots:
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         QVERIFY(status->isOnline());
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         QTRY_VERIFY_WITH_TIMEOUT(!status->isOnline(), 5000);
-        TestEnv::setProbeOffline(false);
+        TestSupport::setProbeOffline(false);
         QTRY_VERIFY_WITH_TIMEOUT(status->isOnline(), 5000);
-        QVERIFY(TestEnv::publisher().requestCount("/online") >= 3);
+        QVERIFY(TestSupport::publisher().requestCount("/online") >= 3);
         QCOMPARE(ready.count(), 1);
     }
 
@@ -96,7 +96,7 @@ private slots:
     // the flag is online only if the second probe was judged by its own reply.
     void lateReplyOfEarlierProbe()
     {
-        SamplePublisher &p = TestEnv::publisher();
+        SamplePublisher &p = TestSupport::publisher();
         SamplePublisher::Fault first;
         first.delayMs = 900;
         first.times = 1;
@@ -123,15 +123,15 @@ private slots:
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         OnlineStatus::destroy();
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus *again = OnlineStatus::getInstance();
         QSignalSpy readyAgain(again, &OnlineStatus::ready);
         QVERIFY(!again->isOnline());
         QVERIFY(readyAgain.wait(5000));
         QVERIFY(!again->isOnline());
-        QCOMPARE(TestEnv::publisher().requestCount("/online"), 2);
+        QCOMPARE(TestSupport::publisher().requestCount("/online"), 2);
     }
 };
 
-ACCOUNTS_TEST(TestOnlineStatus)
+APP_TEST_CLASS(TestOnlineStatus)
 #include "tst_probe.moc"

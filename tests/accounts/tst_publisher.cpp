@@ -1,5 +1,5 @@
 // The sample publisher itself: routes, request log, faults, TLS trust.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/networktrust.h"
 
@@ -50,11 +50,11 @@ class TestSamplePublisher : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { AccountsFixture::reset(); }
 
     void routesAndLog()
     {
-        SamplePublisher &p = TestEnv::publisher();
+        SamplePublisher &p = TestSupport::publisher();
         p.handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Get, "/t/item/(\\w+)",
                  [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
                      res.set_content("item " + req.matches[1].str(), "text/plain");
@@ -86,7 +86,7 @@ private slots:
     void faults()
     {
         QFETCH(int, kind);
-        SamplePublisher &p = TestEnv::publisher();
+        SamplePublisher &p = TestSupport::publisher();
         SamplePublisher::Fault f;
         if (kind == 0) {
             f.status = 503;
@@ -142,7 +142,7 @@ private slots:
     // TLS: trusted through the edition's CA, refused without it.
     void tlsTrust()
     {
-        SamplePublisher &p = TestEnv::publisher();
+        SamplePublisher &p = TestSupport::publisher();
         const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
         {
             QSslConfiguration plain = before;
@@ -162,5 +162,5 @@ private slots:
     }
 };
 
-ACCOUNTS_TEST(TestSamplePublisher)
+APP_TEST_CLASS(TestSamplePublisher)
 #include "tst_publisher.moc"

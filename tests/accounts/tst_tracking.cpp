@@ -1,5 +1,5 @@
 // Analytics: the persistent queue and the reports.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/onlinestatus.h"
 #include "accounts/trackingdbmanager.h"
@@ -26,7 +26,7 @@ const std::string kCollector = "/b/ss//6";
 // The collector refuses reports that hold `marker`, accepts the others.
 void refuseReportsWith(const std::string &marker)
 {
-    TestEnv::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kCollector,
+    TestSupport::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kCollector,
                                 [marker](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
         const bool ok = req.body.find(marker) == std::string::npos;
         res.set_content(ok ? "<status>SUCCESS</status>" : "<status>success</status>", "application/xml");
@@ -36,7 +36,7 @@ void refuseReportsWith(const std::string &marker)
 QStringList bodiesReceived()
 {
     QStringList bodies;
-    for (const auto &r : TestEnv::publisher().requestsTo(kCollector))
+    for (const auto &r : TestSupport::publisher().requestsTo(kCollector))
         bodies << QString::fromStdString(r.body);
     return bodies;
 }
@@ -68,7 +68,7 @@ class TestTracking : public QObject
 private slots:
     void init()
     {
-        TestEnv::reset();
+        AccountsFixture::reset();
         TrackingHandler::setRetryForTests(50, 3);
         UserTestAccess::setUsername(QStringLiteral("mario"));
         QSignalSpy ready(OnlineStatus::getInstance(), &OnlineStatus::ready);
@@ -126,7 +126,7 @@ private slots:
 
     void reportFormat()
     {
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus::destroy();
         QSignalSpy ready(OnlineStatus::getInstance(), &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
@@ -145,7 +145,7 @@ private slots:
             "<id_utente></id_utente><tipologia_utente></tipologia_utente><ordine_scolastico></ordine_scolastico>"
             "<privacy_accettata></privacy_accettata><area_disciplinare></area_disciplinare><pacchetti></pacchetti>"
             "<piattaforma>mac</piattaforma></contextData><channel>homepage</channel><pageName>quilara:zefira:homepage</pageName></request>"));
-        QCOMPARE(analyticsUrl(), QStringLiteral("http://") + TestEnv::publisher().plainHost() + QStringLiteral("/b/ss//6"));
+        QCOMPARE(analyticsUrl(), QStringLiteral("http://") + TestSupport::publisher().plainHost() + QStringLiteral("/b/ss//6"));
     }
 
     // One at a time, in order, each only after the previous answer.
@@ -153,19 +153,19 @@ private slots:
     {
         SamplePublisher::Fault slow;
         slow.delayMs = 150;
-        TestEnv::publisher().setFault(kCollector, slow);
+        TestSupport::publisher().setFault(kCollector, slow);
         TrackingHandler *t = TrackingHandler::getInstance();
         for (int i = 1; i <= 3; ++i)
             t->addItemToQueue(QStringLiteral("<n>%1</n>").arg(i));
         QVERIFY(t->isSending());
         QTest::qWait(80);
-        QCOMPARE(TestEnv::publisher().requestCount(kCollector), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(kCollector), 1);
         QTRY_VERIFY_WITH_TIMEOUT(t->queue().isEmpty() && !t->isSending(), 5000);
         const QStringList bodies = bodiesReceived();
         QCOMPARE(bodies.size(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY(bodies[i].endsWith(QStringLiteral("<n>%1</n></request>").arg(i + 1)));
-        const auto req = TestEnv::publisher().requestsTo(kCollector).front();
+        const auto req = TestSupport::publisher().requestsTo(kCollector).front();
         QCOMPARE(req.header("Content-Type"), std::string("application/xml"));
         QCOMPARE(req.header("Content-Length"), std::to_string(req.body.size()));
         QVERIFY(storedItems().isEmpty());
@@ -201,7 +201,7 @@ private slots:
         TrackingHandler *t = TrackingHandler::getInstance();
         QCOMPARE(t->queue().size(), 1);   // loaded, not sent
         QTest::qWait(100);
-        QCOMPARE(TestEnv::publisher().requestCount(kCollector), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
         t->addItemToQueue(QStringLiteral("<after/>"));
         QTRY_VERIFY_WITH_TIMEOUT(t->queue().isEmpty() && !t->isSending(), 5000);
         QCOMPARE(bodiesReceived().size(), 1);
@@ -210,7 +210,7 @@ private slots:
 
     void keysAreUnique()
     {
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus::destroy();
         QSignalSpy ready(OnlineStatus::getInstance(), &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
@@ -227,7 +227,7 @@ private slots:
     // Offline: stored and queued, not sent; sent after a later report online.
     void offlineThenOnline()
     {
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus::setTimingsForTests(1500, 150);
         OnlineStatus::destroy();
         OnlineStatus *status = OnlineStatus::getInstance();
@@ -235,13 +235,13 @@ private slots:
         QVERIFY(ready.wait(5000));
         TrackingHandler *t = TrackingHandler::getInstance();
         {
-            TestEnv::LogRecorder log;
+            TestSupport::LogRecorder log;
             t->addItemToQueue(QStringLiteral("<first/>"));
             QVERIFY(log.contains(QStringLiteral("TrackingHandler::processNextItem() Not invoking sendCurrentItemToServer()")));
         }
         QCOMPARE(t->queue().size(), 1);
-        QCOMPARE(TestEnv::publisher().requestCount(kCollector), 0);
-        TestEnv::setProbeOffline(false);
+        QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
+        TestSupport::setProbeOffline(false);
         QTRY_VERIFY_WITH_TIMEOUT(status->isOnline(), 5000);
         t->addItemToQueue(QStringLiteral("<second/>"));
         QTRY_VERIFY_WITH_TIMEOUT(t->queue().isEmpty() && !t->isSending(), 5000);
@@ -262,9 +262,9 @@ private slots:
         t->trackMultimedia_slot(QStringLiteral("t"), QStringLiteral("video"), QStringLiteral("n"));
         QTest::qWait(150);
         QCOMPARE(t->queue().size(), 1);   // the track slots add nothing
-        QCOMPARE(TestEnv::publisher().requestCount(kCollector), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
     }
 };
 
-ACCOUNTS_TEST(TestTracking)
+APP_TEST_CLASS(TestTracking)
 #include "tst_tracking.moc"

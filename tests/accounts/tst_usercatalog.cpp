@@ -1,5 +1,5 @@
 // The per-user catalogue and its saved copy.
-#include "testenv.h"
+#include "accountsfixture.h"
 
 #include "accounts/onlinestatus.h"
 #include "accounts/usercatalog.h"
@@ -19,7 +19,7 @@ class TestUserCatalog : public QObject
 private slots:
     void init()
     {
-        TestEnv::reset();
+        AccountsFixture::reset();
         UserTestAccess::setUsername(QStringLiteral("mario"));
     }
     void cleanup() { OnlineStatus::destroy(); }
@@ -67,14 +67,14 @@ private slots:
             "{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"b\":{\"idrelease\":\"DURN0002\",\"purchase\":\"1\"},"
             "\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"0\"}}}}, \"note\":\"Zoë\"}");
         delete UserCatalog::fromJson(json);
-        const QString path = TestEnv::userFolder(QStringLiteral("mario")) + QStringLiteral("usercatalog.dat");
+        const QString path = AccountsFixture::userFolder(QStringLiteral("mario")) + QStringLiteral("usercatalog.dat");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), json.toUtf8());
-        QCOMPARE(TestEnv::unixMode(path), 0600);
+        QCOMPARE(AccountsFixture::unixMode(path), 0600);
 
         OnlineStatus::destroy();
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         status = OnlineStatus::getInstance();
         QSignalSpy offline(status, &OnlineStatus::ready);
         QVERIFY(offline.wait(5000));
@@ -86,14 +86,14 @@ private slots:
 
     void offlineWithoutFileCreatesNothing()
     {
-        TestEnv::setProbeOffline(true);
+        TestSupport::setProbeOffline(true);
         OnlineStatus *status = OnlineStatus::getInstance();
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         UserTestAccess::setUsername(QStringLiteral("nobody"));
         std::unique_ptr<UserCatalog> loaded(UserCatalog::loadFromFile());
         QVERIFY(loaded->getReleases(QStringLiteral("DUVE")).isEmpty());
-        QVERIFY(!QFileInfo::exists(TestEnv::userFolder(QStringLiteral("nobody"))));
+        QVERIFY(!QFileInfo::exists(AccountsFixture::userFolder(QStringLiteral("nobody"))));
     }
 
     void unsafeUserNameNamesNoFile()
@@ -103,10 +103,10 @@ private slots:
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         delete UserCatalog::fromJson(QStringLiteral("{\"magazines\":{}}"));
-        QVERIFY(!QFileInfo::exists(TestEnv::dataFolder() + QStringLiteral("../usercatalog.dat")));
-        QVERIFY(!QFileInfo::exists(TestEnv::dataFolder() + QStringLiteral("usercatalog.dat")));
+        QVERIFY(!QFileInfo::exists(AccountsFixture::dataFolder() + QStringLiteral("../usercatalog.dat")));
+        QVERIFY(!QFileInfo::exists(AccountsFixture::dataFolder() + QStringLiteral("usercatalog.dat")));
     }
 };
 
-ACCOUNTS_TEST(TestUserCatalog)
+APP_TEST_CLASS(TestUserCatalog)
 #include "tst_usercatalog.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "annotations/customstyle.h"
 #include "annotations/readerdrawsubtoolpopupbar.h"
 #include "annotations/readerdrawtoolpopupbar.h"
@@ -242,10 +243,6 @@ private slots:
     }
 };
 
-int runDrawBarTests(int argc, char **argv)
-{
-    TestDrawBars t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestDrawBars)
 
 #include "tst_drawbars.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "annotations/backdrawwidget.h"
 #include "annotations/drawwidget.h"
 
@@ -330,10 +331,6 @@ private slots:
     }
 };
 
-int runDrawingTests(int argc, char **argv)
-{
-    TestDrawing t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestDrawing)
 
 #include "tst_drawing.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "annotations/overlaytext.h"
 #include "annotations/overlaytextitem.h"
 #include "annotations/overlaytextpopup.h"
@@ -262,10 +263,6 @@ private slots:
     }
 };
 
-int runOverlayTests(int argc, char **argv)
-{
-    TestOverlay t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestOverlay)
 
 #include "tst_overlay.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "annotations/vocalnotepopup.h"
@@ -315,10 +316,6 @@ private slots:
     }
 };
 
-int runVocalNoteTests(int argc, char **argv)
-{
-    TestVocalNote t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestVocalNote)
 
 #include "tst_vocalnote.moc"

@@ -1,5 +1,6 @@
 // The article view's bars, the slider tiles and the article list popup.
 
+#include "testsupport/testsupport.h"
 #include "articles/articleslistpopup.h"
 #include "foundation/markercolor.h"
 #include "articles/richtextarticlesliderelement.h"
@@ -285,10 +286,6 @@ private slots:
     }
 };
 
-int runArticleBarsTests(int argc, char **argv)
-{
-    TestArticleBars t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestArticleBars)
 
 #include "tst_articlebars.moc"

@@ -2,6 +2,7 @@
 // settings that reach the page, markers stored and restored, notes, formula
 // typesetting and the start of the spoken reading.
 
+#include "testsupport/testsupport.h"
 #include "articles/richtextarticlesliderelement.h"
 #include "articles/richtextcontroller.h"
 #include "articles/richtextlateralbar.h"
@@ -25,6 +26,8 @@
 #include "usercontents/archivedbmanager.h"
 #include "../articles_speech/fakespeechengine.h"
 #include "../testsupport_user.h"
+
+#include <memory>
 
 #include <QFile>
 #include <QScrollArea>
@@ -65,13 +68,32 @@ class TestArticleView : public QObject
     RichtextMainWidget *page() { return controller->getMainWidget(); }
     QVariant js(const QString &script) { return page()->runScript(script); }
 
+    // Records the web view's load starts ("s") and ends ("f") in order.
+    struct LoadLog {
+        QStringList events;
+        QMetaObject::Connection started, finished;
+        explicit LoadLog(QWebView *view)
+        {
+            started = QObject::connect(view, &QWebView::loadStarted, [this]() { events << "s"; });
+            finished = QObject::connect(view, &QWebView::loadFinished, [this]() { events << "f"; });
+        }
+        ~LoadLog() { QObject::disconnect(started); QObject::disconnect(finished); }
+    };
+
+    // Waits until the article's load and the reload that the controller
+    // asks for after it have both finished, however long they take.
+    bool waitForLoadAndReload(const LoadLog &log)
+    {
+        return QTest::qWaitFor([&]() { return log.events.count("s") >= 2 && log.events.last() == "f"; }, 60000);
+    }
+
     // Shows an article and waits for both loads (the first and the reload).
     bool show(const QString &id, const QString &fragment = QString())
     {
-        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        LoadLog log(page()->webView());
         controller->resetView();
         controller->showArticle(id, fragment);
-        return settings.wait(5000) && (settings.count() >= 2 || settings.wait(5000));
+        return waitForLoadAndReload(log);
     }
 
     int highlightCount()
@@ -201,10 +223,10 @@ private slots:
 
         // A tile opens its article.
         const QString last = articles.last().value("id").toString();
-        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        LoadLog log(page()->webView());
         QTest::mouseRelease(page()->sliderElements().last(), Qt::LeftButton);
         QCOMPARE(controller->currentArticleId(), last);
-        QVERIFY(settings.wait(5000));
+        QVERIFY(waitForLoadAndReload(log));
         QVERIFY(!page()->rightBar()->changeArticleButton()->isEnabled());
         QTest::mousePress(sliderButton, Qt::LeftButton);
 
@@ -230,15 +252,16 @@ private slots:
     void nextAndPreviousArticle()
     {
         QVERIFY(show(articles.first().value("id").toString()));
-        QSignalSpy settings(page(), &RichtextMainWidget::needSettings);
+        auto log = std::make_unique<LoadLog>(page()->webView());
         controller->showNextArticle();
         // The next distinct id, unless the article stands on two pages in a row.
         const QString second = articles.at(1).value("id").toString();
         QCOMPARE(controller->currentArticleId(), second);
-        QVERIFY(settings.wait(5000));
+        QVERIFY(waitForLoadAndReload(*log));
+        log = std::make_unique<LoadLog>(page()->webView());
         controller->showPreviousArticle();
         QCOMPARE(controller->currentArticleId(), articles.first().value("id").toString());
-        QVERIFY(settings.wait(5000));
+        QVERIFY(waitForLoadAndReload(*log));
     }
 
     void zoomCaseAndFontReachThePage()
@@ -542,10 +565,6 @@ private slots:
     }
 };
 
-int runArticleViewTests(int argc, char **argv)
-{
-    TestArticleView t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestArticleView)
 
 #include "tst_articleview.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "fakespeechengine.h"
 
@@ -412,10 +413,6 @@ private slots:
     }
 };
 
-int runSpeechKitTests(int argc, char **argv)
-{
-    SpeechKitTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(SpeechKitTest)
 
 #include "tst_speechkit.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "platform/speechsynth.h"
 
@@ -184,10 +185,6 @@ private slots:
     }
 };
 
-int runSpeechSynthTests(int argc, char **argv)
-{
-    SpeechSynthTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(SpeechSynthTest)
 
 #include "tst_speechsynth.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "articles/speech/ttsmetadata.h"
 #include "articles/speech/ttspopup.h"
 #include "fakespeechengine.h"
@@ -281,10 +282,6 @@ private slots:
     }
 };
 
-int runTTSPopupTests(int argc, char **argv)
-{
-    TTSPopupTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TTSPopupTest)
 
 #include "tst_ttspopup.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "articles/speech/ttsmactutorialpopup.h"
 #include "articles/speech/ttsmacutilities.h"
@@ -251,10 +252,6 @@ private slots:
     }
 };
 
-int runVoiceTableTests(int argc, char **argv)
-{
-    VoiceTablesTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(VoiceTablesTest)
 
 #include "tst_voicetables.moc"

@@ -1,17 +1,11 @@
-#include "fixture.h"
-#include "testsupport/testsupport.h"
+// The downloads tests: one program, several test classes, all against one
+// in-process sample publisher that serves the books each test adds.
+#include "downloadsfixture.h"
 
-#include <QApplication>
-#include <QtTest>
-
-// Runs every test class of the downloads area; a failure in any fails the
-// program. Test function names given on the command line run only in the
-// classes that have them; options go to every class.
-int main(int argc, char **argv)
+static bool setUp()
 {
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    return TestSupport::runClasses(argc, argv, {newDownloadManagerTest, newWebserviceApiTest, newIssueDownloadTest,
-                                 newSplashTest,          newDescriptorTest,    newTestCatalogTest,
-                                 newDqTest,              newContentServiceTest});
+    // Downloaders give up on a stalled transfer quickly here.
+    return TestSupport::startPublisher({{QStringLiteral("DOWNLOAD_STALL_TIMEOUT_MS"), QStringLiteral("1500")}});
 }
+
+APP_TEST_MAIN_WITH(setUp)

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "content_routes.h"
 #include "samplebook/samplebook.h"
@@ -43,7 +43,7 @@ class TestContentService : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     const QString q = "?device_id=desktop&platform=ios&type=production";
 
     QString url(const QString &rest) const
@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         env.reset();
-        env.serve(DownloadsEnv::smallBook("DURN0001", 3, 41));
+        env.serve(DownloadsFixture::smallBook("DURN0001", 3, 41));
     }
 
     void answers_data()
@@ -116,9 +116,6 @@ private slots:
     }
 };
 
-QObject *newContentServiceTest()
-{
-    return new TestContentService;
-}
+APP_TEST_CLASS(TestContentService)
 
 #include "tst_contentservice.moc"

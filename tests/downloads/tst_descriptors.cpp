@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "content_routes.h"
 #include "downloads/issuedescriptordownloadmanager.h"
@@ -54,7 +54,7 @@ class TestDescriptors : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
 
     QStringList issueRequests() const
     {
@@ -73,8 +73,8 @@ private slots:
     void init()
     {
         env.reset();
-        env.serve(DownloadsEnv::smallBook("DURN0001", 2, 31));
-        env.serve(DownloadsEnv::smallBook("DURN0002", 2, 32));
+        env.serve(DownloadsFixture::smallBook("DURN0001", 2, 31));
+        env.serve(DownloadsFixture::smallBook("DURN0002", 2, 32));
     }
 
     void fetchesDescriptorCoverAndThumbnail()
@@ -150,7 +150,7 @@ private slots:
         IssueFolderLock::release("DURN0001");
         // The descriptor package was fetched but not unpacked into the folder
         // that the issue download holds.
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0001")), 1);
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0001")), 1);
         QVERIFY(!QFile::exists(FileManager::getIssueDataFolder("DURN0001") + "issue.sqlite"));
         QCOMPARE(QDir(IssueDescriptorDownloadManager::stagingFolder()).entryList(QDir::Files), QStringList());
     }
@@ -165,7 +165,7 @@ private slots:
         log.watchIssueManager(threads.manager());
         threads.queue("DURN0002");
         QTest::qWait(400);
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0002")), 0);
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 0);
         QVERIFY(threads.manager()->isInQueue("DURN0002"));
         IssueFolderLock::release("DURN0002");
         QTRY_COMPARE_WITH_TIMEOUT(log.codes("downloadComplete"), QStringList{"DURN0002"}, kWait);
@@ -176,7 +176,7 @@ private slots:
     {
         // Both start together on the same issue; the issue ends installed and
         // whole, and the descriptor run ends.
-        env.serve(DownloadsEnv::smallBook("DURN0003", 12, 33));
+        env.serve(DownloadsFixture::smallBook("DURN0003", 12, 33));
         QVERIFY(installCatalogue({"DURN0003"}));
         IssueDownloaderThreads threads;
         SignalLog log;
@@ -197,9 +197,6 @@ private slots:
     }
 };
 
-QObject *newDescriptorTest()
-{
-    return new TestDescriptors;
-}
+APP_TEST_CLASS(TestDescriptors)
 
 #include "tst_descriptors.moc"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "downloads/downloadmanager.h"
 
@@ -32,7 +32,7 @@ class TestDownloadManager : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     QString folder;
 
     QString url(const QString &path) const { return env.publisher().plainUrl(path); }
@@ -246,9 +246,6 @@ private slots:
     }
 };
 
-QObject *newDownloadManagerTest()
-{
-    return new TestDownloadManager;
-}
+APP_TEST_CLASS(TestDownloadManager)
 
 #include "tst_downloadmanager.moc"

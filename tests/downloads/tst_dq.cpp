@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "downloads/dq.h"
 
@@ -16,7 +16,7 @@ class TestDq : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     QString folder;
 
     QString url(const QString &path) const { return env.publisher().plainUrl(path); }
@@ -116,9 +116,6 @@ private slots:
     }
 };
 
-QObject *newDqTest()
-{
-    return new TestDq;
-}
+APP_TEST_CLASS(TestDq)
 
 #include "tst_dq.moc"

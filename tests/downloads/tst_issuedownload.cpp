@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "content_routes.h"
 #include "downloads/downloadmanager.h"
@@ -51,7 +51,7 @@ QByteArray zipWith(const QList<QPair<QString, QByteArray>> &entries)
 
 QByteArray packageBytes(const QString &code, const QString &zipName)
 {
-    QFile file(ContentRoutes::packageFolder(sharedEnv().publisher(), code) + "/" + zipName);
+    QFile file(ContentRoutes::packageFolder(DownloadsFixture::shared().publisher(), code) + "/" + zipName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -61,7 +61,7 @@ class TestIssueDownload : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
 
     // Queues `failing` then `good`; the first must fail, the second install.
     void expectFailureThenInstall(const QString &failing, const QString &good)
@@ -95,9 +95,9 @@ private slots:
     void init()
     {
         env.reset();
-        env.serve(DownloadsEnv::smallBook("DURN0001", 3, 11));
-        env.serve(DownloadsEnv::smallBook("DURN0002", 2, 12));
-        env.serve(DownloadsEnv::smallBook("DURN0003", 2, 13));
+        env.serve(DownloadsFixture::smallBook("DURN0001", 3, 11));
+        env.serve(DownloadsFixture::smallBook("DURN0002", 2, 12));
+        env.serve(DownloadsFixture::smallBook("DURN0003", 2, 13));
     }
 
     void installsQueuedIssuesOneAfterTheOther()
@@ -195,7 +195,7 @@ private slots:
         for (const char *zip : {"issue.zip", "extras.zip", "pdf.zip", "thumbs.zip", "searchdata.zip"})
             expected += packageBytes("DURN0001", zip).size();
         QCOMPARE(log.entries().at(log.names().indexOf("downloadStarted")).args.at(1).toLongLong(), expected);
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0001", "/articles")), 1);  // the HEAD only
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0001", "/articles")), 1);  // the HEAD only
     }
 
     void cancelWaitingAndCurrentIssue()
@@ -203,7 +203,7 @@ private slots:
         // The page package of the first issue hangs, so that it stays current.
         SamplePublisher::Fault stall;
         stall.stall = true;
-        ContentRoutes::setDownloadFault(env.publisher(), DownloadsEnv::issuePath("DURN0001", "/pages/pdf"), stall);
+        ContentRoutes::setDownloadFault(env.publisher(), DownloadsFixture::issuePath("DURN0001", "/pages/pdf"), stall);
         IssueDownloaderThreads threads(20000);
         IssueDownloadManager *manager = threads.manager();
         SignalLog log;
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!manager->isInQueue("DURN0002"));
         QVERIFY(manager->isDownloading("DURN0001"));  // the current issue goes on
 
-        const std::string pdfPath = DownloadsEnv::issuePath("DURN0001", "/pages/pdf");
+        const std::string pdfPath = DownloadsFixture::issuePath("DURN0001", "/pages/pdf");
         QTRY_VERIFY_WITH_TIMEOUT(env.publisher().requestCount(pdfPath) >= 2, kWait);  // HEAD, then the GET
         manager->cancelDownload("DURN0001");
         QCOMPARE(log.codes("downloadFailed"), QStringList({"DURN0002", "DURN0001"}));
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(manager->isDownloaded("DURN0003"));
         QVERIFY(!manager->isDownloaded("DURN0002"));
         QVERIFY(!manager->isBusy());
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0002")), 0);
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 0);
         // The packages received before the cancel stay, unpacked nowhere.
         QVERIFY(QFile::exists(issueFolder("DURN0001") + "issue.zip"));
         QVERIFY(!QFile::exists(issueFolder("DURN0001") + "issue.sqlite"));
@@ -275,7 +275,7 @@ private slots:
             fault.contentType = "text/html";
         } else
             fault.status = kind.toInt();
-        const std::string pattern = DownloadsEnv::issuePath("DURN0001", path.toStdString());
+        const std::string pattern = DownloadsFixture::issuePath("DURN0001", path.toStdString());
         if (getOnly)
             ContentRoutes::setDownloadFault(env.publisher(), pattern, fault);
         else
@@ -297,7 +297,7 @@ private slots:
     {
         QFETCH(QString, kind);
         SamplePublisher &pub = env.publisher();
-        const std::string pdfPath = DownloadsEnv::issuePath("DURN0001", "/pages/pdf");
+        const std::string pdfPath = DownloadsFixture::issuePath("DURN0001", "/pages/pdf");
         if (kind == "headTooLarge") {
             const size_t real = size_t(packageBytes("DURN0001", "pdf.zip").size());
             pub.handle(SamplePublisher::Server::Both, SamplePublisher::Method::Head, pdfPath,
@@ -337,7 +337,7 @@ private slots:
         threads.queue("DURN0002");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 1, kWait);
         QCOMPARE(log.codes("downloadFailed"), QStringList{"../DURN0001"});
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("../DURN0001")), 0);
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("../DURN0001")), 0);
     }
 
     void unwritableFolderFailsTheIssue()
@@ -371,7 +371,7 @@ private slots:
 
         SamplePublisher::Fault notFound;
         notFound.status = 404;
-        ContentRoutes::setDownloadFault(env.publisher(), DownloadsEnv::issuePath("DURN0001", "/searchdata"), notFound);
+        ContentRoutes::setDownloadFault(env.publisher(), DownloadsFixture::issuePath("DURN0001", "/searchdata"), notFound);
         threads.queue("DURN0001");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadFailed"), 1, kWait);
         QVERIFY(manager->isDownloaded("DURN0001"));
@@ -388,13 +388,13 @@ private slots:
         threads.queue("DURN0002");
         threads.queue("DURN0002");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 2, kWait);
-        QCOMPARE(env.publisher().requestCount(DownloadsEnv::issuePath("DURN0002")), 4);  // HEAD and GET, twice
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 4);  // HEAD and GET, twice
         QVERIFY(threads.manager()->isDownloaded("DURN0002"));
     }
 
     void destroyingDuringUnpackingWaitsForTheUnzips()
     {
-        env.serve(DownloadsEnv::smallBook("DURN0004", 20, 14));
+        env.serve(DownloadsFixture::smallBook("DURN0004", 20, 14));
         auto threads = std::make_unique<IssueDownloaderThreads>();
         SignalLog log;
         log.watchIssueManager(threads->manager());
@@ -438,9 +438,6 @@ private slots:
     }
 };
 
-QObject *newIssueDownloadTest()
-{
-    return new TestIssueDownload;
-}
+APP_TEST_CLASS(TestIssueDownload)
 
 #include "tst_issuedownload.moc"

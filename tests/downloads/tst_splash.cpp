@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "content_routes.h"
 #include "downloads/downloadmanager.h"
@@ -75,7 +75,7 @@ class TestSplash : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     std::string catalogPath = std::string(ContentRoutes::BASE_PATH) + "catalog/DURN";
     QByteArray served;
 
@@ -88,7 +88,7 @@ private slots:
     {
         env.reset();
         ConfigFileManager::getInstance()->resetTestCatalog();
-        env.serve(DownloadsEnv::smallBook("DURN0001", 2, 21));
+        env.serve(DownloadsFixture::smallBook("DURN0001", 2, 21));
     }
 
     void cleanupTestCase() { ConfigFileManager::getInstance()->resetTestCatalog(); }
@@ -263,9 +263,6 @@ private slots:
     }
 };
 
-QObject *newSplashTest()
-{
-    return new TestSplash;
-}
+APP_TEST_CLASS(TestSplash)
 
 #include "tst_splash.moc"

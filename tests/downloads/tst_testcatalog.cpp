@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "content_routes.h"
 #include "downloads/testcatalogrequestpopup.h"
@@ -55,7 +55,7 @@ class TestTestCatalog : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     ConfigFileManager *config = nullptr;
     std::string testPath = std::string(ContentRoutes::BASE_PATH) + "catalog/" + ContentRoutes::TEST_CATALOG_CODE;
 
@@ -162,9 +162,6 @@ private slots:
     }
 };
 
-QObject *newTestCatalogTest()
-{
-    return new TestTestCatalog;
-}
+APP_TEST_CLASS(TestTestCatalog)
 
 #include "tst_testcatalog.moc"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "downloadsfixture.h"
 
 #include "downloads/urllog.h"
 #include "downloads/webserviceapi.h"
@@ -12,7 +12,7 @@ class TestWebserviceApi : public QObject
 {
     Q_OBJECT
 
-    DownloadsEnv &env = sharedEnv();
+    DownloadsFixture &env = DownloadsFixture::shared();
     QString base;
 
 private slots:
@@ -98,9 +98,6 @@ private slots:
     }
 };
 
-QObject *newWebserviceApiTest()
-{
-    return new TestWebserviceApi;
-}
+APP_TEST_CLASS(TestWebserviceApi)
 
 #include "tst_webserviceapi.moc"

@@ -1,15 +1,10 @@
-#include "fixture.h"
-#include "testsupport/testsupport.h"
+// The EPUB tests: one program, several test classes, all against one
+// in-process sample publisher that serves the archives each test adds.
+#include "epubfixture.h"
 
-#include <QApplication>
-#include <QtTest>
-
-// Runs every test class of the EPUB area; a failure in any fails the
-// program. Test function names given on the command line run only in the
-// classes that have them; options go to every class.
-int main(int argc, char **argv)
+static bool setUp()
 {
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    return TestSupport::runClasses(argc, argv, {newModelTest, newDownloadTest, newWidgetsTest, newViewTest, newTabContentsTest});
+    return TestSupport::startPublisher();
 }
+
+APP_TEST_MAIN_WITH(setUp)

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "epubfixture.h"
 
 #include "epub/epubdownloadmanager.h"
 #include "epub/tabscontentsdownloadmanager.h"
@@ -14,7 +14,7 @@
 namespace {
 const int kWait = 20000;
 
-EPubDownloadItem item(EpubEnv &env, const QString &id, const QString &name)
+EPubDownloadItem item(EpubFixture &env, const QString &id, const QString &name)
 {
     return EPubDownloadItem{id, env.url(name), FileManager::getEpubFolder(id)};
 }
@@ -31,7 +31,7 @@ class TestDownload : public QObject
 {
     Q_OBJECT
 
-    EpubEnv &env = sharedEnv();
+    EpubFixture &env = EpubFixture::shared();
 
 private slots:
     void initTestCase()
@@ -268,6 +268,6 @@ private slots:
     }
 };
 
-QObject *newDownloadTest() { return new TestDownload; }
+APP_TEST_CLASS(TestDownload)
 
 #include "tst_download.moc"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "epubfixture.h"
 
 #include "epub/epub.h"
 #include "epub/epubindexparser.h"
@@ -52,7 +52,7 @@ class TestModel : public QObject
 {
     Q_OBJECT
 
-    EpubEnv &env = sharedEnv();
+    EpubFixture &env = EpubFixture::shared();
     QString dir() const { return env.home() + "/toc/"; }
 
 private slots:
@@ -331,6 +331,6 @@ private slots:
     }
 };
 
-QObject *newModelTest() { return new TestModel; }
+APP_TEST_CLASS(TestModel)
 
 #include "tst_model.moc"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "epubfixture.h"
 
 #include "accounts/onlinestatus.h"
 #include "epub/tabcontentsdbmanager.h"
@@ -55,7 +55,7 @@ class TestTabContents : public QObject
 {
     Q_OBJECT
 
-    EpubEnv &env = sharedEnv();
+    EpubFixture &env = EpubFixture::shared();
 
     void goOffline()
     {
@@ -232,6 +232,6 @@ private slots:
     }
 };
 
-QObject *newTabContentsTest() { return new TestTabContents; }
+APP_TEST_CLASS(TestTabContents)
 
 #include "tst_tabcontents.moc"

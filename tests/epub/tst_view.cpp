@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "epubfixture.h"
 
 #include "epub/epub.h"
 #include "epub/epubdownloadmanager.h"
@@ -36,7 +36,7 @@ class TestView : public QObject
 {
     Q_OBJECT
 
-    EpubEnv &env = sharedEnv();
+    EpubFixture &env = EpubFixture::shared();
     EPub *book = nullptr;
     EPubView *view = nullptr;
     QSignalSpy *loads = nullptr;
@@ -315,6 +315,6 @@ private slots:
     }
 };
 
-QObject *newViewTest() { return new TestView; }
+APP_TEST_CLASS(TestView)
 
 #include "tst_view.moc"

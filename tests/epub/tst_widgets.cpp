@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "epubfixture.h"
 
 #include "epub/epubinfo.h"
 #include "epub/epubtoolbar.h"
@@ -35,7 +35,7 @@ class TestWidgets : public QObject
 {
     Q_OBJECT
 
-    EpubEnv &env = sharedEnv();
+    EpubFixture &env = EpubFixture::shared();
 
 private slots:
     void initTestCase() { QVERIFY(env.isValid()); }
@@ -218,6 +218,6 @@ private slots:
     }
 };
 
-QObject *newWidgetsTest() { return new TestWidgets; }
+APP_TEST_CLASS(TestWidgets)
 
 #include "tst_widgets.moc"

@@ -1,8 +1,11 @@
 #include "extrasfixture.h"
 
+#include "../testsupport_user.h"
+#include "accounts/onlinestatus.h"
 #include "extras/extrasmanager.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
+#include "samplepublisher/extras_routes.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -16,8 +19,29 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 namespace ExtrasFixture {
+
+void reset()
+{
+    TestSupport::resetPublisher();
+    registerExtrasRoutes(TestSupport::publisher());
+    TestSupport::loadTestEdition();
+    UserTestAccess::setUsername(QStringLiteral("lia"));
+}
+
+bool setOnline(bool online)
+{
+    TestSupport::setProbeOffline(!online);
+    OnlineStatus::destroy();
+    OnlineStatus::setTimingsForTests(3000, 600000);
+    OnlineStatus *status = OnlineStatus::getInstance();
+    QSignalSpy ready(status, &OnlineStatus::ready);
+    if (!ready.wait(10000))
+        return false;
+    return status->isOnline() == online;
+}
 
 namespace {
 bool writeDb(const QString &path, const QStringList &statements, const QList<QVariantList> &rows,

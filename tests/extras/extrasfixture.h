@@ -1,5 +1,8 @@
 #pragma once
 
+#include "testsupport/publisher.h"
+#include "testsupport/testsupport.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -11,6 +14,14 @@
 // (labels "L<position>" unless given), "index.json", and "extras.sqlite" with
 // the files and package sizes of the pages with extras.
 namespace ExtrasFixture {
+
+// Loads the test edition, names the session user and clears the publisher's
+// faults, routes changed by tests and log.
+void reset();
+
+// Connectivity as the probe sees it: (re)creates the probe and waits for
+// its first answer. True when it reports what was asked.
+bool setOnline(bool online);
 
 struct Issue {
     QString code;

@@ -1,7 +1,6 @@
-#include "testenv.h"
+#include "extrasfixture.h"
 
 #include "content_routes.h"
-#include "extrasfixture.h"
 #include "extras/extrasdownloader.h"
 #include "extras/extrasmanager.h"
 #include "foundation/filemanager.h"
@@ -32,7 +31,7 @@ struct Packages {
 std::shared_ptr<Packages> servePackages()
 {
     auto packages = std::make_shared<Packages>();
-    TestEnv::publisher().handle(
+    TestSupport::publisher().handle(
         SamplePublisher::Server::Both, SamplePublisher::Method::Get,
         std::string(ContentRoutes::BASE_PATH) + "issue/([^/]+)/extras/page/([^/]+)",
         [packages](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
@@ -90,7 +89,7 @@ private:
 private slots:
     void init()
     {
-        TestEnv::reset();
+        ExtrasFixture::reset();
         m_packages = servePackages();
     }
     void cleanupTestCase() { ExtrasManager::destroy(); }
@@ -112,7 +111,7 @@ private slots:
         QCOMPARE(done.first().first().value<ExtrasSection *>(), a);
         QCOMPARE(stopped.count(), 0);
 
-        const auto requests = TestEnv::publisher().requests();
+        const auto requests = TestSupport::publisher().requests();
         QStringList asked;
         for (const auto &r : requests)
             if (r.path.find("/extras/page/") != std::string::npos)
@@ -129,14 +128,14 @@ private slots:
             QVERIFY(args.first().toInt() >= 0 && args.first().toInt() <= 100);
 
         // Everything on disk now: nothing is fetched, the end comes at once.
-        TestEnv::publisher().clearRequests();
-        TestEnv::LogRecorder log;
+        TestSupport::publisher().clearRequests();
+        TestSupport::LogRecorder log;
         d.setExtrasToDownloadSlot(kCode, 0, a);
         QCOMPARE(done.count(), 2);
         QVERIFY(d.queue().isEmpty());
         QVERIFY(log.contains("ExtrasDownloader::setExtrasToDownloadSlot() Will not download section existing page "));
         QVERIFY(log.contains("ExtrasDownloader::setExtrasToDownloadSlot() Will not download child existing page "));
-        QCOMPARE(TestEnv::publisher().requestCount(extrasPath("0012")), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(extrasPath("0012")), 0);
 
         // Deleting: each page once, every one removed.
         QSignalSpy deleted(&d, &ExtrasDownloader::itemDeleted);
@@ -166,8 +165,8 @@ private slots:
         d.setExtrasToDownloadSlot(kCode, 3, &all);
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
         QCOMPARE(order, (QStringList{"stopped", "downloaded"}));
-        QCOMPARE(TestEnv::publisher().requestCount(extrasPath("0013")), 1);
-        QCOMPARE(TestEnv::publisher().requestCount(extrasPath("0025")), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(extrasPath("0013")), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(extrasPath("0025")), 1);
         QCOMPARE(m->getPageDownloadState("25"), 2);
         QCOMPARE(m->getPageDownloadState("12"), 0);
         // Several packages advance package by package and never pass 100.
@@ -205,7 +204,7 @@ private slots:
     {
         ExtrasDownloader d;
         QSignalSpy stopped(&d, &ExtrasDownloader::itemDownloadStopped);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         d.stopExtrasDownloadSlot(0, nullptr);
         QCOMPARE(stopped.count(), 1);
         QVERIFY(log.contains("ExtrasDownloader::stopDownload() NULL m_reply!"));
@@ -217,33 +216,33 @@ private slots:
         QVERIFY(m);
         SamplePublisher::Fault slow;
         slow.delayMs = 3000;
-        TestEnv::publisher().setFault(extrasPath("0012"), slow);
+        TestSupport::publisher().setFault(extrasPath("0012"), slow);
         ExtrasSection *a = m->getSections().first();
         ExtrasDownloader d;
         QSignalSpy done(&d, &ExtrasDownloader::itemDownloaded);
         QSignalSpy stopped(&d, &ExtrasDownloader::itemDownloadStopped);
         d.setExtrasToDownloadSlot(kCode, 0, a);
-        QTRY_COMPARE(TestEnv::publisher().requestCount(extrasPath("0012")), 1);
-        TestEnv::LogRecorder log;
+        QTRY_COMPARE(TestSupport::publisher().requestCount(extrasPath("0012")), 1);
+        TestSupport::LogRecorder log;
         d.stopExtrasDownloadSlot(0, a);
         QTRY_COMPARE(stopped.count(), 1);
         QVERIFY(d.queue().isEmpty());
         QVERIFY(log.contains("ExtrasDownloader::itemDownloadComplete() Download failed "));
         QTest::qWait(100);
         QCOMPARE(done.count(), 0);
-        QCOMPARE(TestEnv::publisher().requestCount(extrasPath("0013")), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(extrasPath("0013")), 0);
     }
 
     void nullSection()
     {
         ExtrasDownloader d;
         QSignalSpy done(&d, &ExtrasDownloader::itemDownloaded);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         d.setExtrasToDownloadSlot(kCode, 0, nullptr);
         QVERIFY(log.contains("Will not download because of NULL p_section"));
         QCOMPARE(done.count(), 0);
     }
 };
 
-EXTRAS_TEST(TestExtrasDownloader)
+APP_TEST_CLASS(TestExtrasDownloader)
 #include "tst_extrasdownloader.moc"

@@ -1,6 +1,5 @@
-#include "testenv.h"
-
 #include "extrasfixture.h"
+
 #include "extras/extrasdownloadmenu.h"
 #include "extras/extrasmanager.h"
 #include "extras/extrasmenulabel.h"
@@ -53,7 +52,7 @@ class TestExtrasMenu : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { ExtrasFixture::reset(); }
     void cleanupTestCase() { ExtrasManager::destroy(); }
 
     void pageText_data()
@@ -162,7 +161,7 @@ private slots:
         QVERIFY(installWithStates({}));
         std::unique_ptr<ExtrasSection> orphan(makeSection("o", 1, 1, {"1"}, true));
         std::unique_ptr<ExtrasSection> top(makeSection("A", 2, 4, {"2"}));
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         ExtrasDownloadMenu menu;
         menu.loadSections(kCode, {orphan.get(), top.get()});
         QCOMPARE(menu.topLevelItemCount(), 1);
@@ -188,7 +187,7 @@ private slots:
         MessageBox::Recorder boxes;
 
         // Offline: the box, nothing starts.
-        QVERIFY(TestEnv::setOnline(false));
+        QVERIFY(ExtrasFixture::setOnline(false));
         menu->menuLabelAtIndex(0, false)->downloadButton()->click();
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.requests().last().text, QStringLiteral("Attenzione"));
@@ -200,7 +199,7 @@ private slots:
         menu->menuLabelAtIndex(3, false)->stopDownloadButtonClicked_slot();
         QCOMPARE(stop.count(), 0);
 
-        QVERIFY(TestEnv::setOnline(true));
+        QVERIFY(ExtrasFixture::setOnline(true));
         ExtrasMenuLabel *row = menu->menuLabelAtIndex(0, false);
         menu->expandItem(menu->topLevelItem(0));
         row->downloadButton()->click();
@@ -248,5 +247,5 @@ private slots:
     }
 };
 
-EXTRAS_TEST(TestExtrasMenu)
+APP_TEST_CLASS(TestExtrasMenu)
 #include "tst_extrasmenu.moc"

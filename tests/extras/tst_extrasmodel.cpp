@@ -1,6 +1,5 @@
-#include "testenv.h"
-
 #include "extrasfixture.h"
+
 #include "extras/extrasmanager.h"
 #include "foundation/filemanager.h"
 
@@ -38,7 +37,7 @@ class TestExtrasModel : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { ExtrasFixture::reset(); }
     void cleanupTestCase() { ExtrasManager::destroy(); }
 
     void withoutLoad()
@@ -83,7 +82,7 @@ private slots:
         issue.files = filesOn({2});
         issue.writeExtrasDb = false;
         QVERIFY(ExtrasFixture::install(issue));
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         ExtrasManager *m = ExtrasManager::getInstance();
         m->loadSectionsForIssue(kCode);
         QVERIFY(m->getSections().isEmpty());
@@ -228,7 +227,7 @@ private slots:
 
         ExtrasManager *m = ExtrasManager::getInstance();
         m->loadSectionsForIssue(kCode);
-        TestEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QVERIFY(m->deletePageExtras("2"));
         QVERIFY(!QFile::exists(extras + "p2/a.html"));
         QVERIFY(!QDir(extras + "p2/media").exists());
@@ -254,5 +253,5 @@ private slots:
     }
 };
 
-EXTRAS_TEST(TestExtrasModel)
+APP_TEST_CLASS(TestExtrasModel)
 #include "tst_extrasmodel.moc"

@@ -1,6 +1,5 @@
-#include "testenv.h"
-
 #include "extrasfixture.h"
+
 #include "extras/quizoraindex.h"
 #include "readerscreen/indexlistelement.h"
 
@@ -35,7 +34,7 @@ class TestQuizoraIndex : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { ExtrasFixture::reset(); }
 
     void noTests()
     {
@@ -93,5 +92,5 @@ private slots:
     }
 };
 
-EXTRAS_TEST(TestQuizoraIndex)
+APP_TEST_CLASS(TestQuizoraIndex)
 #include "tst_quizoraindex.moc"

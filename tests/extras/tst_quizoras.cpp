@@ -1,4 +1,4 @@
-#include "testenv.h"
+#include "extrasfixture.h"
 
 #include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
@@ -57,10 +57,10 @@ class TestQuizoras : public QObject
 private slots:
     void init()
     {
-        TestEnv::reset();
+        ExtrasFixture::reset();
         QuizorasDbManager::destroy();
         QFile::remove(FileManager::getQuizorasDbPath());
-        QVERIFY(TestEnv::setOnline(true));
+        QVERIFY(ExtrasFixture::setOnline(true));
     }
     void cleanup() { QuizorasDbManager::destroy(); }
 
@@ -147,7 +147,7 @@ private slots:
         m->sendAll();
         QCOMPARE(sent.count(), 1);
         QVERIFY(!m->isBusy());
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 0);
     }
 
     void offlineCycleWaits()
@@ -155,20 +155,20 @@ private slots:
         QuizorasDbManager *m = QuizorasDbManager::getInstance();
         QString id;
         m->insertTest("1", "1", "r", "<p/>", "ISSUE1", id);
-        QVERIFY(TestEnv::setOnline(false));
+        QVERIFY(ExtrasFixture::setOnline(false));
         QSignalSpy sent(m, &QuizorasDbManager::sent);
         m->sendAll();
         QTest::qWait(100);
         QCOMPARE(sent.count(), 0);
         QVERIFY(!m->isBusy());
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 0);
         QCOMPARE(tableRows().first().sent, 0);
     }
 
     void failedRequestStaysUnsent()
     {
         // The service refuses the result "fail".
-        TestEnv::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kPath,
+        TestSupport::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kPath,
                                     [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
                                         const bool fail = req.body.find("\"fail\"") != std::string::npos;
                                         res.status = fail ? 500 : 200;
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(sent.wait(10000));
         QTest::qWait(50);
         QCOMPARE(sent.count(), 1);
-        const auto requests = TestEnv::publisher().requestsTo(kPath);
+        const auto requests = TestSupport::publisher().requestsTo(kPath);
         QCOMPARE(int(requests.size()), 3);
         QCOMPARE(bodyOf(requests[0]).value("risultato").toString(), QStringLiteral("one"));
         QCOMPARE(bodyOf(requests[1]).value("risultato").toString(), QStringLiteral("fail"));
@@ -200,11 +200,11 @@ private slots:
 
         // The next cycle posts the unsent row alone; the database file that
         // the cycle closed is opened again.
-        TestEnv::publisher().clearRequests();
-        TestEnv::reset();
+        TestSupport::publisher().clearRequests();
+        ExtrasFixture::reset();
         m->sendAll();
         QVERIFY(sent.wait(10000));
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 1);
         QCOMPARE(tableRows().at(1).sent, 1);
     }
 
@@ -217,7 +217,7 @@ private slots:
         QSignalSpy sent(m, &QuizorasDbManager::sent);
         m->sendAll();
         QVERIFY(sent.wait(10000));
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 2);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 2);
         for (const Row &row : tableRows())
             QCOMPARE(row.sent, 1);
     }
@@ -245,12 +245,12 @@ private slots:
         m->startSendTimer();
         m->startSendTimer();
         QCOMPARE(m->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 0);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 0);
         QVERIFY(sent.wait(10000));
-        QCOMPARE(TestEnv::publisher().requestCount(kPath), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(kPath), 1);
         QuizorasDbManager::setSendIntervalForTests(60000);
     }
 };
 
-EXTRAS_TEST(TestQuizoras)
+APP_TEST_CLASS(TestQuizoras)
 #include "tst_quizoras.moc"

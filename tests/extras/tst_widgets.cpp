@@ -1,6 +1,6 @@
-#include "testenv.h"
+#include "extrasfixture.h"
 
-#include "extras/extraspageicon.h"
+#include "readerscreen/extraspageicon.h"
 #include "extras/vitrinexpandbutton.h"
 #include "extras/vitrinsearchengine.h"
 #include "extras/vitrinsearchlistitem.h"
@@ -48,7 +48,7 @@ class TestExtrasWidgets : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    void init() { ExtrasFixture::reset(); }
     void initTestCase() { qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>"); }
 
     void expandButton()
@@ -160,7 +160,7 @@ private slots:
 
         // Return with an empty field sends nothing.
         QTest::keyClick(panel.termField(), Qt::Key_Return);
-        QCOMPARE(TestEnv::publisher().requestCount("/index.php/search/suggestions/"), 0);
+        QCOMPARE(TestSupport::publisher().requestCount("/index.php/search/suggestions/"), 0);
 
         QSignalSpy rows(engine, &VitrinSearchEngine::suggestionReady_sig);
         QTest::keyClicks(panel.termField(), "manzoni");
@@ -241,10 +241,10 @@ private slots:
         QVERIFY(rows.wait(10000));
         QCOMPARE(rowsOf(reader).size(), 7);
         QCOMPARE(rowsOf(article).size(), 7);
-        QCOMPARE(TestEnv::publisher().requestCount("/index.php/search/suggestions/"), 1);
+        QCOMPARE(TestSupport::publisher().requestCount("/index.php/search/suggestions/"), 1);
         VitrinSearchEngine::destroy();
     }
 };
 
-EXTRAS_TEST(TestExtrasWidgets)
+APP_TEST_CLASS(TestExtrasWidgets)
 #include "tst_widgets.moc"

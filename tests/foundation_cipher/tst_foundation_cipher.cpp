@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -186,5 +187,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFoundationCipher)
+APP_TEST_CLASS(TestFoundationCipher)
+APP_TEST_MAIN()
 #include "tst_foundation_cipher.moc"

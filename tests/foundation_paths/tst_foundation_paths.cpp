@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -370,5 +371,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFoundationPaths)
+APP_TEST_CLASS(TestFoundationPaths)
+APP_TEST_MAIN()
 #include "tst_foundation_paths.moc"

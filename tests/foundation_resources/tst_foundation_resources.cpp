@@ -1,4 +1,5 @@
 // The resource tree, the icon paths and the installed web assets.
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -651,6 +652,8 @@ void TestFoundationResources::articlePageFontsAndFootnotes()
     const QString body = QStringLiteral("<p>Text<sup href=\"#fn1\">1</sup> more.</p><p id=\"fn1\">The note text.</p>"
                                         "<p id=\"empty\"></p><p>Again<sup href=\"#empty\">2</sup></p>"
                                         "<div class=\"imageBox\"><img id=\"pic\" src=\"pic.png\"></div>");
+    // The dialog sizes itself by the window, as in the reader's view.
+    page.setViewportSize(QSize(800, 600));
     QVERIFY(loadHtml(page, filledArticle(body), QUrl::fromLocalFile(m_home.path() + "/")));
     QTRY_VERIFY(js(page, "typeof setFont === 'function' && typeof jQuery === 'function'").toBool());
     // The pages' families come from the resource tree, not from the system.
@@ -840,12 +843,7 @@ void TestFoundationResources::assetsLandInDataRootWithoutUser()
     UserTestAccess::setUsername(QStringLiteral("student1"));
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestFoundationResources t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestFoundationResources)
+APP_TEST_MAIN()
 
 #include "tst_foundation_resources.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -367,5 +368,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFoundationSettings)
+APP_TEST_CLASS(TestFoundationSettings)
+APP_TEST_MAIN()
 #include "tst_foundation_settings.moc"

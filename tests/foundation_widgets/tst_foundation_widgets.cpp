@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -1047,14 +1048,7 @@ void TestFoundationWidgets::waitingWidgetFixedWhite()
     QCOMPARE(waiting->size(), QSize(110, 130));
 }
 
-int main(int argc, char **argv)
-{
-    // The data folder lives under a home folder of the test's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestFoundationWidgets test;
-    return QTest::qExec(&test, argc, argv);
-}
+APP_TEST_CLASS(TestFoundationWidgets)
+APP_TEST_MAIN()
 
 #include "tst_foundation_widgets.moc"

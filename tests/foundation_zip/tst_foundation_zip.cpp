@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 
@@ -544,5 +545,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFoundationZip)
+APP_TEST_CLASS(TestFoundationZip)
+APP_TEST_MAIN()
 #include "tst_foundation_zip.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuefixture.h"
 #include "testsupport_user.h"
 
@@ -291,10 +292,6 @@ private slots:
     }
 };
 
-int runCatalogManagerTests(int argc, char **argv)
-{
-    TestCatalogManager t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestCatalogManager)
 
 #include "tst_catalogmanager.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuefixture.h"
 #include "testsupport_user.h"
 
@@ -603,10 +604,6 @@ private slots:
     }
 };
 
-int runIssueManagerTests(int argc, char **argv)
-{
-    TestIssueManager t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestIssueManager)
 
 #include "tst_issuemanager.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuefixture.h"
 #include "testsupport_user.h"
 
@@ -518,10 +519,6 @@ private slots:
     }
 };
 
-int runUserContentsDbTests(int argc, char **argv)
-{
-    TestUserContentsDb t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestUserContentsDb)
 
 #include "tst_usercontentsdb.moc"

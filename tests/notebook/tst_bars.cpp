@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebookimagebar.h"
 #include "notebook/notebookitemtile.h"
@@ -287,10 +288,6 @@ private slots:
     }
 };
 
-int runBarTests(int argc, char **argv)
-{
-    TestBars t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestBars)
 
 #include "tst_bars.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
 #include "testsupport_user.h"
 
@@ -591,10 +592,6 @@ private slots:
     }
 };
 
-int runEditorTests(int argc, char **argv)
-{
-    TestEditor t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestEditor)
 
 #include "tst_editor.moc"

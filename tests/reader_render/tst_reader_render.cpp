@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "reader/pagerasteriser.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
@@ -751,11 +752,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    TestReaderRender test;
-    return QTest::qExec(&test, argc, argv);
-}
+APP_TEST_CLASS(TestReaderRender)
+APP_TEST_MAIN()
 
 #include "tst_reader_render.moc"

@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,3 +166,5 @@ void TestCapture::savePopup()
     QCOMPARE(disposed.count(), 1);
     QCOMPARE(saved.count(), 1);
 }
+
+APP_TEST_CLASS(TestCapture)

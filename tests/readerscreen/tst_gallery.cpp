@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsProxyWidget>
@@ -205,3 +207,5 @@ void TestGallery::painting()
     QCOMPARE(label->width(), drawn.width());
     QCOMPARE(gallery.caption()->pos().x(), qreal(drawn.left()));
 }
+
+APP_TEST_CLASS(TestGallery)

@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,3 +221,6 @@ void TestBookmarkPopup::geometry()
     BookmarkPopup popup(&window);
     QCOMPARE(popup.geometry(), QRect(450, 350, 300, 100));
 }
+
+APP_TEST_CLASS(TestNotePopup)
+APP_TEST_CLASS(TestBookmarkPopup)

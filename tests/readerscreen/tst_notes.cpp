@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QDateTime>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -254,3 +256,6 @@ void TestNoteInplace::iconByType()
         QCOMPARE(canvas, other);
     }
 }
+
+APP_TEST_CLASS(TestNoteList)
+APP_TEST_CLASS(TestNoteInplace)

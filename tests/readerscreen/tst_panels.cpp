@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -169,3 +171,5 @@ void TestPanels::indepth()
     QCOMPARE(closed.count(), 1);
     QVERIFY(popup.isVisible());
 }
+
+APP_TEST_CLASS(TestPanels)

@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -45,7 +47,12 @@ void TestPlayers::mediaUrl_data()
     QTest::newRow("no items") << QVariantMap{{"definition", "{}"}} << "";
     QTest::newRow("not json") << QVariantMap{{"definition", "nonsense"}, {"embedded", false}} << "";
     QTest::newRow("embedded") << area(true, {{"fileName", "b.mp4"}})
-                              << QUrl::fromLocalFile(FileManager::getIssueExtrasFolder("ISS1") + "b.mp4").toString();
+                              << QUrl::fromLocalFile(QDir::cleanPath(FileManager::getIssueExtrasFolder("ISS1") + "b.mp4"))
+                                     .toString();
+    // File names come from the downloaded issue data: none may leave the
+    // issue's extras folder.
+    QTest::newRow("embedded, leaving the folder") << area(true, {{"fileName", "../../../../account.json"}}) << "";
+    QTest::newRow("embedded, absolute") << area(true, {{"fileName", "/etc/passwd"}}) << "";
 }
 
 void TestPlayers::mediaUrl()
@@ -227,3 +234,5 @@ void TestPlayers::containerHostsAndDeletes()
     view.hide();
     QVERIFY(view.scene()->items().isEmpty());
 }
+
+APP_TEST_CLASS(TestPlayers)

@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,3 +114,5 @@ void TestRows::buttonReleaseStaysInButton()
     QCOMPARE(rowReleases, 0);
     QCOMPARE(button->text(), QStringLiteral(">"));
 }
+
+APP_TEST_CLASS(TestRows)

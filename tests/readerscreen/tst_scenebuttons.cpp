@@ -1,5 +1,7 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -152,3 +154,5 @@ void TestSceneButtons::sliderMouse()
     QCOMPARE(changed.last().at(0).toLongLong(), 0LL);
     sendMouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(-50, 10), Qt::RightButton, Qt::NoButton);
 }
+
+APP_TEST_CLASS(TestSceneButtons)

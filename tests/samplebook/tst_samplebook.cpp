@@ -1,6 +1,7 @@
 // The sample books: the files open, have the expected tables and contents,
 // the packages have the installed layout, and a seed always gives the same book.
 
+#include "testsupport/testsupport.h"
 #include "samplebook/samplebook.h"
 
 #include <QDir>
@@ -633,5 +634,6 @@ private:
     QString m_folder;
 };
 
-QTEST_MAIN(TestSampleBook)
+APP_TEST_CLASS(TestSampleBook)
+APP_TEST_MAIN()
 #include "tst_samplebook.moc"

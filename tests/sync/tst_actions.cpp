@@ -1,4 +1,4 @@
-#include "env.h"
+#include "syncfixture.h"
 
 #include "sync/serverdate.h"
 #include "sync/syncaction.h"
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-SYNC_TEST(TestActions)
+APP_TEST_CLASS(TestActions)
 #include "tst_actions.moc"

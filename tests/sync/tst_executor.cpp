@@ -1,4 +1,4 @@
-#include "env.h"
+#include "syncfixture.h"
 
 #include "samplepublisher/cm_routes.h"
 #include "sync/serverdate.h"
@@ -29,7 +29,7 @@ class TestExecutor : public QObject
 
     static std::string resourcePath(const QString &syncId)
     {
-        return "/cm/resources/" + SyncEnv::userId().toStdString() + "/ZEFIRA/" + syncId.toStdString();
+        return "/cm/resources/" + SyncFixture::userId().toStdString() + "/ZEFIRA/" + syncId.toStdString();
     }
 
     static SamplePublisher::Fault jsonAnswer(const QByteArray &body)
@@ -48,7 +48,7 @@ class TestExecutor : public QObject
         QSignalSpy finished(&executor, &SyncExecutor::finished);
         executor.load(actions);
         executor.next(true);
-        if (!SyncEnv::waitUntil([&] { return !finished.isEmpty(); }))
+        if (!TestSupport::waitUntil([&] { return !finished.isEmpty(); }))
             return {};
         return finished.at(0).at(0).value<QList<SyncAction *>>();
     }
@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         CmResources::clear();
-        SyncEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
     }
 
     void emptyRunEndsAtOnce()
@@ -80,7 +80,7 @@ private slots:
         SyncAction action(syncId, SYNC_ACTION_TYPE_SEND);
         action.setItem(&item);
         action.setMetadata({{"ResourceType", 100801}, {"Updated", 1700000000u}, {"issueCode", "DURN0001"}});
-        action.setUserId(SyncEnv::userId());
+        action.setUserId(SyncFixture::userId());
         SyncExecutor executor;
         const QList<SyncAction *> done = run(executor, {&action});
         QCOMPARE(done.size(), 1);
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(action.getUpdated(), 1700000000u);
         QVERIFY(executor.loadedActions().isEmpty());
 
-        const CmResources::Resource stored = CmResources::get(SyncEnv::userId().toStdString(), "bm0001");
+        const CmResources::Resource stored = CmResources::get(SyncFixture::userId().toStdString(), "bm0001");
         QCOMPARE(stored.resourceType, 100801);
         QCOMPARE(stored.mimeType, std::string("application/json"));
         const QVariantMap descriptor = QJsonDocument::fromJson(QByteArray::fromStdString(stored.data)).toVariant().toMap();
@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(descriptor.value("type").toString(), QStringLiteral("page"));
         QVERIFY(!descriptor.contains("articleId"));
         // Create, then confirm.
-        QCOMPARE(SyncEnv::publisher().requestCount(resourcePath(syncId)), 1);
-        QCOMPARE(SyncEnv::publisher().requestCount(resourcePath(syncId) + "/confirm"), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(resourcePath(syncId)), 1);
+        QCOMPARE(TestSupport::publisher().requestCount(resourcePath(syncId) + "/confirm"), 1);
     }
 
     void updateOfMissingResourceFails()
@@ -109,7 +109,7 @@ private slots:
         SyncAction action("bm404", SYNC_ACTION_TYPE_UPDATE);
         action.setItem(&item);
         action.setMetadata({{"ResourceType", 100801}});
-        action.setUserId(SyncEnv::userId());
+        action.setUserId(SyncFixture::userId());
         SyncExecutor executor;
         QTest::ignoreMessage(QtWarningMsg, "SyncExecutor::requestComplete() Result = KO  \"bm404\"");
         run(executor, {&action});
@@ -132,9 +132,9 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
-        SyncEnv::publisher().setFault(resourcePath("del1"), jsonAnswer(answer));
+        TestSupport::publisher().setFault(resourcePath("del1"), jsonAnswer(answer));
         SyncAction action("del1", SYNC_ACTION_TYPE_DELETE);
-        action.setUserId(SyncEnv::userId());
+        action.setUserId(SyncFixture::userId());
         SyncExecutor executor;
         if (status != 0 || answer.contains("KO"))
             QTest::ignoreMessage(QtWarningMsg, "SyncExecutor::requestComplete() Result = KO  \"del1\"");
@@ -148,8 +148,8 @@ private slots:
         SyncAction action("bm2", SYNC_ACTION_TYPE_SEND);
         action.setItem(&item);
         action.setMetadata({{"ResourceType", 100801}});
-        action.setUserId(SyncEnv::userId());
-        SyncEnv::publisher().setFault(resourcePath("bm2"), jsonAnswer(R"({"Result":"KO","ErrorCodes":"NotExists"})"));
+        action.setUserId(SyncFixture::userId());
+        TestSupport::publisher().setFault(resourcePath("bm2"), jsonAnswer(R"({"Result":"KO","ErrorCodes":"NotExists"})"));
         SyncExecutor executor;
         QTest::ignoreMessage(QtWarningMsg, "SyncExecutor::requestComplete() Result = KO  \"bm2\"");
         run(executor, {&action});
@@ -159,7 +159,7 @@ private slots:
     void downloadKeepsWaitingAndRunGoesOnAfterErrors()
     {
         CmResources::Resource r;
-        r.owner = SyncEnv::userId().toStdString();
+        r.owner = SyncFixture::userId().toStdString();
         r.application = "ZEFIRA";
         r.name = "rc1";
         r.resourceType = 100804;
@@ -168,9 +168,9 @@ private slots:
         r.updated = 1600000000;
         CmResources::put(r);
         SyncAction missing("gone", SYNC_ACTION_TYPE_RECEIVE);
-        missing.setUserId(SyncEnv::userId());
+        missing.setUserId(SyncFixture::userId());
         SyncAction present("rc1", SYNC_ACTION_TYPE_RECEIVE);
-        present.setUserId(SyncEnv::userId());
+        present.setUserId(SyncFixture::userId());
         SyncExecutor executor;
         QTest::ignoreMessage(QtWarningMsg, "SyncExecutor::requestComplete() Result = KO  \"gone\"");
         const QList<SyncAction *> done = run(executor, {&missing, &present});
@@ -186,10 +186,10 @@ private slots:
     {
         SamplePublisher::Fault stall;
         stall.stall = true;
-        SyncEnv::publisher().setStallLimitMs(3000);
-        SyncEnv::publisher().setFault(resourcePath("slow") + "/metadata", stall);
+        TestSupport::publisher().setStallLimitMs(3000);
+        TestSupport::publisher().setFault(resourcePath("slow") + "/metadata", stall);
         SyncAction slow("slow", SYNC_ACTION_TYPE_RECEIVE);
-        slow.setUserId(SyncEnv::userId());
+        slow.setUserId(SyncFixture::userId());
         SyncAction other("other", SYNC_ACTION_TYPE_RECEIVE);
         SyncExecutor executor;
         QSignalSpy finished(&executor, &SyncExecutor::finished);
@@ -207,9 +207,9 @@ private slots:
         // The dropped connection still answers the old action, but moves nothing.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncExecutor::requestComplete\\(\\) "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncExecutor::requestComplete\\(\\) m_current"));
-        SyncEnv::waitUntil([&] { return slow.getStatus() != SYNC_ACTION_STATUS_WAITING; }, 6000);
+        TestSupport::waitUntil([&] { return slow.getStatus() != SYNC_ACTION_STATUS_WAITING; }, 6000);
         QCOMPARE(finished.count(), 0);
-        SyncEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 
     void noteDescriptor_data()
@@ -291,7 +291,7 @@ private slots:
     }
 };
 
-SYNC_TEST(TestExecutor)
+APP_TEST_CLASS(TestExecutor)
 
 // The post-processor's walk over a finished run.
 class TestPostprocessor : public QObject
@@ -302,7 +302,7 @@ private slots:
     void init()
     {
         CmResources::clear();
-        SyncEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
     }
 
     void walksWithoutDownloads()
@@ -332,7 +332,7 @@ private slots:
     void downloadsWaitingReceives()
     {
         CmResources::Resource r;
-        r.owner = SyncEnv::userId().toStdString();
+        r.owner = SyncFixture::userId().toStdString();
         r.application = "ZEFIRA";
         r.name = "pp-bm";
         r.resourceType = 100801;
@@ -342,10 +342,10 @@ private slots:
         CmResources::put(r);
         QDir().mkpath(FileManager::getIssueDataFolder("DURN0004"));
         SyncAction present("pp-bm", SYNC_ACTION_TYPE_RECEIVE);
-        present.setUserId(SyncEnv::userId());
+        present.setUserId(SyncFixture::userId());
         present.setMetadata({{"Type", "application/json"}, {"ResourceType", 100801}});
         SyncAction missing("pp-none", SYNC_ACTION_TYPE_RECEIVE);
-        missing.setUserId(SyncEnv::userId());
+        missing.setUserId(SyncFixture::userId());
         missing.setMetadata({{"Type", "application/json"}});
         SyncPostprocessor post;
         QSignalSpy finished(&post, &SyncPostprocessor::finished);
@@ -354,7 +354,7 @@ private slots:
         SyncAction ignored("x", SYNC_ACTION_TYPE_RECEIVE);
         post.load({&ignored});   // refused while walking
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncPostprocessor::requestComplete\\(\\) Error: "));
-        QVERIFY(SyncEnv::waitUntil([&] { return !finished.isEmpty(); }));
+        QVERIFY(TestSupport::waitUntil([&] { return !finished.isEmpty(); }));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).value<QList<SyncAction *>>(), (QList<SyncAction *>{&missing, &present}));
         QCOMPARE(missing.getStatus(), int(SYNC_ACTION_STATUS_ERROR));
@@ -371,10 +371,10 @@ private slots:
     {
         SamplePublisher::Fault stall;
         stall.stall = true;
-        SyncEnv::publisher().setStallLimitMs(2000);
-        SyncEnv::publisher().setFault("/cm/resources/" + SyncEnv::userId().toStdString() + "/ZEFIRA/pp-slow", stall);
+        TestSupport::publisher().setStallLimitMs(2000);
+        TestSupport::publisher().setFault("/cm/resources/" + SyncFixture::userId().toStdString() + "/ZEFIRA/pp-slow", stall);
         SyncAction slow("pp-slow", SYNC_ACTION_TYPE_RECEIVE);
-        slow.setUserId(SyncEnv::userId());
+        slow.setUserId(SyncFixture::userId());
         SyncPostprocessor post;
         QSignalSpy finished(&post, &SyncPostprocessor::finished);
         QSignalSpy replies(post.networkManager(), &QNetworkAccessManager::finished);
@@ -388,13 +388,13 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).value<QList<SyncAction *>>(), QList<SyncAction *>{&next});
         // The abandoned download's late answer changes nothing.
-        QVERIFY(SyncEnv::waitUntil([&] { return !replies.isEmpty(); }, 8000));
+        QVERIFY(TestSupport::waitUntil([&] { return !replies.isEmpty(); }, 8000));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(next.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
         QCOMPARE(slow.getStatus(), int(SYNC_ACTION_STATUS_WAITING));
-        SyncEnv::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 };
 
-SYNC_TEST(TestPostprocessor)
+APP_TEST_CLASS(TestPostprocessor)
 #include "tst_executor.moc"

@@ -1,4 +1,4 @@
-#include "env.h"
+#include "syncfixture.h"
 
 #include "sync/syncpopup.h"
 
@@ -113,5 +113,5 @@ private slots:
     }
 };
 
-SYNC_TEST(TestPopup)
+APP_TEST_CLASS(TestPopup)
 #include "tst_popup.moc"

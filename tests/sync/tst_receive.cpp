@@ -1,4 +1,4 @@
-#include "env.h"
+#include "syncfixture.h"
 
 #include "foundation/filemanager.h"
 #include "sync/serverdate.h"
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(archive.value("timestamp").toUInt(), receivedTime());
         QCOMPARE(archive.value("kel_id").toInt(), 0);
         QCOMPARE(archive.value("type").toInt(), 100801);
-        QCOMPARE(archive.value("owner_id").toString(), SyncEnv::userId());
+        QCOMPARE(archive.value("owner_id").toString(), SyncFixture::userId());
         QCOMPARE(archive.value("url").toString(), QStringLiteral("http://cm/resources/u/ZEFIRA/jb1"));
         // Again: updated in place.
         QVERIFY(storeJson("jb1", 100801, {{"issueCode", ISSUE}, {"referenceId", "12"}, {"title", "Nuovo"}}));
@@ -152,7 +152,7 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, y);
         const QString id = "jn-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QCOMPARE(storeJson(id, 100804, {{"issueCode", ISSUE}, {"referenceId", "5"}, {"type", type},
                                         {"contentType", "text"}, {"body", "una nota"},
                                         {"displayMode", displayMode}, {"position", position}}),
@@ -213,7 +213,7 @@ private slots:
         QFETCH(int, resType);
         QFETCH(QString, message);
         auto action = receiving("jr1", resType, "application/json");
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QVERIFY(!m_post.storeResource(action.get(), body));
         QVERIFY2(log.contains(message), qPrintable(log.messages().join('\n')));
         QVERIFY(!QFile::exists(FileManager::getIssueLocalDbPath("..")));
@@ -223,7 +223,7 @@ private slots:
     void unknownContentType()
     {
         auto action = receiving("ct1", 100801, "Application/Zip");
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QVERIFY(!m_post.storeResource(action.get(), "{}"));
         QVERIFY(log.contains("SyncPostprocessor::handleResourceData() Invalid json type: "));
     }
@@ -374,7 +374,7 @@ private slots:
     void notAZip()
     {
         auto action = receiving("nz1", 100805, "application/zip");
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QVERIFY(!m_post.storeResource(action.get(), "this is not a zip"));
         QVERIFY(log.contains("SyncPostprocessor::handleZipResource() Unable to extract file: "));
         QVERIFY(archiveLeftovers().isEmpty());
@@ -383,7 +383,7 @@ private slots:
     void resourceZipFailures()
     {
         SyncExecutor executor;
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         Note bookmarkLike({{"kel_type", 100801}}, "rz1", QVariantMap());
         QVERIFY(executor.createResourceZip(&bookmarkLike).isEmpty());
         QVERIFY(log.contains("SyncExecutor::createResourceZip() Invalid item kel type: 100801"));
@@ -401,7 +401,7 @@ private slots:
 
     void attachmentCopies()
     {
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         const QString src = QDir::homePath() + "/work/att/";
         const QString dest = QDir::homePath() + "/work/attdest/";
         writeFile(src + "a.txt", "A");
@@ -431,5 +431,5 @@ private slots:
     }
 };
 
-SYNC_TEST(TestReceive)
+APP_TEST_CLASS(TestReceive)
 #include "tst_receive.moc"

@@ -1,4 +1,4 @@
-#include "env.h"
+#include "syncfixture.h"
 
 #include "accounts/onlinestatus.h"
 #include "foundation/constants.h"
@@ -41,11 +41,11 @@ class TestService : public QObject
         Sync::destroy();
         archive()->deleteAllItems();
         CmResources::clear();
-        SyncEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
     }
 
     static void serve(const QString &syncId, int resType, const QVariantMap &descriptor, uint updated,
-                      const QString &owner = SyncEnv::userId())
+                      const QString &owner = SyncFixture::userId())
     {
         CmResources::Resource r;
         r.owner = owner.toStdString();
@@ -59,7 +59,7 @@ class TestService : public QObject
     }
 
     static QVariantMap entry(const QString &name, const QString &updated, const QString &created = QString(),
-                             const QString &owner = SyncEnv::userId())
+                             const QString &owner = SyncFixture::userId())
     {
         // A missing date counts as the newest, so both are given.
         return {{"Name", name}, {"OwnerId", owner}, {"Updated", updated},
@@ -71,7 +71,7 @@ class TestService : public QObject
     {
         QSignalSpy synced(sync, &Sync::synced);
         sync->startSync();
-        return SyncEnv::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); });
+        return TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); });
     }
 
 private slots:
@@ -85,7 +85,7 @@ private slots:
 
     void newServiceIsSyncedAndIdle()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         QVERIFY(sync->isSynced());
         QVERIFY(!sync->isBusy());
         QSignalSpy notSynced(sync, &Sync::notSynced);
@@ -98,10 +98,10 @@ private slots:
 
     void startWhileBusyAndStop()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         SamplePublisher::Fault stall;
         stall.stall = true;
-        SyncEnv::publisher().setFault("/cm/resources/list", stall);
+        TestSupport::publisher().setFault("/cm/resources/list", stall);
         QSignalSpy syncing(sync, &Sync::syncing);
         QSignalSpy synced(sync, &Sync::synced);
         QSignalSpy notSynced(sync, &Sync::notSynced);
@@ -114,14 +114,14 @@ private slots:
         QVERIFY(!sync->isSynced());
         QCOMPARE(synced.count(), 0);
         QCOMPARE(notSynced.count(), 0);
-        SyncEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
         QTest::qWait(100);
         QVERIFY(!sync->isBusy());
     }
 
     void loadActionsState()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         QSignalSpy synced(sync, &Sync::synced);
         QSignalSpy notSynced(sync, &Sync::notSynced);
         sync->loadActions({});
@@ -139,7 +139,7 @@ private slots:
 
     void serverLocalDiff()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         const uint t = 1700000000u;
         const QString same = formatServerDate(t);
         const QString older = formatServerDate(t - 100);
@@ -155,6 +155,12 @@ private slots:
         archive()->insertItem("l-gone", ISSUE, t, 100801, "", "", 5);
         archive()->insertItem("other", ISSUE, t, 100801, "", "", 7);
         archive()->insertItem("l-highlight", ISSUE, t, 100803, "", "", 0);
+        // What goes to the server is read from the local rows.
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.setBookmark("1", "Inviato", "l-send", t));
+            QVERIFY(contents.setBookmark("2", "Aggiornato", "r-older", t));
+        }
         const QVariantList entries{entry("SYNC_MUTEX", newer),
                                    entry("r-new", newer),
                                    entry("r-del", newer),
@@ -162,15 +168,15 @@ private slots:
                                    entry("r-older", older),
                                    entry("r-equal", same),
                                    entry("r-created", older, newer),
-                                   QVariantMap{{"Name", "r-nodate"}, {"OwnerId", SyncEnv::userId()}},
+                                   QVariantMap{{"Name", "r-nodate"}, {"OwnerId", SyncFixture::userId()}},
                                    entry("other", newer, QString(), "u-9999")};
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         sync->buildActions(entries);
         QMap<QString, int> types;
         for (SyncAction *a : sync->actions()) {
             QVERIFY2(!types.contains(a->getSyncId()), qPrintable(a->getSyncId()));
             types.insert(a->getSyncId(), a->getType());
-            QCOMPARE(a->getUserId(), SyncEnv::userId());
+            QCOMPARE(a->getUserId(), SyncFixture::userId());
         }
         const QMap<QString, int> expected{{"r-new", SYNC_ACTION_TYPE_RECEIVE},   {"r-del", SYNC_ACTION_TYPE_DELETE},
                                           {"r-newer", SYNC_ACTION_TYPE_RECEIVE}, {"r-older", SYNC_ACTION_TYPE_UPDATE},
@@ -190,8 +196,19 @@ private slots:
 
     void sendAndUpdateActions()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         const QVariantMap row{{"type", "100801"}, {"issue_code", ISSUE}, {"timestamp", 1234}};
+        {
+            // Without its local row an item is never sent: it would
+            // overwrite the server's copy with an empty one.
+            TestSupport::LogRecorder log;
+            QVERIFY(!sync->createSendOrUpdateAction("nobody", row, false));
+            QVERIFY(log.contains("No local content for"));
+        }
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.setBookmark("4", "Segnalibro", "nobody", 1234));
+        }
         std::unique_ptr<SyncAction> send(sync->createSendOrUpdateAction("nobody", row, false));
         QVERIFY(send);
         QCOMPARE(send->getType(), SYNC_ACTION_TYPE_SEND);
@@ -199,15 +216,13 @@ private slots:
         QCOMPARE(send->getStatus(), int(SYNC_ACTION_STATUS_WAITING));
         QVERIFY(dynamic_cast<Bookmark *>(send->getItem()));
         QCOMPARE(send->getItem()->getSyncId(), QStringLiteral("nobody"));
-        // No local row: no local time.
-        QVERIFY(!send->getMetadata().value("Updated").isValid());
         QCOMPARE(send->getMetadata().value("issueCode").toString(), QString(ISSUE));
         delete send->getItem();
         std::unique_ptr<SyncAction> update(sync->createSendOrUpdateAction("nobody", row, true));
         QCOMPARE(update->getType(), SYNC_ACTION_TYPE_UPDATE);
         delete update->getItem();
 
-        SyncEnv::LogRecorder log;
+        TestSupport::LogRecorder log;
         QVERIFY(!sync->createSendOrUpdateAction("x", QVariantMap(), false));
         QVERIFY(log.contains("Sync::createSendOrUpdateAction() Invalid or ignored res type  0"));
         // Test reports come from the digital-test store.
@@ -235,36 +250,36 @@ private slots:
         serve("e2e-note", 100804, {{"issueCode", ISSUE}, {"referenceId", "3"}, {"type", "page"},
                                    {"contentType", "text"}, {"body", "dal server"}, {"displayMode", "float"}},
               1750000000u);
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         QVERIFY(!sync->isSynced());   // the check found work to do
         QVERIFY(runSync(sync));
         QVERIFY(sync->isSynced());
 
         // Sent: the server holds the bookmark with the local time.
-        const CmResources::Resource sent = CmResources::get(SyncEnv::userId().toStdString(), "e2e-bm");
+        const CmResources::Resource sent = CmResources::get(SyncFixture::userId().toStdString(), "e2e-bm");
         QCOMPARE(sent.resourceType, 100801);
         QCOMPARE(sent.updated, local);
         QVariantMap row = archive()->getSyncData("e2e-bm");
         QCOMPARE(row.value("kel_id").toInt(), sent.id);
         QCOMPARE(row.value("timestamp").toUInt(), local);
-        QVERIFY(row.value("url").toString().endsWith("/resources/" + SyncEnv::userId() + "/ZEFIRA/e2e-bm"));
+        QVERIFY(row.value("url").toString().endsWith("/resources/" + SyncFixture::userId() + "/ZEFIRA/e2e-bm"));
         // Received: the note is stored locally and indexed with its resource id.
         const QString db = FileManager::getIssueLocalDbPath(ISSUE);
         QCOMPARE(archive()->getNoteFromLocalDB(db, ISSUE, "e2e-note").value("note_text").toString(),
                  QStringLiteral("dal server"));
         QCOMPARE(archive()->getSyncData("e2e-note").value("kel_id").toInt(),
-                 CmResources::get(SyncEnv::userId().toStdString(), "e2e-note").id);
+                 CmResources::get(SyncFixture::userId().toStdString(), "e2e-note").id);
         QCOMPARE(archive()->getSyncData("e2e-note").value("timestamp").toUInt(), 1750000000u);
 
         // Nothing changed: nothing moves.
-        SyncEnv::publisher().clearRequests();
+        TestSupport::publisher().clearRequests();
         QVERIFY(runSync(sync));
-        QCOMPARE(SyncEnv::publisher().requests().size(), size_t(1));
+        QCOMPARE(TestSupport::publisher().requests().size(), size_t(1));
 
         // Deleted locally: gone on both sides.
         QVERIFY(archive()->setItemRemoved("e2e-bm"));
         QVERIFY(runSync(sync));
-        QVERIFY(!CmResources::exists(SyncEnv::userId().toStdString(), "e2e-bm"));
+        QVERIFY(!CmResources::exists(SyncFixture::userId().toStdString(), "e2e-bm"));
         QVERIFY(archive()->getSyncData("e2e-bm").isEmpty());
         QVERIFY(archive()->getBookmarkFromLocalDB(db, ISSUE, "e2e-bm").isEmpty());
         // Gone from the server: removed locally.
@@ -288,9 +303,9 @@ private slots:
             QVERIFY(contents.insertScreenCapture("4", image, "Cattura", "e2e-sc", 1710000000u));
         }
         QVERIFY(archive()->insertItem("e2e-sc", ISSUE, 1710000000u, 100805, "", "", 0));
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         QVERIFY(runSync(sync));
-        const CmResources::Resource sent = CmResources::get(SyncEnv::userId().toStdString(), "e2e-sc");
+        const CmResources::Resource sent = CmResources::get(SyncFixture::userId().toStdString(), "e2e-sc");
         QCOMPARE(sent.mimeType, std::string("application/zip"));
         QVERIFY(!QFile::exists(FileManager::getArchiveFolder() + "e2e-sc.zip"));
 
@@ -329,15 +344,22 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         SamplePublisher::Fault f;
         f.status = status;
         f.body = body.toStdString();
         f.contentType = "application/json";
-        SyncEnv::publisher().setFault("/cm/resources/list", f);
-        SyncEnv::LogRecorder log;
-        // A run asked for still ends, empty, synced.
-        QVERIFY(runSync(sync));
+        TestSupport::publisher().setFault("/cm/resources/list", f);
+        TestSupport::LogRecorder log;
+        // A run asked for ends as failed, never as synced.
+        QSignalSpy synced(sync, &Sync::synced);
+        QSignalSpy failed(sync, &Sync::syncFailed);
+        QSignalSpy notSynced(sync, &Sync::notSynced);
+        sync->startSync();
+        QVERIFY(TestSupport::waitUntil([&] { return !failed.isEmpty() && !sync->isBusy(); }));
+        QCOMPARE(synced.count(), 0);
+        QVERIFY(notSynced.count() >= 1);
+        QVERIFY(!sync->isSynced());
         QVERIFY(sync->actions().isEmpty());
         if (!message.isEmpty())
             QVERIFY2(log.contains(message), qPrintable(log.messages().join('\n')));
@@ -347,13 +369,13 @@ private slots:
     {
         serve("nt-bm", 100801, {{"issueCode", ISSUE}, {"referenceId", "9"}, {"title", "Condiviso"}}, 1760000000u,
               "u-2001");
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         QSignalSpy queued(sync, &Sync::receiveActionQueued);
         QSignalSpy synced(sync, &Sync::synced);
         sync->downloadNotificationAttachment(CM_BASE_URL + "resources/u-2001/ZEFIRA/nt-bm");
         QCOMPARE(queued.count(), 1);
         QVERIFY(sync->isBusy());
-        QVERIFY(SyncEnv::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); }));
+        QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); }));
         const QVariantMap row =
             archive()->getBookmarkFromLocalDB(FileManager::getIssueLocalDbPath(ISSUE), ISSUE, "nt-bm");
         QCOMPARE(row.value("label").toString(), QStringLiteral("Condiviso"));
@@ -363,10 +385,10 @@ private slots:
 
     void attachmentWhileBusy()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         SamplePublisher::Fault stall;
         stall.stall = true;
-        SyncEnv::publisher().setFault("/cm/resources/list", stall);
+        TestSupport::publisher().setFault("/cm/resources/list", stall);
         sync->startSync();
         QVERIFY(sync->isBusy());
         QSignalSpy queued(sync, &Sync::receiveActionQueued);
@@ -376,12 +398,12 @@ private slots:
         QCOMPARE(sync->pendingUserId(), QStringLiteral("u2"));
         QCOMPARE(sync->pendingSyncId(), QStringLiteral("second"));
         sync->stopSync();
-        SyncEnv::publisher().clearFaults();
+        TestSupport::publisher().clearFaults();
     }
 
     void applyingFinishedActions()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         archive()->insertItem("ap-send", ISSUE, 100, 100801, "", "", 0);
         archive()->insertItem("ap-update", ISSUE, 200, 100801, "", "", 0);
         archive()->insertItem("ap-error", ISSUE, 300, 100801, "", "", 0);
@@ -396,12 +418,15 @@ private slots:
         SyncAction highlight("ap-highlight", SYNC_ACTION_TYPE_DELETE);
         highlight.setStatus(SYNC_ACTION_STATUS_EXECUTED);
         QSignalSpy synced(sync, &Sync::synced);
-        SyncEnv::LogRecorder log;
+        QSignalSpy failed(sync, &Sync::syncFailed);
+        TestSupport::LogRecorder log;
         QVERIFY(QMetaObject::invokeMethod(sync, "postProcessorFinished",
                                           Q_ARG(QList<SyncAction *>, (QList<SyncAction *>{&send, &update, &error,
                                                                                           &highlight}))));
-        QCOMPARE(synced.count(), 1);
-        QVERIFY(sync->isSynced());
+        // One action failed: the run is not reported synced.
+        QCOMPARE(synced.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!sync->isSynced());
         QVariantMap row = archive()->getSyncData("ap-send");
         QCOMPARE(row.value("timestamp").toLongLong(), 4294967295LL);
         QCOMPARE(row.value("kel_id").toInt(), 0);
@@ -429,7 +454,7 @@ private slots:
 
     void shareWindowClosesAtHomePage()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         if (!OnlineStatus::getInstance()->isOnline())
             QSKIP("the connectivity probe has not answered online");
         Bookmark item({{"label", "Pagina"}}, "s2", QVariantMap());
@@ -437,37 +462,37 @@ private slots:
         QPointer<QWidget> window = sync->shareWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(SyncEnv::publisher().requestCount("/cm/widget/share") > 0
-                || SyncEnv::waitUntil([] { return SyncEnv::publisher().requestCount("/cm/widget/share") > 0; }));
-        const std::string query = SyncEnv::publisher().requestsTo("/cm/widget/share").back().query;
+        QVERIFY(TestSupport::publisher().requestCount("/cm/widget/share") > 0
+                || TestSupport::waitUntil([] { return TestSupport::publisher().requestCount("/cm/widget/share") > 0; }));
+        const std::string query = TestSupport::publisher().requestsTo("/cm/widget/share").back().query;
         QVERIFY2(QString::fromStdString(query).startsWith("id_res=&res_name=Pagina&id_res_type="), query.c_str());
         // Another address leaves it open; the home page closes it.
         QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading", Q_ARG(QUrl, QUrl("http://elsewhere/"))));
         QVERIFY(window->isVisible());
         QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading",
                                           Q_ARG(QUrl, QUrl(Sync::homePageUrl() + "done"))));
-        QVERIFY(SyncEnv::waitUntil([&] { return window.isNull(); }));
+        QVERIFY(TestSupport::waitUntil([&] { return window.isNull(); }));
         QVERIFY(!sync->shareWindow());
     }
 
     void shareOfflineOnlyWarns()
     {
-        Sync *sync = SyncEnv::freshSync();
+        Sync *sync = SyncFixture::freshSync();
         SamplePublisher::Fault down;
         down.status = 503;
-        SyncEnv::publisher().setFault("/online", down);
+        TestSupport::publisher().setFault("/online", down);
         OnlineStatus::destroy();
         QVERIFY(!OnlineStatus::getInstance()->isOnline());
         MessageBox::Recorder boxes;
-        const int shares = SyncEnv::publisher().requestCount("/cm/widget/share");
+        const int shares = TestSupport::publisher().requestCount("/cm/widget/share");
         Bookmark item({{"label", "Pagina"}}, "s3", QVariantMap());
         sync->shareItem(&item);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Non è possibile condividere dei contenuti se non si è connessi"));
         QVERIFY(!sync->shareWindow());
         QTest::qWait(50);
-        QCOMPARE(SyncEnv::publisher().requestCount("/cm/widget/share"), shares);
-        SyncEnv::publisher().clearFault("/online");
+        QCOMPARE(TestSupport::publisher().requestCount("/cm/widget/share"), shares);
+        TestSupport::publisher().clearFault("/online");
         OnlineStatus::destroy();
     }
 
@@ -488,5 +513,5 @@ private slots:
     }
 };
 
-SYNC_TEST(TestService)
+APP_TEST_CLASS(TestService)
 #include "tst_service.moc"

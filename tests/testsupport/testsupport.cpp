@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace TestSupport {
@@ -66,23 +67,6 @@ std::vector<Factory> &registry()
     return r;
 }
 
-int runRegistered(QStringList arguments)
-{
-    QString only;
-    if (arguments.size() > 1 && arguments.at(1).startsWith(QLatin1String("Test"))) {
-        only = arguments.at(1);
-        arguments.removeAt(1);
-    }
-    int failures = 0;
-    for (const Factory &make : registry()) {
-        std::unique_ptr<QObject> test(make());
-        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className()))
-            continue;
-        failures += QTest::qExec(test.get(), arguments) != 0 ? 1 : 0;
-    }
-    return failures;
-}
-
 namespace {
 // True when the test class has a test function of that name.
 bool hasFunction(const QObject *test, const QString &name)
@@ -95,43 +79,6 @@ bool hasFunction(const QObject *test, const QString &name)
     return false;
 }
 } // namespace
-
-int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factories)
-{
-    const QStringList valueOptions = {"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay", "-seed"};
-    QList<QByteArray> options;
-    QStringList functions;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(QLatin1Char('-'))) {
-            options << argv[i];
-            if (valueOptions.contains(arg) && i + 1 < argc)
-                options << argv[++i];
-        } else {
-            functions << arg;
-        }
-    }
-    int status = 0;
-    for (auto factory : factories) {
-        std::unique_ptr<QObject> test(factory());
-        QList<QByteArray> args = {QByteArray(argv[0])};
-        args += options;
-        bool selected = functions.isEmpty();
-        for (const QString &function : qAsConst(functions)) {
-            if (hasFunction(test.get(), function)) {
-                args << function.toLocal8Bit();
-                selected = true;
-            }
-        }
-        if (!selected)
-            continue;
-        std::vector<char *> pointers;
-        for (QByteArray &arg : args)
-            pointers.push_back(arg.data());
-        status |= QTest::qExec(test.get(), int(pointers.size()), pointers.data());
-    }
-    return status;
-}
 
 namespace {
 // Splits the command line into options (with their values) and test
@@ -151,11 +98,36 @@ void splitArguments(int argc, char **argv, QList<QByteArray> *options, QStringLi
     }
 }
 
+std::vector<std::function<void()>> &programEndWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+// The test functions of a class, as QTest runs them.
+QStringList testFunctions(const QObject *test)
+{
+    static const QStringList special = {"initTestCase", "cleanupTestCase", "init", "cleanup"};
+    QStringList out;
+    const QMetaObject *meta = test->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        const QString name = QString::fromLatin1(m.name());
+        if (m.methodType() == QMetaMethod::Slot && m.access() == QMetaMethod::Private && m.parameterCount() == 0
+            && !special.contains(name) && !name.endsWith(QLatin1String("_data")))
+            out << name;
+    }
+    return out;
+}
+
 int runFactories(int argc, char **argv, const std::vector<Factory> &factories)
 {
     QList<QByteArray> options;
     QStringList functions;
     splitArguments(argc, argv, &options, &functions);
+    // QTest would list the first class only and end the program: list every
+    // class here, as "Class::function()".
+    const bool listOnly = options.contains(QByteArray("-functions"));
     int status = 0;
     for (const Factory &factory : factories) {
         std::unique_ptr<QObject> test(factory());
@@ -172,6 +144,11 @@ int runFactories(int argc, char **argv, const std::vector<Factory> &factories)
         }
         if (!selected)
             continue;
+        if (listOnly) {
+            for (const QString &function : testFunctions(test.get()))
+                std::printf("%s::%s()\n", test->metaObject()->className(), qPrintable(function));
+            continue;
+        }
         std::vector<char *> pointers;
         for (QByteArray &arg : args)
             pointers.push_back(arg.data());
@@ -191,24 +168,32 @@ int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (setUp && !setUp()) {
+    const bool ready = !setUp || setUp();
+    const int status = ready ? runFactories(argc, argv, registry()) : 1;
+    if (!ready)
         qCritical("The test program could not be set up");
-        return 1;
+    std::vector<std::function<void()>> &cleanups = programEndWork();
+    while (!cleanups.empty()) {
+        const std::function<void()> cleanup = std::move(cleanups.back());
+        cleanups.pop_back();
+        cleanup();
     }
-    return runFactories(argc, argv, registry());
+    return status;
 }
 
-int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners)
+void atProgramEnd(std::function<void()> cleanup)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    int status = 0;
-    for (Runner run : runners)
-        status |= run(argc, argv);
-    return status;
+    programEndWork().push_back(std::move(cleanup));
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (condition())
+            return true;
+        QTest::qWait(20);
+    }
+    return condition();
 }
 
 } // namespace TestSupport

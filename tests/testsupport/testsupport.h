@@ -23,39 +23,13 @@ public:
     bool contains(const QString &text) const;
 };
 
-// Test classes of a program that runs several, one after the other.
+// The classes of a test program, in the order they registered (by
+// APP_TEST_CLASS, below).
 using Factory = std::function<QObject *()>;
 std::vector<Factory> &registry();
 struct Register {
     explicit Register(Factory f) { registry().push_back(std::move(f)); }
 };
-
-// Runs every registered class with the program's arguments; a first
-// argument naming a class ("TestLogin") runs that class only. Returns the
-// number of classes that failed.
-int runRegistered(QStringList arguments);
-
-// Runs the given classes one after the other; test function names on the
-// command line run only in the classes that have them, options go to every
-// class. Returns 0 when all passed.
-int runClasses(int argc, char **argv, const std::vector<QObject *(*)()> &factories);
-
-// The main() of a program made of several test runners: gives the program
-// a temporary home folder (so no path reaches the real one), builds the
-// application and runs every runner; returns 0 when all passed.
-using Runner = int (*)(int argc, char **argv);
-int runInTemporaryHome(int argc, char **argv, const std::vector<Runner> &runners);
-
-// Runs the test classes given as template arguments, one after the other,
-// each default-constructed; returns 0 when all passed.
-template <typename... Tests>
-int runEach(int argc, char **argv)
-{
-    int status = 0;
-    auto runOne = [&](auto &&test) { status |= QTest::qExec(&test, argc, argv); };
-    (runOne(Tests()), ...);
-    return status;
-}
 
 // The one way a test program starts. Each test class registers itself in its
 // own source file with APP_TEST_CLASS(Class); the program's main is
@@ -64,9 +38,19 @@ int runEach(int argc, char **argv)
 // The program gets a temporary home folder, also its current folder, so no
 // path reaches the real one; the offscreen platform unless another is set;
 // one QApplication; then every registered class in turn. Test function
-// names on the command line run only in the classes that have them, options
-// go to every class. Returns 0 when all passed.
+// names (or a class name) on the command line run only in the classes that
+// have them, options go to every class; "-functions" lists the functions of
+// every class as "Class::function()". Returns 0 when all passed.
 int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp = {});
+
+// Work for the end of the program (stopping a service, releasing the
+// singletons the classes used): runs after the last class, the latest added
+// first, while the application still exists. Typically added by setUp.
+void atProgramEnd(std::function<void()> cleanup);
+
+// Processes events until the condition holds, checking it every 20 ms for
+// about `ms` (ms / 20 waits); returns whether it holds.
+bool waitUntil(const std::function<bool()> &condition, int ms = 10000);
 
 } // namespace TestSupport
 

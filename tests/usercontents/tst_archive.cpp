@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
 #include "testsupport_user.h"
 
@@ -275,10 +276,6 @@ private slots:
     }
 };
 
-int runArchiveTests(int argc, char **argv)
-{
-    TestArchive t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestArchive)
 
 #include "tst_archive.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
 #include "testsupport_user.h"
 
@@ -321,10 +322,6 @@ private slots:
     }
 };
 
-int runArchiveViewTests(int argc, char **argv)
-{
-    TestArchiveViews t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestArchiveViews)
 
 #include "tst_archiveviews.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
 #include "testsupport_user.h"
 
@@ -185,10 +186,6 @@ private slots:
     }
 };
 
-int runContentsManagerTests(int argc, char **argv)
-{
-    TestContentsManager t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestContentsManager)
 
 #include "tst_contentsmanager.moc"

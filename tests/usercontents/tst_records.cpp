@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
 #include "testsupport_user.h"
 
@@ -234,10 +235,6 @@ private slots:
     }
 };
 
-int runRecordTests(int argc, char **argv)
-{
-    TestRecords t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestRecords)
 
 #include "tst_records.moc"

@@ -1,3 +1,4 @@
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/constants.h"
@@ -115,10 +116,6 @@ private slots:
     void cleanupTestCase() { Sync::destroy(); }
 };
 
-int runSyncTests(int argc, char **argv)
-{
-    TestSync t;
-    return QTest::qExec(&t, argc, argv);
-}
+APP_TEST_CLASS(TestSync)
 
 #include "tst_sync.moc"

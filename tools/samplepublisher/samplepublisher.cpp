@@ -4,6 +4,8 @@
 #include "cm_routes.h"
 #include "content_routes.h"
 #include "extras_routes.h"
+#include "elearning_routes.h"
+#include "update_routes.h"
 #include "testcerts.h"
 
 #include <QDir>
@@ -185,6 +187,8 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
         registerContentRoutes(*this);
         registerCmRoutes(*this);
         registerExtrasRoutes(*this);
+        registerUpdateRoutes(*this);
+        registerELearningRoutes(*this);
     }
 
     m_plain.reset(new httplib::Server());

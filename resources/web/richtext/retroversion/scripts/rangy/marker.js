@@ -4,9 +4,11 @@
  * `markers` holds one object per marker, in the order they were made:
  * {color: "rrggbb", ranges: [...]}. A range is kept as a pair of character
  * offsets into the page's text, which do not change when highlight spans
- * are added or removed, so a marker survives any number of redraws. The
- * stored form uses rangy's serialised positions over the page without
- * highlights (see serializeMarkers).
+ * are added or removed, so a marker survives any number of redraws. Both
+ * count only the article's own container ("div.articleBody"): scripts add
+ * nodes to the body around it (formula typesetting, dialogs, footnote
+ * bubbles) at times of their own. The stored form uses rangy's serialised
+ * positions over the page without highlights (see serializeMarkers).
  */
 var markers = [];
 
@@ -23,8 +25,73 @@ function createMarker() {
     return {color: "ff0000", ranges: []};
 }
 
+// The article's own container, which every position is counted from.
 function markerRoot() {
-    return document.documentElement;
+    return document.querySelector("div.articleBody") || document.body || document.documentElement;
+}
+
+// Child indexes from the article container up to the document element,
+// innermost first, as a stored position ends.
+function markerRootPath() {
+    var path = [];
+    for (var n = markerRoot(); n && n !== document.documentElement; n = n.parentNode) {
+        var index = 0;
+        for (var c = n.previousSibling; c; c = c.previousSibling)
+            ++index;
+        path.push(index);
+    }
+    return path;
+}
+
+// DOM position of one stored position: child indexes innermost first up to
+// the document element, joined by "/", then ":" and the offset. The parts
+// past the article container lead to it from the document element; the
+// container's own index among its siblings is not followed, since what
+// stands before the article may differ from the page the marker was made
+// on. Null when the position does not fit the page.
+function markerStoredPosition(text) {
+    var colon = text.lastIndexOf(":");
+    if (colon < 0)
+        return null;
+    var offset = Number(text.substring(colon + 1));
+    var parts = colon > 0 ? text.substring(0, colon).split("/") : [];
+    var rootPath = markerRootPath();
+    var depth = rootPath.length;
+    if (!(offset >= 0) || Math.floor(offset) !== offset || parts.length < depth)
+        return null;
+    for (var k = 1; k < depth; ++k) {
+        if (Number(parts[parts.length - depth + k]) !== rootPath[k])
+            return null;
+    }
+    var node = markerRoot();
+    for (var i = parts.length - depth - 1; i >= 0; --i) {
+        var index = Number(parts[i]);
+        if (!(index >= 0) || Math.floor(index) !== index || index >= node.childNodes.length)
+            return null;
+        node = node.childNodes[index];
+    }
+    var size = (node.nodeType === Node.TEXT_NODE || node.nodeType === Node.COMMENT_NODE)
+        ? node.length : node.childNodes.length;
+    if (offset > size)
+        return null;
+    return {node: node, offset: offset};
+}
+
+// Character offsets of one stored range ("start,end", perhaps followed by a
+// checksum in braces, which is not used); null when it does not fit.
+function markerStoredRange(text) {
+    var parts = /^([^,]+),([^,\{]+)(\{[^}]*\})?$/.exec(String(text));
+    if (!parts)
+        return null;
+    var a = markerStoredPosition(parts[1]);
+    var b = markerStoredPosition(parts[2]);
+    if (!a || !b)
+        return null;
+    var start = markerTextOffset(a.node, a.offset);
+    var end = markerTextOffset(b.node, b.offset);
+    if (end <= start)
+        return null;
+    return {start: start, end: end};
 }
 
 // Text nodes of the page in document order.
@@ -237,7 +304,7 @@ function serializeMarkers() {
             var r = rangy.createRange();
             r.setStart(a.node, a.offset);
             r.setEnd(b.node, b.offset);
-            ranges.push(rangy.serializeRange(r, true, markerRoot()));
+            ranges.push(rangy.serializeRange(r, true, document.documentElement));
             text += r.toString();
         }
         out.push({text: text, ranges: ranges, color: markers[i].color});
@@ -257,18 +324,23 @@ function deserializeMarkers(serializedMarkers) {
     var stored = JSON.parse(serializedMarkers);
     var rebuilt = [];
     for (var i = 0; i < stored.length; ++i) {
+        if (!stored[i] || typeof stored[i] !== "object")
+            continue;
         var marker = createMarker();
         if (stored[i].color)
             marker.color = stored[i].color;
+        // A range that does not fit the page is left out; the other ranges
+        // and markers still come back.
         var list = stored[i].ranges || [];
         for (var j = 0; j < list.length; ++j) {
-            var r = rangy.deserializeRange(list[j], markerRoot(), document);
-            marker.ranges.push({start: markerTextOffset(r.startContainer, r.startOffset),
-                                end: markerTextOffset(r.endContainer, r.endOffset)});
+            var r = markerStoredRange(list[j]);
+            if (r)
+                marker.ranges.push(r);
+            else if (window.console)
+                console.log("deserializeMarkers(): range " + list[j] + " does not fit the page");
         }
         if (marker.ranges.length)
             rebuilt.push(marker);
-        markers = rebuilt.slice(0);
     }
     markers = rebuilt;
     markerDrawAll();

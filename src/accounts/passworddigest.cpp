@@ -1,0 +1,83 @@
+#include "accounts/passworddigest.h"
+
+#include <QCryptographicHash>
+#include <QList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace PasswordDigest {
+
+namespace {
+
+const QByteArray kScheme = QByteArrayLiteral("pbkdf2-sha256");
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+// Bounds of the iteration count a file may name: below the lower one the
+// digest is too weak to trust, above the upper one a check would take
+// minutes.
+constexpr int kMinIterations = 10000;
+constexpr int kMaxIterations = 10000000;
+
+QByteArray pbkdf2(const QByteArray &secret, const QByteArray &salt, int iterations)
+{
+    QByteArray out(kDigestBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(),
+                                     iterations, EVP_sha256(), out.size(), reinterpret_cast<unsigned char *>(out.data()));
+    return ok == 1 ? out : QByteArray();
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+bool isLowerHex(const QByteArray &text, int length)
+{
+    if (text.size() != length)
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray make(const QString &password, int iterations)
+{
+    if (iterations < kMinIterations || iterations > kMaxIterations)
+        return QByteArray();
+    QByteArray salt(kSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), salt.size()) != 1)
+        return QByteArray();
+    const QByteArray digest = pbkdf2(password.toUtf8(), salt, iterations);
+    if (digest.isEmpty())
+        return QByteArray();
+    return kScheme + '$' + QByteArray::number(iterations) + '$' + salt.toHex() + '$' + digest.toHex();
+}
+
+Match check(const QByteArray &stored, const QString &password)
+{
+    // The earlier form: exactly the 32 lower-case hexadecimal digits of the MD5.
+    if (isLowerHex(stored, 32)) {
+        const QByteArray md5 = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
+        return sameBytes(stored, md5) ? Match::YesOldForm : Match::No;
+    }
+    const QList<QByteArray> parts = stored.split('$');
+    if (parts.size() != 4 || parts.at(0) != kScheme || !isLowerHex(parts.at(2), 2 * kSaltBytes)
+        || !isLowerHex(parts.at(3), 2 * kDigestBytes))
+        return Match::No;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < kMinIterations || iterations > kMaxIterations
+        || parts.at(1) != QByteArray::number(iterations))
+        return Match::No;
+    const QByteArray digest = pbkdf2(password.toUtf8(), QByteArray::fromHex(parts.at(2)), iterations);
+    return sameBytes(digest, QByteArray::fromHex(parts.at(3))) ? Match::Yes : Match::No;
+}
+
+} // namespace PasswordDigest

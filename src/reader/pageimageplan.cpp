@@ -1,0 +1,112 @@
+#include "reader/pageimageplan.h"
+
+#include <QtGlobal>
+
+namespace PageImagePlan {
+
+namespace {
+
+class Builder
+{
+public:
+    explicit Builder(int pageCount) : m_count(pageCount) {}
+
+    void want(qint64 page, int zoom, int type)
+    {
+        m_plan.requests.append(Request{int(page), zoom, type});
+    }
+
+    void drop(qint64 page, int zoom)
+    {
+        // A page outside the issue has no image to drop.
+        if (page < 1 || page > m_count)
+            return;
+        m_plan.removals.append(RenderId::forPage(int(page), zoom));
+    }
+
+    // Appends the request when `take` holds, else drops the page's image.
+    void wantOrDrop(bool take, qint64 page, int zoom, int type)
+    {
+        if (take)
+            want(page, zoom, type);
+        else
+            drop(page, zoom);
+    }
+
+    Plan m_plan;
+    qint64 m_count;
+};
+
+qint64 roundUpToStep(qint64 value, qint64 step) { return ((value + step - 1) / step) * step; }
+
+} // namespace
+
+Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w)
+{
+    const qint64 c = page == 0 ? 1 : page;
+    const qint64 n = pageCount;
+    const bool twoPages = displayMode != 0;
+    const qint64 step = twoPages ? 2 : 1;
+    const bool zoomImages = zoom > 99;
+    Builder b(pageCount);
+
+    qint64 i = 0;
+    while (true) {
+        qint64 f = c + i;
+        qint64 back = c - i;
+        if (!(f <= n || back > 1))
+            break;
+
+        // Passes whose pages all lie outside 1..N neither request nor drop
+        // anything: jump over them.
+        const bool forwardOut = f + 1 < 1 || f > n;
+        const bool backwardOut = back - 1 > n || back < 1 || i == 0;
+        if (forwardOut && backwardOut) {
+            qint64 target = i + step;
+            if (f > n && back - 1 > n)
+                target = qMax(target, roundUpToStep(c - n - 1, step));
+            else if (f + 1 < 1)
+                target = qMax(target, roundUpToStep(-c, step));
+            i = target;
+            continue;
+        }
+
+        // Forward page (and, in spread mode, the page after it) at 100 %,
+        // then the same at the zoom. Only pages of the issue are requested.
+        const bool fIn = f >= 1 && f <= n;
+        const bool nextIn = f + 1 >= 1 && f < n;
+        b.wantOrDrop(fIn && i <= w.after100, f, 100, RenderQueueElement::TypeFull);
+        if (twoPages)
+            b.wantOrDrop(nextIn && i < w.after100, f + 1, 100, RenderQueueElement::TypeFull);
+        if (zoomImages) {
+            b.wantOrDrop(fIn && i <= w.afterZoom, f, zoom, RenderQueueElement::TypeZoom);
+            if (twoPages)
+                b.wantOrDrop(nextIn && i < w.afterZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
+        }
+        // Backward pages, leaving out the current one.
+        if (i > 0) {
+            b.wantOrDrop(back > 1 && back <= n && i <= w.before100, back, 100, RenderQueueElement::TypeFull);
+            if (twoPages)
+                b.wantOrDrop(back - 1 >= 2 && back - 1 <= n && i - 1 <= w.before100, back - 1, 100,
+                             RenderQueueElement::TypeFull);
+            if (zoomImages) {
+                b.wantOrDrop(back > 1 && back <= n && i <= w.beforeZoom, back, zoom, RenderQueueElement::TypeZoom);
+                if (twoPages)
+                    b.wantOrDrop(back - 1 >= 2 && back - 1 <= n && i - 1 <= w.beforeZoom, back - 1, zoom,
+                                 RenderQueueElement::TypeZoom);
+            }
+        }
+        i += step;
+    }
+    return b.m_plan;
+}
+
+RenderQueueList renderQueue(const Plan &plan, const QString &issueCode)
+{
+    RenderQueueList queue;
+    for (const Request &r : plan.requests)
+        queue.append(createRenderQueueElement(issueCode, r.page, r.zoom, r.type));
+    return queue;
+}
+
+} // namespace PageImagePlan

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "reader/renderqueueelement.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Which page images the renderer must make for a shown page or spread, and
+// which cached images are no longer wanted. Free of widgets and of the
+// renderer: the reader controller hands the result to the renderer.
+namespace PageImagePlan {
+
+struct Request {
+    int page = 0;
+    int zoom = 0;
+    int type = RenderQueueElement::TypeFull;
+    bool operator==(const Request &o) const { return page == o.page && zoom == o.zoom && type == o.type; }
+};
+
+// How far from the current page images are made, in pages.
+struct Windows {
+    int after100 = 1;
+    int afterZoom = 1;
+    int before100 = 0;
+    int beforeZoom = 0;
+};
+
+struct Plan {
+    QList<Request> requests;  // in the order the renderer is to draw them
+    QStringList removals;     // render ids of cached images to drop (pages 1..N only)
+};
+
+// The plan for `page` (0 counts as 1) at `zoom` with N = pageCount pages.
+// Zoom images are asked for (and dropped) only above 99 %. The walk outward
+// from the page skips stretches that lie wholly outside 1..N, so a page far
+// outside the issue costs no more than one inside it.
+Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &windows = Windows());
+
+// The requests as the renderer's queue for the issue with that code.
+RenderQueueList renderQueue(const Plan &plan, const QString &issueCode);
+
+} // namespace PageImagePlan

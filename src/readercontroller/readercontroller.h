@@ -1,0 +1,301 @@
+#pragma once
+
+#include "foundation/annotationtypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class ArticlesListPopup;
+class BookmarkPopup;
+class GroupExtraContentPopup;
+class IndepthPopup;
+class InfoWidget;
+class IssueDownloadManager;
+class LoggingWebPage;
+class NoteListPopup;
+class NotePopup;
+class OverlayTextPopup;
+class PageRenderer;
+class QMainWindow;
+class QMessageBox;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class QWebView;
+class QWidget;
+class ReaderMainWidget;
+class ReaderToolBar;
+class ScreenCapturePopup;
+class TransparentWidget;
+class VocalNotePopup;
+struct ExtrasSection;
+struct RenderQueueElement;
+
+// The controller of the page reader. It builds the reader screen and its
+// tool bar, shows the open issue's pages one at a time or as two-page
+// spreads, zooms them, moves between them, asks the page renderer for their
+// images and keeps the user's contents on the pages.
+//
+// One controller serves the whole run: the shell hands it the renderer once
+// and, for every issue it opens, calls setMainWindow, reset, fitZoomToView,
+// extendSceneRect and loadPreviews in that order.
+class ReaderController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReaderController(QObject *parent = nullptr);
+    ~ReaderController() override;
+
+    // Issue set-up, called by the shell.
+    void setMainWindow(QMainWindow *window);
+    void loadPreviews();
+    void loadBookmarksIndex();
+    void loadNotesIndex();
+    // The zoom that fits the first page into the view, then the scene
+    // rectangle widened once to the left.
+    void fitZoomToView();
+    void extendSceneRect();
+    // The dimming layer behind the reader's popups, made once over the
+    // main window.
+    void createPopupOverlay();
+    // Opens the digital test of the area in the test web view.
+    void openQuizoraTest(const QString &areaId);
+
+    ReaderMainWidget *getMainWidget() const { return mainWidget; }
+    ReaderToolBar *getToolBar() const { return toolBar; }
+    // Sets the current page without showing anything.
+    void setCurrentPage(int page) { currentPage = page; }
+    // The id of the page shown on a side; empty when that side has no page.
+    QString getCurrentPageId(PagePosition side);
+    QString pageIdAtPosition(PagePosition side) { return getCurrentPageId(side); }
+
+    // Read access for the shell and for tests.
+    int getCurrentPage() const { return currentPage; }
+    DisplayMode getDisplayMode() const { return displayMode; }
+    int getZoom() const { return zoom; }
+    PageRenderer *getPageRenderer() const { return pageRenderer; }
+
+signals:
+    void pageRenderReady(int number, int zoom, QString pathToImage);
+    void pageRenderNotReady(int number, QString pathToTempImage);
+    void pagePdfReady(int number);
+    void pagePdfNotReady(int number, QString pathToTempImage);
+    void showDashboard();
+    void showRichtext(QString articleId, QString fragment = QString());
+    void inhibitRichText(bool inhibited);
+    void showNoteInplaceByPage(int page);
+    void archiveContentsUpdated();
+    void mustSync();
+    void trackViewerPage(bool p_single_page, QString p_title, int p_page);
+    void trackPreviewPage(bool p_single_page, QString p_title, int p_page);
+    void trackSearch(QString p_issue_title, QString p_string);
+    void trackIssueIndex_sig(QString p_issue_title);
+    void trackViewerTool_sig(QString p_issue_title, QString p_tool_name);
+    void trackRichtext_sig(QString p_title, QString p_name);
+    void trackMultimedia_sig(QString p_title, QString p_media_type, QString p_media_name);
+
+public slots:
+    void setPageRenderer(PageRenderer *value);
+    void setIssueDownloadManager(IssueDownloadManager *value);
+    void reset();
+    void setZoomValue(int value, bool force = false);
+
+private slots:
+    // Leaving the reader, keeping the tool bar in step.
+    void showDashboardSlot();
+    void unselectToolbarIndexButtonSlot();
+    void clearReaderToolbarSearchTextSlot();
+    // Finished page images.
+    void renderComplete(QString id, int zoom);
+    void renderUnavaiable(QString id);
+    // Page extras.
+    void extraItemDownloaded(ExtrasSection *p_item);
+    void extraItemDeleted(ExtrasSection *p_item, bool p_some_undeleted);
+    // Zoom buttons.
+    void zoomUp();
+    void zoomDown();
+    // Navigation and display mode.
+    void showNextPage();
+    void showPreviousPage();
+    void pageSelected(int pagePosition);
+    void pageSelected(QString pageId);
+    void pageSelectedByReader(int pagePosition);
+    void pageSelectedByReader(QString pageId);
+    void pageSelectedByPreview(int pagePosition);
+    void pageSelectedByPreview(QString pageId);
+    void pageSelectedByToolbar(QString label);
+    void setDisplayMode(DisplayMode mode);
+    void returnToPreviousPage(int pageNumber);
+    void hidePageLinkReturnButton();
+    // Clicks on page areas and on the page images.
+    void areaClicked(QString areaId);
+    void leftImageClicked(QPointF point);
+    void rightImageClicked(QPointF point);
+    // Group and in-depth popups.
+    void openGroupExtraContentElement(QString areaId);
+    void hideGroupExtraContentPopup();
+    void hideIndepthPopup();
+    // A digital test announced its end.
+    void alertReceived(QString message);
+    // The personalised PDF download.
+    void stopPdfDownload();
+    void savePdf();
+    // The articles of the pages on screen.
+    void openArticlesListPopup();
+    void hideAndDestructArticlesListPopup();
+    void openArticleFromList(QString articleId);
+    // Page bookmarks.
+    void bookmarkToggled(PagePosition pagePosition, bool checked);
+    void bookmarkSaved(QString pageId, QString label);
+    void bookmarkPopupClosed(QString pageId);
+    // Drawing layers.
+    void openDrawArea(PagePosition pagePosition, QVariantMap currentDrawState, DrawToolPopupBarStatus drawToolStatus);
+    void deleteAllDrawPaths(PagePosition pagePosition);
+    void deleteSingleDrawPath(int pos, PagePosition pagePosition);
+    // The reader information popup; popups centred again on a resize.
+    void showReaderInfoPopupSlot(QString buttonType);
+    void hideReaderInfoPopup();
+    void alignAllPopups();
+    // Vocal notes.
+    void openVocalNote(QVariantMap noteInplaceInfo);
+    void vocalNotePopupClosed();
+    void vocalNoteListPopupClosed();
+    void saveNewVocalNote(QVariantMap noteInfo, QString pageId);
+    void saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId);
+    // Drawn paths.
+    void saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePosition);
+    // Overlay texts.
+    void showOverlayTextPopup(PagePosition p_page_pos);
+    void saveOverlayText(QVariantMap p_data, int p_page_id, PagePosition p_page_pos, QPointF p_pos, qreal p_width,
+                         qreal p_height);
+    void deleteOverlayText(QString p_sync_id);
+    void closeOverlayTextPopup();
+    void alignOverlayTextPopup();
+    void updateOverlayInDBSlot(QVariantMap p_data);
+    void editOverlayTextContentsSlot(QVariantMap p_data);
+    // Word search: the last pattern is searched once the typing pauses.
+    void searchWordSlot(QString word);
+    void actualSearchWordSlot();
+    // Text and hyperlink notes, and the slots shared by every note type.
+    void openNoteFromList(QString noteId, QString noteType);
+    void deleteNote(int noteId, bool isInplace);
+    void noteInplaceUpdatePosition(int noteId, double x, double y);
+    void showNoteInplace(int noteId, QString noteType);
+    void noteSelectedFromIndex(QString locationId, QString type);
+    void openNote(QVariantMap noteInplaceInfo);
+    void textNotePopupClosed();
+    void textNoteListPopupClosed();
+    void saveNewTextNote(QString pageId, QString text, QString type);
+    void saveNewTextNoteInplace(QString pageId, QString text, QString type);
+    void showTextNoteListPopup(PagePosition edge, QString noteType);
+    // Screen captures.
+    void saveScreenCaptureNote(QString p_title, QString p_filename);
+    void showScreenCapturePopupSlot(PagePosition p_pagepos, QString p_filename);
+    void closeScreenCapturePopup();
+    // Analytics relays.
+    void trackViewTimerElapsed();
+    void trackPreviewTimerElapsed();
+    void trackIssueIndex();
+    void trackViewerTool(QString p_tool_name);
+    void playStartToTracker(QString p_name, QString p_title);
+    // The rest of the note slots.
+    void updateTextNote(int noteId, QString noteText);
+    void addNewTextNote(QString pageId, QString type);
+    void showVocalNoteListPopup(PagePosition pagePosition);
+    void addNewVocalNote(QString pageId, QString p_type);
+
+private:
+    void setupIssue();
+    void showPage(int page);
+    void showThumbnail(int position, PagePosition side);
+    void showPageContents(const QString &pageId, int position, PagePosition side);
+    void requestPageImages(int page);
+    QList<QVariantMap> filterPageAreas(const QStringList &areaIds);
+    void updatePageExtrasIcons();
+    bool pageNeedsExtrasIcon(int position);
+    QString getRenderId(int page, int zoom);
+    // A request for a page of the open issue.
+    RenderQueueElement createRenderQueueElement(int page, int zoom, int type);
+    void zoomChange(int newZoom);
+    void showLabelOf(int position);
+    void selectPosition(int position);
+    void imageClicked(int page, QPointF point);
+    // The closing step of every area dispatch.
+    void finishAreaDispatch(const QString &extraType);
+    // Media and web contents.
+    bool streamingAllowed(const QVariantMap &area);
+    void trackMedia(const QVariantMap &area, const QString &mediaType);
+    void openVideo(const QVariantMap &area);
+    void openGallery(const QVariantMap &area);
+    void openHtml(const QVariantMap &area);
+    void openAudio(const QVariantMap &area);
+    void openSlide(const QVariantMap &area);
+    void openGroup(const QVariantMap &area);
+    // Digital tests.
+    void chooseQuizoraAction(const QVariantMap &area);
+    void assignQuizoraTest(const QVariantMap &area);
+    void showLastQuizoraReport(const QString &pageId, const QString &areaId);
+    // Links, attachments, forms and personalised PDF files.
+    void openLink(const QVariantMap &area);
+    void openAttachment(const QVariantMap &area);
+    void openForm(const QVariantMap &area);
+    void downloadPdf(const QVariantMap &area);
+    void followPageLink(const QVariantMap &area);
+    void showIndepthPopup(QString text);
+    void alignGroupExtraContentPopup();
+    void alignReaderInfoPopup();
+    void centreOnMainWindow(QWidget *popup);
+    void showPopupOverlay();
+    void hidePopupOverlay();
+    void showTextNotePopup();
+    void showVocalNotePopup();
+    // The side on which the page is shown: left when it is the current page.
+    PagePosition pagePositionOfPageId(const QString &pageId);
+    // The side for the icon of a new note of the page.
+    PagePosition noteSideOfPage(const QString &pageId);
+    // Places the icon of the note just stored under the sync id.
+    void addNewNoteIcon(const QString &syncId, const QString &pageId);
+    void ensureOverlayTextPopup();
+
+    QMainWindow *mainWindow = nullptr;
+    TransparentWidget *popupOverlay = nullptr;
+    PageRenderer *pageRenderer = nullptr;
+    IssueDownloadManager *issueDownloadManager = nullptr;
+    ReaderMainWidget *mainWidget = nullptr;
+    ReaderToolBar *toolBar = nullptr;
+    BookmarkPopup *bookmarkPopup = nullptr;
+    NotePopup *textNotePopup = nullptr;
+    VocalNotePopup *vocalNotePopup = nullptr;
+    NoteListPopup *textNoteListPopup = nullptr;
+    NoteListPopup *vocalNoteListPopup = nullptr;
+    GroupExtraContentPopup *groupExtraContentPopup = nullptr;
+    IndepthPopup *indepthPopup = nullptr;
+    InfoWidget *readerInfoPopup = nullptr;
+    ArticlesListPopup *articlesListPopup = nullptr;
+    ScreenCapturePopup *screenCapturePopup = nullptr;
+    OverlayTextPopup *overlayTextPopup = nullptr;
+    int currentPage = -1;
+    DisplayMode displayMode = DisplayModeSingle;
+    int zoom = -1;
+    QString renderIdSeparator;
+    int renderIdPrefixIndex = 0;
+    int renderIdPageIndex = 1;
+    int pagesBefore100 = 0;
+    int pagesBeforeZoom = 0;
+    int pagesAfter100 = 1;
+    int pagesAfterZoom = 1;
+    QWebView *testWebView = nullptr;
+    LoggingWebPage *testWebPage = nullptr;
+    QTimer *searchTimer = nullptr;
+    QMessageBox *pdfDownloadBox = nullptr;
+    QNetworkAccessManager *pdfNetworkManager = nullptr;
+    QNetworkReply *pdfReply = nullptr;
+    QString m_pdf_filename;
+    QString quizoraPageId;
+    QString quizoraAreaId;
+    QString searchWord;
+};

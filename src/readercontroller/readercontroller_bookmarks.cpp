@@ -1,0 +1,160 @@
+// Page bookmarks, the drawing layers and the drawn paths.
+#include "readercontroller/readercontroller.h"
+
+#include "foundation/messagebox.h"
+#include "issuedata/issuemanager.h"
+#include "readerscreen/bookmarkpopup.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "sync/sync.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMainWindow>
+
+namespace {
+
+// Resource types of the archive.
+constexpr int ResTypeBookmark = 100801;
+constexpr int ResTypeDrawPath = 100802;
+
+uint nowUtcSeconds()
+{
+    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---- Bookmarks ----------------------------------------------------------------
+
+void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = getCurrentPageId(pagePosition);
+    // A toggle that agrees with the store is the echo of a call.
+    if (issue->countPageBookmarks(pageId) == checked)
+        return;
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+    if (checked) {
+        trackViewerTool(QStringLiteral("segnalibro"));
+        if (!bookmarkPopup) {
+            bookmarkPopup = new BookmarkPopup(mainWindow);
+            connect(bookmarkPopup, &BookmarkPopup::close, this, &ReaderController::bookmarkPopupClosed);
+            connect(bookmarkPopup, &BookmarkPopup::save, this, &ReaderController::bookmarkSaved);
+        } else {
+            bookmarkPopup->clearLabel();
+        }
+        bookmarkPopup->setPageId(pageId);
+        showPopupOverlay();
+        bookmarkPopup->showPopup();
+        bookmarkPopup->raise();
+    } else {
+        const bool yes = showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete this bookmark?"),
+                                         QObject::tr("Yes"), QObject::tr("No"));
+        if (yes) {
+            const QString syncId = issue->getPageBookmarkSyncId(pageId);
+            if (issue->removePageBookmark(pageId)) {
+                ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+                emit mustSync();
+            }
+        } else {
+            mainWidget->setBookmarkButtonChecked(pagePosition, true);
+        }
+    }
+    loadBookmarksIndex();
+}
+
+void ReaderController::bookmarkSaved(QString pageId, QString label)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString syncId = Sync::generateSyncId();
+    const QString code = issue->getIssueCode();
+    const uint timestamp = nowUtcSeconds();
+    if (!issue->addPageBookmark(pageId, label, syncId, timestamp)) {
+        qWarning().noquote() << "ReaderController::bookmarkSaved() Unable to save " + quoted(syncId) + " in local db";
+    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, ResTypeBookmark, QString(),
+                                                            QString(), 0)) {
+        qWarning().noquote() << "ReaderController::bookmarkSaved() Unable to save " + quoted(syncId) + " in ArchiveDb";
+    } else {
+        emit mustSync();
+    }
+    if (bookmarkPopup)
+        bookmarkPopup->hide();
+    hidePopupOverlay();
+    loadBookmarksIndex();
+}
+
+void ReaderController::bookmarkPopupClosed(QString pageId)
+{
+    const PagePosition side = pageId == getCurrentPageId(PagePositionLeft) ? PagePositionLeft : PagePositionRight;
+    mainWidget->setBookmarkButtonChecked(side, false);
+    if (bookmarkPopup)
+        bookmarkPopup->hide();
+    hidePopupOverlay();
+}
+
+// ---- Drawing layers -----------------------------------------------------------
+
+void ReaderController::openDrawArea(PagePosition pagePosition, QVariantMap currentDrawState,
+                                    DrawToolPopupBarStatus drawToolStatus)
+{
+    trackViewerTool(drawToolStatus == MARKER ? QStringLiteral("evidenziatore") : QStringLiteral("penna"));
+    if (IssueManager::getInstance()->countPathsOfPage(getCurrentPageId(pagePosition))) {
+        mainWidget->setFrontDrawAreaEnabled(pagePosition, true);
+        mainWidget->setDrawAreaState(pagePosition, currentDrawState, drawToolStatus);
+    } else {
+        mainWidget->createDrawAreas(QList<QVariantMap>(), pagePosition, currentDrawState);
+        mainWidget->setDrawAreaState(pagePosition, currentDrawState, drawToolStatus);
+        mainWidget->setFrontDrawAreaEnabled(pagePosition, true);
+    }
+}
+
+void ReaderController::deleteAllDrawPaths(PagePosition pagePosition)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = getCurrentPageId(pagePosition);
+    const QStringList syncIds = issue->getPathSyncIdsOfPage(pageId);
+    if (issue->deletePathsOfPage(pageId)) {
+        for (const QString &syncId : syncIds)
+            ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+    }
+    emit mustSync();
+}
+
+void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = getCurrentPageId(pagePosition);
+    const QString syncId = issue->getPathSyncIdByIndex(pos, pageId);
+    if (issue->deletePathByIndex(pos, pageId) && ArchiveDbManager::getInstance()->setItemRemoved(syncId))
+        emit mustSync();
+}
+
+// ---- Drawn paths --------------------------------------------------------------
+
+void ReaderController::saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePosition)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    const QString pageId = pageIdAtPosition(pagePosition);
+    if (!issue->insertPath(pageId, pathInfo.value("path_type").toString(), pathInfo.value("color").toString(),
+                           pathInfo.value("alpha_channel").toString(), pathInfo.value("weight").toInt(),
+                           pathInfo.value("points").toString(), syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewDrawPath() Unable to insert note in local db";
+        return;
+    }
+    if (!ArchiveDbManager::getInstance()->insertItem(syncId, issue->getIssueCode(), timestamp, ResTypeDrawPath,
+                                                     QString(), QString(), 0)) {
+        qWarning() << "ReaderController::saveNewDrawPath() Unable to insert note in archive db";
+        return;
+    }
+    emit mustSync();
+}

@@ -1,0 +1,303 @@
+// Page display, page images, page sides and areas, zoom and fit.
+#include "readercontroller/readercontroller.h"
+
+#include "extras/extrasmanager.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
+#include "reader/pageareas.h"
+#include "reader/pageimageplan.h"
+#include "reader/pagerenderer.h"
+#include "reader/pagespread.h"
+#include "reader/renderqueueelement.h"
+#include "reader/zoomfit.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+
+#include <QGraphicsScene>
+#include <QPixmap>
+
+// ---- Page images ------------------------------------------------------------
+
+QString ReaderController::getRenderId(int page, int zoomValue)
+{
+    return RenderId::forPage(page, zoomValue);
+}
+
+RenderQueueElement ReaderController::createRenderQueueElement(int page, int zoomValue, int type)
+{
+    return ::createRenderQueueElement(IssueManager::getInstance()->getIssueCode(), page, zoomValue, type);
+}
+
+void ReaderController::requestPageImages(int page)
+{
+    if (!pageRenderer)
+        return;
+    IssueManager *issue = IssueManager::getInstance();
+    PageImagePlan::Windows windows;
+    windows.after100 = pagesAfter100;
+    windows.afterZoom = pagesAfterZoom;
+    windows.before100 = pagesBefore100;
+    windows.beforeZoom = pagesBeforeZoom;
+    const PageImagePlan::Plan plan =
+        PageImagePlan::plan(page, displayMode, zoom, issue->getPageCount(), windows);
+    for (const QString &id : plan.removals)
+        pageRenderer->removeImage(id);
+    pageRenderer->addToRenderQueue(PageImagePlan::renderQueue(plan, issue->getIssueCode()), true);
+}
+
+void ReaderController::renderComplete(QString id, int zoomValue)
+{
+    Q_UNUSED(zoomValue)
+    const QStringList parts = id.split(renderIdSeparator);
+    if (parts.value(renderIdPrefixIndex) != RenderId::Prefix || !pageRenderer)
+        return;
+    const int page = parts.value(renderIdPageIndex).toInt();
+    if (!PageSpread::isPageShown(page, currentPage, displayMode))
+        return;
+    const PagePosition side = PageSpread::sideOfPage(page, displayMode);
+    const QPixmap pixmap = QPixmap::fromImage(pageRenderer->getImage(id));
+    const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
+    if (side == PagePositionLeft)
+        emit mainWidget->setLeftImage(pixmap, width);
+    else
+        emit mainWidget->setRightImage(pixmap, width);
+}
+
+void ReaderController::renderUnavaiable(QString id)
+{
+    const QStringList parts = id.split(renderIdSeparator);
+    if (parts.value(renderIdPrefixIndex) != RenderId::Prefix)
+        return;
+    const int page = parts.value(renderIdPageIndex).toInt();
+    emit pageRenderNotReady(page, QStringLiteral("file://")
+                                      + FileManager::getIssueThumbsFolder(IssueManager::getInstance()->getIssueCode()));
+}
+
+// ---- Page display -------------------------------------------------------------
+
+void ReaderController::showThumbnail(int position, PagePosition side)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
+    const double width = issue->getPageByPosition(position).value("width").toDouble();
+    if (side == PagePositionLeft)
+        emit mainWidget->setLeftImage(thumbnail, width);
+    else
+        emit mainWidget->setRightImage(thumbnail, width);
+}
+
+void ReaderController::showPageContents(const QString &pageId, int position, PagePosition side)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QStringList areaIds = issue->getAreaIdsByPageId(pageId);
+    const QList<QVariantMap> paths = issue->getPathsByPage(pageId);
+    const QList<QVariantMap> notes = issue->getInPlaceNotesByPage(pageId);
+    const QList<QVariantMap> texts = issue->getAllOverlayTextsByPage(pageId.toInt());
+    if (side == PagePositionLeft)
+        mainWidget->addLeftAreas(filterPageAreas(areaIds));
+    else
+        mainWidget->addRightAreas(filterPageAreas(areaIds));
+    if (!paths.isEmpty())
+        mainWidget->createDrawAreas(paths, side, QVariantMap());
+    mainWidget->addNotesInplace(notes, side);
+    mainWidget->addOverlayTexts(texts, side);
+    if (pageNeedsExtrasIcon(position))
+        mainWidget->addExtrasPageIcon(side);
+}
+
+void ReaderController::showPage(int page)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    mainWidget->deleteExtrasPageIcons(PagePositionLeft);
+    mainWidget->deleteExtrasPageIcons(PagePositionRight);
+
+    currentPage = PageSpread::currentPageFor(page, displayMode);
+    mainWidget->selectPreview(currentPage);
+
+    if (PageSpread::isDoublePage(displayMode)) {
+        const int c = currentPage;
+        const bool rightArticles = issue->getArticleCountByPageId(getCurrentPageId(PagePositionRight));
+        const bool leftArticles = issue->getArticleCountByPageId(getCurrentPageId(PagePositionLeft));
+        toolBar->setRichtextButtonEnabled(leftArticles || rightArticles);
+
+        if (c == 0) {
+            emit mainWidget->deleteLeftImage();
+            mainWidget->hideLeftLateralBar();
+        } else {
+            const QVariantMap record = issue->getPageByPosition(c);
+            const QString id = record.value("id").toString();
+            showThumbnail(c, PagePositionLeft);
+            mainWidget->setLeftPageLabel(record.value("label").toString());
+            mainWidget->setBookmarkButtonChecked(PagePositionLeft, issue->countPageBookmarks(id));
+            mainWidget->deleteAreas(PagePositionLeft);
+            mainWidget->deleteDrawAreas(PagePositionLeft);
+            mainWidget->deleteNotesInplace(PagePositionLeft);
+            mainWidget->deleteOverlayTexts(PagePositionLeft);
+            mainWidget->deleteExtrasPageIcons(PagePositionLeft);
+            showPageContents(id, c, PagePositionLeft);
+            mainWidget->showLeftLateralBar();
+        }
+
+        const int pageCount = issue->getPageCount();
+        if (c < pageCount) {
+            const int p = c + 1;
+            const QVariantMap record = issue->getPageByPosition(p);
+            const QString id = record.value("id").toString();
+            showThumbnail(p, PagePositionRight);
+            mainWidget->setRightPageLabel(record.value("label").toString());
+            mainWidget->setBookmarkButtonChecked(PagePositionRight, issue->countPageBookmarks(id));
+            mainWidget->deleteAreas(PagePositionRight);
+            mainWidget->deleteDrawAreas(PagePositionRight);
+            mainWidget->deleteNotesInplace(PagePositionRight);
+            mainWidget->deleteOverlayTexts(PagePositionRight);
+            mainWidget->deleteExtrasPageIcons(PagePositionRight);
+            showPageContents(id, p, PagePositionRight);
+            mainWidget->showRightLateralBar();
+        } else {
+            emit mainWidget->deleteRightImage();
+            mainWidget->hideRightLateralBar();
+        }
+        mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
+    } else {
+        emit mainWidget->deleteRightImage();
+        if (currentPage == 0)
+            currentPage = 1;
+        const int p = currentPage;
+        const int pageCount = issue->getPageCount();
+        showThumbnail(p, PagePositionLeft);
+        mainWidget->setNextPageButtonEnabled(true);
+        mainWidget->setPreviousPageButtonEnabled(true);
+        if (p == 1)
+            mainWidget->hideLeftLateralBar();
+        else
+            mainWidget->showLeftLateralBar();
+        if (p == pageCount)
+            mainWidget->hideRightLateralBar();
+        else
+            mainWidget->showRightLateralBar();
+        const QVariantMap record = issue->getPageByPosition(p);
+        const QString label = record.value("label").toString();
+        mainWidget->setLeftPageLabel(label);
+        mainWidget->setRightPageLabel(label);
+        const QString id = record.value("id").toString();
+        const bool bookmarked = issue->countPageBookmarks(id);
+        mainWidget->setBookmarkButtonChecked(PagePositionLeft, bookmarked);
+        mainWidget->setBookmarkButtonChecked(PagePositionRight, bookmarked);
+        toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(id));
+        mainWidget->hideAllPopups();
+        toolBar->deselectAllPanels();
+        mainWidget->deleteAreas(PagePositionBoth);
+        mainWidget->deleteDrawAreas(PagePositionBoth);
+        mainWidget->deleteNotesInplace(PagePositionBoth);
+        mainWidget->deleteOverlayTexts(PagePositionBoth);
+        mainWidget->deleteExtrasPageIcons(PagePositionBoth);
+        showPageContents(id, p, PagePositionLeft);
+    }
+    requestPageImages(currentPage);
+}
+
+// ---- Page sides, areas and extras icons ---------------------------------------
+
+QString ReaderController::getCurrentPageId(PagePosition side)
+{
+    const int position = PageSpread::positionForSide(currentPage, displayMode, side);
+    return IssueManager::getInstance()->getPageByPosition(position).value("id").toString();
+}
+
+QList<QVariantMap> ReaderController::filterPageAreas(const QStringList &areaIds)
+{
+    return PageAreas::filterPageAreas(areaIds);
+}
+
+bool ReaderController::pageNeedsExtrasIcon(int position)
+{
+    ExtrasManager *extras = ExtrasManager::getInstance();
+    return extras->pageHasExtras(position) && !extras->arePageExtrasDownloaded(position);
+}
+
+void ReaderController::updatePageExtrasIcons()
+{
+    auto apply = [this](int position, PagePosition side) {
+        if (pageNeedsExtrasIcon(position))
+            mainWidget->addExtrasPageIcon(side);
+        else
+            mainWidget->deleteExtrasPageIcons(side);
+    };
+    if (!PageSpread::isDoublePage(displayMode)) {
+        apply(currentPage, PagePositionLeft);
+        return;
+    }
+    if (currentPage != 0)
+        apply(currentPage, PagePositionLeft);
+    if (currentPage < IssueManager::getInstance()->getPageCount())
+        apply(currentPage + 1, PagePositionRight);
+}
+
+void ReaderController::extraItemDownloaded(ExtrasSection *p_item)
+{
+    Q_UNUSED(p_item)
+    updatePageExtrasIcons();
+}
+
+void ReaderController::extraItemDeleted(ExtrasSection *p_item, bool p_some_undeleted)
+{
+    Q_UNUSED(p_item)
+    Q_UNUSED(p_some_undeleted)
+    updatePageExtrasIcons();
+}
+
+// ---- Zoom and fit -------------------------------------------------------------
+
+void ReaderController::zoomChange(int newZoom)
+{
+    // Stored before the tool bar hears of it, so the slider's echo finds
+    // nothing to do.
+    zoom = newZoom;
+    mainWidget->setZoom(zoom);
+    toolBar->setZoom(zoom);
+    showPage(currentPage);
+}
+
+void ReaderController::setZoomValue(int value, bool force)
+{
+    if (value == zoom && !force)
+        return;
+    zoomChange(value);
+}
+
+void ReaderController::zoomUp()
+{
+    const int z = ZoomFit::stepUp(zoom, EditionConfig::getMaxZoom());
+    if (z != zoom)
+        zoomChange(z);
+}
+
+void ReaderController::zoomDown()
+{
+    const int z = ZoomFit::stepDown(zoom, EditionConfig::getMinZoom());
+    if (z != zoom)
+        zoomChange(z);
+}
+
+void ReaderController::fitZoomToView()
+{
+    const QVariantMap first = IssueManager::getInstance()->getPageByPosition(1);
+    const int z = ZoomFit::fitZoom(first.value("width").toDouble(), first.value("height").toDouble(), displayMode,
+                                   mainWidget->getViewWidth(), mainWidget->height(), EditionConfig::getMinZoom(),
+                                   EditionConfig::getMaxZoom());
+    if (z != zoom)
+        zoomChange(z);
+    const int page = currentPage;
+    showPage(2);
+    showPage(page);
+}
+
+void ReaderController::extendSceneRect()
+{
+    ReaderView *view = mainWidget->getReaderView();
+    if (!view || !view->scene())
+        return;
+    view->setSceneRect(ZoomFit::extendedSceneRect(view->scene()->itemsBoundingRect()));
+}

@@ -1,0 +1,122 @@
+// Media and web-content areas: players in windows of their own, web
+// contents in the controller's web view, slides in the desktop's handler.
+#include "readercontroller/readercontroller.h"
+
+#include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
+#include "issuedata/issuemanager.h"
+#include "reader/extracontentdefinition.h"
+#include "readerscreen/audiowidget.h"
+#include "readerscreen/extracontenticoncontainer.h"
+#include "readerscreen/gallerywidget.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/videowidget.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QUrl>
+#include <QWebView>
+
+namespace {
+
+const QSize VideoSize(700, 650);
+const QSize GallerySize(600, 500);
+const QSize AudioSize(150, 35);
+
+// A window for one player; nobody keeps it, so it goes when it is closed.
+ExtraContentIconContainer *playerWindow(QGraphicsWidget *player, const QSize &size)
+{
+    auto *window = new ExtraContentIconContainer(player, size, nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+} // namespace
+
+void ReaderController::trackMedia(const QVariantMap &area, const QString &mediaType)
+{
+    emit trackMultimedia_sig(IssueManager::getInstance()->getIssueLabel(), mediaType,
+                             area.value(QStringLiteral("title")).toString());
+}
+
+bool ReaderController::streamingAllowed(const QVariantMap &area)
+{
+    if (area.value(QStringLiteral("embedded")).toBool())
+        return QFile::exists(readExtraContentDefinition(area, QString()));
+    return showQuestionBox(tr("Streaming"),
+                           tr("This content will be streamed and additional fees may apply if a 3G/4G network is "
+                              "being used. Do you want to continue?"),
+                           QObject::tr("Yes"), QObject::tr("No"));
+}
+
+void ReaderController::openVideo(const QVariantMap &area)
+{
+    trackMedia(area, QStringLiteral("video"));
+    if (!streamingAllowed(area))
+        return;
+    auto *player = new VideoWidget(area, VideoSize, 0, nullptr);
+    ExtraContentIconContainer *window = playerWindow(player, VideoSize);
+    connect(window, &ExtraContentIconContainer::sizeChange, player, &VideoWidget::setVideoSize);
+    connect(player, &VideoWidget::unexistingFile, mainWidget, &ReaderMainWidget::unexistingFile);
+}
+
+void ReaderController::openGallery(const QVariantMap &area)
+{
+    trackMedia(area, QStringLiteral("image"));
+    auto *gallery = new GalleryWidget(area, GallerySize, nullptr);
+    if (gallery->imageCount() == 0 || gallery->isFileMissing()) {
+        qWarning() << "ReaderController::areaClicked() Empty gallery contents";
+        mainWidget->unexistingFile();
+        delete gallery;
+        return;
+    }
+    connect(gallery, &GalleryWidget::unexistingFile, mainWidget, &ReaderMainWidget::unexistingFile);
+    ExtraContentIconContainer *window = playerWindow(gallery, GallerySize);
+    connect(window, &ExtraContentIconContainer::sizeChange, gallery, &GalleryWidget::setGallerySize);
+}
+
+void ReaderController::openHtml(const QVariantMap &area)
+{
+    trackMedia(area, QStringLiteral("web"));
+    const QJsonObject item = extraContentFirstItem(area);
+    QString fileName = item.value(QStringLiteral("fileName")).toString();
+    QString address;
+    if (!area.value(QStringLiteral("embedded")).toBool()) {
+        address = item.value(QStringLiteral("baseUri")).toString() + fileName;
+    } else {
+        if (fileName.endsWith(QLatin1Char('/')))
+            fileName.chop(1);
+        const QString indexFile = item.value(QStringLiteral("indexFile")).toString();
+        address = QStringLiteral("file:///")
+                  + FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()) + fileName;
+        if (!indexFile.isEmpty())
+            address += QLatin1Char('/') + indexFile;
+    }
+    testWebView->load(QUrl(address, QUrl::TolerantMode));
+    testWebView->showMaximized();
+}
+
+void ReaderController::openAudio(const QVariantMap &area)
+{
+    trackMedia(area, QStringLiteral("audio"));
+    if (!streamingAllowed(area))
+        return;
+    auto *player = new AudioWidget(area, AudioSize, nullptr);
+    ExtraContentIconContainer *window = playerWindow(player, AudioSize);
+    window->move(42, (mainWindow ? mainWindow->height() : 0) - AudioSize.height());
+    connect(window, &ExtraContentIconContainer::sizeChange, player, &AudioWidget::setAudioSize);
+    connect(player, &AudioWidget::unexistingFile, mainWidget, &ReaderMainWidget::unexistingFile);
+}
+
+void ReaderController::openSlide(const QVariantMap &area)
+{
+    const QJsonObject item = extraContentFirstItem(area);
+    QString address;
+    if (!item.value(QStringLiteral("serverContent")).toBool())
+        address = item.value(QStringLiteral("baseUri")).toString();
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}

@@ -1,0 +1,113 @@
+// Moving through the issue and switching between single pages and spreads.
+#include "readercontroller/readercontroller.h"
+
+#include "issuedata/issuemanager.h"
+#include "reader/pagespread.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+
+#include <QDebug>
+
+void ReaderController::showLabelOf(int position)
+{
+    toolBar->setCurrentPageNumber(
+        IssueManager::getInstance()->getPageLabelByPosition(PageSpread::labelPosition(position)));
+}
+
+void ReaderController::showPreviousPage()
+{
+    const std::optional<int> target = PageSpread::previousPage(currentPage, displayMode);
+    if (!target)
+        return;
+    showLabelOf(*target);
+    showPage(*target);
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+}
+
+void ReaderController::showNextPage()
+{
+    const std::optional<int> target =
+        PageSpread::nextPage(currentPage, displayMode, IssueManager::getInstance()->getPageCount());
+    if (!target)
+        return;
+    showLabelOf(*target);
+    showPage(*target);
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+}
+
+void ReaderController::selectPosition(int position)
+{
+    const std::optional<int> target = PageSpread::pageForSelectedPosition(
+        position, currentPage, displayMode, IssueManager::getInstance()->getPageCount());
+    if (target)
+        showPage(*target);
+}
+
+void ReaderController::pageSelected(int pagePosition)
+{
+    selectPosition(pagePosition);
+}
+
+void ReaderController::pageSelectedByReader(int pagePosition)
+{
+    selectPosition(pagePosition);
+}
+
+void ReaderController::pageSelectedByPreview(int pagePosition)
+{
+    selectPosition(pagePosition);
+}
+
+void ReaderController::pageSelected(QString pageId)
+{
+    const int page = PageSpread::pageForNumber(IssueManager::getInstance()->getPage(pageId).value("number").toInt());
+    showLabelOf(page);
+    showPage(page);
+}
+
+void ReaderController::pageSelectedByReader(QString pageId)
+{
+    pageSelected(pageId);
+}
+
+void ReaderController::pageSelectedByPreview(QString pageId)
+{
+    pageSelected(pageId);
+}
+
+void ReaderController::pageSelectedByToolbar(QString label)
+{
+    const QString id = IssueManager::getInstance()->getPageIdByLabel(label);
+    qWarning().noquote() << "ReaderController::pageSelectedByToolbar() label:" << ('"' + label + '"') << "page-ID:"
+                         << ('"' + id + '"');
+    if (!id.isEmpty())
+        pageSelected(id);
+}
+
+void ReaderController::returnToPreviousPage(int pageNumber)
+{
+    mainWidget->hidePageLinkReturnButton();
+    showPage(pageNumber);
+    showLabelOf(pageNumber);
+}
+
+void ReaderController::hidePageLinkReturnButton()
+{
+    mainWidget->hidePageLinkReturnButton();
+}
+
+void ReaderController::setDisplayMode(DisplayMode mode)
+{
+    toolBar->setDisplayMode(mode);
+    mainWidget->setDisplayMode(mode);
+    if (mode == displayMode)
+        return;
+    displayMode = mode;
+    emit mainWidget->deleteLeftImage();
+    emit mainWidget->deleteRightImage();
+    IssueManager *issue = IssueManager::getInstance();
+    currentPage = issue->getPagePositionById(issue->getPageIdByLabel(toolBar->getCurrentPageNumber()));
+    showPage(currentPage);
+}

@@ -1,0 +1,411 @@
+// Text, hyperlink and vocal notes on pages.
+#include "readercontroller/readercontroller.h"
+
+#include "annotations/vocalnotepopup.h"
+#include "foundation/messagebox.h"
+#include "issuedata/issuemanager.h"
+#include "reader/pagespread.h"
+#include "readerscreen/notelistpopup.h"
+#include "readerscreen/notepopup.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "sync/sync.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMainWindow>
+#include <QSet>
+
+namespace {
+
+constexpr int ResTypeNote = 100804;
+// New notes are placed in the middle of their page.
+constexpr double NewNoteX = 0.5;
+constexpr double NewNoteY = 0.5;
+
+uint nowUtcSeconds()
+{
+    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
+}
+
+// The notes less those whose archive record is marked deleted.
+QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
+{
+    const QStringList deleted = ArchiveDbManager::getInstance()->getDeletedSyncIds();
+    const QSet<QString> deletedSet(deleted.cbegin(), deleted.cend());
+    QList<QVariantMap> kept;
+    for (const QVariantMap &note : notes) {
+        if (!deletedSet.contains(note.value("sync_id").toString()))
+            kept << note;
+    }
+    return kept;
+}
+
+// Writes the archive record of a new note; true when it was written.
+bool insertNoteArchiveItem(const QString &syncId, uint timestamp)
+{
+    return ArchiveDbManager::getInstance()->insertItem(syncId, IssueManager::getInstance()->getIssueCode(), timestamp,
+                                                       ResTypeNote, QString(), QString(), 0);
+}
+
+} // namespace
+
+// ---- Shared helpers -------------------------------------------------------------
+
+PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
+{
+    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
+    return leftId == pageId ? PagePositionLeft : PagePositionRight;
+}
+
+PagePosition ReaderController::noteSideOfPage(const QString &pageId)
+{
+    return PageSpread::isDoublePage(displayMode) ? pagePositionOfPageId(pageId) : PagePositionLeft;
+}
+
+void ReaderController::addNewNoteIcon(const QString &syncId, const QString &pageId)
+{
+    // Read back by its own sync id, so a note of the same second cannot be
+    // taken for it.
+    IssueManager *issue = IssueManager::getInstance();
+    const QString noteId = issue->getNoteBySyncId(syncId).value("id").toString();
+    if (noteId.isEmpty())
+        return;
+    const QVariantMap note = issue->getInPlaceNoteById(noteId);
+    if (note.isEmpty())
+        return;
+    // Only a page of the current page or spread carries icons.
+    const QString leftId = getCurrentPageId(PagePositionLeft);
+    const QString rightId = getCurrentPageId(PagePositionRight);
+    if (pageId != leftId && pageId != rightId)
+        return;
+    mainWidget->addNotesInplace(QList<QVariantMap>{note}, noteSideOfPage(pageId));
+}
+
+// ---- Text and hyperlink notes ---------------------------------------------------
+
+void ReaderController::showTextNotePopup()
+{
+    if (!textNotePopup) {
+        textNotePopup = new NotePopup(mainWindow);
+        textNotePopup->setInplaceEnabled(true);
+        textNotePopup->setSaveButtonVisible(false);
+        textNotePopup->hide();
+        connect(textNotePopup, &NotePopup::closePopup, this, &ReaderController::textNotePopupClosed);
+        connect(textNotePopup, &NotePopup::newPageNote, this, &ReaderController::saveNewTextNote);
+        connect(textNotePopup, &NotePopup::newPageNoteInplace, this, &ReaderController::saveNewTextNoteInplace);
+        connect(textNotePopup, &NotePopup::deletePageNote, this, &ReaderController::deleteNote);
+        connect(textNotePopup, &NotePopup::updateNote, this, &ReaderController::updateTextNote);
+    }
+    if (textNoteListPopup)
+        textNoteListPopup->hide();
+    showPopupOverlay();
+    textNotePopup->alignPopup();
+    textNotePopup->show();
+    textNotePopup->raise();
+}
+
+void ReaderController::showTextNoteListPopup(PagePosition edge, QString noteType)
+{
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = pageIdAtPosition(edge);
+    QList<QVariantMap> notes;
+    if (noteType == QLatin1String("text")) {
+        notes = issue->getTextNotesByPage(pageId);
+        trackViewerTool(QStringLiteral("nota"));
+    } else {
+        notes = issue->getHyperlinkNotesByPage(pageId);
+        trackViewerTool(QStringLiteral("nota_hyperlink"));
+    }
+    notes = withoutDeletedNotes(notes);
+    if (notes.isEmpty()) {
+        addNewTextNote(pageId, noteType);
+        return;
+    }
+    if (!textNoteListPopup) {
+        textNoteListPopup = new NoteListPopup(mainWindow);
+        textNoteListPopup->hide();
+        connect(textNoteListPopup, &NoteListPopup::addNote, this, &ReaderController::addNewTextNote);
+        connect(textNoteListPopup, &NoteListPopup::closePopup, this, &ReaderController::textNoteListPopupClosed);
+        connect(textNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderController::openNoteFromList);
+    }
+    textNoteListPopup->setNoteType(noteType);
+    textNoteListPopup->setParentId(pageId);
+    textNoteListPopup->loadNotes(notes);
+    showPopupOverlay();
+    textNoteListPopup->alignPopup();
+    textNoteListPopup->raise();
+}
+
+void ReaderController::addNewTextNote(QString pageId, QString type)
+{
+    showTextNotePopup();
+    textNotePopup->setNoteType(type);
+    textNotePopup->setNewPageNote(pageId);
+}
+
+void ReaderController::openNoteFromList(QString noteId, QString noteType)
+{
+    const QVariantMap note = IssueManager::getInstance()->getNoteById(noteId);
+    if (noteType == QLatin1String("text") || noteType == QLatin1String("hyperlink"))
+        openNote(note);
+    else if (noteType == QLatin1String("vocal"))
+        openVocalNote(note);
+}
+
+void ReaderController::showNoteInplace(int noteId, QString noteType)
+{
+    const QVariantMap note = IssueManager::getInstance()->getInPlaceNoteById(QString::number(noteId));
+    if (noteType == QLatin1String("text") || noteType == QLatin1String("hyperlink"))
+        openNote(note);
+    else if (noteType == QLatin1String("vocal"))
+        openVocalNote(note);
+}
+
+void ReaderController::openNote(QVariantMap noteInplaceInfo)
+{
+    showTextNotePopup();
+    textNotePopup->setNoteType(noteInplaceInfo.value("type").toString());
+    textNotePopup->setPageNote(noteInplaceInfo.value("id").toInt(), noteInplaceInfo.value("text").toString(),
+                               noteInplaceInfo.value("inplace").toBool());
+}
+
+void ReaderController::saveNewTextNote(QString pageId, QString text, QString type)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    if (!IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewTextNote() Unable to save note in local db";
+    } else if (!insertNoteArchiveItem(syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewTextNote() Unable to save note in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    loadNotesIndex();
+}
+
+void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QString type)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    if (!IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, NewNoteX,
+                                                            NewNoteY)) {
+        qWarning() << "ReaderController::saveNewTextNoteInplace() Unable to save note in local db";
+        loadNotesIndex();
+        return;
+    }
+    if (!insertNoteArchiveItem(syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewTextNoteInplace() Unable to save note in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    addNewNoteIcon(syncId, pageId);
+    loadNotesIndex();
+}
+
+void ReaderController::updateTextNote(int noteId, QString noteText)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const uint timestamp = nowUtcSeconds();
+    const QString id = QString::number(noteId);
+    const QString syncId = issue->getNoteSyncId(id);
+    if (!issue->updateNoteText(id, noteText, timestamp)) {
+        qWarning() << "ReaderController::updateTextNote() Unable to update note in local db";
+    } else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp)) {
+        qWarning() << "ReaderController::updateTextNote() Unable to update note timestamp in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    hidePopupOverlay();
+    loadNotesIndex();
+}
+
+void ReaderController::deleteNote(int noteId, bool isInplace)
+{
+    if (!showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete this note?"), tr("Yes"),
+                         tr("No")))
+        return;
+    IssueManager *issue = IssueManager::getInstance();
+    const QString id = QString::number(noteId);
+    if (isInplace) {
+        const QString pageId = QString::number(issue->getNoteById(id).value("page_id").toInt());
+        mainWidget->removeNoteInplace(noteId, pagePositionOfPageId(pageId));
+    }
+    const QString syncId = issue->getNoteSyncId(id);
+    if (!issue->deleteNote(id)) {
+        qWarning() << "ReaderController::deleteNote() Unable to delete note from local db";
+    } else if (!ArchiveDbManager::getInstance()->setItemRemoved(syncId)) {
+        qWarning() << "ReaderController::deleteNote() Unable to delete note from archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    hidePopupOverlay();
+    loadNotesIndex();
+}
+
+void ReaderController::noteInplaceUpdatePosition(int noteId, double x, double y)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const uint timestamp = nowUtcSeconds();
+    const QString id = QString::number(noteId);
+    const QString syncId = issue->getNoteSyncId(id);
+    if (!issue->updateNotePosition(id, timestamp, x, y)) {
+        qWarning() << "ReaderController::noteInplaceUpdatePosition() Unable to update note in local db";
+    } else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp)) {
+        qWarning() << "ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    loadNotesIndex();
+}
+
+void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
+{
+    if (type == QLatin1String("pageNote")) {
+        IssueManager *issue = IssueManager::getInstance();
+        const int page = issue->getPage(locationId).value("number").toInt();
+        showPage(page);
+        toolBar->setCurrentPageNumber(issue->getPageLabelByPosition(page == 0 ? 1 : page));
+    } else if (type == QLatin1String("articleNote")) {
+        emit showRichtext(locationId, QString());
+    }
+}
+
+void ReaderController::textNotePopupClosed()
+{
+    if (textNotePopup)
+        textNotePopup->hide();
+    hidePopupOverlay();
+}
+
+void ReaderController::textNoteListPopupClosed()
+{
+    if (textNoteListPopup)
+        textNoteListPopup->hide();
+    hidePopupOverlay();
+}
+
+// ---- Vocal notes ------------------------------------------------------------------
+
+void ReaderController::showVocalNotePopup()
+{
+    if (vocalNoteListPopup)
+        vocalNoteListPopup->hide();
+    if (!vocalNotePopup) {
+        vocalNotePopup = new VocalNotePopup(mainWindow);
+        connect(vocalNotePopup, &VocalNotePopup::closePopup, this, &ReaderController::vocalNotePopupClosed);
+        connect(vocalNotePopup, &VocalNotePopup::saveVocalNote, this, &ReaderController::saveNewVocalNote);
+        connect(vocalNotePopup, &VocalNotePopup::saveVocalNoteInplace, this,
+                &ReaderController::saveNewVocalNoteInplace);
+        connect(vocalNotePopup, &VocalNotePopup::deleteVocalNote, this, &ReaderController::deleteNote);
+    }
+    vocalNotePopup->setIssueCode(IssueManager::getInstance()->getIssueCode());
+    showPopupOverlay();
+    vocalNotePopup->centerInParent();
+    vocalNotePopup->show();
+    vocalNotePopup->raise();
+}
+
+void ReaderController::showVocalNoteListPopup(PagePosition pagePosition)
+{
+    trackViewerTool(QStringLiteral("nota_vocale"));
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+    const QString pageId = pageIdAtPosition(pagePosition);
+    const QList<QVariantMap> notes = withoutDeletedNotes(IssueManager::getInstance()->getVocalNotesByPage(pageId));
+    if (notes.isEmpty()) {
+        addNewVocalNote(pageId, QString());
+        return;
+    }
+    if (!vocalNoteListPopup) {
+        vocalNoteListPopup = new NoteListPopup(mainWindow);
+        vocalNoteListPopup->hide();
+        connect(vocalNoteListPopup, &NoteListPopup::addNote, this, &ReaderController::addNewVocalNote);
+        connect(vocalNoteListPopup, &NoteListPopup::closePopup, this, &ReaderController::vocalNoteListPopupClosed);
+        connect(vocalNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderController::openNoteFromList);
+    }
+    vocalNoteListPopup->setParentId(pageId);
+    vocalNoteListPopup->loadNotes(notes);
+    showPopupOverlay();
+    vocalNoteListPopup->alignPopup();
+    vocalNoteListPopup->raise();
+}
+
+void ReaderController::addNewVocalNote(QString pageId, QString p_type)
+{
+    Q_UNUSED(p_type)
+    showVocalNotePopup();
+    vocalNotePopup->setPageId(pageId);
+    vocalNotePopup->showStartPage();
+    vocalNotePopup->prepareForNewNote();
+}
+
+void ReaderController::openVocalNote(QVariantMap noteInplaceInfo)
+{
+    showVocalNotePopup();
+    vocalNotePopup->setDuration(noteInplaceInfo.value("recording_duration").toInt());
+    vocalNotePopup->setFileName(noteInplaceInfo.value("associated_file").toString());
+    vocalNotePopup->setNoteId(QString::number(noteInplaceInfo.value("id").toInt()));
+    vocalNotePopup->setInplace(noteInplaceInfo.value("inplace").toBool());
+    vocalNotePopup->showReviewPage();
+    vocalNotePopup->prepareForExistingNote();
+}
+
+void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    if (!IssueManager::getInstance()->insertPageVocalNote(pageId, noteInfo.value("filename").toString(),
+                                                          noteInfo.value("duration").toInt(), timestamp, syncId)) {
+        qWarning() << "ReaderController::saveNewVocalNote() Unable to insert note in local db";
+    } else if (!insertNoteArchiveItem(syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewVocalNote() Unable to insert note in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    loadNotesIndex();
+}
+
+void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    if (!IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, noteInfo.value("filename").toString(),
+                                                                 noteInfo.value("duration").toInt(), timestamp,
+                                                                 syncId, NewNoteX, NewNoteY)) {
+        qWarning() << "ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db";
+        loadNotesIndex();
+        return;
+    }
+    if (!insertNoteArchiveItem(syncId, timestamp)) {
+        qWarning() << "ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    addNewNoteIcon(syncId, pageId);
+    loadNotesIndex();
+}
+
+void ReaderController::vocalNotePopupClosed()
+{
+    hidePopupOverlay();
+    if (vocalNotePopup)
+        vocalNotePopup->hide();
+}
+
+void ReaderController::vocalNoteListPopupClosed()
+{
+    hidePopupOverlay();
+    if (vocalNoteListPopup)
+        vocalNoteListPopup->hide();
+}

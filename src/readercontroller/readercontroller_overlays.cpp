@@ -1,0 +1,211 @@
+// Overlay texts and screen-capture notes.
+#include "readercontroller/readercontroller.h"
+
+#include "annotations/overlaytextpopup.h"
+#include "issuedata/issuemanager.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/screencapturepopup.h"
+#include "sync/sync.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMainWindow>
+
+namespace {
+
+constexpr int ResTypeScreenCapture = 100805;
+constexpr int ResTypeOverlayText = 100807;
+
+uint nowUtcSeconds()
+{
+    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
+}
+
+// The local row of an overlay text from the editor's or the item's map.
+bool writeOverlayRow(bool insert, const QString &syncId, uint timestamp, const QVariantMap &data)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const int pageId = data.value("page_id").toInt();
+    const float fontSize = data.value("font_size").toFloat();
+    const QString fontColor = data.value("font_color").toString();
+    const QString bgColor = data.value("bg_color").toString();
+    const QString body = data.value("text").toString();
+    const QString rect = data.value("rect").toString();
+    return insert ? issue->insertOverlayText(syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect)
+                  : issue->updateTextOverlay(syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect);
+}
+
+} // namespace
+
+// ---- Overlay texts ------------------------------------------------------------------
+
+void ReaderController::ensureOverlayTextPopup()
+{
+    if (overlayTextPopup)
+        return;
+    overlayTextPopup = new OverlayTextPopup(mainWindow);
+    connect(overlayTextPopup, &OverlayTextPopup::saveOverlayText, this, &ReaderController::saveOverlayText);
+    connect(overlayTextPopup, &OverlayTextPopup::deleteOverlayText, this, &ReaderController::deleteOverlayText);
+    connect(overlayTextPopup, &OverlayTextPopup::closeOverlayText, this, &ReaderController::closeOverlayTextPopup);
+}
+
+void ReaderController::showOverlayTextPopup(PagePosition p_page_pos)
+{
+    showPopupOverlay();
+    ensureOverlayTextPopup();
+    overlayTextPopup->setData(QString(), pageIdAtPosition(p_page_pos), p_page_pos, QString(), -1, -1, -1, -1);
+    overlayTextPopup->prepareToShow();
+    overlayTextPopup->show();
+    overlayTextPopup->raise();
+}
+
+void ReaderController::editOverlayTextContentsSlot(QVariantMap p_data)
+{
+    showPopupOverlay();
+    ensureOverlayTextPopup();
+    const QPointF coords = p_data.value("coords").toPointF();
+    overlayTextPopup->setData(p_data.value("id").toString(), p_data.value("page_id").toString(),
+                              static_cast<PagePosition>(p_data.value("page_pos").toInt()),
+                              p_data.value("text").toString(), coords.x(), coords.y(),
+                              p_data.value("width").toDouble(), p_data.value("height").toDouble());
+    overlayTextPopup->prepareToShow();
+    overlayTextPopup->show();
+    overlayTextPopup->raise();
+    overlayTextPopup->setDeleteButtonVisible(true);
+}
+
+void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePosition p_page_pos, QPointF p_pos,
+                                       qreal p_width, qreal p_height)
+{
+    QString id = p_data.value("id").toString();
+    const uint timestamp = nowUtcSeconds();
+    if (id.isEmpty()) {
+        id = Sync::generateSyncId();
+        // A text that could not be stored is not put on the page as if it
+        // had been.
+        if (!writeOverlayRow(true, id, timestamp, p_data)) {
+            qWarning() << "ReaderController::saveOverlayText() Unable to insert text overlay in local db";
+        } else {
+            if (ArchiveDbManager::getInstance()->insertItem(id, IssueManager::getInstance()->getIssueCode(),
+                                                            timestamp, ResTypeOverlayText, QString(), QString(), 0))
+                emit mustSync();
+            else
+                qWarning() << "ReaderController::saveOverlayText() Unable to insert text overlay in archive db";
+            mainWidget->addOverlayText(id, p_page_id, p_page_pos, p_data.value("text").toString(), p_pos.x(),
+                                       p_pos.y(), p_width, p_height);
+        }
+    } else {
+        if (!writeOverlayRow(false, id, timestamp, p_data)) {
+            qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in local db";
+        } else if (!ArchiveDbManager::getInstance()->setTimestamp(id, timestamp)) {
+            qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in archive db";
+        } else {
+            emit mustSync();
+            p_data.insert(QStringLiteral("page_pos"),
+                          static_cast<int>(pagePositionOfPageId(p_data.value("page_id").toString())));
+            mainWidget->updateOverlayTextItem(p_data);
+        }
+    }
+    closeOverlayTextPopup();
+}
+
+void ReaderController::deleteOverlayText(QString p_sync_id)
+{
+    closeOverlayTextPopup();
+    if (!IssueManager::getInstance()->deleteOverlayText(p_sync_id)) {
+        qWarning() << "ReaderController::deleteOverlayText() Unable to remove text overlay from local db";
+        return;
+    }
+    if (!ArchiveDbManager::getInstance()->setItemRemoved(p_sync_id)) {
+        qWarning() << "ReaderController::deleteOverlayText() Unable to remove text overlay from archive db";
+        return;
+    }
+    emit mustSync();
+    mainWidget->removeOverlayText(p_sync_id);
+}
+
+void ReaderController::closeOverlayTextPopup()
+{
+    hidePopupOverlay();
+    if (overlayTextPopup) {
+        overlayTextPopup->setDeleteButtonVisible(false);
+        overlayTextPopup->hide();
+        overlayTextPopup->clearContents();
+    }
+}
+
+void ReaderController::alignOverlayTextPopup()
+{
+    // The editor centres itself when it is shown.
+}
+
+void ReaderController::updateOverlayInDBSlot(QVariantMap p_data)
+{
+    const QString id = p_data.value("id").toString();
+    const uint timestamp = nowUtcSeconds();
+    if (!writeOverlayRow(false, id, timestamp, p_data)) {
+        qWarning() << "ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db";
+        return;
+    }
+    if (ArchiveDbManager::getInstance()->setTimestamp(id, timestamp))
+        emit mustSync();
+    else
+        qWarning() << "ReaderController::updateOverlayInDBSlot() Unable to update text overlay timestamp in archive db";
+}
+
+// ---- Screen captures ------------------------------------------------------------------
+
+void ReaderController::showScreenCapturePopupSlot(PagePosition p_pagepos, QString p_filename)
+{
+    showPopupOverlay();
+    if (!screenCapturePopup) {
+        screenCapturePopup = new ScreenCapturePopup(mainWindow);
+        connect(screenCapturePopup, &ScreenCapturePopup::disposePopup, this,
+                &ReaderController::closeScreenCapturePopup);
+        connect(screenCapturePopup, &ScreenCapturePopup::saveScreenCapture, this,
+                &ReaderController::saveScreenCaptureNote);
+    }
+    screenCapturePopup->setImageFile(p_filename);
+    screenCapturePopup->setTitle(QString());
+    screenCapturePopup->pagePosition = p_pagepos;
+    screenCapturePopup->alignPopup();
+    screenCapturePopup->show();
+    screenCapturePopup->raise();
+}
+
+void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename)
+{
+    const QString syncId = Sync::generateSyncId();
+    const uint timestamp = nowUtcSeconds();
+    const PagePosition side = screenCapturePopup ? screenCapturePopup->pagePosition : PagePositionLeft;
+    const QString pageId = pageIdAtPosition(side);
+    IssueManager *issue = IssueManager::getInstance();
+    if (!issue->insertScreenCapture(pageId, p_filename, p_title, syncId, timestamp)) {
+        qWarning() << "ReaderController::saveScreenCaptureNote() Unable to save item into db";
+    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, issue->getIssueCode(), timestamp,
+                                                            ResTypeScreenCapture, QString(), QString(), 0)) {
+        qWarning() << "ReaderController::saveScreenCaptureNote() Unable to save item in archive db";
+    } else {
+        emit archiveContentsUpdated();
+        emit mustSync();
+    }
+    if (screenCapturePopup) {
+        screenCapturePopup->hide();
+        screenCapturePopup->setImageFile(QString());
+        screenCapturePopup->pagePosition = PagePositionBoth;
+    }
+    hidePopupOverlay();
+    mainWidget->hideScreenCaptureControls();
+}
+
+void ReaderController::closeScreenCapturePopup()
+{
+    hidePopupOverlay();
+    if (!screenCapturePopup)
+        return;
+    mainWidget->doNotSaveScreenCapture(screenCapturePopup->imageFile);
+    screenCapturePopup->setImageFile(QString());
+    screenCapturePopup->pagePosition = PagePositionBoth;
+    screenCapturePopup->hide();
+}

@@ -1,0 +1,267 @@
+// Construction, wiring, issue set-up and leaving the reader.
+#include "readercontroller/readercontroller.h"
+
+#include "accounts/trackinghandler.h"
+#include "annotations/customstyle.h"
+#include "extras/extrasmanager.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/transparentwidget.h"
+#include "issuedata/issuemanager.h"
+#include "reader/pagerenderer.h"
+#include "readerscreen/groupextracontentpopup.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "sync/sync.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QThread>
+#include <QTimer>
+#include <QWebSettings>
+#include <QWebView>
+
+ReaderController::ReaderController(QObject *parent)
+    : QObject(parent)
+    , renderIdSeparator(QStringLiteral("-"))
+{
+    qRegisterMetaType<PagePosition>("PagePosition");
+    qRegisterMetaType<DisplayMode>("DisplayMode");
+    qRegisterMetaType<DrawToolPopupBarStatus>("DrawToolPopupBarStatus");
+
+    mainWidget = new ReaderMainWidget();
+    toolBar = new ReaderToolBar();
+
+    // The reader screen.
+    connect(mainWidget, &ReaderMainWidget::nextPage, this, &ReaderController::showNextPage);
+    connect(mainWidget, &ReaderMainWidget::previousPage, this, &ReaderController::showPreviousPage);
+    connect(mainWidget, &ReaderMainWidget::pageSelectedByPreview, this,
+            qOverload<int>(&ReaderController::pageSelectedByPreview));
+    connect(mainWidget, qOverload<int>(&ReaderMainWidget::pageSelected), this,
+            qOverload<int>(&ReaderController::pageSelectedByReader));
+    connect(mainWidget, qOverload<const QString &>(&ReaderMainWidget::pageSelected), this,
+            qOverload<QString>(&ReaderController::pageSelectedByReader));
+    connect(mainWidget, &ReaderMainWidget::leftImageClicked, this, &ReaderController::leftImageClicked);
+    connect(mainWidget, &ReaderMainWidget::rightImageClicked, this, &ReaderController::rightImageClicked);
+    connect(mainWidget, &ReaderMainWidget::bookmarkToggled, this, &ReaderController::bookmarkToggled);
+    connect(mainWidget, &ReaderMainWidget::insertNote, this, &ReaderController::showTextNoteListPopup);
+    connect(mainWidget, &ReaderMainWidget::recordNewVocalNote, this, &ReaderController::showVocalNoteListPopup);
+    connect(mainWidget, &ReaderMainWidget::noteInplaceChangePosition, this,
+            &ReaderController::noteInplaceUpdatePosition);
+    connect(mainWidget, &ReaderMainWidget::noteInplaceOpen, this, &ReaderController::showNoteInplace);
+    connect(mainWidget, &ReaderMainWidget::noteSelectedFromIndex, this, &ReaderController::noteSelectedFromIndex);
+    connect(mainWidget, &ReaderMainWidget::openDrawArea, this, &ReaderController::openDrawArea);
+    connect(mainWidget, &ReaderMainWidget::saveNewDrawPath, this, &ReaderController::saveNewDrawPath);
+    connect(mainWidget, &ReaderMainWidget::deleteAllDrawPaths, this, &ReaderController::deleteAllDrawPaths);
+    connect(mainWidget, &ReaderMainWidget::deleteSingleDrawPath, this, &ReaderController::deleteSingleDrawPath);
+    connect(mainWidget, &ReaderMainWidget::clearReaderToolbarSearchText, this,
+            &ReaderController::clearReaderToolbarSearchTextSlot);
+    connect(mainWidget, &ReaderMainWidget::readerMainWidgetChangeSize, this, &ReaderController::alignAllPopups);
+    connect(mainWidget, &ReaderMainWidget::showReaderInfoPopup, this, &ReaderController::showReaderInfoPopupSlot);
+    connect(mainWidget, &ReaderMainWidget::showOverlayTextPopup, this, &ReaderController::showOverlayTextPopup);
+    connect(mainWidget, &ReaderMainWidget::returnToPreviousPage, this, &ReaderController::returnToPreviousPage);
+    connect(mainWidget, &ReaderMainWidget::unselectToolbarIndexButton, this,
+            &ReaderController::unselectToolbarIndexButtonSlot);
+    connect(mainWidget, &ReaderMainWidget::areaClicked, this, &ReaderController::areaClicked);
+    connect(mainWidget, &ReaderMainWidget::videoStartToTracker, this, &ReaderController::playStartToTracker);
+    connect(mainWidget, &ReaderMainWidget::extraDownloaded, this, &ReaderController::extraItemDownloaded);
+    connect(mainWidget, &ReaderMainWidget::extraDeleted, this, &ReaderController::extraItemDeleted);
+
+    connect(mainWidget, &ReaderMainWidget::showScreenCapturePopup, this,
+            &ReaderController::showScreenCapturePopupSlot);
+    connect(mainWidget, &ReaderMainWidget::updateOverlayTextInDB, this, &ReaderController::updateOverlayInDBSlot);
+    connect(mainWidget, &ReaderMainWidget::editOverlayTextContents, this,
+            &ReaderController::editOverlayTextContentsSlot);
+
+    // The tool bar, to the controller and straight to the screen.
+    connect(toolBar, &ReaderToolBar::dashboardClicked, this, &ReaderController::showDashboardSlot);
+    connect(toolBar, &ReaderToolBar::previousPageClicked, this, &ReaderController::showPreviousPage);
+    connect(toolBar, &ReaderToolBar::pageSelected, this, &ReaderController::pageSelectedByToolbar);
+    connect(toolBar, &ReaderToolBar::nextPageClicked, this, &ReaderController::showNextPage);
+    connect(toolBar, &ReaderToolBar::handToggled, mainWidget, &ReaderMainWidget::setDrag);
+    connect(toolBar, &ReaderToolBar::zoomDownClicked, this, &ReaderController::zoomDown);
+    connect(toolBar, &ReaderToolBar::zoomUpClicked, this, &ReaderController::zoomUp);
+    connect(toolBar, &ReaderToolBar::zoomValueChanged, this, [this](int value) { setZoomValue(value); });
+    connect(toolBar, &ReaderToolBar::displayModeChanged, this, &ReaderController::setDisplayMode);
+    connect(toolBar, &ReaderToolBar::sliderToggled, mainWidget, &ReaderMainWidget::displaySlider);
+    connect(toolBar, &ReaderToolBar::vitrinToggled, mainWidget, &ReaderMainWidget::displayVitrin);
+    connect(toolBar, &ReaderToolBar::indexToggled, mainWidget, &ReaderMainWidget::displayIndex);
+    connect(toolBar, &ReaderToolBar::closeSearchPopup, mainWidget, &ReaderMainWidget::hideAndClearSearchPopup);
+    connect(toolBar, &ReaderToolBar::searchNewWord, this, &ReaderController::searchWordSlot);
+    connect(toolBar, &ReaderToolBar::richTextButtonClicked, this, &ReaderController::openArticlesListPopup);
+    connect(toolBar, &ReaderToolBar::vitrinSearchToggled, mainWidget, &ReaderMainWidget::showVitrinSearch);
+    connect(toolBar, &ReaderToolBar::showIssueTool, mainWidget, &ReaderMainWidget::showIssueTool);
+
+    connect(this, &ReaderController::mustSync, Sync::getInstance(), &Sync::mustSync);
+
+    // The hidden web view in which digital tests run.
+    testWebView = new QWebView();
+    testWebView->setStyle(new CustomStyle());
+    testWebPage = new LoggingWebPage();
+    testWebPage->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
+    testWebView->setPage(testWebPage);
+    connect(testWebPage, &LoggingWebPage::alert, this, &ReaderController::alertReceived);
+
+    // Analytics.
+    TrackingHandler *tracking = TrackingHandler::getInstance();
+    connect(this, &ReaderController::trackViewerPage, tracking, &TrackingHandler::trackViewerPage_slot);
+    connect(this, &ReaderController::trackPreviewPage, tracking, &TrackingHandler::trackPreviewPage_slot);
+    connect(this, &ReaderController::trackSearch, tracking, &TrackingHandler::trackSearch_slot);
+    connect(this, &ReaderController::trackIssueIndex_sig, tracking, &TrackingHandler::trackIssueIndex_slot);
+    connect(mainWidget, &ReaderMainWidget::trackIssueIndex, this, &ReaderController::trackIssueIndex);
+    connect(mainWidget, &ReaderMainWidget::trackViewerTool, this, &ReaderController::trackViewerTool);
+    connect(this, &ReaderController::trackViewerTool_sig, tracking, &TrackingHandler::trackViewerTool_slot);
+    connect(this, &ReaderController::trackRichtext_sig, tracking, &TrackingHandler::trackRichtext_slot);
+    connect(this, &ReaderController::trackMultimedia_sig, tracking, &TrackingHandler::trackMultimedia_slot);
+
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(500);
+    connect(searchTimer, &QTimer::timeout, this, &ReaderController::actualSearchWordSlot);
+
+    // The box shown while a personalised PDF file downloads.
+    pdfDownloadBox = new QMessageBox(mainWidget);
+    pdfDownloadBox->setText(QStringLiteral("Attendere"));
+    pdfDownloadBox->setInformativeText(QStringLiteral("Scaricamento del file in corso..."));
+    pdfDownloadBox->setIcon(QMessageBox::Information);
+    pdfDownloadBox->setStandardButtons(QMessageBox::Ok);
+    pdfDownloadBox->button(QMessageBox::Ok)->setText(QObject::tr("Annulla"));
+    if (auto *grid = qobject_cast<QGridLayout *>(pdfDownloadBox->layout())) {
+        grid->addItem(new QSpacerItem(400, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+
+    pdfNetworkManager = new QNetworkAccessManager(this);
+    connect(pdfDownloadBox, &QMessageBox::finished, this, &ReaderController::stopPdfDownload);
+}
+
+ReaderController::~ReaderController()
+{
+    if (testWebView) {
+        if (testWebView->isVisible())
+            testWebView->close();
+        QStyle *style = testWebView->style();
+        delete testWebView;
+        testWebView = nullptr;
+        // The view does not own the style it was given.
+        if (dynamic_cast<CustomStyle *>(style))
+            delete style;
+    }
+    if (testWebPage) {
+        delete testWebPage;
+        testWebPage = nullptr;
+    }
+    ExtrasManager::destroy();
+}
+
+void ReaderController::setPageRenderer(PageRenderer *value)
+{
+    if (pageRenderer)
+        disconnect(pageRenderer, &PageRenderer::renderComplete, this, &ReaderController::renderComplete);
+    pageRenderer = value;
+    if (pageRenderer)
+        connect(pageRenderer, &PageRenderer::renderComplete, this, &ReaderController::renderComplete);
+}
+
+void ReaderController::setIssueDownloadManager(IssueDownloadManager *value)
+{
+    issueDownloadManager = value;
+}
+
+void ReaderController::setMainWindow(QMainWindow *window)
+{
+    zoom = 1;
+    mainWindow = window;
+    if (mainWindow) {
+        mainWindow->setWindowTitle(IssueManager::getInstance()->getIssueLabel() + QStringLiteral(" - ")
+                                   + EditionConfig::getAppTitle());
+    }
+}
+
+void ReaderController::reset()
+{
+    // The renderer's queue and image cache are emptied before any image of
+    // the new issue is asked for: the clearing runs to its end on the
+    // renderer's thread while this one waits.
+    if (pageRenderer) {
+        PageRenderer *renderer = pageRenderer;
+        auto clear = [renderer]() {
+            renderer->clearRenderQueue(true);
+            renderer->clearRenderMap(true);
+        };
+        QThread *rendererThread = renderer->thread();
+        if (rendererThread == QThread::currentThread() || !rendererThread || !rendererThread->isRunning())
+            clear();
+        else
+            QMetaObject::invokeMethod(renderer, clear, Qt::BlockingQueuedConnection);
+    }
+    toolBar->deselectHandButton();
+    toolBar->reset();
+    mainWidget->hideTransparentOverlay();
+    setupIssue();
+    setDisplayMode(DisplayModeDouble);
+}
+
+void ReaderController::setupIssue()
+{
+    IssueManager *issue = IssueManager::getInstance();
+    mainWidget->init();
+    const QString code = issue->getIssueCode();
+    if (FileManager::issueToolsJsonExists(code))
+        toolBar->setIssueToolsJson(FileManager::getToolsFolder(code) + QStringLiteral("tools.json"));
+    const QString indexPath = FileManager::getIssueIndexJsonPath(code);
+    const QMap<int, QString> labels = issue->getPageLabelsByPosition();
+    const QMap<int, QString> ids = issue->getPageIdsByPosition();
+    mainWidget->loadGeneralIndex(indexPath, labels, ids);
+    mainWidget->loadMultimediaIndex(indexPath, labels, ids);
+    mainWidget->checkGeneralIndexButton();
+    loadBookmarksIndex();
+    loadNotesIndex();
+    currentPage = 1;
+}
+
+void ReaderController::loadBookmarksIndex()
+{
+    mainWidget->loadBookmarksIndex(IssueManager::getInstance()->getAllBookmarks());
+}
+
+void ReaderController::loadNotesIndex()
+{
+    mainWidget->loadNotesIndex(IssueManager::getInstance()->getAllNotes());
+}
+
+void ReaderController::loadPreviews()
+{
+    mainWidget->loadPreviews();
+}
+
+void ReaderController::showDashboardSlot()
+{
+    if (groupExtraContentPopup && groupExtraContentPopup->isVisible()) {
+        groupExtraContentPopup->hide();
+        if (popupOverlay)
+            popupOverlay->hide();
+    }
+    toolBar->setCurrentPageNumber(IssueManager::getInstance()->getPageLabelByPosition(1));
+    mainWidget->hideAllPopups();
+    toolBar->deselectAllPanels();
+    mainWidget->hidePageLinkReturnButton();
+    mainWidget->showGeneralIndexPage();
+    emit showDashboard();
+}
+
+void ReaderController::unselectToolbarIndexButtonSlot()
+{
+    toolBar->deselectAllPanels();
+}
+
+void ReaderController::clearReaderToolbarSearchTextSlot()
+{
+    toolBar->clearSearchText();
+}

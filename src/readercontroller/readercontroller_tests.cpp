@@ -1,0 +1,131 @@
+// Digital tests: the choice of what to do with a test, the test page in the
+// test web view, the assignment page of the class-management server and the
+// report of the last attempt.
+#include "readercontroller/readercontroller.h"
+
+#include "accounts/customcookiejar.h"
+#include "accounts/sso.h"
+#include "accounts/user.h"
+#include "extras/quizorasdbmanager.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/messagebox.h"
+#include "issuedata/catalogmanager.h"
+#include "issuedata/issuemanager.h"
+#include "reader/extracontentdefinition.h"
+#include "sync/sync.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QUrl>
+#include <QWebFrame>
+#include <QWebView>
+
+namespace {
+
+QString queryValue(const QString &text, const QByteArray &kept = QByteArray())
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, kept));
+}
+
+} // namespace
+
+void ReaderController::chooseQuizoraAction(const QVariantMap &area)
+{
+    const QString pageId = area.value(QStringLiteral("page_id")).toString();
+    const QString areaId = area.value(QStringLiteral("id")).toString();
+    const bool teacher = User::getInstance()->canSeeTeacherContents();
+    const bool hasReport = !QuizorasDbManager::getInstance()->getLastReport(pageId, areaId).isEmpty();
+    QStringList buttons;
+    if (teacher)
+        buttons << tr("Assign");
+    const int take = buttons.size();
+    buttons << tr("Take");
+    buttons << tr("Cancel");
+    const int show = hasReport ? buttons.size() : -1;
+    if (hasReport)
+        buttons << tr("Show");
+    // No escape button: only a button closes the choice.
+    const int chosen = MessageBox::showChoiceBox(tr("Choose what to do with this test"), QString(), buttons, -1);
+    if (chosen == take)
+        openQuizoraTest(areaId);
+    else if (hasReport && chosen == show)
+        showLastQuizoraReport(pageId, areaId);
+    else if (teacher && chosen == 0)
+        assignQuizoraTest(area);
+}
+
+void ReaderController::assignQuizoraTest(const QVariantMap &area)
+{
+    const QString pageId = area.value(QStringLiteral("page_id")).toString();
+    const QString areaId = area.value(QStringLiteral("id")).toString();
+    const QString issueId =
+        CatalogManager::getInstance()->getIssueIdByIssueCode(area.value(QStringLiteral("issueCode")).toString());
+    const QString resourceId = QString::number(QuizorasDbManager::testResourceId(pageId, areaId));
+    const QByteArray keep(":/");
+    const QString link = QStringLiteral("crquizora://") + issueId + QLatin1Char('/') + pageId + QLatin1Char('/') + areaId;
+    const QString address = EditionConfig::getNewActivityUrl() + QStringLiteral("url_redirect=")
+                            + queryValue(Sync::homePageUrl(), keep) + QStringLiteral("&id_res=")
+                            + queryValue(resourceId) + QStringLiteral("&res_name=")
+                            + queryValue(area.value(QStringLiteral("title")).toString())
+                            + QStringLiteral("&link=") + queryValue(link, keep) + QStringLiteral("&expiry_date=")
+                            + QStringLiteral("&resource_url=") + queryValue(link, keep);
+    // The login cookies go with the page's requests, the address carries
+    // no user data.
+    testWebPage->networkAccessManager()->setCookieJar(SSO::getInstance()->getCookieJar());
+    testWebView->setWindowModality(Qt::ApplicationModal);
+    testWebView->setPage(testWebPage);
+    testWebView->load(QUrl(address, QUrl::TolerantMode));
+    testWebView->showMaximized();
+}
+
+void ReaderController::openQuizoraTest(const QString &areaId)
+{
+    const QVariantMap area = IssueManager::getInstance()->getArea(areaId);
+    const QJsonObject item = extraContentFirstItem(area);
+    QString folder = item.value(QStringLiteral("fileName")).toString();
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString start = item.value(QStringLiteral("indexFile")).toString();
+    QString address = QStringLiteral("file:///")
+                      + FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
+                      + EditionConfig::getInteractiveTestsFolderName() + QLatin1Char('/') + folder;
+    if (!start.isEmpty())
+        address += QLatin1Char('/') + start;
+    quizoraPageId = area.value(QStringLiteral("page_id")).toString();
+    quizoraAreaId = area.value(QStringLiteral("id")).toString();
+    testWebView->setWindowModality(Qt::ApplicationModal);
+    testWebView->load(QUrl(address, QUrl::TolerantMode));
+    testWebView->showMaximized();
+}
+
+void ReaderController::showLastQuizoraReport(const QString &pageId, const QString &areaId)
+{
+    const QString report = QuizorasDbManager::getInstance()->getLastReport(pageId, areaId);
+    testWebView->setWindowModality(Qt::ApplicationModal);
+    testWebView->setHtml(report, QUrl());
+    testWebView->showMaximized();
+}
+
+void ReaderController::alertReceived(QString message)
+{
+    if (message.toLower() != QLatin1String("quizora_done") || !testWebView)
+        return;
+    // Only the end of a test opened with openQuizoraTest is stored: a
+    // repeated announcement would store a record that names no test.
+    if (quizoraPageId.isEmpty() || quizoraAreaId.isEmpty()) {
+        qWarning() << "ReaderController::alertReceived() Test end without an open test ignored";
+        return;
+    }
+    QWebFrame *frame = testWebView->page()->mainFrame();
+    const QVariant result = frame->evaluateJavaScript(QStringLiteral("exportResult();"));
+    const QVariant report = frame->evaluateJavaScript(QStringLiteral("exportReport();"));
+    QString syncId;
+    QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(), report.toString(),
+                                                 IssueManager::getInstance()->getIssueCode(), syncId);
+    quizoraPageId.clear();
+    quizoraAreaId.clear();
+}

@@ -1,0 +1,88 @@
+#include "readerscreen/previews/vitrinmainwidget.h"
+
+#include "foundation/flowlayout.h"
+#include "readerscreen/previews/previewelement.h"
+#include "readerscreen/previews/previewtiles.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyleOption>
+
+namespace {
+
+VitrinMainWidget::ExpandButtonProvider &expandButtonProvider()
+{
+    static VitrinMainWidget::ExpandButtonProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void VitrinMainWidget::setExpandButtonProvider(ExpandButtonProvider provider)
+{
+    expandButtonProvider() = std::move(provider);
+}
+
+VitrinMainWidget::VitrinMainWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea;
+    layout->addWidget(m_scrollArea);
+
+    m_container = new QWidget;
+    new FlowLayout(m_container, 35, -1, -1);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setWidget(m_container);
+
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("VitrinMainWidget{ background-color: #f1f2f2; }"));
+
+    if (const ExpandButtonProvider &provider = expandButtonProvider()) {
+        m_expandButton = provider(this, [this]() { emit expandClicked(); });
+        if (m_expandButton) {
+            m_expandButton->raise();
+            placeExpandButton();
+        }
+    }
+}
+
+void VitrinMainWidget::loadPreviews(const QList<PagePreview> &previews)
+{
+    QLayout *layout = m_container->layout();
+    PreviewTiles::clear(layout, m_tiles);
+    const QList<PreviewElement *> tiles = PreviewTiles::build(previews, m_container);
+    for (PreviewElement *tile : tiles) {
+        layout->addWidget(tile);
+        m_tiles.append(tile);
+        connect(tile, &PreviewElement::clicked, this, &VitrinMainWidget::previewClicked);
+    }
+}
+
+void VitrinMainWidget::selectPreview(int pagePosition)
+{
+    PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+}
+
+void VitrinMainWidget::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void VitrinMainWidget::resizeEvent(QResizeEvent *event)
+{
+    Q_UNUSED(event)
+    placeExpandButton();
+}
+
+void VitrinMainWidget::placeExpandButton()
+{
+    if (m_expandButton)
+        m_expandButton->move(10, height() / 2 - m_expandButton->height() / 2);
+}

@@ -1,0 +1,38 @@
+#include "readerscreen/readercontentsearch.h"
+
+namespace {
+struct Provider {
+    ReaderContentSearch::Factory factory;
+    ReaderContentSearch::EngineRelease release;
+};
+
+Provider &provider()
+{
+    static Provider p;
+    return p;
+}
+} // namespace
+
+void ReaderContentSearch::setProvider(Factory factory, EngineRelease releaseEngine)
+{
+    provider().factory = std::move(factory);
+    provider().release = std::move(releaseEngine);
+}
+
+ReaderContentSearch *ReaderContentSearch::create(QWidget *screen)
+{
+    return provider().factory ? provider().factory(screen) : nullptr;
+}
+
+void ReaderContentSearch::releaseEngine()
+{
+    if (provider().release)
+        provider().release();
+}
+
+ReaderContentSearch::ReaderContentSearch(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ReaderContentSearch::~ReaderContentSearch() = default;

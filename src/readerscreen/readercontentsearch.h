@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// What the reader screen needs of the content-search panel and its engine.
+// Both belong to the content-search layer, above the reader screen, so that
+// layer fills this seam in at start-up: a factory that makes the panel for a
+// screen (wired to the one shared engine) and a release function that
+// destroys the shared engine when the reader screen goes.
+//
+// An implementation relays the panel's close request as closeVitrinSearch
+// and the engine's results page as searchReady, and connects the panel's
+// suggestion and search requests and the engine's cookie and suggestion
+// answers with each other.
+class ReaderContentSearch : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes the panel as a hidden child widget of `screen`; the returned
+    // object is a child object of `screen` as well.
+    using Factory = std::function<ReaderContentSearch *(QWidget *screen)>;
+    using EngineRelease = std::function<void()>;
+
+    static void setProvider(Factory factory, EngineRelease releaseEngine);
+    // Null while no provider is installed.
+    static ReaderContentSearch *create(QWidget *screen);
+    // Nothing while no provider is installed.
+    static void releaseEngine();
+
+    explicit ReaderContentSearch(QObject *parent = nullptr);
+    ~ReaderContentSearch() override;
+
+    virtual QWidget *panel() const = 0;
+    virtual void resetSearch(bool clearSuggestions) = 0;
+    virtual void requestCookies() = 0;
+    virtual void searchFinished() = 0;
+    // Stops and drops the engine's running request.
+    virtual void stopCurrentOperation() = 0;
+
+signals:
+    void closeVitrinSearch();
+    void searchReady(QByteArray data);
+};

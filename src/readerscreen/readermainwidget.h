@@ -1,0 +1,258 @@
+#pragma once
+
+#include "foundation/annotationtypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPixmap>
+#include <QPointF>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+class IndexPopupMainWidget;
+class QResizeEvent;
+class ReaderContentSearch;
+class ReaderDrawSubToolPopupBar;
+class ReaderDrawToolPopupBar;
+class ReaderLateralBar;
+class ReaderPageLinkReturnButton;
+class ReaderScreenCaptureToolPopupBar;
+class ReaderToolPopupBar;
+class ReaderView;
+class SearchListPopup;
+class SliderMainWidget;
+class TransparentWidget;
+class VitrinMainWidget;
+struct ExtrasSection;
+
+// The page-reading screen. It owns the page scene between two lateral bars,
+// the page tool bars of both pages (tools, drawing, screen capture), the
+// page slider, the preview grid, the index popup, the word-search results,
+// the page-link return button, the content-search panel and its backdrop.
+//
+// A switchboard: nearly every user action on a child comes out unchanged as
+// a signal of this screen, and the reader controller answers by calling the
+// functions below, which pass on to the children. The controller reaches the
+// page scene directly only through getReaderView.
+//
+// Nothing is built before init(), which the controller calls when it sets up
+// an issue; later calls do nothing. The content-search panel comes from the
+// layer above through ReaderContentSearch (no panel while no provider is
+// installed).
+class ReaderMainWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReaderMainWidget(QWidget *parent = nullptr);
+    ~ReaderMainWidget() override;
+
+    ReaderView *getReaderView() const { return readerView; }
+    // The width left for the pages: the screen's width less both lateral
+    // bars, whether they are shown or not.
+    int getViewWidth() const;
+    void hideAllPopups();
+
+    // ---- Forwarders to the children ---------------------------------------
+    void setPageLinkReturnPage(int page);
+    void showPageLinkReturnButton();
+    void hideTransparentOverlay();
+    void addExtrasPageIcon(PagePosition position);
+    void deleteExtrasPageIcons(PagePosition position);
+    void deleteAreas(PagePosition position);
+    void addLeftAreas(const QList<QVariantMap> &areas);
+    void addRightAreas(const QList<QVariantMap> &areas);
+    void deleteNotesInplace(PagePosition position);
+    // Leaves out the notes whose sync id the archive lists as deleted.
+    void addNotesInplace(const QList<QVariantMap> &notes, PagePosition position);
+    void addOverlayTexts(const QList<QVariantMap> &texts, PagePosition position);
+    void deleteOverlayTexts(PagePosition position);
+    void removeNoteInplace(int noteId, PagePosition position);
+    void deleteDrawAreas(PagePosition position);
+    void createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState);
+    void setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status);
+    void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x,
+                        double y, double width, double height);
+    void updateOverlayTextItem(const QVariantMap &data);
+    void removeOverlayText(const QString &syncId);
+    void setDisplayMode(DisplayMode mode);
+    void setLeftPageLabel(const QString &label);
+    void setRightPageLabel(const QString &label);
+    void setPreviousPageButtonEnabled(bool enabled);
+    void setNextPageButtonEnabled(bool enabled);
+    void setBookmarkButtonChecked(PagePosition position, bool checked);
+    void selectPreview(int pagePosition);
+    void loadPreviews();
+    void loadGeneralIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
+                          const QMap<int, QString> &pageIds);
+    void loadMultimediaIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
+                             const QMap<int, QString> &pageIds);
+    void loadBookmarksIndex(const QList<QVariantMap> &bookmarks);
+    // Leaves out the notes whose sync id the archive lists as deleted.
+    void loadNotesIndex(const QList<QVariantMap> &notes);
+    void checkGeneralIndexButton();
+    void showGeneralIndexPage();
+    void showSearchResults(const QList<QVariantMap> &results);
+
+    // ---- Lateral bars -------------------------------------------------------
+    void showLeftLateralBar();
+    void hideLeftLateralBar();
+    void showRightLateralBar();
+    void hideRightLateralBar();
+
+    // A window of its own showing html, relative links resolved against
+    // baseUrl; nothing keeps or closes it.
+    static void openHtmlWindow(const QByteArray &html, const QString &baseUrl);
+
+    // ---- Read access for tests ----------------------------------------------
+    ReaderLateralBar *getLeftLateralBar() const { return leftLateralBar; }
+    ReaderLateralBar *getRightLateralBar() const { return rightLateralBar; }
+    ReaderToolPopupBar *getToolPopupBar(PagePosition position) const;
+    ReaderDrawToolPopupBar *getDrawToolPopupBar(PagePosition position) const;
+    ReaderDrawSubToolPopupBar *getDrawSubToolPopupBar(PagePosition position) const;
+    ReaderScreenCaptureToolPopupBar *getScreenCaptureBar(PagePosition position) const;
+    SliderMainWidget *getSlider() const { return slider; }
+    VitrinMainWidget *getVitrinWidget() const { return vitrinWidget; }
+    IndexPopupMainWidget *getIndexPopup() const { return indexPopup; }
+    SearchListPopup *getSearchListPopup() const { return searchListPopup; }
+    ReaderPageLinkReturnButton *getPageLinkReturnButton() const { return pageLinkReturnButton; }
+    QWidget *getVitrinSearchWidget() const { return vitrinSearchWidget; }
+    TransparentWidget *getTransparentOverlay() const { return transparentOverlay; }
+    bool isVitrinExpanded() const { return vitrinExpanded; }
+
+signals:
+    void nextPage();
+    void previousPage();
+    void pageSelectedByPreview(int pageNumber);
+    void pageSelected(int pageNumber);
+    void pageSelected(const QString &pageId);
+    void noteSelectedFromIndex(const QString &locationId, const QString &type);
+    void scaleChanged(double scale);
+    void setLeftImage(const QPixmap &image, double width);
+    void setRightImage(const QPixmap &image, double width);
+    void deleteLeftImage();
+    void deleteRightImage();
+    void areaClicked(const QString &areaId);
+    void openGroupExtraContentElement(const QString &areaId);
+    void leftImageClicked(QPointF point);
+    void rightImageClicked(QPointF point);
+    void bookmarkToggled(PagePosition position, bool checked);
+    void insertNote(PagePosition position, QString noteType);
+    void recordNewVocalNote(PagePosition position);
+    void noteInplaceChangePosition(int noteId, double x, double y);
+    void noteInplaceOpen(int noteId, const QString &noteType);
+    void openDrawArea(PagePosition pagePosition, QVariantMap currentDrawState,
+                      DrawToolPopupBarStatus drawToolStatus);
+    void saveNewDrawPath(const QVariantMap &path, PagePosition position);
+    void deleteAllDrawPaths(PagePosition pagePosition);
+    void deleteSingleDrawPath(int index, PagePosition position);
+    void clearReaderToolbarSearchText();
+    void readerMainWidgetChangeSize();
+    void showReaderInfoPopup(QString kind);
+    void returnToPreviousPage(int page);
+    void unselectToolbarIndexButton();
+    void showScreenCapturePopup(PagePosition p_pos, QString p_filename);
+    void trackIssueIndex();
+    void trackViewerTool(QString p_tool_name);
+    void videoStartToTracker(const QString &kind, const QString &title);
+    void showOverlayTextPopup(PagePosition p_pos);
+    void editOverlayTextContents(const QVariantMap &p_data);
+    void updateOverlayTextInDB(const QVariantMap &p_data);
+    void vitrinSearchClosed();
+    void extrasMenuClosed();
+    void extraDownloaded(ExtrasSection *p_item);
+    void extraDeleted(ExtrasSection *p_item, bool p_some_undeleted);
+    void closeVitrinAndSlider();
+
+public slots:
+    void init();
+    void displaySlider(bool show);
+    void displayVitrin(bool show);
+    void displayIndex(bool show);
+    void setDrag(bool enabled);
+    void setZoom(int percent);
+    void setFrontDrawAreaEnabled(PagePosition pagePosition, bool enabled);
+    void changeFrontDrawAreaToolState(QString state, PagePosition pagePosition);
+    void hideAndClearSearchPopup();
+    void hidePageLinkReturnButton();
+    void hideScreenCaptureControls();
+    void doNotSaveScreenCapture(QString p_filename);
+    void showVitrinSearch(bool p_show);
+    void hideVitrinSearch();
+    void showIssueTool(QVariantMap p_tool_info);
+    void unexistingFile();
+    void closeSearchAndVitrin();
+
+private slots:
+    void previewClickedSlot(int pagePosition);
+    void showLeftToolPopupBar();
+    void hideLeftToolPopupBar();
+    void showRightToolPopupBar();
+    void hideRightToolPopupBar();
+    void switchVitrinWidth();
+    void hideLeftDrawToolPopupBar();
+    void showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus);
+    void hideRightDrawToolPopupBar();
+    void showRightDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus);
+    void showDrawToolPopupBarSlot(PagePosition pagePosition, DrawToolPopupBarStatus drawToolStatus);
+    void hideDrawToolPopupBarSlot(PagePosition pagePosition);
+    void deleteAllDrawPathsSlot(PagePosition pagePosition);
+    void toggleDrawAreaMode(PagePosition pagePosition);
+    void showScreenCaptureToolsSlot(PagePosition p_page_pos);
+    void hideLeftScreenCaptureBar();
+    void hideRightScreenCaptureBar();
+    void showOverlayTextToolsSlot(PagePosition p_page_pos);
+    void showDrawSubToolPopupBarSlot(QString buttonId, DrawTool stackLayoutIndex, PagePosition pagePosition,
+                                     DrawToolPopupBarStatus drawToolState);
+    void hideLeftDrawSubToolPopupBar();
+    void hideRightDrawSubToolPopupBar();
+    void changeDrawToolIcon(QString state, PagePosition pagePosition);
+    void hideIndexPopup();
+    void hideVitrin();
+    void hideSlider();
+    void saveScreenCapture(QString p_filename);
+    void saveScreenCaptureAndShowPopup(PagePosition p_pagepos);
+    void showVitrinSearchResult(QByteArray p_data);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Places every panel and bar for the current size, then announces it
+    // with readerMainWidgetChangeSize.
+    void layoutChildren();
+    int rightBarWidthIfVisible() const;
+    int leftBarWidthIfVisible() const;
+    void placeSlider();
+    void placeVitrin();
+    void placeIndexPopup();
+    void placeSearchList();
+    void placeVitrinSearch();
+    // Sends the notes on, less those whose sync id the archive lists as
+    // deleted, in list order.
+    static QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes);
+
+    ReaderView *readerView = nullptr;
+    ReaderLateralBar *leftLateralBar = nullptr;
+    ReaderLateralBar *rightLateralBar = nullptr;
+    ReaderToolPopupBar *leftToolPopupBar = nullptr;
+    ReaderToolPopupBar *rightToolPopupBar = nullptr;
+    ReaderDrawToolPopupBar *leftDrawToolPopupBar = nullptr;
+    ReaderDrawToolPopupBar *rightDrawToolPopupBar = nullptr;
+    ReaderDrawSubToolPopupBar *leftDrawSubToolPopupBar = nullptr;
+    ReaderDrawSubToolPopupBar *rightDrawSubToolPopupBar = nullptr;
+    ReaderScreenCaptureToolPopupBar *leftScreenCaptureBar = nullptr;
+    ReaderScreenCaptureToolPopupBar *rightScreenCaptureBar = nullptr;
+    SliderMainWidget *slider = nullptr;
+    VitrinMainWidget *vitrinWidget = nullptr;
+    IndexPopupMainWidget *indexPopup = nullptr;
+    SearchListPopup *searchListPopup = nullptr;
+    ReaderPageLinkReturnButton *pageLinkReturnButton = nullptr;
+    // The content-search panel, made by the layer above (see contentSearch).
+    QWidget *vitrinSearchWidget = nullptr;
+    TransparentWidget *transparentOverlay = nullptr;
+    bool vitrinExpanded = false;
+    // The seam to the panel and its engine; null without a provider.
+    ReaderContentSearch *contentSearch = nullptr;
+};

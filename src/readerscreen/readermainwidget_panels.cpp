@@ -1,0 +1,509 @@
+// The reader screen's forwarders to its children, its right-hand panels,
+// the tool popup bars, the lateral bars, the content-search panel and the
+// windows of search results and issue tools.
+
+#include "readerscreen/readermainwidget.h"
+
+#include "foundation/constants.h"
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/pathguard.h"
+#include "foundation/transparentwidget.h"
+#include "issuedata/issuemanager.h"
+#include "readerscreen/bars/readerlateralbar.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
+#include "readerscreen/indexes/indexpopupmainwidget.h"
+#include "readerscreen/previews/slidermainwidget.h"
+#include "readerscreen/previews/vitrinmainwidget.h"
+#include "readerscreen/readercontentsearch.h"
+#include "readerscreen/readerpagelinkreturnbutton.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
+#include "readerscreen/scene/readerview.h"
+#include "readerscreen/searchlistpopup.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWebSettings>
+#include <QWebView>
+
+// ---- Forwarders ------------------------------------------------------------
+
+void ReaderMainWidget::setPageLinkReturnPage(int page)
+{
+    pageLinkReturnButton->setReturnPage(page);
+}
+
+void ReaderMainWidget::showPageLinkReturnButton()
+{
+    if (pageLinkReturnButton)
+        pageLinkReturnButton->show();
+}
+
+void ReaderMainWidget::hidePageLinkReturnButton()
+{
+    if (pageLinkReturnButton && pageLinkReturnButton->isVisible())
+        pageLinkReturnButton->hide();
+}
+
+void ReaderMainWidget::hideTransparentOverlay()
+{
+    if (transparentOverlay)
+        transparentOverlay->hide();
+}
+
+void ReaderMainWidget::addExtrasPageIcon(PagePosition position)
+{
+    readerView->addExtrasPageIcon(position);
+}
+
+void ReaderMainWidget::deleteExtrasPageIcons(PagePosition position)
+{
+    readerView->deleteExtrasPageIcons(position);
+}
+
+void ReaderMainWidget::deleteAreas(PagePosition position)
+{
+    readerView->deleteAreas(position);
+}
+
+void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas)
+{
+    for (const QVariantMap &area : areas)
+        readerView->addLeftArea(area);
+}
+
+void ReaderMainWidget::addRightAreas(const QList<QVariantMap> &areas)
+{
+    for (const QVariantMap &area : areas)
+        readerView->addRightArea(area);
+}
+
+void ReaderMainWidget::deleteNotesInplace(PagePosition position)
+{
+    readerView->deleteNotesInplace(position);
+}
+
+QList<QVariantMap> ReaderMainWidget::withoutDeletedNotes(const QList<QVariantMap> &notes)
+{
+    const QStringList deleted = ArchiveDbManager::getInstance()->getDeletedSyncIds();
+    QList<QVariantMap> kept;
+    for (const QVariantMap &note : notes) {
+        if (!deleted.contains(note.value(QStringLiteral("sync_id")).toString(), Qt::CaseSensitive))
+            kept.append(note);
+    }
+    return kept;
+}
+
+void ReaderMainWidget::addNotesInplace(const QList<QVariantMap> &notes, PagePosition position)
+{
+    for (const QVariantMap &note : withoutDeletedNotes(notes))
+        readerView->addNoteInplace(note, position);
+}
+
+void ReaderMainWidget::addOverlayTexts(const QList<QVariantMap> &texts, PagePosition position)
+{
+    for (const QVariantMap &text : texts)
+        readerView->addOverlayTextItem(text, position);
+}
+
+void ReaderMainWidget::deleteOverlayTexts(PagePosition position)
+{
+    readerView->deleteOverlayTexts(position);
+}
+
+void ReaderMainWidget::removeNoteInplace(int noteId, PagePosition position)
+{
+    readerView->removeNoteInplace(noteId, position);
+}
+
+void ReaderMainWidget::deleteDrawAreas(PagePosition position)
+{
+    readerView->deleteDrawAreas(position);
+}
+
+void ReaderMainWidget::createDrawAreas(const QList<QVariantMap> &paths, PagePosition position,
+                                       const QVariantMap &drawState)
+{
+    readerView->createDrawAreas(paths, position, drawState);
+}
+
+void ReaderMainWidget::setDrawAreaState(PagePosition position, const QVariantMap &drawState,
+                                        DrawToolPopupBarStatus status)
+{
+    readerView->setDrawAreaState(position, drawState, status);
+}
+
+void ReaderMainWidget::setFrontDrawAreaEnabled(PagePosition pagePosition, bool enabled)
+{
+    readerView->setFrontDrawAreaEnabled(pagePosition, enabled);
+}
+
+void ReaderMainWidget::changeFrontDrawAreaToolState(QString state, PagePosition pagePosition)
+{
+    readerView->changeFrontDrawAreaToolState(state, pagePosition);
+}
+
+void ReaderMainWidget::addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text,
+                                      double x, double y, double width, double height)
+{
+    readerView->addOverlayText(id, pageId, position, text, x, y, width, height);
+}
+
+void ReaderMainWidget::updateOverlayTextItem(const QVariantMap &data)
+{
+    readerView->updateOverlayTextItem(data);
+}
+
+void ReaderMainWidget::removeOverlayText(const QString &syncId)
+{
+    readerView->removeOverlayText(syncId);
+}
+
+void ReaderMainWidget::setDrag(bool enabled)
+{
+    readerView->setDrag(enabled);
+}
+
+void ReaderMainWidget::setZoom(int percent)
+{
+    // Single precision on purpose: 120 gives 1.2000000476837158.
+    const float factor = float(percent) / 100.0f;
+    readerView->setScale(double(factor));
+}
+
+void ReaderMainWidget::setDisplayMode(DisplayMode mode)
+{
+    readerView->setDisplayMode(mode);
+    // The right page's tools exist only in double-page mode.
+    rightLateralBar->setToolButtonEnabled(mode != DisplayModeSingle);
+}
+
+void ReaderMainWidget::setLeftPageLabel(const QString &label)
+{
+    leftLateralBar->setPageLabel(label);
+}
+
+void ReaderMainWidget::setRightPageLabel(const QString &label)
+{
+    rightLateralBar->setPageLabel(label);
+}
+
+void ReaderMainWidget::setPreviousPageButtonEnabled(bool enabled)
+{
+    leftLateralBar->setChangePageButtonEnabled(enabled);
+}
+
+void ReaderMainWidget::setNextPageButtonEnabled(bool enabled)
+{
+    rightLateralBar->setChangePageButtonEnabled(enabled);
+}
+
+void ReaderMainWidget::setBookmarkButtonChecked(PagePosition position, bool checked)
+{
+    if (position == PagePositionLeft)
+        leftToolPopupBar->setBookmarkButtonChecked(checked);
+    else if (position == PagePositionRight)
+        rightToolPopupBar->setBookmarkButtonChecked(checked);
+}
+
+void ReaderMainWidget::selectPreview(int pagePosition)
+{
+    slider->selectPreview(pagePosition);
+    vitrinWidget->selectPreview(pagePosition);
+}
+
+void ReaderMainWidget::loadPreviews()
+{
+    const QList<PagePreview> previews = IssueManager::getInstance()->getPagePreviews();
+    slider->loadPreviews(previews);
+    vitrinWidget->loadPreviews(previews);
+}
+
+void ReaderMainWidget::loadGeneralIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
+                                        const QMap<int, QString> &pageIds)
+{
+    indexPopup->loadGeneralIndex(indexPath, pageLabels, pageIds);
+}
+
+void ReaderMainWidget::loadMultimediaIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
+                                           const QMap<int, QString> &pageIds)
+{
+    indexPopup->loadMultimediaIndex(indexPath, pageLabels, pageIds);
+}
+
+void ReaderMainWidget::loadBookmarksIndex(const QList<QVariantMap> &bookmarks)
+{
+    indexPopup->loadBookmarksIndex(bookmarks);
+}
+
+void ReaderMainWidget::loadNotesIndex(const QList<QVariantMap> &notes)
+{
+    indexPopup->loadNotesIndex(withoutDeletedNotes(notes));
+}
+
+void ReaderMainWidget::checkGeneralIndexButton()
+{
+    indexPopup->checkGeneralIndexButton();
+}
+
+void ReaderMainWidget::showGeneralIndexPage()
+{
+    indexPopup->showGeneral();
+}
+
+void ReaderMainWidget::showSearchResults(const QList<QVariantMap> &results)
+{
+    searchListPopup->loadElements(results);
+    if (searchListPopup->isHidden()) {
+        searchListPopup->show();
+        placeSearchList();
+    }
+}
+
+// ---- Right-hand panels -------------------------------------------------------
+
+void ReaderMainWidget::displaySlider(bool show)
+{
+    if (!show) {
+        if (slider)
+            slider->hide();
+        return;
+    }
+    if (!slider)
+        return;
+    placeSlider();
+    slider->show();
+    slider->setFocus(Qt::OtherFocusReason);
+}
+
+void ReaderMainWidget::displayVitrin(bool show)
+{
+    if (!show) {
+        if (vitrinWidget)
+            vitrinWidget->hide();
+        return;
+    }
+    if (!vitrinWidget)
+        return;
+    placeVitrin();
+    vitrinWidget->show();
+    vitrinWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void ReaderMainWidget::displayIndex(bool show)
+{
+    if (!show) {
+        if (indexPopup)
+            indexPopup->hide();
+        return;
+    }
+    if (!indexPopup)
+        return;
+    placeIndexPopup();
+    indexPopup->show();
+    emit trackIssueIndex();
+    indexPopup->setFocus(Qt::OtherFocusReason);
+}
+
+void ReaderMainWidget::hideIndexPopup()
+{
+    if (indexPopup)
+        indexPopup->hide();
+    emit unselectToolbarIndexButton();
+}
+
+void ReaderMainWidget::hideVitrin()
+{
+    if (vitrinWidget)
+        vitrinWidget->hide();
+}
+
+void ReaderMainWidget::hideSlider()
+{
+    if (slider)
+        slider->hide();
+}
+
+void ReaderMainWidget::switchVitrinWidth()
+{
+    vitrinExpanded = !vitrinExpanded;
+    placeVitrin();
+}
+
+void ReaderMainWidget::hideAndClearSearchPopup()
+{
+    if (searchListPopup) {
+        searchListPopup->clearElements();
+        searchListPopup->hide();
+        emit clearReaderToolbarSearchText();
+    }
+    if (indexPopup)
+        indexPopup->hide();
+    emit unselectToolbarIndexButton();
+    if (slider)
+        slider->hide();
+}
+
+void ReaderMainWidget::closeSearchAndVitrin()
+{
+    hideAndClearSearchPopup();
+    emit closeVitrinAndSlider();
+}
+
+// ---- Page tool popup bars ----------------------------------------------------
+
+void ReaderMainWidget::showLeftToolPopupBar()
+{
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    rightToolPopupBar->hide();
+    leftToolPopupBar->show();
+}
+
+void ReaderMainWidget::hideLeftToolPopupBar()
+{
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    leftToolPopupBar->hide();
+}
+
+void ReaderMainWidget::showRightToolPopupBar()
+{
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    leftToolPopupBar->hide();
+    rightToolPopupBar->show();
+}
+
+void ReaderMainWidget::hideRightToolPopupBar()
+{
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    rightToolPopupBar->hide();
+}
+
+// ---- Lateral bars ------------------------------------------------------------
+
+void ReaderMainWidget::showLeftLateralBar()
+{
+    leftLateralBar->show();
+    layoutChildren();
+}
+
+void ReaderMainWidget::hideLeftLateralBar()
+{
+    leftLateralBar->hide();
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    leftToolPopupBar->hide();
+    layoutChildren();
+}
+
+void ReaderMainWidget::showRightLateralBar()
+{
+    rightLateralBar->show();
+    layoutChildren();
+}
+
+void ReaderMainWidget::hideRightLateralBar()
+{
+    rightLateralBar->hide();
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    rightToolPopupBar->hide();
+    layoutChildren();
+}
+
+// ---- Content search ----------------------------------------------------------
+
+void ReaderMainWidget::showVitrinSearch(bool p_show)
+{
+    if (!p_show) {
+        hideVitrinSearch();
+        return;
+    }
+    // Without a panel the backdrop would cover the screen with nothing on it.
+    if (!contentSearch)
+        return;
+    if (transparentOverlay)
+        transparentOverlay->show();
+    contentSearch->resetSearch(true);
+    contentSearch->requestCookies();
+    if (vitrinSearchWidget) {
+        vitrinSearchWidget->show();
+        vitrinSearchWidget->raise();
+    }
+    placeVitrinSearch();
+}
+
+void ReaderMainWidget::hideVitrinSearch()
+{
+    if (contentSearch)
+        contentSearch->stopCurrentOperation();
+    if (transparentOverlay)
+        transparentOverlay->hide();
+    if (contentSearch)
+        contentSearch->resetSearch(true);
+    if (vitrinSearchWidget)
+        vitrinSearchWidget->hide();
+    emit vitrinSearchClosed();
+}
+
+void ReaderMainWidget::showVitrinSearchResult(QByteArray p_data)
+{
+    if (contentSearch)
+        contentSearch->searchFinished();
+    if (p_data.isEmpty()) {
+        qWarning() << "ReaderMainWidget::showVitrinSearchResult() Empty data received.";
+        return;
+    }
+    openHtmlWindow(p_data, SEARCH_BASE_URL);
+}
+
+// ---- Issue tools -------------------------------------------------------------
+
+void ReaderMainWidget::showIssueTool(QVariantMap p_tool_info)
+{
+    const QString folder = FileManager::getToolsFolder(IssueManager::getInstance()->getIssueCode());
+    const QString base = folder + p_tool_info.value(QStringLiteral("path")).toString();
+    const QString indexFile = base + p_tool_info.value(QStringLiteral("indexFile")).toString();
+
+    // The names come from the downloaded tools file: a tool may only open a
+    // page of the issue's own tools folder.
+    if (!PathGuard::isInside(folder, QDir::cleanPath(indexFile))) {
+        qWarning() << "ReaderMainWidget::showIssueTool() Refused index file outside the tools folder"
+                   << indexFile;
+        return;
+    }
+    if (!QFileInfo::exists(indexFile)) {
+        qWarning().noquote() << "ReaderMainWidget::showIssueTool() Unexisting index file"
+                             << QStringLiteral("\"%1\"").arg(indexFile);
+        return;
+    }
+    QFile file(indexFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning().noquote() << "ReaderMainWidget::showIssueTool() Cannot open index file"
+                             << QStringLiteral("\"%1\"").arg(indexFile);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    openHtmlWindow(bytes, QStringLiteral("file:///") + base);
+}
+
+void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &baseUrl)
+{
+    auto *view = new QWebView(nullptr);
+    // The program's web page: plugins off, developer extras in debug builds
+    // only, alerts of foreign pages dropped.
+    view->setPage(new LoggingWebPage(view));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->showMaximized();
+    const int end = html.indexOf('\0');
+    const QString text = QString::fromUtf8(end < 0 ? html : html.left(end));
+    view->setHtml(text, QUrl(baseUrl));
+}

@@ -1,0 +1,189 @@
+// The page tools of the reader screen: drawing with pen or marker, overlay
+// texts and screen captures. Per page side the bottom bars take turns: the
+// page tool popup bar, or the draw tool bar (with at most one sub-bar above
+// it), or the screen-capture bar (with the capture frame on the page scene).
+
+#include "readerscreen/readermainwidget.h"
+
+#include "annotations/readerdrawsubtoolpopupbar.h"
+#include "annotations/readerdrawtoolpopupbar.h"
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
+#include "readerscreen/scene/readerview.h"
+
+#include <QDateTime>
+#include <QFile>
+
+// ---- Drawing -----------------------------------------------------------------
+
+void ReaderMainWidget::showDrawToolPopupBarSlot(PagePosition pagePosition, DrawToolPopupBarStatus drawToolStatus)
+{
+    const bool left = pagePosition == PagePositionLeft;
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    (left ? leftToolPopupBar : rightToolPopupBar)->hide();
+    (left ? leftDrawToolPopupBar : rightDrawToolPopupBar)->showPopupBar(drawToolStatus);
+    const QVariantMap drawState = (left ? leftDrawSubToolPopupBar : rightDrawSubToolPopupBar)->getCurrentDrawState();
+    emit openDrawArea(pagePosition, drawState, drawToolStatus);
+}
+
+void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
+{
+    if (pagePosition == PagePositionLeft) {
+        leftDrawToolPopupBar->hidePopupBar();
+        leftDrawSubToolPopupBar->hide();
+        leftScreenCaptureBar->hide();
+        rightScreenCaptureBar->hide();
+        rightToolPopupBar->hide();
+        leftToolPopupBar->show();
+    } else {
+        rightDrawToolPopupBar->hidePopupBar();
+        rightDrawSubToolPopupBar->hide();
+        leftScreenCaptureBar->hide();
+        rightScreenCaptureBar->hide();
+        leftToolPopupBar->hide();
+        rightToolPopupBar->show();
+    }
+    readerView->setFrontDrawAreaEnabled(pagePosition, false);
+}
+
+void ReaderMainWidget::showDrawSubToolPopupBarSlot(QString buttonId, DrawTool stackLayoutIndex,
+                                                   PagePosition pagePosition, DrawToolPopupBarStatus drawToolState)
+{
+    const bool right = pagePosition == PagePositionRight;
+    ReaderDrawSubToolPopupBar *sub = right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar;
+    ReaderDrawToolPopupBar *draw = right ? rightDrawToolPopupBar : leftDrawToolPopupBar;
+
+    if (sub->isHidden())
+        sub->setPopupBarStatus(drawToolState);
+    else if (sub->getCurrentDrawTool() == stackLayoutIndex)
+        sub->hide(); // a second press on the same button closes the sub-bar
+    sub->setCurrentDrawTool(stackLayoutIndex);
+
+    // The sub-bar stands on the draw tool bar, lined up with the pressed
+    // button (mirrored on the right page).
+    bool isNumber = false;
+    int n = buttonId.toInt(&isNumber, 10);
+    if (!isNumber)
+        n = 0;
+    const int x = right ? width() - sub->width() + 19 - 61 * n : 61 * n - 19;
+    sub->move(x, height() - sub->height() - draw->height());
+}
+
+void ReaderMainWidget::changeDrawToolIcon(QString state, PagePosition pagePosition)
+{
+    (pagePosition == PagePositionLeft ? leftDrawToolPopupBar : rightDrawToolPopupBar)->changeDrawToolIcon(state);
+}
+
+void ReaderMainWidget::deleteAllDrawPathsSlot(PagePosition pagePosition)
+{
+    // The page scene asks the user first; the stored paths go only on Yes.
+    if (readerView->deleteAllDrawPaths(pagePosition))
+        emit deleteAllDrawPaths(pagePosition);
+}
+
+void ReaderMainWidget::toggleDrawAreaMode(PagePosition pagePosition)
+{
+    readerView->toggleDrawAreaMode(pagePosition);
+}
+
+void ReaderMainWidget::hideLeftDrawToolPopupBar()
+{
+    leftDrawToolPopupBar->hidePopupBar();
+}
+
+void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
+{
+    leftDrawToolPopupBar->showPopupBar(drawToolStatus);
+}
+
+void ReaderMainWidget::hideRightDrawToolPopupBar()
+{
+    rightDrawToolPopupBar->hidePopupBar();
+}
+
+void ReaderMainWidget::showRightDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
+{
+    rightDrawToolPopupBar->showPopupBar(drawToolStatus);
+}
+
+void ReaderMainWidget::hideLeftDrawSubToolPopupBar()
+{
+    leftDrawSubToolPopupBar->hide();
+}
+
+void ReaderMainWidget::hideRightDrawSubToolPopupBar()
+{
+    rightDrawSubToolPopupBar->hide();
+}
+
+// ---- Overlay texts -----------------------------------------------------------
+
+void ReaderMainWidget::showOverlayTextToolsSlot(PagePosition p_page_pos)
+{
+    (p_page_pos == PagePositionRight ? rightToolPopupBar : leftToolPopupBar)->hide();
+    emit showOverlayTextPopup(p_page_pos);
+    emit trackViewerTool(QStringLiteral("testo_overlay"));
+}
+
+// ---- Screen captures ---------------------------------------------------------
+
+void ReaderMainWidget::showScreenCaptureToolsSlot(PagePosition p_page_pos)
+{
+    if (p_page_pos == PagePositionRight) {
+        rightToolPopupBar->hide();
+        rightScreenCaptureBar->show();
+    } else {
+        leftToolPopupBar->hide();
+        leftScreenCaptureBar->show();
+    }
+    readerView->showRubberBand();
+    emit trackViewerTool(QStringLiteral("cattura_schermata"));
+}
+
+void ReaderMainWidget::saveScreenCaptureAndShowPopup(PagePosition p_pagepos)
+{
+    const QString folder = FileManager::getScreenCapturesFolder(IssueManager::getInstance()->getIssueCode());
+    // A capture never replaces an earlier one: two within the same second
+    // take the next free second.
+    qint64 seconds = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
+    QString fileName;
+    do {
+        fileName = folder + QStringLiteral("SC_") + QString::number(seconds++) + QStringLiteral(".jpg");
+    } while (QFile::exists(fileName));
+    saveScreenCapture(fileName);
+    emit showScreenCapturePopup(p_pagepos, fileName);
+}
+
+void ReaderMainWidget::saveScreenCapture(QString p_filename)
+{
+    readerView->saveScreenCapture(p_filename);
+}
+
+void ReaderMainWidget::doNotSaveScreenCapture(QString p_filename)
+{
+    if (QFile::exists(p_filename))
+        QFile::remove(p_filename);
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    readerView->hideRubberBand();
+}
+
+void ReaderMainWidget::hideScreenCaptureControls()
+{
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
+    readerView->hideRubberBand();
+}
+
+void ReaderMainWidget::hideLeftScreenCaptureBar()
+{
+    leftScreenCaptureBar->hide();
+}
+
+void ReaderMainWidget::hideRightScreenCaptureBar()
+{
+    rightScreenCaptureBar->hide();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QGraphicsWidget>
+#include <QString>
+#include <QVariantMap>
+
+// One interactive area of a page on the page scene, laid exactly over its
+// page image. By its view mode it holds an embedded video or gallery, an
+// icon of its extra content, or nothing: a hot spot with the pointing-hand
+// cursor whose clicks the view reports as page clicks.
+class Area : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    explicit Area(const QVariantMap &area, QGraphicsItem *parent = nullptr);
+    ~Area() override;
+
+    // Lays the area out over its page image, given the image item's scale,
+    // pixmap offset and pixmap size in pixels, and creates its content.
+    void placeOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                     double pageCurrentHeight);
+
+    QVariantMap getAreaData() const { return areaData; }
+
+signals:
+    void areaClicked(const QString &areaId);
+    void videoStartToTracker(const QString &kind, const QString &title);
+    void unexistingFile();
+
+private:
+    QVariantMap areaData;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "foundation/annotationtypes.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsView>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointF>
+#include <QString>
+#include <QVariantMap>
+
+class Area;
+class BackDrawWidget;
+class DrawWidget;
+class ExtrasPageIcon;
+class NoteInplace;
+class OverlayTextItem;
+class QFocusEvent;
+class QGraphicsScene;
+class QMouseEvent;
+class RubberBand;
+
+// A page image on the page scene; a pixmap item that can also be handled as
+// a QObject.
+class PageGraphicsPixmap : public QObject, public QGraphicsPixmapItem
+{
+    Q_OBJECT
+public:
+    explicit PageGraphicsPixmap(QGraphicsItem *parent = nullptr);
+};
+
+// The view of the page reader: one page, or a spread of two pages touching
+// at scene x = 0, with the items placed over them (areas, in-place note
+// icons, drawing layers, overlay texts, extras icons) and the frame of a
+// screen capture floating over the view.
+//
+// The scene is measured in page units: a page image is scaled to the page's
+// width from the issue data, so zoom is a transform of the view alone and a
+// sharper rendering replaces a page in place. Items of a page get the page
+// geometry map of its image ("pageCurrentWidth", "pageCurrentHeight",
+// "pageXOffset", "pageYOffset", "pageScale") and place themselves from page
+// fractions with it.
+//
+// Stacking (z): page images 1, back drawing layers 50, front drawing layers
+// 100 (400 while drawing), areas 200, note icons and extras icons 300,
+// overlay texts 600.
+class ReaderView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit ReaderView(QWidget *parent = nullptr);
+    ~ReaderView() override;
+
+    // ---- Pages ------------------------------------------------------------
+    // The clearers take 0 (left), 1 (right) or 2 (both); other values do
+    // nothing.
+    void deleteAreas(PagePosition position);
+    void deleteDrawAreas(PagePosition position);
+    void deleteNotesInplace(PagePosition position);
+    void deleteOverlayTexts(PagePosition position);
+    // The hand tool: dragging pans the pages.
+    void setDrag(bool enabled);
+    // Takes effect at the next setLeftImage.
+    void setDisplayMode(DisplayMode mode);
+
+    // ---- Areas ------------------------------------------------------------
+    void addLeftArea(const QVariantMap &area);
+    void addRightArea(const QVariantMap &area);
+
+    // ---- In-place note icons ----------------------------------------------
+    void addNoteInplace(const QVariantMap &note, PagePosition position);
+    void removeNoteInplace(int noteId, PagePosition position);
+
+    // ---- Drawing layers ---------------------------------------------------
+    void createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState);
+    void setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status);
+    void setFrontDrawAreaEnabled(PagePosition position, bool enabled);
+    void changeFrontDrawAreaToolState(const QString &state, PagePosition position);
+    // Asks for confirmation; true when the user answered Yes.
+    bool deleteAllDrawPaths(PagePosition position);
+    void toggleDrawAreaMode(PagePosition position);
+
+    // ---- Overlay texts ----------------------------------------------------
+    void addOverlayTextItem(QVariantMap overlayText, PagePosition position);
+    void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x, double y,
+                        double width, double height);
+    void updateOverlayTextItem(const QVariantMap &data);
+    void removeOverlayText(const QString &id);
+
+    // ---- Extras icons -----------------------------------------------------
+    void addExtrasPageIcon(PagePosition position);
+    void deleteExtrasPageIcons(PagePosition position);
+
+    // ---- Read access for the owner and tests ------------------------------
+    double getScale() const { return scaleFactor; }
+    DisplayMode getDisplayMode() const { return displayMode; }
+    PageGraphicsPixmap *getLeftPage() const { return leftPage; }
+    PageGraphicsPixmap *getRightPage() const { return rightPage; }
+    DrawWidget *getDrawArea(PagePosition position) const;
+    BackDrawWidget *getBackDrawArea(PagePosition position) const;
+    RubberBand *getRubberBand() const { return rubberBand; }
+    QList<Area *> getAreas(PagePosition position) const;
+    QList<NoteInplace *> getNotesInplace(PagePosition position) const;
+    QList<OverlayTextItem *> getOverlayTexts(PagePosition position) const;
+    QList<ExtrasPageIcon *> getExtrasIcons(PagePosition position) const;
+    bool isMouseDragged() const { return mouseDragged; }
+    bool isNoteInplacePressed() const { return noteInplacePressed; }
+    // The page geometry map of a page image item (empty without one).
+    static QVariantMap pageGeometry(const QGraphicsPixmapItem *page);
+
+signals:
+    void scaleChanged(double scale);
+    void areaClicked(const QString &id);
+    void leftPageClicked(QPointF point);
+    void rightPageClicked(QPointF point);
+    void noteInplaceChangePosition(int noteId, double x, double y);
+    void noteInplaceOpen(int noteId, const QString &noteType);
+    // Declared for the note icons' callers; not emitted.
+    void showNoteInplace(int noteId, double x, double y);
+    void saveNewDrawPath(const QVariantMap &path, PagePosition position);
+    void deleteSingleDrawPath(int index, PagePosition position);
+    void videoStartToTracker(const QString &kind, const QString &title);
+    void editOverlayTextContents(const QVariantMap &p_data);
+    void updateOverlayTextInDB(const QVariantMap &p_data);
+    void unexistingFile();
+    void focused();
+
+public slots:
+    void setScale(double newScale);
+    void setLeftImage(const QPixmap &image, double width);
+    void setRightImage(const QPixmap &image, double width);
+    void deleteLeftImage();
+    void deleteRightImage();
+    void setMouseDraggedEnabled(bool enabled);
+    void noteInplaceButtonPressSlot();
+    void overlayTextClickedSlot(const QVariantMap &p_data);
+    void showRubberBand();
+    void hideRubberBand();
+    bool saveScreenCapture(const QString &p_filename);
+    void focusInEvent(QFocusEvent *evt) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    PageGraphicsPixmap *placePageImage(PageGraphicsPixmap *old, const QPixmap &image, double width, bool left);
+    void addArea(const QVariantMap &area, PageGraphicsPixmap *page, QList<Area *> &areas);
+    void connectOverlayText(OverlayTextItem *item);
+    DrawWidget *frontLayerOrRight(PagePosition position) const;
+    // Emits the page click of one side when the scene point lies on it.
+    void reportPageClick(PageGraphicsPixmap *page, DrawWidget *drawArea, const QPointF &scenePoint, bool left);
+
+    double scaleFactor = 1.0;                 // zoom factor of the view transform
+    QGraphicsScene *pageScene = nullptr;      // a child object of the view
+    PageGraphicsPixmap *leftPage = nullptr;   // also the only page in single-page mode
+    PageGraphicsPixmap *rightPage = nullptr;
+    DrawWidget *leftDrawArea = nullptr;
+    DrawWidget *rightDrawArea = nullptr;
+    BackDrawWidget *leftBackDrawArea = nullptr;
+    BackDrawWidget *rightBackDrawArea = nullptr;
+    RubberBand *rubberBand = nullptr;         // a child widget of the view
+    QList<Area *> leftAreas;
+    QList<Area *> rightAreas;
+    QList<NoteInplace *> leftNotesInplace;
+    QList<NoteInplace *> rightNotesInplace;
+    QList<OverlayTextItem *> leftOverlayTexts;
+    QList<OverlayTextItem *> rightOverlayTexts;
+    QList<ExtrasPageIcon *> leftExtrasIcons;
+    QList<ExtrasPageIcon *> rightExtrasIcons;
+    bool mouseDragged = false;                // the mouse moved since the last press
+    bool noteInplacePressed = false;          // a note icon was pressed since the last release
+    DisplayMode displayMode = DisplayModeDouble;
+};

@@ -1,0 +1,6 @@
+#include "shell/dashboard/archivenote.h"
+
+ArchiveNote::ArchiveNote(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,114 @@
+#include "shell/dashboard/bookgridwidget.h"
+
+#include "foundation/flowlayout.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyleOption>
+
+BookGridWidget::BookGridWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    QPalette p(palette());
+    p.setColor(QPalette::Window, Qt::transparent);
+    setPalette(p);
+
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea#scrollArea{background-color: #00ffffff;}"));
+
+    m_container = new QWidget;
+    m_container->setObjectName(QStringLiteral("container"));
+    m_container->setStyleSheet(QStringLiteral("QWidget#container{background-color: #00ffffff;}"));
+    m_flow = new FlowLayout(m_container, 10, 10, 10);
+    m_scrollArea->setWidget(m_container);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scrollArea, 0);
+}
+
+BookGridWidget::~BookGridWidget() = default;
+
+void BookGridWidget::addBook(const BookInfo &info)
+{
+    auto *tile = new BookThumb(info.thumbnailPath, info.title, info.authors, info.issueCode);
+    m_codes.append(info.issueCode);
+    tile->setState(info.issueCode, info.state);
+
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(10.0);
+    shadow->setOffset(0.0, 2.0);
+    tile->setGraphicsEffect(shadow);
+
+    m_tiles.append(tile);
+    m_flow->addWidget(tile);
+
+    connect(tile, &BookThumb::readIssue, this, &BookGridWidget::readIssue);
+    connect(tile, &BookThumb::downloadIssue, this, &BookGridWidget::downloadIssue);
+    connect(tile, &BookThumb::cancelDownload, this, &BookGridWidget::cancelDownload);
+    connect(tile, &BookThumb::trackSummaryOpen, this, &BookGridWidget::trackSummaryOpen);
+    connect(tile, &BookThumb::trackIssueDownload, this, &BookGridWidget::trackIssueDownload);
+    connect(tile, &BookThumb::trackIssueDeletion, this, &BookGridWidget::trackIssueDeletion);
+    connect(tile, &BookThumb::reloadIssues, this, &BookGridWidget::reloadIssues);
+
+    m_flow->update();
+}
+
+void BookGridWidget::addStretch()
+{
+}
+
+void BookGridWidget::clear()
+{
+    // A tile's own request (a confirmed delete) rebuilds the grid while the
+    // tile is still inside its button's click: the tiles leave the grid at
+    // once and are deleted when control is back in the event loop.
+    while (QLayoutItem *item = m_flow->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->disconnect(this);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_codes.clear();
+    m_tiles.clear();
+}
+
+BookThumb *BookGridWidget::tile(const QString &issueCode) const
+{
+    const int i = m_codes.indexOf(issueCode);
+    return i < 0 ? nullptr : m_tiles.at(i);
+}
+
+void BookGridWidget::updateIssueThumb(const QString &issueCode)
+{
+    if (BookThumb *t = tile(issueCode))
+        t->reloadThumbnail();
+}
+
+void BookGridWidget::setBookInfoState(const QString &issueCode, BookThumb::State state)
+{
+    if (BookThumb *t = tile(issueCode))
+        t->setState(issueCode, state);
+}
+
+void BookGridWidget::setProgressBar(const QString &issueCode, int value, int maxValue)
+{
+    if (BookThumb *t = tile(issueCode))
+        t->setProgressBar(issueCode, value, maxValue);
+}
+
+void BookGridWidget::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

@@ -1,0 +1,328 @@
+#include "shell/dashboard/bookthumb.h"
+
+#include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
+#include "foundation/waitingwidget.h"
+#include "issuedata/catalogmanager.h"
+#include "shell/dashboard/bookbutton.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kThumbSize(110, 130);
+
+QPixmap scaledThumb(const QString &path)
+{
+    return QPixmap(path).scaled(kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+BookThumb::BookThumb(QWidget *parent)
+    : BookThumb(QString(), QString(), QString(), QString(), parent)
+{
+}
+
+BookThumb::BookThumb(const QString &thumbnailPath, const QString &title, const QString & /*authors*/,
+                     const QString &issueCode, QWidget *parent)
+    : QWidget(parent)
+{
+    m_thumbnail = new QLabel(this);
+    m_thumbnail->setFixedSize(kThumbSize);
+    m_thumbnail->setAlignment(Qt::AlignLeft);
+    m_thumbnail->setAutoFillBackground(false);
+    m_waiting = new WaitingWidget(kThumbSize, m_thumbnail);
+    m_waiting->move(0, 0);
+    m_waiting->hide();
+
+    m_thumbnailPath = thumbnailPath;
+    m_issueCode = issueCode;
+    m_title = title;
+
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setMinimumSize(210, 30);
+    m_titleLabel->setAlignment(Qt::AlignLeft);
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setStyleSheet(QStringLiteral("font-weight: normal; color: #3c3c3c; font-size: 12px"));
+    m_titleLabel->setText(title);
+
+    setThumbnail(thumbnailPath);
+    build();
+
+    m_newReleaseIcon = new QLabel(this);
+    m_newReleaseIcon->setPixmap(QPixmap(QStringLiteral(":/icons/icons/icon_new_release_dashboard.png")));
+    m_newReleaseIcon->setGeometry(2, 2, 26, 26);
+    m_newReleaseIcon->hide();
+    if (CatalogManager::getInstance()->isNewIssueVersionAvailable(m_issueCode))
+        m_newReleaseIcon->show();
+}
+
+BookThumb::~BookThumb() = default;
+
+QWidget *BookThumb::newPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return page;
+}
+
+void BookThumb::build()
+{
+    setFixedSize(350, 160);
+    setContentsMargins(5, 5, 5, 5);
+    QPalette p(palette());
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // Download page.
+    QWidget *downloadPage = newPage();
+    const QString orange = QStringLiteral("#FF6600");
+    m_downloadButton = new BookButton(tr("Download"), QSize(205, 30), orange, orange, orange);
+    static_cast<QVBoxLayout *>(downloadPage->layout())->addWidget(m_downloadButton, 1, Qt::AlignBottom);
+    connect(m_downloadButton, &BookButton::buttonClicked, this, &BookThumb::downloadButtonClicked);
+
+    QWidget *emptyPage = newPage();
+
+    // Progress page.
+    QWidget *progressPage = newPage();
+    auto *progressLayout = static_cast<QVBoxLayout *>(progressPage->layout());
+    m_progressBar = new QProgressBar;
+    m_progressBar->setMinimumWidth(160);
+    m_progressBar->setTextVisible(false);
+    m_statusLabel = new QLabel;
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_cancelButton = new QPushButton(tr("Cancel"));
+    m_cancelButton->setFixedWidth(120);
+    progressLayout->addWidget(m_progressBar, 1, Qt::AlignHCenter);
+    progressLayout->addWidget(m_statusLabel, 0);
+    progressLayout->addWidget(m_cancelButton, 1, Qt::AlignHCenter);
+    connect(m_cancelButton, &QPushButton::clicked, this, &BookThumb::cancelDownloadButtonClicked);
+
+    // Installed page.
+    QWidget *installedPage = newPage();
+    auto *installedLayout = static_cast<QVBoxLayout *>(installedPage->layout());
+    m_readButton = new QPushButton(tr("Read"));
+    m_deleteButton = new QPushButton(tr("Delete"));
+    m_newVersionButton = new QPushButton(tr("New version"));
+    for (QPushButton *b : {m_readButton, m_deleteButton, m_newVersionButton}) {
+        b->setFixedWidth(120);
+        installedLayout->addWidget(b, 1, Qt::AlignHCenter);
+    }
+    connect(m_readButton, &QPushButton::clicked, this, &BookThumb::readButtonClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &BookThumb::deleteButtonClicked);
+    connect(m_newVersionButton, &QPushButton::clicked, this, &BookThumb::downloadNewRelease);
+
+    m_stack = new QStackedLayout;
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(downloadPage);
+    m_stack->addWidget(emptyPage);
+    m_stack->addWidget(progressPage);
+    m_stack->addWidget(installedPage);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 1);
+    column->addWidget(m_titleLabel, 0, Qt::AlignRight);
+    column->addLayout(m_stack, 2);
+
+    auto *row = new QHBoxLayout(this);
+    row->addWidget(m_thumbnail, 0, Qt::AlignHCenter);
+    row->addLayout(column, 1);
+}
+
+void BookThumb::setThumbnail(const QString &path)
+{
+    if (QFileInfo::exists(path)) {
+        m_waiting->hide();
+        m_thumbnail->setPixmap(scaledThumb(path));
+    } else {
+        m_waiting->show();
+    }
+    m_thumbnailPath = path;
+}
+
+void BookThumb::reloadThumbnail()
+{
+    m_waiting->hide();
+    m_thumbnail->setPixmap(scaledThumb(m_thumbnailPath));
+}
+
+void BookThumb::setState(const QString &issueCode, BookThumb::State state)
+{
+    if (issueCode != m_issueCode)
+        return;
+
+    if (CatalogManager::getInstance()->isNewIssueVersionAvailable(m_issueCode)) {
+        m_newVersionButton->show();
+        showNewReleaseNotice();
+    } else {
+        m_newVersionButton->hide();
+        removeNewReleaseLabels();
+    }
+
+    switch (state) {
+    case NO_ACTIONS:
+        m_stack->setCurrentIndex(EmptyPage);
+        break;
+    case NOT_DOWNLOADED:
+        m_stack->setCurrentIndex(DownloadPage);
+        break;
+    case WAITING:
+        m_stack->setCurrentIndex(ProgressPage);
+        m_cancelButton->setEnabled(true);
+        m_statusLabel->setText(tr("Waiting..."));
+        m_progressBar->setMaximum(0);
+        m_progressBar->setValue(0);
+        break;
+    case DOWNLOADING:
+        m_statusLabel->setText(tr("Downloading..."));
+        m_stack->setCurrentIndex(ProgressPage);
+        m_cancelButton->setEnabled(true);
+        break;
+    case UNPACKING:
+        m_statusLabel->setText(tr("Unpacking..."));
+        m_stack->setCurrentIndex(ProgressPage);
+        m_cancelButton->setEnabled(false);
+        m_progressBar->setMaximum(0);
+        m_progressBar->setValue(0);
+        break;
+    case DOWNLOADED:
+        m_stack->setCurrentIndex(InstalledPage);
+        break;
+    }
+}
+
+void BookThumb::setProgressBar(const QString &issueCode, int value, int maxValue)
+{
+    if (issueCode != m_issueCode)
+        return;
+    m_progressBar->setMaximum(maxValue);
+    m_progressBar->setValue(value);
+}
+
+void BookThumb::setProgressBarIndeterminate(const QString &issueCode)
+{
+    if (issueCode != m_issueCode)
+        return;
+    m_progressBar->setMaximum(0);
+    m_progressBar->setValue(0);
+}
+
+void BookThumb::showNewReleaseNotice()
+{
+    if (!m_newReleaseIcon) {
+        m_newReleaseIcon = new QLabel(this);
+        m_newReleaseIcon->setPixmap(QPixmap(QStringLiteral(":/icons/icons/icon_new_release_dashboard_2x.png"))
+                                        .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_newReleaseIcon->setGeometry(10, 2, 52, 52);
+    }
+    if (!m_newReleaseNotice) {
+        m_newReleaseNotice = new QLabel(this);
+        m_newReleaseNotice->setGeometry(59, 2, 200, 52);
+        m_newReleaseNotice->setStyleSheet(QStringLiteral("color: #0073CC; font-size: 14px; font-weight: bold"));
+        m_newReleaseNotice->setWordWrap(true);
+        m_newReleaseNotice->setText(tr("New version available"));
+    }
+    m_newReleaseIcon->show();
+    m_newReleaseIcon->raise();
+    m_newReleaseNotice->show();
+    m_newReleaseNotice->raise();
+}
+
+void BookThumb::hideNewReleaseNotice()
+{
+    removeNewReleaseLabels();
+}
+
+void BookThumb::removeNewReleaseLabels()
+{
+    if (m_newReleaseIcon) {
+        m_newReleaseIcon->hide();
+        delete m_newReleaseIcon;
+        m_newReleaseIcon = nullptr;
+    }
+    if (m_newReleaseNotice) {
+        m_newReleaseNotice->hide();
+        delete m_newReleaseNotice;
+        m_newReleaseNotice = nullptr;
+    }
+}
+
+void BookThumb::setTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+}
+
+void BookThumb::setIssueCode(const QString &issueCode)
+{
+    m_issueCode = issueCode;
+}
+
+QString BookThumb::getTitle() const
+{
+    return m_titleLabel->text();
+}
+
+QString BookThumb::getThumbnailPath() const
+{
+    return m_thumbnailPath;
+}
+
+int BookThumb::currentPage() const
+{
+    return m_stack->currentIndex();
+}
+
+void BookThumb::downloadButtonClicked()
+{
+    emit downloadIssue(m_issueCode);
+    emit trackIssueDownload(m_title);
+}
+
+void BookThumb::readButtonClicked()
+{
+    emit readIssue(m_issueCode);
+}
+
+void BookThumb::cancelDownloadButtonClicked()
+{
+    emit cancelDownload(m_issueCode);
+    m_stack->setCurrentIndex(DownloadPage);
+}
+
+void BookThumb::removeIssueFromDisk()
+{
+    FileManager::removeIssueInstalledMarker(m_issueCode);
+    FileManager::removeIssueContents(m_issueCode);
+    ArchiveDbManager::getInstance()->deleteIssueContents(m_issueCode);
+}
+
+void BookThumb::deleteButtonClicked()
+{
+    if (!showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete all the issue contents?"),
+                         QObject::tr("Yes"), QObject::tr("No")))
+        return;
+    m_stack->setCurrentIndex(DownloadPage);
+    removeIssueFromDisk();
+    emit trackIssueDeletion(m_title);
+    emit reloadIssues(false);
+}
+
+void BookThumb::downloadNewRelease()
+{
+    removeIssueFromDisk();
+    emit downloadIssue(m_issueCode);
+    emit trackIssueDownload(m_title);
+}

@@ -1,0 +1,277 @@
+#include "shell/dashboard/dashboardcontroller.h"
+
+#include "accounts/sso.h"
+#include "accounts/trackinghandler.h"
+#include "accounts/usercatalog.h"
+#include "downloads/issuedownloadmanager.h"
+#include "epub/epubdownloadmanager.h"
+#include "epub/tabscontentsdownloadmanager.h"
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
+#include "issuedata/catalogmanager.h"
+#include "shell/archive/archivecontroller.h"
+#include "shell/dashboard/dashboardmainwidget.h"
+#include "sync/sync.h"
+
+#include <QMainWindow>
+#include <QtDebug>
+
+DashboardController::DashboardController(QObject *parent)
+    : QObject(parent)
+{
+    m_window = new DashboardMainWidget;
+    m_window->setObjectName(QStringLiteral("dash"));
+    m_archive = new ArchiveController;
+
+    connect(this, &DashboardController::archiveContentsUpdated, m_archive, &ArchiveController::loadArchiveContents);
+    connect(m_archive, &ArchiveController::showNote, this, &DashboardController::showNote);
+    connect(m_archive, &ArchiveController::showScreenCapture, this, &DashboardController::showScreenCapture);
+    m_archive->loadArchiveContents();
+    connect(m_window, &DashboardMainWidget::deleteItem, m_archive, &ArchiveController::setItemDeleted);
+    m_window->setArchiveController(m_archive);
+
+    DashboardMainWidget *w = m_window;
+    connect(w, &DashboardMainWidget::openQuizora, this, &DashboardController::openQuizora);
+    connect(w, &DashboardMainWidget::readIssue, this, &DashboardController::readIssue);
+    connect(w, &DashboardMainWidget::downloadIssue, this, &DashboardController::downloadIssue);
+    connect(w, &DashboardMainWidget::ePubClicked, this, &DashboardController::ePubClicked);
+    connect(w, &DashboardMainWidget::downloadEPub, this, &DashboardController::downloadEPub);
+    connect(w, &DashboardMainWidget::cancelEPubDownload, this, &DashboardController::ePubCancelDownload);
+    connect(w, &DashboardMainWidget::openDashboardPopup, this, &DashboardController::openDashboardPopup);
+    connect(w, &DashboardMainWidget::downloadCatalog, this, &DashboardController::downloadCatalog);
+    connect(w, &DashboardMainWidget::cancelDownload, this, &DashboardController::cancelDownloadSlot);
+    connect(w, &DashboardMainWidget::tabContentsDownload_sig, this, &DashboardController::downloadTabsContents);
+    connect(w, &DashboardMainWidget::tabContentsLoaded_sig, this, &DashboardController::SKUsAvailable);
+    connect(w, &DashboardMainWidget::markNotificationAsRead, this, &DashboardController::markNotificationAsRead);
+    connect(w, &DashboardMainWidget::resetNotificationsCount, this, &DashboardController::resetNotificationsCount);
+    connect(w, &DashboardMainWidget::downloadNotificationAttachment, this,
+            &DashboardController::downloadNotificationAttachment);
+    connect(this, &DashboardController::notificationsCount, w, &DashboardMainWidget::notificationsCount);
+
+    TrackingHandler *tracking = TrackingHandler::getInstance();
+    connect(w, &DashboardMainWidget::trackSummaryOpen, tracking, &TrackingHandler::trackSummaryOpen_slot);
+    connect(w, &DashboardMainWidget::trackIssueDownload, tracking, &TrackingHandler::trackIssueDownload_slot);
+    connect(w, &DashboardMainWidget::trackIssueDeletion, tracking, &TrackingHandler::trackIssueDeletion_slot);
+    connect(w, &DashboardMainWidget::trackShowDashboard, tracking, &TrackingHandler::trackShowDashboard_slot);
+    connect(this, &DashboardController::trackShowBookInfo, tracking, &TrackingHandler::trackBookInfoOpen_slot);
+
+    m_tabsDownloads = new TabsContentsDownloadManager;
+    connect(m_tabsDownloads, &TabsContentsDownloadManager::dataReady, this, [this]() { reloadDashboardBookList(); });
+    connect(m_tabsDownloads, &TabsContentsDownloadManager::noDataReceived, this,
+            [this]() { reloadDashboardBookList(); });
+
+    m_ePubDownloads = new EPubDownloadManager;
+    connect(m_ePubDownloads, &EPubDownloadManager::dataReady, w, &DashboardMainWidget::showEPubs);
+    connect(m_ePubDownloads, &EPubDownloadManager::noDataReceived, w, &DashboardMainWidget::showEPubsFromDb);
+    connect(m_ePubDownloads, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded), this,
+            &DashboardController::ePubDownloaded);
+    connect(m_ePubDownloads, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress),
+            this, &DashboardController::ePubDownloading);
+    connect(m_ePubDownloads, &EPubDownloadManager::ePubUnzipping, this, &DashboardController::ePubUnzipping);
+
+    connect(w, &DashboardMainWidget::readEPub, this, &DashboardController::readEPub);
+    connect(w, &DashboardMainWidget::reloadIssues, this, &DashboardController::reloadDashboardBookList);
+}
+
+DashboardController::~DashboardController()
+{
+    delete m_tabsDownloads;
+    delete m_ePubDownloads;
+    // The archive controller goes before the window that holds its page:
+    // it must not outlive the page it points at.
+    delete m_archive;
+    m_archive = nullptr;
+    if (m_window) {
+        m_window->disconnect(this);
+        delete m_window;
+    }
+    TrackingHandler::destroy();
+    Sync::destroy();
+}
+
+void DashboardController::setIssueDownloadManager(IssueDownloadManager *manager)
+{
+    m_issueDownloads = manager;
+    if (!manager)
+        return;
+    connect(manager, &IssueDownloadManager::downloadComplete, this, &DashboardController::issueDownloaded);
+    connect(manager, &IssueDownloadManager::downloadFailed, this, &DashboardController::issueDownloadFailed);
+    connect(manager, &IssueDownloadManager::downloadProgress, this, &DashboardController::issueDownloadProgress);
+    connect(manager, &IssueDownloadManager::unzipping, this, &DashboardController::issueUnzipping);
+}
+
+void DashboardController::setMainWindow(QMainWindow *window)
+{
+    m_mainWindow = window;
+    if (window)
+        window->setWindowTitle(EditionConfig::getAppTitle());
+}
+
+void DashboardController::init()
+{
+}
+
+void DashboardController::trackShowDashboard()
+{
+    emit m_window->trackShowDashboard();
+}
+
+void DashboardController::hidePopupOverlay()
+{
+    m_window->hideTransparentWidget();
+}
+
+void DashboardController::createPopupOverlay()
+{
+    m_window->showTransparentWidget();
+}
+
+bool DashboardController::isDashboardSyncing() const
+{
+    return m_window->isSyncing();
+}
+
+// ---- book list ----
+
+void DashboardController::reloadDashboardBookList(bool p_go_books)
+{
+    m_window->clearGrids();
+
+    QStringList releases;
+    if (UserCatalog *catalog = SSO::getInstance()->getUserCatalog())
+        releases = catalog->getReleases(EditionConfig::getMagazineId());
+
+    CatalogManager *catalog = CatalogManager::getInstance();
+    const QStringList purchased = catalog->getPurchasedIssueCodes(releases);
+    if (!purchased.isEmpty())
+        addIssues(purchased, false);
+    const QStringList free = catalog->getFreePublishedIssueCodes();
+    if (!free.isEmpty())
+        addIssues(free, true);
+
+    if (p_go_books) {
+        if (releases.isEmpty()) {
+            if (!free.isEmpty())
+                m_window->showDashboard(QStringLiteral("books"));
+            else
+                m_window->showCatalog();
+        } else {
+            m_window->showDashboard(QStringLiteral("dash"));
+        }
+    }
+
+    for (const QMetaObject::Connection &c : qAsConst(m_catalogReloads))
+        disconnect(c);
+    m_catalogReloads.clear();
+}
+
+BookThumb::State DashboardController::stateOf(const QString &issueCode) const
+{
+    if (!m_issueDownloads)
+        return BookThumb::NO_ACTIONS;
+    if (m_issueDownloads->isDownloaded(issueCode))
+        return BookThumb::DOWNLOADED;
+    if (m_issueDownloads->isInQueue(issueCode))
+        return BookThumb::WAITING;
+    if (m_issueDownloads->isDownloading(issueCode))
+        return BookThumb::DOWNLOADING;
+    if (m_issueDownloads->isUnzipping(issueCode))
+        return BookThumb::UNPACKING;
+    return BookThumb::NOT_DOWNLOADED;
+}
+
+void DashboardController::addIssues(const QStringList &codes, bool free)
+{
+    CatalogManager *catalog = CatalogManager::getInstance();
+    for (const QString &code : codes) {
+        const QString label = catalog->getIssueLabelByIssueCode(code);
+        const QString thumb = FileManager::getCatalogThumbPath(code);
+        const QString authors = catalog->getIssueInfo(code).value(QStringLiteral("authors")).toString();
+        const BookThumb::State state = stateOf(code);
+        if (free)
+            m_window->addIssueToBooks(code, label, authors, thumb, state);
+        else
+            m_window->addIssueToDash(code, label, authors, thumb, state);
+    }
+    if (codes.isEmpty())
+        return;
+    if (free)
+        m_window->addStretchToBooksGrid();
+    else
+        m_window->addStretchToDashGrid();
+}
+
+void DashboardController::downloadTabsContents()
+{
+    reloadDashboardBookList(true);
+}
+
+void DashboardController::updateIssueThumb(const QString &issueCode)
+{
+    if (!m_window)
+        return;
+    m_window->updateIssueThumb(issueCode);
+    m_window->updateBooksIssueThumb(issueCode);
+}
+
+void DashboardController::updateCatalog()
+{
+    SSO *sso = SSO::getInstance();
+    m_catalogReloads.append(connect(sso, &SSO::catalogDownloaded, this, [this]() { reloadDashboardBookList(); }));
+    sso->requestUserDigitalCatalog(sso->getToken());
+    emit downloadCatalog(true, false);
+}
+
+void DashboardController::loadGravos()
+{
+    CatalogManager *catalog = CatalogManager::getInstance();
+    for (const QString &code : catalog->getAllGravos())
+        m_window->showBookInfo(code, catalog->getIssueLabelByIssueCode(code), FileManager::getCatalogThumbPath(code));
+}
+
+// ---- issue downloads ----
+
+void DashboardController::downloadIssue(const QString &issueCode)
+{
+    if (!m_issueDownloads)
+        return;
+    if (m_issueDownloads->isBusy()) {
+        qWarning() << "DashboardController::downloadIssue() Will not download " << issueCode;
+        showInformationBox(tr("Alert"), tr("Please wait until the current download is complete"));
+        return;
+    }
+    IssueDownloadManager *manager = m_issueDownloads;
+    QMetaObject::invokeMethod(
+        manager, [manager, issueCode]() { manager->downloadIssue(issueCode); }, Qt::QueuedConnection);
+    m_window->setBookInfoState(issueCode, BookThumb::WAITING);
+    m_window->setProgressBarIndeterminate(issueCode);
+}
+
+void DashboardController::issueDownloadProgress(const QString &id, qlonglong currentSize, qlonglong totalSize)
+{
+    m_window->setBookInfoState(id, BookThumb::DOWNLOADING);
+    m_window->setProgressBar(id, currentSize, totalSize);
+}
+
+void DashboardController::issueUnzipping(const QString &issueCode)
+{
+    m_window->setBookInfoState(issueCode, BookThumb::UNPACKING);
+}
+
+void DashboardController::issueDownloaded(const QString &issueCode)
+{
+    m_window->setBookInfoState(issueCode, BookThumb::DOWNLOADED);
+    reloadDashboardBookList(false);
+}
+
+void DashboardController::issueDownloadFailed(const QString &id)
+{
+    m_window->setBookInfoState(id, BookThumb::NOT_DOWNLOADED);
+}
+
+void DashboardController::cancelDownloadSlot(const QString &issueCode)
+{
+    if (m_issueDownloads)
+        m_issueDownloads->cancelDownload(issueCode);
+}

@@ -1,0 +1,347 @@
+#include "shell/dashboard/dashboardmainwidget.h"
+
+#include "accounts/infowidget.h"
+#include "accounts/sso.h"
+#include "epub/tabcontentsdbmanager.h"
+#include "shell/archive/archivecontroller.h"
+#include "shell/archive/archivemainwidget.h"
+#include "shell/dashboard/featurebutton.h"
+#include "shell/dashboard/mainbar.h"
+#include "shell/dashboard/webcatalog.h"
+#include "shell/update/checksoftwareupdatesmanager.h"
+#include "sync/sync.h"
+#include "sync/syncpopup.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyleOption>
+#include <QUrl>
+
+namespace {
+
+const char *kGridStyle =
+    "BookGridWidget#bookGrid{background-color: #ffffff; background-image: url(:/images/images/bkg-dashboard.png); "
+    "background-position:left top; background-repeat: no-repeat;}";
+
+} // namespace
+
+DashboardMainWidget::DashboardMainWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumSize(800, 600);
+
+    m_mainBar = new MainBar;
+    m_mainBar->setObjectName(QStringLiteral("mainBar"));
+    m_mainBar->setStyleSheet(QStringLiteral(
+        "MainBar#mainBar{background-color: #aebecb; background-image: url(:/images/images/bkg-menu.png); "
+        "background-repeat: no-repeat;}"));
+    connect(m_mainBar, &MainBar::openDashboardPopup, this, &DashboardMainWidget::openDashboardPopup);
+    connect(m_mainBar, &MainBar::openSyncPopup, this, &DashboardMainWidget::showSyncPopup);
+    connect(m_mainBar, &MainBar::showNotifications, this, &DashboardMainWidget::showNotifications);
+    connect(m_mainBar, &MainBar::openArchive, this, &DashboardMainWidget::showArchive);
+    connect(m_mainBar, &MainBar::openAgorix, this, &DashboardMainWidget::showAgorix);
+    connect(m_mainBar, &MainBar::openCatalog, this, &DashboardMainWidget::showCatalog);
+    connect(m_mainBar, &MainBar::openDashboard, this, [this](const QString &id) { showDashboard(id); });
+
+    m_dashGrid = buildGrid();
+    connect(m_dashGrid, &BookGridWidget::reloadIssues, this, &DashboardMainWidget::reloadIssues);
+    m_booksGrid = buildGrid();
+
+    // The web area's page, with its first page loading at once.
+    m_webPage = new WebCatalog;
+    m_webPage->setObjectName(QStringLiteral("webCatalog"));
+    m_webPage->loadAgorixPage();
+
+    m_pages = new QStackedLayout;
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_dashGrid);
+    m_pages->addWidget(m_booksGrid);
+    m_pages->addWidget(m_webPage);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    setLayout(row);
+    row->addWidget(m_mainBar);
+    row->addLayout(m_pages);
+
+    m_syncPopup = new SyncPopup(this);
+    connect(m_syncPopup, &SyncPopup::closePopup, this, &DashboardMainWidget::hideSyncPopup);
+    connect(m_syncPopup, &SyncPopup::startSync, this, &DashboardMainWidget::setSyncingState);
+    connect(m_syncPopup, &SyncPopup::stopSync, this, &DashboardMainWidget::setNotSyncedState);
+    m_syncPopup->hide();
+    connect(Sync::getInstance(), &Sync::synced, this, &DashboardMainWidget::setSyncedState);
+    connect(Sync::getInstance(), &Sync::notSynced, this, &DashboardMainWidget::setNotSyncedState);
+
+    startCheckSoftwareUpdate(true);
+
+    m_infoWidget = new InfoWidget(this);
+    connect(m_infoWidget, &InfoWidget::closeButtonClicked, this, &DashboardMainWidget::hideInfoWidget);
+    connect(m_infoWidget, &InfoWidget::markNotificationAsRead, this, &DashboardMainWidget::markNotificationAsRead);
+    connect(m_infoWidget, &InfoWidget::resetNotificationsCount, this,
+            &DashboardMainWidget::resetNotificationsCount);
+    connect(m_infoWidget, &InfoWidget::downloadNotificationAttachment, this,
+            &DashboardMainWidget::downloadNotificationAttachment);
+    connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
+    m_infoWidget->hide();
+}
+
+DashboardMainWidget::~DashboardMainWidget()
+{
+    qDeleteAll(m_bookInfos);
+    m_bookInfos.clear();
+    delete m_updateManager;
+}
+
+BookGridWidget *DashboardMainWidget::buildGrid()
+{
+    auto *grid = new BookGridWidget;
+    grid->setObjectName(QStringLiteral("bookGrid"));
+    grid->setStyleSheet(QLatin1String(kGridStyle));
+    connect(grid, &BookGridWidget::readIssue, this, &DashboardMainWidget::readIssue);
+    connect(grid, &BookGridWidget::downloadIssue, this, &DashboardMainWidget::downloadIssue);
+    connect(grid, &BookGridWidget::cancelDownload, this, &DashboardMainWidget::cancelDownload);
+    return grid;
+}
+
+void DashboardMainWidget::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void DashboardMainWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updatePopupsGeometry();
+}
+
+// ---- shelves ----
+
+namespace {
+
+BookInfo makeInfo(const QString &issueCode, const QString &title, const QString &authors,
+                  const QString &thumbnailPath, BookThumb::State state)
+{
+    BookInfo info;
+    info.issueCode = issueCode;
+    info.thumbnailPath = thumbnailPath;
+    info.title = title;
+    info.authors = authors;
+    info.state = state;
+    return info;
+}
+
+} // namespace
+
+void DashboardMainWidget::addIssueToDash(const QString &issueCode, const QString &title, const QString &authors,
+                                         const QString &thumbnailPath, BookThumb::State state)
+{
+    m_dashGrid->addBook(makeInfo(issueCode, title, authors, thumbnailPath, state));
+}
+
+void DashboardMainWidget::addIssueToBooks(const QString &issueCode, const QString &title, const QString &authors,
+                                          const QString &thumbnailPath, BookThumb::State state)
+{
+    m_booksGrid->addBook(makeInfo(issueCode, title, authors, thumbnailPath, state));
+}
+
+void DashboardMainWidget::addStretchToDashGrid()
+{
+    m_dashGrid->addStretch();
+}
+
+void DashboardMainWidget::addStretchToBooksGrid()
+{
+    m_booksGrid->addStretch();
+}
+
+void DashboardMainWidget::clearGrids()
+{
+    m_dashGrid->clear();
+    m_booksGrid->clear();
+}
+
+void DashboardMainWidget::updateIssueThumb(const QString &issueCode)
+{
+    m_dashGrid->updateIssueThumb(issueCode);
+}
+
+void DashboardMainWidget::updateBooksIssueThumb(const QString &issueCode)
+{
+    m_booksGrid->updateIssueThumb(issueCode);
+}
+
+int DashboardMainWidget::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+BookGridWidget *DashboardMainWidget::shownGrid() const
+{
+    QWidget *shown = m_pages->currentWidget();
+    if (shown == m_dashGrid)
+        return m_dashGrid;
+    if (shown == m_booksGrid)
+        return m_booksGrid;
+    return nullptr;
+}
+
+void DashboardMainWidget::setBookInfoState(const QString &issueCode, BookThumb::State state)
+{
+    if (BookGridWidget *grid = shownGrid())
+        grid->setBookInfoState(issueCode, state);
+}
+
+namespace {
+
+// value out of maxValue as millionths, in 64 bits, truncated toward zero.
+int millionths(qlonglong value, qlonglong maxValue)
+{
+    return int(qint64(value) * qint64(1000000) / qint64(maxValue));
+}
+
+} // namespace
+
+void DashboardMainWidget::setProgressBar(const QString &issueCode, qlonglong value, qlonglong maxValue)
+{
+    if (maxValue <= 0)
+        return;
+    if (BookGridWidget *grid = shownGrid())
+        grid->setProgressBar(issueCode, millionths(value, maxValue), 1000000);
+}
+
+void DashboardMainWidget::setProgressBarIndeterminate(const QString &)
+{
+    // The tile shows its own busy bar while waiting and unpacking.
+}
+
+void DashboardMainWidget::setEPubProgressBar(const QString &id, qlonglong value, qlonglong maxValue)
+{
+    if (maxValue > 0 && m_ePubInfo && m_ePubInfo->isVisible())
+        m_ePubInfo->setProgressBar(id, millionths(value, maxValue), 1000000);
+}
+
+void DashboardMainWidget::setEPubProgressBarIndeterminate(const QString &id)
+{
+    if (m_ePubInfo && m_ePubInfo->isVisible())
+        m_ePubInfo->setProgressBarIndeterminate(id);
+}
+
+void DashboardMainWidget::setEPubInfoState(const QString &p_id, EPubInfo::State p_state)
+{
+    if (m_ePubInfo)
+        m_ePubInfo->setState(p_id, p_state);
+}
+
+// ---- pages ----
+
+void DashboardMainWidget::showDashboard(const QString &buttonId)
+{
+    if (buttonId == QLatin1String("dash"))
+        m_pages->setCurrentWidget(m_dashGrid);
+    else if (buttonId == QLatin1String("books"))
+        m_pages->setCurrentWidget(m_booksGrid);
+    m_mainBar->deselectAllButtons();
+    m_mainBar->setButtonSelected(buttonId, true);
+}
+
+void DashboardMainWidget::showCatalog()
+{
+    showDashboard(QStringLiteral("dash"));
+}
+
+QWidget *DashboardMainWidget::webPage() const
+{
+    return m_webPage;
+}
+
+void DashboardMainWidget::showAgorix()
+{
+    m_pages->setCurrentWidget(m_webPage);
+    m_webPage->loadRedirectPage();
+    m_mainBar->setAgorixButtonSelected(true);
+}
+
+void DashboardMainWidget::showArchive()
+{
+    if (!m_archiveController)
+        return;
+    m_archiveController->resetFilter();
+    m_archiveController->resetOrder();
+    m_archiveController->quitSelectionMode();
+    m_archiveController->loadArchiveContents();
+    if (QWidget *page = m_archiveController->getMainWidget())
+        m_pages->setCurrentWidget(page);
+}
+
+void DashboardMainWidget::setArchiveController(ArchiveController *controller)
+{
+    if (!controller)
+        return;
+    if (!m_archiveController) {
+        m_archiveController = controller;
+        connect(Sync::getInstance(), &Sync::synced, controller, &ArchiveController::loadArchiveContents);
+        connect(controller, &ArchiveController::showFilterWidget, this, &DashboardMainWidget::showFilterWidget);
+    }
+    if (m_pages->count() <= ArchivePage) {
+        if (QWidget *page = controller->getMainWidget())
+            m_pages->addWidget(page);
+    }
+}
+
+// ---- other slots ----
+
+void DashboardMainWidget::setNotifications(const QList<Notification> &notifications)
+{
+    m_infoWidget->setNotifications(notifications);
+}
+
+void DashboardMainWidget::notificationsCount(int p_count)
+{
+    if (m_featureButton)
+        m_featureButton->setNotificationsCount(p_count);
+}
+
+void DashboardMainWidget::showEPubs(const QVariantList &)
+{
+    TabContentsDbManager::getInstance()->deleteAllEPubs();
+}
+
+void DashboardMainWidget::showEPubsFromDb()
+{
+}
+
+void DashboardMainWidget::openDashboardFeature(const QString &url)
+{
+    QDesktopServices::openUrl(QUrl(SSO::getInstance()->buildCookieTokenUrl(url), QUrl::TolerantMode));
+}
+
+void DashboardMainWidget::closeApplication()
+{
+    QCoreApplication::quit();
+}
+
+void DashboardMainWidget::showBookInfo(const QString &issueCode, const QString &label, const QString &cover)
+{
+    QVariantMap record;
+    record.insert(QStringLiteral("issue_code"), issueCode);
+    record.insert(QStringLiteral("label"), label);
+    record.insert(QStringLiteral("cover"), cover);
+    Q_UNUSED(record)
+}
+
+QSize DashboardMainWidget::getSize() const
+{
+    return size();
+}
+
+QPoint DashboardMainWidget::getPosition() const
+{
+    return pos();
+}

@@ -1,0 +1,66 @@
+#include "shell/dashboard/userspace.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+UserSpace::UserSpace(QWidget *parent)
+    : QWidget(parent)
+{
+    build(QString(), QString(), QString(), false);
+}
+
+UserSpace::UserSpace(const QString &name, const QString &greeting, const QString &picturePath, QWidget *parent)
+    : QWidget(parent)
+{
+    build(name, greeting, picturePath, true);
+}
+
+void UserSpace::build(const QString &name, const QString &greeting, const QString &picturePath,
+                      bool withTexts)
+{
+    setFixedSize(225, 80);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAutoFillBackground(true);
+    QPalette p(palette());
+    p.setBrush(QPalette::Window, QBrush(QColor(QStringLiteral("#00FFFFFF"))));
+    setPalette(p);
+
+    m_picture = new QLabel;
+    m_picture->setFixedSize(60, 60);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setEnabled(true);
+    if (!picturePath.isEmpty()) {
+        m_pixmap = QPixmap(picturePath).scaled(58, 58, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_picture->setPixmap(m_pixmap);
+    }
+
+    const QString style = QStringLiteral("text-align: left; color: #3f3f3f");
+    m_greeting = new QLabel;
+    m_name = new QLabel;
+    for (QLabel *l : {m_greeting, m_name}) {
+        l->setStyleSheet(style);
+        l->setAlignment(Qt::AlignVCenter);
+        l->setFixedHeight(20);
+        l->setEnabled(false);
+    }
+    if (withTexts) {
+        m_greeting->setText(greeting);
+        m_name->setText(QStringLiteral("<b>") + name + QStringLiteral("</b>"));
+    }
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->setContentsMargins(10, 0, 0, 0);
+    texts->addStretch(1);
+    texts->addWidget(m_greeting, 0, Qt::AlignVCenter);
+    texts->addSpacing(3);
+    texts->addWidget(m_name, 0, Qt::AlignVCenter);
+    texts->addStretch(1);
+
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(0);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->addWidget(m_picture);
+    row->addLayout(texts, 1);
+}

@@ -1,0 +1,122 @@
+#include "testsupport/testsupport.h"
+
+#include "foundation/filemanager.h"
+#include "reader/pageimageplan.h"
+
+#include <QtTest>
+
+namespace {
+
+// "page@zoom:type" for each request, in order.
+QString describe(const QList<PageImagePlan::Request> &requests)
+{
+    QStringList parts;
+    for (const PageImagePlan::Request &r : requests)
+        parts << QStringLiteral("%1@%2:%3").arg(r.page).arg(r.zoom).arg(r.type);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// Which images a shown page or spread asks for, and which it drops.
+class TestPageImagePlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requests_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("single 11 at 200") << 11 << 0 << 200 << 20 << "11@100:0 11@200:2 12@100:0 12@200:2";
+        QTest::newRow("single 0 as 1") << 0 << 0 << 120 << 20 << "1@100:0 1@120:2 2@100:0 2@120:2";
+        QTest::newRow("single, last page at 80") << 10 << 0 << 80 << 10 << "10@100:0";
+        QTest::newRow("single at 80: no zoom images") << 3 << 0 << 80 << 10 << "3@100:0 4@100:0";
+        QTest::newRow("single at exactly 100") << 3 << 0 << 100 << 10 << "3@100:0 3@100:2 4@100:0 4@100:2";
+        QTest::newRow("double [4, 5] at 200") << 4 << 1 << 200 << 10 << "4@100:0 5@100:0 4@200:2 5@200:2";
+        QTest::newRow("double first spread at 80") << 0 << 1 << 80 << 10 << "1@100:0 2@100:0";
+        QTest::newRow("double [4, 5], N 5") << 4 << 1 << 150 << 5 << "4@100:0 5@100:0 4@150:2 5@150:2";
+        QTest::newRow("double [10, none], N 10") << 10 << 1 << 150 << 10 << "10@100:0 10@150:2";
+        QTest::newRow("empty issue") << 1 << 0 << 200 << 0 << "";
+        QTest::newRow("far beyond the issue") << 2000000000 << 1 << 200 << 10 << "";
+        QTest::newRow("far below the issue") << -2000000000 << 0 << 200 << 10 << "";
+    }
+    void requests()
+    {
+        QFETCH(int, page);
+        QFETCH(int, mode);
+        QFETCH(int, zoom);
+        QFETCH(int, count);
+        const PageImagePlan::Plan plan = PageImagePlan::plan(page, mode, zoom, count);
+        QTEST(describe(plan.requests), "expected");
+        // Drops name pages of the issue only, and never a requested image.
+        for (const QString &id : plan.removals) {
+            const int p = RenderId::page(id);
+            QVERIFY2(p >= 1 && p <= count, qPrintable(id));
+            for (const PageImagePlan::Request &r : plan.requests)
+                QVERIFY2(RenderId::forPage(r.page, r.zoom) != id, qPrintable(id));
+        }
+    }
+
+    void turningAPageDropsTheOthers()
+    {
+        // From page 10 to page 11, single pages at 200 %.
+        const PageImagePlan::Plan plan = PageImagePlan::plan(11, 0, 200, 20);
+        QVERIFY(plan.removals.contains("rc-10-100"));
+        QVERIFY(plan.removals.contains("rc-10-zoom"));
+        QVERIFY(plan.removals.contains("rc-13-100"));
+        QVERIFY(plan.removals.contains("rc-20-zoom"));
+        QVERIFY(plan.removals.contains("rc-2-100"));
+        QVERIFY(!plan.removals.contains("rc-11-100"));
+        QVERIFY(!plan.removals.contains("rc-12-zoom"));
+    }
+
+    void spreadKeepsThePageBeforeIt()
+    {
+        // Page c - 1 of a spread is neither requested nor dropped.
+        const PageImagePlan::Plan plan = PageImagePlan::plan(4, 1, 200, 10);
+        QVERIFY(!plan.removals.contains("rc-3-100"));
+        QVERIFY(!plan.removals.contains("rc-3-zoom"));
+        for (const char *id : {"rc-1-100", "rc-2-100", "rc-6-100", "rc-7-zoom", "rc-10-100", "rc-2-zoom"})
+            QVERIFY2(plan.removals.contains(QLatin1String(id)), id);
+    }
+
+    void belowHundredKeepsZoomImages()
+    {
+        const PageImagePlan::Plan plan = PageImagePlan::plan(5, 0, 60, 10);
+        for (const QString &id : plan.removals)
+            QCOMPARE(RenderId::kind(id), RenderId::KindFull);
+        QVERIFY(plan.removals.contains("rc-4-100"));
+    }
+
+    void queueForTheIssue()
+    {
+        const PageImagePlan::Plan plan = PageImagePlan::plan(3, 0, 200, 10);
+        const RenderQueueList queue = PageImagePlan::renderQueue(plan, QStringLiteral("ISSUE1"));
+        QCOMPARE(queue.size(), 4);
+        QCOMPARE(queue.at(0).renderId, QStringLiteral("rc-3-100"));
+        QCOMPARE(queue.at(0).type, int(RenderQueueElement::TypeFull));
+        QCOMPARE(queue.at(1).renderId, QStringLiteral("rc-3-zoom"));
+        QCOMPARE(queue.at(1).zoom, 200);
+        QCOMPARE(queue.at(1).type, int(RenderQueueElement::TypeZoom));
+        QCOMPARE(queue.at(2).filePath, FileManager::getPageFilePath(QStringLiteral("ISSUE1"), 4));
+        QCOMPARE(queue.at(2).pageIndex, 0);
+        QVERIFY(!queue.at(2).clipRect.isValid());
+    }
+
+    void widerWindows()
+    {
+        PageImagePlan::Windows w;
+        w.before100 = 1;
+        w.after100 = 2;
+        const PageImagePlan::Plan plan = PageImagePlan::plan(5, 0, 80, 10, w);
+        QCOMPARE(describe(plan.requests), QStringLiteral("5@100:0 6@100:0 4@100:0 7@100:0"));
+    }
+};
+
+APP_TEST_CLASS(TestPageImagePlan)
+#include "tst_pageimageplan.moc"

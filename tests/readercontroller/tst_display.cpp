@@ -1,0 +1,221 @@
+// Opening an issue, page display, navigation, display mode and zoom, with
+// the real reader screen and the renderer drawing the book's PDF pages.
+#include "readerfixture.h"
+
+#include "foundation/editionconfig.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+class TestReaderDisplay : public QObject
+{
+    Q_OBJECT
+private:
+    ReaderFixture f;
+    ReaderController *c() const { return f.controller; }
+    IssueManager *issue() const { return IssueManager::getInstance(); }
+    QString labelOf(int position) const { return issue()->getPageLabelByPosition(position); }
+    // The view's scale is kept in single precision.
+    bool scaleIs(int percent) const { return qAbs(f.view()->getScale() - percent / 100.0) < 1e-5; }
+    void goToSinglePage(int position)
+    {
+        emit f.toolBar()->displayModeChanged(DisplayModeSingle);
+        emit f.screen()->pageSelectedByPreview(position);
+        QCOMPARE(c()->getCurrentPage(), position);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.start());
+        f.openIssue();
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    void openingShowsTheFirstSpreadRendered()
+    {
+        QCOMPARE(c()->getDisplayMode(), DisplayModeDouble);
+        QCOMPARE(c()->getCurrentPage(), 0);
+        QVERIFY(c()->getZoom() >= EditionConfig::getMinZoom());
+        QVERIFY(c()->getZoom() <= EditionConfig::getMaxZoom());
+        QVERIFY(scaleIs(c()->getZoom()));
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral(" - ") + EditionConfig::getAppTitle()));
+        // The first spread: nothing on the left, page 1 on the right.
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        QVERIFY(f.showsInk(PagePositionRight));
+        QVERIFY(!f.view()->getLeftPage());
+        QVERIFY(c()->getCurrentPageId(PagePositionLeft).isEmpty());
+        QCOMPARE(c()->getCurrentPageId(PagePositionRight), issue()->getPageIdByPosition(1));
+    }
+
+    void reopeningEmptiesTheRendererFirst()
+    {
+        QVERIFY(TestSupport::waitUntil([&] { return !f.renderer->cachedIds().isEmpty(); }));
+        IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
+        c()->setMainWindow(f.window.get());
+        c()->reset();
+        // Still in spread mode: the reset asks for no image, so both the
+        // queue and the cache are empty now.
+        QVERIFY(f.renderer->cachedIds().isEmpty());
+        QVERIFY(f.renderer->queuedRequests().isEmpty());
+        c()->fitZoomToView();
+        c()->extendSceneRect();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+    }
+
+    void spreadsAreWalkedForwardAndBack()
+    {
+        QSignalSpy next(f.toolBar(), &ReaderToolBar::nextPageClicked);
+        emit f.toolBar()->nextPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 2);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(2));
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 2));
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 3));
+        QVERIFY(f.showsInk(PagePositionLeft));
+
+        emit f.screen()->nextPage();
+        QCOMPARE(c()->getCurrentPage(), 4);
+        emit f.screen()->previousPage();
+        emit f.toolBar()->previousPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 0);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(1));
+        // Nothing before the first spread.
+        emit f.toolBar()->previousPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 0);
+
+        // An odd current page set from outside steps back to the first spread.
+        c()->setCurrentPage(1);
+        emit f.toolBar()->previousPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 0);
+
+        // The last spread of an even page count: [12, none].
+        emit f.screen()->pageSelectedByPreview(11);
+        QCOMPARE(c()->getCurrentPage(), 10);
+        emit f.toolBar()->nextPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 12);
+        QVERIFY(!f.view()->getRightPage());
+        emit f.toolBar()->nextPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 12);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 12));
+    }
+
+    void switchingModeFollowsThePageField()
+    {
+        f.toolBar()->setCurrentPageNumber(labelOf(5));
+        emit f.toolBar()->displayModeChanged(DisplayModeSingle);
+        QCOMPARE(c()->getDisplayMode(), DisplayModeSingle);
+        QCOMPARE(c()->getCurrentPage(), 5);
+        QVERIFY(!f.view()->getRightPage());
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 5));
+        QVERIFY(f.showsInk(PagePositionLeft));
+        // The tool bar's buttons drive the same switch.
+        f.toolBar()->setDisplayMode(DisplayModeDouble);
+        QCOMPARE(c()->getDisplayMode(), DisplayModeDouble);
+        QCOMPARE(c()->getCurrentPage(), 4);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 5));
+    }
+
+    void singlePagesAreWalkedToBothEnds()
+    {
+        goToSinglePage(1);
+        emit f.toolBar()->previousPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 1);
+        emit f.toolBar()->nextPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 2);
+        QCOMPARE(c()->getCurrentPageId(PagePositionRight), c()->getCurrentPageId(PagePositionLeft));
+        emit f.screen()->pageSelectedByPreview(ReaderFixture::PageCount);
+        emit f.screen()->nextPage();
+        QCOMPARE(c()->getCurrentPage(), ReaderFixture::PageCount);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, ReaderFixture::PageCount));
+    }
+
+    void pagesAreChosenByIdAndLabel()
+    {
+        goToSinglePage(3);
+        emit f.screen()->pageSelected(issue()->getPageIdByPosition(7));
+        QCOMPARE(c()->getCurrentPage(), 7);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(7));
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 7));
+
+        emit f.toolBar()->pageSelected(labelOf(9));
+        QCOMPARE(c()->getCurrentPage(), 9);
+
+        // A label no page has: one warning, the reader stays.
+        TestSupport::LogRecorder log;
+        emit f.toolBar()->pageSelected(QStringLiteral("no such label"));
+        QCOMPARE(c()->getCurrentPage(), 9);
+        QVERIFY(log.contains(QStringLiteral("ReaderController::pageSelectedByToolbar() label: \"no such label\"")));
+
+        // A page id that does not exist shows the first page.
+        emit f.screen()->pageSelected(QStringLiteral("987654"));
+        QCOMPARE(c()->getCurrentPage(), 1);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 1));
+    }
+
+    void zoomStepsRenderTheZoomImage()
+    {
+        goToSinglePage(2);
+        c()->setZoomValue(100);
+        QCOMPARE(c()->getZoom(), 100);
+        emit f.toolBar()->zoomUpClicked();
+        QCOMPARE(c()->getZoom(), 120);
+        QVERIFY(scaleIs(120));
+        // The rendered page image at the zoom reaches the scene.
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->pageZoom(2) == 120; }, 20000));
+        QVERIFY(TestSupport::waitUntil([&] {
+            PageGraphicsPixmap *p = f.view()->getLeftPage();
+            return p && p->pixmap().width() >= ReaderFixture::pageWidth(2) * 1.2 - 2;
+        }, 20000));
+        QVERIFY(f.showsInk(PagePositionLeft));
+        emit f.toolBar()->zoomDownClicked();
+        emit f.toolBar()->zoomDownClicked();
+        QCOMPARE(c()->getZoom(), 80);
+        QVERIFY(scaleIs(80));
+
+        // At the limits the buttons change nothing.
+        c()->setZoomValue(EditionConfig::getMaxZoom());
+        emit f.toolBar()->zoomUpClicked();
+        QCOMPARE(c()->getZoom(), EditionConfig::getMaxZoom());
+        c()->setZoomValue(30);
+        emit f.toolBar()->zoomDownClicked();
+        QCOMPARE(c()->getZoom(), EditionConfig::getMinZoom());
+        emit f.toolBar()->zoomDownClicked();
+        QCOMPARE(c()->getZoom(), EditionConfig::getMinZoom());
+        // The slider follows, and its echo changes nothing.
+        emit f.toolBar()->zoomValueChanged(150);
+        QCOMPARE(c()->getZoom(), 150);
+        c()->setZoomValue(100);
+    }
+
+    void leavingForTheDashboardResetsThePageField()
+    {
+        goToSinglePage(6);
+        QSignalSpy dashboard(c(), &ReaderController::showDashboard);
+        emit f.toolBar()->dashboardClicked();
+        QCOMPARE(dashboard.count(), 1);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(1));
+        QCOMPARE(c()->getCurrentPage(), 6);
+    }
+
+    void aMissingPageFileLeavesTheReaderGoing()
+    {
+        goToSinglePage(3);
+        const QString path = FileManager::getPageFilePath(ReaderFixture::issueCode(), 5);
+        const QString aside = path + QStringLiteral(".aside");
+        QVERIFY(QFile::rename(path, aside));
+        emit f.toolBar()->nextPageClicked();
+        emit f.toolBar()->nextPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 5);
+        // The thumbnail stays; the next page renders as usual.
+        QVERIFY(f.view()->getLeftPage());
+        QTest::qWait(200);
+        QVERIFY(!f.showsRenderedImage(PagePositionLeft, 5));
+        emit f.toolBar()->nextPageClicked();
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 6));
+        QVERIFY(QFile::rename(aside, path));
+    }
+};
+
+APP_TEST_CLASS(TestReaderDisplay)
+#include "tst_display.moc"

@@ -1,0 +1,272 @@
+#include "indexesfixture.h"
+#include "testsupport/testsupport.h"
+
+#include "extras/vitrinexpandbutton.h"
+#include "readerscreen/previews/previewelement.h"
+#include "readerscreen/previews/slidermainwidget.h"
+#include "readerscreen/previews/vitrinmainwidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QList<PagePreview> previews(const QList<int> &positions, const QString &thumb = QString())
+{
+    QList<PagePreview> list;
+    for (int p : positions)
+        list << PagePreview{thumb, p, QStringLiteral("L%1").arg(p)};
+    return list;
+}
+
+QString shape(const QList<PreviewElement *> &tiles)
+{
+    QStringList parts;
+    for (PreviewElement *t : tiles)
+        parts << QStringLiteral("%1|%2").arg(t->leftPosition()).arg(t->rightPosition());
+    return parts.join(' ');
+}
+
+QStringList iconTypes(QHBoxLayout *row)
+{
+    QStringList types;
+    for (int i = 0; i < row->count(); ++i) {
+        if (QWidget *w = row->itemAt(i)->widget())
+            types << w->property("extraType").toString();
+    }
+    return types;
+}
+
+} // namespace
+
+class TestPreviews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
+            auto *button = new VitrinExpandButton(parent);
+            QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, clicked);
+            return button;
+        });
+        QVERIFY(IndexesFixture::openSampleBook(QStringLiteral("PVBOOK")));
+    }
+
+    void spreads_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("empty") << QList<int>{} << QString();
+        QTest::newRow("one") << QList<int>{1} << "-1|1";
+        QTest::newRow("four") << QList<int>{0, 1, 2, 3} << "-1|0 1|2 3|-1";
+        QTest::newRow("five") << QList<int>{1, 2, 3, 4, 5} << "-1|1 2|3 4|5";
+    }
+    void spreads()
+    {
+        QFETCH(QList<int>, positions);
+        QFETCH(QString, tiles);
+        VitrinMainWidget grid;
+        SliderMainWidget slider;
+        grid.loadPreviews(previews(positions));
+        slider.loadPreviews(previews(positions));
+        QCOMPARE(shape(grid.tiles()), tiles);
+        QCOMPARE(shape(slider.tiles()), tiles);
+        QCOMPARE(grid.container()->layout()->count(), grid.tiles().size());
+    }
+
+    void clicks()
+    {
+        VitrinMainWidget grid;
+        SliderMainWidget slider;
+        grid.loadPreviews(previews({1, 2, 3, 4}));
+        slider.loadPreviews(previews({1, 2, 3, 4}));
+        QSignalSpy gridClicks(&grid, &VitrinMainWidget::previewClicked);
+        QSignalSpy sliderClicks(&slider, &SliderMainWidget::previewClicked);
+        QTest::mousePress(grid.tiles().at(0), Qt::LeftButton);
+        QTest::mousePress(grid.tiles().at(1), Qt::RightButton);
+        QTest::mousePress(slider.tiles().at(2), Qt::LeftButton);
+        QCOMPARE(gridClicks.size(), 2);
+        QCOMPARE(gridClicks.at(0).at(0).toInt(), 1);
+        QCOMPARE(gridClicks.at(1).at(0).toInt(), 2);
+        QCOMPARE(sliderClicks.size(), 1);
+        QCOMPARE(sliderClicks.at(0).at(0).toInt(), 4);
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<int>("select");
+        QTest::addColumn<QString>("selected");  // one flag per tile
+        QTest::newRow("middle") << QList<int>{1, 2, 3, 4, 5} << 3 << "010";
+        QTest::newRow("first") << QList<int>{1, 2, 3, 4, 5} << 1 << "100";
+        QTest::newRow("after lone left page") << QList<int>{1, 2, 3, 4} << 5 << "001";
+        QTest::newRow("before first") << QList<int>{1, 2, 3} << 0 << "10";
+        QTest::newRow("no page") << QList<int>{1, 2, 3} << 9 << "00";
+    }
+    void selection()
+    {
+        QFETCH(QList<int>, positions);
+        QFETCH(int, select);
+        QFETCH(QString, selected);
+        for (int panel = 0; panel < 2; ++panel) {
+            VitrinMainWidget grid;
+            SliderMainWidget slider;
+            grid.loadPreviews(previews(positions));
+            slider.loadPreviews(previews(positions));
+            QList<PreviewElement *> tiles = panel == 0 ? grid.tiles() : slider.tiles();
+            if (panel == 0)
+                grid.selectPreview(select);
+            else
+                slider.selectPreview(select);
+            QString flags;
+            for (PreviewElement *t : tiles) {
+                flags += t->isSelected() ? '1' : '0';
+                QCOMPARE(t->styleSheet(), t->isSelected() ? QStringLiteral("PreviewElement{border: 2px solid #0073cf}")
+                                                          : QStringLiteral("PreviewElement{border-style: none}"));
+            }
+            QCOMPARE(flags, selected);
+        }
+    }
+
+    void selectionScrollsIntoView()
+    {
+        VitrinMainWidget grid;
+        grid.resize(300, 300);
+        QList<int> positions;
+        for (int p = 1; p <= 40; ++p)
+            positions << p;
+        grid.loadPreviews(previews(positions));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.selectPreview(40);
+        QVERIFY(grid.scrollArea()->verticalScrollBar()->value() > 0);
+        QVERIFY(grid.tiles().last()->isSelected());
+    }
+
+    void hoverMark()
+    {
+        PreviewElement tile;
+        tile.setRightPage(QString(), 1, QStringLiteral("1"));
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QApplication::sendEvent(&tile, &enter);
+        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border: 2px solid #0073cf}"));
+        QApplication::sendEvent(&tile, &leave);
+        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border-style: none}"));
+        tile.setSelected(true);
+        QApplication::sendEvent(&tile, &enter);
+        QApplication::sendEvent(&tile, &leave);
+        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border: 2px solid #0073cf}"));
+    }
+
+    void thumbnails()
+    {
+        // A real thumbnail of the sample book, a missing file and a file
+        // that is not an image: the label shows in every case.
+        const QList<PagePreview> book = IssueManager::getInstance()->getPagePreviews();
+        QVERIFY(QFileInfo::exists(book.at(0).thumbPath));
+        const QString broken = QDir::current().filePath(QStringLiteral("broken.jpg"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not an image");
+        f.close();
+        PreviewElement tile;
+        tile.setLeftPage(QStringLiteral("/nonexistent/0001.jpg"), 1, QStringLiteral("i"));
+        tile.setRightPage(book.at(0).thumbPath, book.at(0).position, book.at(0).label);
+        QVERIFY(tile.leftImage()->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(tile.leftLabel()->text(), QStringLiteral("i"));
+        const QPixmap shown = tile.rightImage()->pixmap(Qt::ReturnByValue);
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() <= 80 && shown.height() <= 100);
+        QVERIFY(shown.width() == 80 || shown.height() == 100);
+        PreviewElement other;
+        other.setLeftPage(broken, 2, QStringLiteral("ii"));
+        QVERIFY(other.leftImage()->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(other.leftLabel()->text(), QStringLiteral("ii"));
+    }
+
+    void extrasIcons()
+    {
+        // One icon per kind of extra content, in the order of the first area
+        // of each kind, never for "richText".
+        IssueManager *im = IssueManager::getInstance();
+        int checked = 0;
+        for (int p = 1; p <= im->getPageCount(); ++p) {
+            QStringList expected;
+            for (const QString &id : im->getAreaIdsByPosition(p)) {
+                const QString type = im->getArea(id).value("extra_type").toString();
+                if (type != QLatin1String("richText") && !expected.contains(type))
+                    expected << type;
+            }
+            PreviewElement tile;
+            tile.setLeftPage(QString(), p, QString());
+            QCOMPARE(iconTypes(tile.leftIconRow()), expected);
+            checked += expected.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(checked > 0);
+    }
+
+    void expandButton()
+    {
+        VitrinMainWidget grid;
+        QVERIFY(grid.expandButton());
+        grid.resize(300, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.expandButton()->pos(), QPoint(10, 191));
+        QSignalSpy expand(&grid, &VitrinMainWidget::expandClicked);
+        QTest::mouseClick(grid.expandButton(), Qt::LeftButton);
+        QCOMPARE(expand.size(), 1);
+    }
+
+    void reloadReplacesTiles()
+    {
+        VitrinMainWidget grid;
+        SliderMainWidget slider;
+        const QList<PagePreview> book = IssueManager::getInstance()->getPagePreviews();
+        grid.loadPreviews(book);
+        slider.loadPreviews(book);
+        QPointer<PreviewElement> old = grid.tiles().first();
+        grid.loadPreviews(book);
+        slider.loadPreviews(book);
+        QCOMPARE(grid.tiles().size(), 1 + book.size() / 2);
+        QCOMPARE(grid.container()->layout()->count(), grid.tiles().size());
+        QCOMPARE(slider.container()->layout()->count(), slider.tiles().size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+        QCOMPARE(grid.container()->findChildren<PreviewElement *>().size(), grid.tiles().size());
+    }
+
+    void reloadFromOwnClick()
+    {
+        // A receiver that reloads the panel while the pressed tile is still
+        // inside its press handler.
+        SliderMainWidget slider;
+        slider.loadPreviews(previews({1, 2, 3}));
+        connect(&slider, &SliderMainWidget::previewClicked, this,
+                [&](int) { slider.loadPreviews(previews({1, 2, 3, 4, 5})); });
+        QTest::mousePress(slider.tiles().at(1), Qt::LeftButton);
+        QCOMPARE(slider.tiles().size(), 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(slider.container()->findChildren<PreviewElement *>().size(), 3);
+    }
+
+    void emptyBook()
+    {
+        VitrinMainWidget grid;
+        grid.loadPreviews(previews({1, 2}));
+        grid.loadPreviews({});
+        QVERIFY(grid.tiles().isEmpty());
+        grid.selectPreview(1);
+        QCOMPARE(grid.container()->layout()->count(), 0);
+    }
+};
+
+APP_TEST_CLASS(TestPreviews)
+#include "tst_previews.moc"

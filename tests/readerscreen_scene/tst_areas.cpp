@@ -1,0 +1,285 @@
+// The area items of the page scene, on hand-made maps and on the areas of
+// the sample textbook.
+
+#include "scenefixture.h"
+
+#include "issuedata/issuemanager.h"
+#include "readerscreen/gallerywidget.h"
+#include "readerscreen/iconextracontent.h"
+#include "readerscreen/scene/area.h"
+#include "readerscreen/scene/readerview.h"
+#include "readerscreen/videowidget.h"
+#include "testsupport/testsupport.h"
+
+#include <QGraphicsScene>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+namespace {
+
+// Lets every area through the teacher-contents check while it lives.
+struct TeacherView {
+    explicit TeacherView(bool teacher = true)
+    {
+        IssueManager::setTeacherFlagProvider([teacher] { return teacher; });
+        IssueManager::resetTeacherFlag();
+    }
+    ~TeacherView()
+    {
+        IssueManager::setTeacherFlagProvider(nullptr);
+        IssueManager::resetTeacherFlag();
+    }
+};
+
+QVariantMap areaMap(const QString &viewMode, const QString &extraType)
+{
+    return {{"id", "a1"}, {"x", 0.5}, {"y", 0.25}, {"width", 0.1}, {"height", 0.2}, {"x_norm", 1.0},
+            {"y_norm", 1.0}, {"view_mode", viewMode}, {"extra_type", extraType}};
+}
+
+template <typename T>
+int childrenOf(const QGraphicsItem *item)
+{
+    int n = 0;
+    for (QGraphicsItem *child : item->childItems()) {
+        if (dynamic_cast<T *>(child))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class TestSceneAreas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void contentByViewMode_data();
+    void contentByViewMode();
+    void withoutPageNothingIsKept();
+    void emptyMapGivesNothing();
+    void iconClickRelaysAreaClicked();
+    void unexistingFileRelayed();
+    void sampleBookAreasLieOnTheirPage();
+    void restrictedAreasForTeachersOnly();
+};
+
+void TestSceneAreas::placement_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("right page") << false << QRectF(300, -210, 60, 168);
+    QTest::newRow("left page, double") << true << QRectF(-300, -210, 60, 168);
+}
+
+void TestSceneAreas::placement()
+{
+    QFETCH(bool, left);
+    QFETCH(QRectF, rect);
+    TeacherView teacher;
+    ReaderView view;
+    if (left) {
+        view.setLeftImage(solid(1000, 1400), 600);
+        view.addLeftArea(areaMap("none", "link"));
+    } else {
+        view.setRightImage(solid(1000, 1400), 600);
+        view.addRightArea(areaMap("none", "link"));
+    }
+    const QList<Area *> areas = view.getAreas(left ? PagePositionLeft : PagePositionRight);
+    QCOMPARE(areas.size(), 1);
+    Area *area = areas.first();
+    const QRectF g = area->geometry();
+    QVERIFY2(qAbs(g.x() - rect.x()) < 1e-9 && qAbs(g.y() - rect.y()) < 1e-9, qPrintable(QString::number(g.x())));
+    QVERIFY(qAbs(g.width() - rect.width()) < 1e-9 && qAbs(g.height() - rect.height()) < 1e-9);
+    QCOMPARE(area->zValue(), 200.0);
+    QCOMPARE(area->scene(), view.scene());
+    QCOMPARE(area->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!area->parentItem());
+}
+
+void TestSceneAreas::contentByViewMode_data()
+{
+    QTest::addColumn<QString>("viewMode");
+    QTest::addColumn<QString>("extraType");
+    QTest::addColumn<int>("videos");
+    QTest::addColumn<int>("galleries");
+    QTest::addColumn<int>("icons");
+    QTest::newRow("inplace video") << "inplace" << "video" << 1 << 0 << 0;
+    QTest::newRow("thumbnail video") << "thumbnail" << "video" << 1 << 0 << 0;
+    QTest::newRow("thumbnail gallery") << "thumbnail" << "gallery" << 0 << 1 << 0;
+    QTest::newRow("inplace audio") << "inplace" << "audio" << 0 << 0 << 0;
+    QTest::newRow("icon video") << "icon" << "video" << 0 << 0 << 1;
+    QTest::newRow("Inplace video") << "Inplace" << "video" << 0 << 0 << 0;
+    QTest::newRow("clear") << "clear" << "richText" << 0 << 0 << 0;
+    QTest::newRow("unknown") << "floating" << "hologram" << 0 << 0 << 0;
+}
+
+void TestSceneAreas::contentByViewMode()
+{
+    QFETCH(QString, viewMode);
+    QFETCH(QString, extraType);
+    QFETCH(int, videos);
+    QFETCH(int, galleries);
+    QFETCH(int, icons);
+    TeacherView teacher;
+    ReaderView view;
+    view.setRightImage(solid(1000, 1400), 600);
+    view.addRightArea(areaMap(viewMode, extraType));
+    QCOMPARE(view.getAreas(PagePositionRight).size(), 1);
+    Area *area = view.getAreas(PagePositionRight).first();
+    QCOMPARE(childrenOf<VideoWidget>(area), videos);
+    QCOMPARE(childrenOf<GalleryWidget>(area), galleries);
+    QCOMPARE(childrenOf<IconExtraContent>(area), icons);
+    for (QGraphicsItem *child : area->childItems()) {
+        if (auto *video = dynamic_cast<VideoWidget *>(child)) {
+            // Deferred: no player until the user starts it; fills the area.
+            QVERIFY(!video->mediaPlayer());
+            QCOMPARE(video->geometry(), QRectF(0, 0, 60, 168));
+        }
+        if (auto *icon = dynamic_cast<IconExtraContent *>(child))
+            QCOMPARE(icon->geometry(), QRectF(30 - 22, 84 - 22, 44, 44));
+    }
+}
+
+void TestSceneAreas::withoutPageNothingIsKept()
+{
+    TeacherView teacher;
+    ReaderView view;
+    view.addLeftArea(areaMap("icon", "video"));
+    view.addRightArea(areaMap("icon", "video"));
+    view.setLeftImage(solid(100, 100), 100);
+    view.setRightImage(solid(100, 100), 100);
+    QVERIFY(view.getAreas(PagePositionLeft).isEmpty());
+    QVERIFY(view.getAreas(PagePositionRight).isEmpty());
+    QCOMPARE(view.scene()->items().size(), 2);
+}
+
+void TestSceneAreas::emptyMapGivesNothing()
+{
+    Area area({});
+    area.placeOnPage(0.6, 0, -700, 1000, 1400);
+    QCOMPARE(area.geometry(), QRectF());
+    QVERIFY(area.childItems().isEmpty());
+}
+
+void TestSceneAreas::iconClickRelaysAreaClicked()
+{
+    TeacherView teacher;
+    ReaderView view;
+    view.resize(800, 600);
+    view.setRightImage(solid(1000, 1400), 600);
+    view.addRightArea(areaMap("icon", "video"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy areaClicks(&view, &ReaderView::areaClicked);
+    QSignalSpy pageClicks(&view, &ReaderView::rightPageClicked);
+
+    const QRectF areaRect = view.getAreas(PagePositionRight).first()->sceneBoundingRect();
+    click(&view, view.mapFromScene(areaRect.center()));
+    QCOMPARE(areaClicks.count(), 1);
+    QCOMPARE(areaClicks.first().at(0).toString(), QStringLiteral("a1"));
+    // The release also counts as a click on the page, reported first.
+    QCOMPARE(pageClicks.count(), 1);
+}
+
+void TestSceneAreas::unexistingFileRelayed()
+{
+    TeacherView teacher;
+    ReaderView view;
+    view.resize(800, 600);
+    view.setRightImage(solid(1000, 1400), 600);
+    QVariantMap gallery = areaMap("inplace", "gallery");
+    gallery.insert("issueCode", "NOSUCHBOOK");
+    gallery.insert("definition", R"({"items":[{"fileName":"missing.jpg"}]})");
+    view.addRightArea(gallery);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy missing(&view, &ReaderView::unexistingFile);
+    Area *area = view.getAreas(PagePositionRight).first();
+    auto *widget = dynamic_cast<GalleryWidget *>(area->childItems().value(0));
+    QVERIFY(widget);
+    if (!widget->isFileMissing())
+        QSKIP("the gallery found its file");
+    click(&view, view.mapFromScene(area->sceneBoundingRect().center()));
+    QCOMPARE(missing.count(), 1);
+}
+
+void TestSceneAreas::sampleBookAreasLieOnTheirPage()
+{
+    QVERIFY(!openSampleBook().isEmpty());
+    TeacherView teacher;
+    IssueManager *im = IssueManager::getInstance();
+    const QMap<QString, QVariantMap> all = im->getAreas();
+    QVERIFY(!all.isEmpty());
+
+    int players = 0, icons = 0, checked = 0;
+    for (int position = 1; position <= im->getPageCount() && checked < 60; ++position) {
+        const QStringList ids = im->getAreaIdsByPosition(position);
+        if (ids.isEmpty())
+            continue;
+        ReaderView view;
+        view.setDisplayMode(position % 2 ? DisplayModeSingle : DisplayModeDouble);
+        view.setLeftImage(renderedPage(position), pageWidth(position));
+        const QRectF page = view.getLeftPage()->sceneBoundingRect();
+        for (const QString &id : ids) {
+            const QVariantMap map = im->getArea(id);
+            view.addLeftArea(map);
+            Area *area = view.getAreas(PagePositionLeft).last();
+            // The area's rectangle in page fractions, on the page image.
+            const double fx = map.value("x").toDouble() * map.value("x_norm").toDouble();
+            const double fy = map.value("y").toDouble() * map.value("y_norm").toDouble();
+            const double fw = map.value("width").toDouble() * map.value("x_norm").toDouble();
+            const double fh = map.value("height").toDouble() * map.value("y_norm").toDouble();
+            const QRectF expected(page.x() + fx * page.width(), page.y() + fy * page.height(), fw * page.width(),
+                                  fh * page.height());
+            const QRectF g = area->geometry();
+            QVERIFY2(qAbs(g.x() - expected.x()) < 1e-6 && qAbs(g.y() - expected.y()) < 1e-6
+                         && qAbs(g.width() - expected.width()) < 1e-6
+                         && qAbs(g.height() - expected.height()) < 1e-6,
+                     qPrintable(id));
+            QVERIFY2(page.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(g), qPrintable(id));
+            players += childrenOf<VideoWidget>(area) + childrenOf<GalleryWidget>(area);
+            icons += childrenOf<IconExtraContent>(area);
+            ++checked;
+        }
+        QCOMPARE(view.getAreas(PagePositionLeft).size(), ids.size());
+    }
+    QVERIFY(checked > 0);
+    QVERIFY(icons > 0);
+    QVERIFY(players > 0);
+}
+
+void TestSceneAreas::restrictedAreasForTeachersOnly()
+{
+    QVERIFY(!openSampleBook().isEmpty());
+    IssueManager *im = IssueManager::getInstance();
+    QVariantMap restricted;
+    const QMap<QString, QVariantMap> all = im->getAreas();
+    for (const QVariantMap &area : all) {
+        if (im->isAreaRestricted(area.value("id").toString())) {
+            restricted = area;
+            break;
+        }
+    }
+    QVERIFY(!restricted.isEmpty());
+
+    ReaderView view;
+    view.setLeftImage(solid(100, 140), 100);
+    {
+        TeacherView student(false);
+        view.addLeftArea(restricted);
+        QVERIFY(view.getAreas(PagePositionLeft).isEmpty());
+    }
+    {
+        TeacherView teacher(true);
+        view.addLeftArea(restricted);
+        QCOMPARE(view.getAreas(PagePositionLeft).size(), 1);
+    }
+}
+
+APP_TEST_CLASS(TestSceneAreas)
+#include "tst_areas.moc"

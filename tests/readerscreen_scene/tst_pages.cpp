@@ -1,0 +1,309 @@
+// The page images of the scene: zoom, placement, geometry map and clearing.
+
+#include "scenefixture.h"
+
+#include "issuedata/issuemanager.h"
+#include "readerscreen/scene/area.h"
+#include "readerscreen/scene/readerview.h"
+#include "readerscreen/noteinplace.h"
+#include "readerscreen/rubberband.h"
+#include "testsupport/testsupport.h"
+
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+class TestScenePages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void construction();
+    void setScaleReplacesTransform();
+    void imageOffsets_data();
+    void imageOffsets();
+    void sampleBookPageScaledToWidth();
+    void geometryMapOfPage();
+    void replacingImageKeepsItems();
+    void deleteImageClearsSide();
+    void deleteWithoutImageTouchesNothing();
+    void clearersByPosition_data();
+    void clearersByPosition();
+    void displayModeDoesNotMoveShownImage();
+    void badImages();
+    void handTool();
+};
+
+void TestScenePages::construction()
+{
+    ReaderView view;
+    QVERIFY(view.scene());
+    QCOMPARE(view.scene()->parent(), &view);
+    QCOMPARE(view.getScale(), 1.0);
+    QCOMPARE(view.getDisplayMode(), DisplayModeDouble);
+    QCOMPARE(view.backgroundBrush().color(), QColor("#414042"));
+    QCOMPARE(view.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(view.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    QVERIFY(view.getRubberBand());
+    QCOMPARE(view.getRubberBand()->parentWidget(), &view);
+    QVERIFY(!view.getRubberBand()->isVisible());
+    QCOMPARE(view.dragMode(), QGraphicsView::NoDrag);
+}
+
+void TestScenePages::setScaleReplacesTransform()
+{
+    ReaderView view;
+    QSignalSpy spy(&view, &ReaderView::scaleChanged);
+    view.setScale(1.0);
+    QCOMPARE(spy.count(), 0);
+
+    view.setScale(2.0);
+    view.setScale(1.5);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toDouble(), 1.5);
+    // A pure uniform scale, not 2 x 1.5.
+    QCOMPARE(view.transform(), QTransform::fromScale(1.5, 1.5));
+
+    view.setScale(1.5);
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestScenePages::imageOffsets_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QPointF>("offset");
+    QTest::newRow("single left") << 0 << true << QPointF(-500, -700);
+    QTest::newRow("double left") << 1 << true << QPointF(-1001, -700);
+    QTest::newRow("double right") << 1 << false << QPointF(0, -700);
+    QTest::newRow("single right") << 0 << false << QPointF(0, -700);
+}
+
+void TestScenePages::imageOffsets()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, left);
+    QFETCH(QPointF, offset);
+    ReaderView view;
+    view.setDisplayMode(DisplayMode(mode));
+    if (left)
+        view.setLeftImage(solid(1001, 1401), 500.5);
+    else
+        view.setRightImage(solid(1001, 1401), 500.5);
+    PageGraphicsPixmap *page = left ? view.getLeftPage() : view.getRightPage();
+    QVERIFY(page);
+    QCOMPARE(page->offset(), offset);
+    QCOMPARE(page->scale(), 0.5);
+    QCOMPARE(page->zValue(), 1.0);
+    QCOMPARE(page->scene(), view.scene());
+    QCOMPARE(page->pos(), QPointF(0, 0));
+}
+
+void TestScenePages::sampleBookPageScaledToWidth()
+{
+    const QPixmap first = renderedPage(1);
+    const QPixmap second = renderedPage(2);
+    QVERIFY(!first.isNull());
+    QVERIFY(!second.isNull());
+    const double w1 = pageWidth(1);
+    const double w2 = pageWidth(2);
+    QVERIFY(w1 > 0);
+
+    ReaderView view;
+    view.setLeftImage(first, w1);
+    view.setRightImage(second, w2);
+    // The spread's pages touch at x = 0, each exactly its page width wide.
+    const QRectF leftRect = view.getLeftPage()->sceneBoundingRect();
+    const QRectF rightRect = view.getRightPage()->sceneBoundingRect();
+    QVERIFY(qAbs(leftRect.right()) < 1e-9);
+    QVERIFY(qAbs(leftRect.width() - w1) < 1e-9);
+    QVERIFY(qAbs(rightRect.left()) < 1e-9);
+    QVERIFY(qAbs(rightRect.width() - w2) < 1e-9);
+
+    // A sharper rendering of the same page lands on the same place.
+    const QPixmap sharper = first.scaled(first.width() * 2, first.height() * 2);
+    view.setLeftImage(sharper, w1);
+    QVERIFY(qAbs(view.getLeftPage()->sceneBoundingRect().width() - w1) < 1e-9);
+    QVERIFY(qAbs(view.getLeftPage()->sceneBoundingRect().right()) < 1e-9);
+}
+
+void TestScenePages::geometryMapOfPage()
+{
+    ReaderView view;
+    QVERIFY(ReaderView::pageGeometry(nullptr).isEmpty());
+    view.setRightImage(solid(1000, 1400), 600);
+    const QVariantMap g = ReaderView::pageGeometry(view.getRightPage());
+    QCOMPARE(g.size(), 5);
+    QCOMPARE(g.value("pageCurrentWidth").toInt(), 1000);
+    QCOMPARE(g.value("pageCurrentHeight").toInt(), 1400);
+    QCOMPARE(g.value("pageXOffset").toDouble(), 0.0);
+    QCOMPARE(g.value("pageYOffset").toDouble(), -700.0);
+    QCOMPARE(g.value("pageScale").toDouble(), 0.6);
+}
+
+void TestScenePages::replacingImageKeepsItems()
+{
+    ReaderView view;
+    view.setLeftImage(solid(1000, 1400), 600);
+    view.addLeftArea({{"id", ""}, {"x", 0.1}, {"y", 0.1}, {"width", 0.1}, {"height", 0.1}});
+    // An empty id counts as restricted: give the user the teacher's view.
+    QCOMPARE(view.getAreas(PagePositionLeft).size(), 0);
+    IssueManager::setTeacherFlagProvider([] { return true; });
+    IssueManager::resetTeacherFlag();
+    view.addLeftArea({{"id", ""}, {"x", 0.1}, {"y", 0.1}, {"width", 0.1}, {"height", 0.1}});
+    IssueManager::setTeacherFlagProvider(nullptr);
+    IssueManager::resetTeacherFlag();
+    view.addNoteInplace({{"id", 4}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}}, PagePositionLeft);
+    QCOMPARE(view.getAreas(PagePositionLeft).size(), 1);
+    QPointer<PageGraphicsPixmap> old = view.getLeftPage();
+
+    view.setLeftImage(solid(1000, 1400, Qt::red), 600);
+    QVERIFY(old.isNull());
+    QCOMPARE(view.scene()->items().count(view.getLeftPage()), 1);
+    QCOMPARE(view.getAreas(PagePositionLeft).size(), 1);
+    QCOMPARE(view.getNotesInplace(PagePositionLeft).size(), 1);
+    QCOMPARE(view.getNotesInplace(PagePositionLeft).first()->scene(), view.scene());
+}
+
+void TestScenePages::deleteImageClearsSide()
+{
+    ReaderView view;
+    view.setLeftImage(solid(100, 140), 100);
+    view.setRightImage(solid(100, 140), 100);
+    view.addNoteInplace({{"id", 1}, {"type", "text"}}, PagePositionLeft);
+    view.addNoteInplace({{"id", 2}, {"type", "text"}}, PagePositionRight);
+    view.addOverlayTextItem({{"id", "a"}, {"rect", "[0.1, 0.1, 0.2, 0.2]"}}, PagePositionLeft);
+    view.createDrawAreas({}, PagePositionLeft, {});
+    view.addExtrasPageIcon(PagePositionLeft);
+    QPointer<NoteInplace> note = view.getNotesInplace(PagePositionLeft).first();
+
+    view.deleteLeftImage();
+    QVERIFY(!view.getLeftPage());
+    QVERIFY(note.isNull());
+    QVERIFY(view.getNotesInplace(PagePositionLeft).isEmpty());
+    QVERIFY(view.getOverlayTexts(PagePositionLeft).isEmpty());
+    QVERIFY(!view.getDrawArea(PagePositionLeft));
+    QVERIFY(!view.getBackDrawArea(PagePositionLeft));
+    // The extras icons and the other side stay.
+    QCOMPARE(view.getExtrasIcons(PagePositionLeft).size(), 1);
+    QCOMPARE(view.getNotesInplace(PagePositionRight).size(), 1);
+    QVERIFY(view.getRightPage());
+}
+
+void TestScenePages::deleteWithoutImageTouchesNothing()
+{
+    ReaderView view;
+    view.setRightImage(solid(100, 140), 100);
+    view.addNoteInplace({{"id", 1}, {"type", "text"}}, PagePositionRight);
+    view.deleteLeftImage();
+    QCOMPARE(view.getNotesInplace(PagePositionRight).size(), 1);
+    view.deleteRightImage();
+    view.deleteRightImage();
+    QVERIFY(view.getNotesInplace(PagePositionRight).isEmpty());
+}
+
+void TestScenePages::clearersByPosition_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("leftLeft");
+    QTest::addColumn<int>("rightLeft");
+    QTest::newRow("left") << 0 << 0 << 1;
+    QTest::newRow("right") << 1 << 1 << 0;
+    QTest::newRow("both") << 2 << 0 << 0;
+    QTest::newRow("other") << 3 << 1 << 1;
+}
+
+void TestScenePages::clearersByPosition()
+{
+    QFETCH(int, position);
+    QFETCH(int, leftLeft);
+    QFETCH(int, rightLeft);
+    IssueManager::setTeacherFlagProvider([] { return true; });
+    IssueManager::resetTeacherFlag();
+    ReaderView view;
+    view.setLeftImage(solid(100, 140), 100);
+    view.setRightImage(solid(100, 140), 100);
+    view.addLeftArea({{"x", 0.1}});
+    view.addRightArea({{"x", 0.1}});
+    view.addNoteInplace({{"id", 1}}, PagePositionLeft);
+    view.addNoteInplace({{"id", 1}}, PagePositionRight);
+    view.addOverlayTextItem({{"id", "l"}}, PagePositionLeft);
+    view.addOverlayTextItem({{"id", "r"}}, PagePositionRight);
+    view.addExtrasPageIcon(PagePositionLeft);
+    view.addExtrasPageIcon(PagePositionRight);
+    view.createDrawAreas({}, PagePositionLeft, {});
+    view.createDrawAreas({}, PagePositionRight, {});
+    IssueManager::setTeacherFlagProvider(nullptr);
+    IssueManager::resetTeacherFlag();
+    const int before = view.scene()->items().size();
+
+    const PagePosition p = PagePosition(position);
+    view.deleteAreas(p);
+    view.deleteNotesInplace(p);
+    view.deleteOverlayTexts(p);
+    view.deleteExtrasPageIcons(p);
+    view.deleteDrawAreas(p);
+    QCOMPARE(view.getAreas(PagePositionLeft).size(), leftLeft);
+    QCOMPARE(view.getAreas(PagePositionRight).size(), rightLeft);
+    QCOMPARE(view.getNotesInplace(PagePositionLeft).size(), leftLeft);
+    QCOMPARE(view.getNotesInplace(PagePositionRight).size(), rightLeft);
+    QCOMPARE(view.getOverlayTexts(PagePositionLeft).size(), leftLeft);
+    QCOMPARE(view.getOverlayTexts(PagePositionRight).size(), rightLeft);
+    QCOMPARE(view.getExtrasIcons(PagePositionLeft).size(), leftLeft);
+    QCOMPARE(view.getExtrasIcons(PagePositionRight).size(), rightLeft);
+    QCOMPARE(view.getDrawArea(PagePositionLeft) != nullptr, leftLeft == 1);
+    QCOMPARE(view.getBackDrawArea(PagePositionRight) != nullptr, rightLeft == 1);
+    QVERIFY(view.scene()->items().size() < before || (leftLeft == 1 && rightLeft == 1));
+}
+
+void TestScenePages::displayModeDoesNotMoveShownImage()
+{
+    ReaderView view;
+    view.setLeftImage(solid(200, 100), 200);
+    QCOMPARE(view.getLeftPage()->offset(), QPointF(-200, -50));
+    view.setDisplayMode(DisplayModeSingle);
+    QCOMPARE(view.getLeftPage()->offset(), QPointF(-200, -50));
+    view.setLeftImage(solid(200, 100), 200);
+    QCOMPARE(view.getLeftPage()->offset(), QPointF(-100, -50));
+}
+
+void TestScenePages::badImages()
+{
+    // A missing page image arrives as a null pixmap: the view keeps an
+    // empty item and every later call still works.
+    ReaderView view;
+    view.setLeftImage(QPixmap(), 595);
+    view.setRightImage(QPixmap(), 0);
+    QVERIFY(view.getLeftPage());
+    QCOMPARE(view.getLeftPage()->scale(), 1.0);
+    view.addNoteInplace({{"id", 1}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}}, PagePositionLeft);
+    view.addOverlayTextItem({{"id", "x"}, {"rect", "[0.1, 0.1, 0.2, 0.2]"}}, PagePositionRight);
+    view.addExtrasPageIcon(PagePositionRight);
+    view.createDrawAreas({}, PagePositionLeft, {});
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy clicks(&view, &ReaderView::leftPageClicked);
+    click(&view, QPoint(200, 150));
+    QCOMPARE(clicks.count(), 0);
+    view.deleteLeftImage();
+    view.deleteRightImage();
+    // Clearing with nothing there.
+    view.deleteAreas(PagePositionBoth);
+    view.deleteExtrasPageIcons(PagePositionBoth);
+    view.deleteDrawAreas(PagePositionBoth);
+}
+
+void TestScenePages::handTool()
+{
+    ReaderView view;
+    view.setDrag(true);
+    QCOMPARE(view.dragMode(), QGraphicsView::ScrollHandDrag);
+    view.setDrag(false);
+    QCOMPARE(view.dragMode(), QGraphicsView::NoDrag);
+}
+
+APP_TEST_CLASS(TestScenePages)
+#include "tst_pages.moc"

@@ -1,0 +1,184 @@
+#include "dashfixture.h"
+
+#include "foundation/messagebox.h"
+#include "shell/dashboard/bookbutton.h"
+#include "shell/dashboard/bookgridwidget.h"
+#include "shell/dashboard/booklist.h"
+#include "testsupport/testsupport.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+BookInfo info(const QString &code, BookThumb::State state = BookThumb::NOT_DOWNLOADED)
+{
+    BookInfo i;
+    i.issueCode = code;
+    i.thumbnailPath = FileManager::getCatalogThumbPath(code);
+    i.title = DashFixture::label(code);
+    i.authors = QStringLiteral("A. B.");
+    i.state = state;
+    return i;
+}
+
+const QStringList kCodes{QStringLiteral("DURN0001"), QStringLiteral("DURN0002"), QStringLiteral("DURN0003"),
+                         QStringLiteral("DURN0005")};
+
+} // namespace
+
+class TestBookGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        DashFixture::setUpUser();
+        QVERIFY(DashFixture::writeCatalog());
+    }
+
+    void tilesFollowTheOrderAddedAndFlowIntoRows()
+    {
+        BookGridWidget grid;
+        for (const QString &code : kCodes)
+            grid.addBook(info(code, code == kCodes.at(1) ? BookThumb::NO_ACTIONS : BookThumb::NOT_DOWNLOADED));
+        grid.addStretch();
+        QCOMPARE(grid.codes(), kCodes);
+        QCOMPARE(grid.tiles().size(), 4);
+        for (int i = 0; i < kCodes.size(); ++i) {
+            QCOMPARE(grid.tiles().at(i)->getIssueCode(), kCodes.at(i));
+            QCOMPARE(grid.tiles().at(i)->parentWidget(), grid.container());
+            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(grid.tiles().at(i)->graphicsEffect());
+            QVERIFY(shadow);
+            QCOMPARE(shadow->blurRadius(), 10.0);
+            QCOMPARE(shadow->offset(), QPointF(0.0, 2.0));
+        }
+        QCOMPARE(grid.tiles().at(1)->currentPage(), int(BookThumb::EmptyPage));
+        QCOMPARE(grid.tiles().at(0)->currentPage(), int(BookThumb::DownloadPage));
+
+        // Two tiles a row at 800 px: 10 + 350 + 10 + 350 + 10 = 730.
+        grid.resize(800, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto pos = [&grid](int i) { return grid.tiles().at(i)->geometry().topLeft(); };
+        QCOMPARE(pos(0), QPoint(10, 10));
+        QCOMPARE(pos(1), QPoint(370, 10));
+        QCOMPARE(pos(2), QPoint(10, 180));
+        QCOMPARE(pos(3), QPoint(370, 180));
+
+        // Narrower than one tile: one a row, scrolling sideways.
+        grid.resize(300, 600);
+        QTRY_COMPARE(pos(1), QPoint(10, 180));
+        QVERIFY(grid.container()->width() >= 370);
+    }
+
+    void callsByCodeReachTheFirstTileOfThatCode()
+    {
+        BookGridWidget grid;
+        grid.addBook(info(kCodes.at(0)));
+        grid.addBook(info(kCodes.at(1)));
+        grid.addBook(info(kCodes.at(1)));
+
+        grid.setBookInfoState(kCodes.at(1), BookThumb::DOWNLOADING);
+        grid.setProgressBar(kCodes.at(1), 500000, 1000000);
+        QCOMPARE(grid.tiles().at(1)->currentPage(), int(BookThumb::ProgressPage));
+        QCOMPARE(grid.tiles().at(1)->progressBar()->value(), 500000);
+        QCOMPARE(grid.tiles().at(2)->currentPage(), int(BookThumb::DownloadPage));
+        QCOMPARE(grid.tiles().at(0)->currentPage(), int(BookThumb::DownloadPage));
+
+        // Unknown codes change nothing.
+        grid.setBookInfoState(QStringLiteral("NOPE"), BookThumb::DOWNLOADED);
+        grid.setProgressBar(QStringLiteral("NOPE"), 1, 2);
+        grid.updateIssueThumb(QStringLiteral("NOPE"));
+        QCOMPARE(grid.tiles().at(0)->currentPage(), int(BookThumb::DownloadPage));
+        QCOMPARE(grid.tile(QStringLiteral("nope")), nullptr);
+    }
+
+    void tileRequestsComeOutOfTheGrid()
+    {
+        BookGridWidget grid;
+        for (const QString &code : kCodes)
+            grid.addBook(info(code));
+        QSignalSpy download(&grid, &BookGridWidget::downloadIssue);
+        QSignalSpy read(&grid, &BookGridWidget::readIssue);
+        QSignalSpy cancel(&grid, &BookGridWidget::cancelDownload);
+        QSignalSpy tracked(&grid, &BookGridWidget::trackIssueDownload);
+
+        QTest::mouseClick(grid.tiles().at(2)->downloadButton(), Qt::LeftButton);
+        QCOMPARE(download.count(), 1);
+        QCOMPARE(download.at(0).at(0).toString(), kCodes.at(2));
+        QCOMPARE(tracked.at(0).at(0).toString(), DashFixture::label(kCodes.at(2)));
+
+        grid.setBookInfoState(kCodes.at(3), BookThumb::WAITING);
+        grid.tiles().at(3)->cancelButton()->click();
+        QCOMPARE(cancel.at(0).at(0).toString(), kCodes.at(3));
+
+        grid.setBookInfoState(kCodes.at(0), BookThumb::DOWNLOADED);
+        grid.tiles().at(0)->readButton()->click();
+        QCOMPARE(read.at(0).at(0).toString(), kCodes.at(0));
+    }
+
+    void clearEmptiesTheGrid()
+    {
+        BookGridWidget grid;
+        grid.clear();  // empty: nothing happens
+        grid.addBook(info(kCodes.at(0)));
+        grid.addBook(info(kCodes.at(1)));
+        QPointer<BookThumb> first = grid.tiles().at(0);
+        grid.clear();
+        QVERIFY(grid.tiles().isEmpty());
+        QVERIFY(grid.codes().isEmpty());
+        QVERIFY(first->isHidden());
+        QTRY_VERIFY(first.isNull());
+        grid.setBookInfoState(kCodes.at(0), BookThumb::DOWNLOADED);  // no tile: nothing
+        grid.addBook(info(kCodes.at(2)));
+        QCOMPARE(grid.codes(), QStringList{kCodes.at(2)});
+    }
+
+    void deletingAnIssueRebuildsTheGridFromInsideTheTile()
+    {
+        // The dashboard answers a tile's delete by rebuilding the grid while
+        // the tile's button is still delivering its click.
+        BookGridWidget grid;
+        QVERIFY(DashFixture::install(kCodes.at(0)));
+        grid.addBook(info(kCodes.at(0), BookThumb::DOWNLOADED));
+        connect(&grid, &BookGridWidget::reloadIssues, &grid, [&grid]() {
+            grid.clear();
+            grid.addBook(info(kCodes.at(0), FileManager::isIssueInstalled(kCodes.at(0)) ? BookThumb::DOWNLOADED
+                                                                                       : BookThumb::NOT_DOWNLOADED));
+        });
+        MessageBox::Recorder boxes;
+        boxes.enqueue(MessageBox::Answer::yes());
+        QPointer<BookThumb> old = grid.tiles().at(0);
+        grid.show();
+        QTest::mouseClick(old->deleteButton(), Qt::LeftButton);
+        QCOMPARE(grid.tiles().size(), 1);
+        QCOMPARE(grid.tiles().at(0)->currentPage(), int(BookThumb::DownloadPage));
+        QTRY_VERIFY(old.isNull());
+        DashFixture::uninstall(kCodes.at(0));
+    }
+
+    void bookListIsAnEmptyStrip()
+    {
+        BookList list;
+        QCOMPARE(list.minimumSize(), QSize(250, 320));
+        QCOMPARE(list.maximumHeight(), 320);
+        QCOMPARE(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list.rowLayout()->spacing(), 20);
+        list.addStretch();
+        list.updateIssueThumb(kCodes.at(0));
+        list.clear();
+        QCOMPARE(list.rowLayout()->count(), 0);
+    }
+};
+
+APP_TEST_CLASS(TestBookGrid)
+#include "tst_bookgrid.moc"

@@ -1,0 +1,394 @@
+#include "dashfixture.h"
+
+#include "accounts/infowidget.h"
+#include "downloads/testcatalogrequestpopup.h"
+#include "foundation/transparentwidget.h"
+#include "shell/archive/archivecontroller.h"
+#include "shell/archive/archivemainwidget.h"
+#include "shell/archive/filterwidget.h"
+#include "shell/archive/notewidget.h"
+#include "shell/dashboard/barbutton.h"
+#include "shell/dashboard/bookbutton.h"
+#include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/dashboard/mainbar.h"
+#include "shell/update/checksoftwareupdatespopup.h"
+#include "sync/sync.h"
+#include "sync/syncpopup.h"
+#include "testsupport/testsupport.h"
+#include "usercontents/note.h"
+
+#include <QLabel>
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QtTest>
+
+namespace {
+
+const QString kCode = QStringLiteral("DURN0001");
+const QString kFree = QStringLiteral("DURN0005");
+
+void fill(DashboardMainWidget &w)
+{
+    w.clearGrids();
+    w.addIssueToDash(kCode, DashFixture::label(kCode), QString(), FileManager::getCatalogThumbPath(kCode),
+                     BookThumb::NOT_DOWNLOADED);
+    w.addStretchToDashGrid();
+    w.addIssueToBooks(kFree, DashFixture::label(kFree), QString(), FileManager::getCatalogThumbPath(kFree),
+                      BookThumb::NOT_DOWNLOADED);
+    w.addStretchToBooksGrid();
+}
+
+void click(QWidget *w)
+{
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+QPoint centred(QWidget *window, QWidget *popup)
+{
+    return QPoint(window->width() / 2 - popup->width() / 2, window->height() / 2 - popup->height() / 2);
+}
+
+} // namespace
+
+class TestDashboardWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        DashFixture::setUpUser();
+        QVERIFY(DashFixture::writeCatalog());
+        ConfigFileManager::getInstance()->setFirstTimeRunning(false);
+    }
+
+    void builtWithItsPages()
+    {
+        DashboardMainWidget w;
+        QCOMPARE(w.minimumSize(), QSize(800, 600));
+        QCOMPARE(w.pageStack()->count(), 3);
+        QCOMPARE(w.pageStack()->widget(0), w.dashGrid());
+        QCOMPARE(w.pageStack()->widget(1), w.booksGrid());
+        QCOMPARE(w.pageStack()->widget(2), w.webPage());
+        QCOMPARE(w.currentPage(), int(DashboardMainWidget::DashPage));
+        QCOMPARE(w.mainBar()->objectName(), QStringLiteral("mainBar"));
+        QCOMPARE(w.dashGrid()->objectName(), QStringLiteral("bookGrid"));
+        QVERIFY(w.infoWidget() && w.infoWidget()->isHidden());
+        QVERIFY(w.syncPopup() && w.syncPopup()->isHidden());
+        QVERIFY(!w.overlay());
+        QVERIFY(!w.isSyncing());
+    }
+
+    void pagesAndTheBar_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("dash") << "dash" << int(DashboardMainWidget::DashPage) << "dash";
+        QTest::newRow("books") << "books" << int(DashboardMainWidget::BooksPage) << "books";
+        QTest::newRow("other id") << "archive" << int(DashboardMainWidget::BooksPage) << "";
+    }
+
+    void pagesAndTheBar()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, page);
+        QFETCH(QString, selected);
+        DashboardMainWidget w;
+        w.showDashboard(QStringLiteral("books"));
+        w.showDashboard(id);
+        QCOMPARE(w.currentPage(), page);
+        for (BarButton *b : w.mainBar()->buttons())
+            QCOMPARE(b->isSelected(), b->id() == selected);
+    }
+
+    void barClicksMovePagesAndLeaveTheWindow()
+    {
+        DashboardMainWidget w;
+        QSignalSpy popup(&w, &DashboardMainWidget::openDashboardPopup);
+        click(w.mainBar()->button("books"));
+        QCOMPARE(w.currentPage(), int(DashboardMainWidget::BooksPage));
+        QVERIFY(w.mainBar()->button("books")->isSelected());
+        click(w.mainBar()->button("agorix"));
+        QCOMPARE(w.currentPage(), int(DashboardMainWidget::WebPage));
+        QVERIFY(w.mainBar()->button("agorix")->isSelected());
+        QVERIFY(!w.mainBar()->button("books")->isSelected());
+        for (const char *id : {"updateCatalog", "logout", "testCatalog", "credits"})
+            click(w.mainBar()->button(id));
+        QCOMPARE(popup.count(), 4);
+        QCOMPARE(popup.at(3).at(0).toString(), QStringLiteral("credits"));
+        QCOMPARE(w.currentPage(), int(DashboardMainWidget::WebPage));
+    }
+
+    void tileRequestsReachTheWindowByCode()
+    {
+        DashboardMainWidget w;
+        fill(w);
+        QSignalSpy download(&w, &DashboardMainWidget::downloadIssue);
+        QSignalSpy read(&w, &DashboardMainWidget::readIssue);
+        QSignalSpy cancel(&w, &DashboardMainWidget::cancelDownload);
+        QSignalSpy reload(&w, &DashboardMainWidget::reloadIssues);
+
+        QTest::mouseClick(w.booksGrid()->tiles().at(0)->downloadButton(), Qt::LeftButton);
+        QCOMPARE(download.at(0).at(0).toString(), kFree);
+        w.setBookInfoState(kCode, BookThumb::WAITING);
+        w.dashGrid()->tiles().at(0)->cancelButton()->click();
+        QCOMPARE(cancel.at(0).at(0).toString(), kCode);
+        w.setBookInfoState(kCode, BookThumb::DOWNLOADED);
+        w.dashGrid()->tiles().at(0)->readButton()->click();
+        QCOMPARE(read.at(0).at(0).toString(), kCode);
+
+        // Only the dash grid's reload request is relayed.
+        emit w.dashGrid()->reloadIssues(false);
+        emit w.booksGrid()->reloadIssues(true);
+        QCOMPARE(reload.count(), 1);
+        QCOMPARE(reload.at(0).at(0).toBool(), false);
+    }
+
+    void statesAndProgressReachTheShownGridOnly()
+    {
+        DashboardMainWidget w;
+        fill(w);
+        BookThumb *tile = w.dashGrid()->tiles().at(0);
+        w.setBookInfoState(kCode, BookThumb::DOWNLOADING);
+        w.setProgressBar(kCode, 512, 1024);
+        QCOMPARE(tile->currentPage(), int(BookThumb::ProgressPage));
+        QCOMPARE(tile->progressBar()->maximum(), 1000000);
+        QCOMPARE(tile->progressBar()->value(), 500000);
+
+        w.setProgressBar(kCode, 1024, 0);  // no maximum: nothing
+        w.setProgressBar(kCode, 1024, -5);
+        QCOMPARE(tile->progressBar()->value(), 500000);
+
+        // Large files: the product is taken in 64 bits.
+        w.setProgressBar(kCode, 3000000000LL, 4000000000LL);
+        QCOMPARE(tile->progressBar()->value(), 750000);
+
+        // The books grid is not shown: its tile keeps its state.
+        w.setBookInfoState(kFree, BookThumb::DOWNLOADED);
+        QCOMPARE(w.booksGrid()->tiles().at(0)->currentPage(), int(BookThumb::DownloadPage));
+
+        click(w.mainBar()->button("agorix"));
+        w.setBookInfoState(kCode, BookThumb::DOWNLOADED);
+        w.setProgressBar(kCode, 1, 1);
+        QCOMPARE(tile->currentPage(), int(BookThumb::ProgressPage));
+        QCOMPARE(tile->progressBar()->value(), 750000);
+    }
+
+    void newThumbnailsReachBothGrids()
+    {
+        const QString code = QStringLiteral("DURN0003");
+        QVERIFY(DashFixture::writeCatalog({code}));
+        DashboardMainWidget w;
+        w.addIssueToDash(code, QString(), QString(), FileManager::getCatalogThumbPath(code), BookThumb::NOT_DOWNLOADED);
+        w.addIssueToBooks(code, QString(), QString(), FileManager::getCatalogThumbPath(code), BookThumb::NOT_DOWNLOADED);
+        QVERIFY(DashFixture::writeCatalog());
+        w.updateIssueThumb(code);
+        QVERIFY(!w.dashGrid()->tiles().at(0)->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(w.booksGrid()->tiles().at(0)->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull());
+        w.updateBooksIssueThumb(code);
+        QVERIFY(!w.booksGrid()->tiles().at(0)->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    void overlayClosesTheInformationPanel_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first run") << true;
+        QTest::newRow("later runs") << false;
+    }
+
+    void overlayClosesTheInformationPanel()
+    {
+        QFETCH(bool, firstRun);
+        ConfigFileManager::getInstance()->setFirstTimeRunning(firstRun);
+        DashboardMainWidget w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showInfoWidget(QStringLiteral(":/dashboardInfoHtml/dashboardInfoHtml/dashboard.html"));
+        QVERIFY(w.overlay());
+        QCOMPARE(w.overlay()->geometry(), QRect(0, 0, 1000, 700));
+        QVERIFY(w.infoWidget()->isVisible());
+        QCOMPARE(w.infoWidget()->pos(), centred(&w, w.infoWidget()));
+
+        w.resize(1200, 800);
+        QCOMPARE(w.overlay()->size(), QSize(1200, 800));
+        QCOMPARE(w.infoWidget()->pos(), centred(&w, w.infoWidget()));
+
+        QPointer<TransparentWidget> overlay = w.overlay();
+        QTest::mouseClick(overlay, Qt::LeftButton);
+        QCOMPARE(w.infoWidget()->isVisible(), firstRun);
+        QCOMPARE(w.overlay() == nullptr, !firstRun);
+        if (!firstRun)
+            QTRY_VERIFY(overlay.isNull());
+        ConfigFileManager::getInstance()->setFirstTimeRunning(false);
+    }
+
+    void popupsShareOneOverlay()
+    {
+        DashboardMainWidget w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showNotifications();
+        TransparentWidget *overlay = w.overlay();
+        QVERIFY(overlay);
+        w.showTestCatalogRequestPopup();
+        QCOMPARE(w.overlay(), overlay);
+        QVERIFY(w.testCatalogRequestPopup()->isVisible());
+
+        // Leaving the overlay.
+        QPointer<TestCatalogRequestPopup> popup = w.testCatalogRequestPopup();
+        w.hideTestCatalogRequestPopup(false);
+        QVERIFY(!w.testCatalogRequestPopup());
+        QCOMPARE(w.overlay(), overlay);
+        QTRY_VERIFY(popup.isNull());
+
+        w.showTestCatalogRequestPopup();
+        w.hideTestCatalogRequestPopup(true);
+        QVERIFY(!w.overlay());
+        QVERIFY(w.infoWidget()->isVisible());  // stays, without the overlay
+
+        w.hideInfoWidget();
+        QVERIFY(!w.infoWidget()->isVisible());
+        w.hideInfoWidget();  // nothing to hide: nothing happens
+        w.hideTestCatalogRequestPopup(true);
+        QVERIFY(!w.overlay());
+    }
+
+    void testCatalogueRequestsARelayed()
+    {
+        DashboardMainWidget w;
+        QSignalSpy catalog(&w, &DashboardMainWidget::downloadCatalog);
+        w.showTestCatalogRequestPopup();
+        emit w.testCatalogRequestPopup()->downloadCatalog(true, true);
+        QCOMPARE(catalog.count(), 1);
+        QCOMPARE(catalog.at(0).at(0).toBool(), true);
+        // The popup closes itself from inside its own signal.
+        emit w.testCatalogRequestPopup()->hidePopup(true);
+        QVERIFY(!w.testCatalogRequestPopup());
+        QVERIFY(!w.overlay());
+    }
+
+    void syncPopupFollowsSync()
+    {
+        DashboardMainWidget w;
+        w.show();
+        QMetaObject::invokeMethod(&w, "showSyncPopup");
+        QVERIFY(w.syncPopup()->isVisible());
+        QVERIFY(w.overlay());
+        emit w.syncPopup()->startSync();
+        QVERIFY(w.isSyncing());
+        emit Sync::getInstance()->synced();
+        QVERIFY(!w.isSyncing());
+        emit w.syncPopup()->startSync();
+        emit w.syncPopup()->stopSync();
+        QVERIFY(!w.isSyncing());
+        QVERIFY(!Sync::getInstance()->isSynced());
+        emit w.syncPopup()->closePopup();
+        QVERIFY(!w.syncPopup()->isVisible());
+        QVERIFY(!w.overlay());
+    }
+
+    void archivePageAndItemViewer()
+    {
+        DashboardMainWidget w;
+        w.resize(1000, 700);
+        w.show();
+        ArchiveController archive;
+        w.setArchiveController(&archive);
+        w.setArchiveController(&archive);  // once only
+        QCOMPARE(w.pageStack()->count(), 4);
+        QCOMPARE(w.pageStack()->widget(3), archive.getMainWidget());
+
+        click(w.mainBar()->button("archive"));
+        QCOMPARE(w.currentPage(), int(DashboardMainWidget::ArchivePage));
+        QVERIFY(w.mainBar()->button("archive")->isSelected());
+        w.setBookInfoState(kCode, BookThumb::DOWNLOADED);  // no shown grid: nothing
+
+        QVariantMap item{{"type", "text"}, {"text", "Prima nota"}, {"issue_code", kCode}};
+        Note first(item, QStringLiteral("0123456789abcdef0123456789abcdef"), QVariantMap());
+        item.insert("text", "Seconda nota");
+        Note second(item, QStringLiteral("fedcba9876543210fedcba9876543210"), QVariantMap());
+        w.showArchiveItem(&first);
+        NoteWidget *viewer = w.noteWidget();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(w.overlay());
+        QCOMPARE(viewer->pos(), centred(&w, viewer));
+        w.showArchiveItem(&second);
+        QCOMPARE(w.noteWidget(), viewer);  // the first stays on screen
+
+        QSignalSpy deleted(&w, &DashboardMainWidget::deleteItem);
+        QPointer<NoteWidget> gone = viewer;
+        emit viewer->deleteItem(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QVERIFY(!w.noteWidget());
+        QVERIFY(!w.overlay());
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QTRY_VERIFY(gone.isNull());
+
+        // The archive's filter request opens the filter popup once.
+        emit archive.showFilterWidget(ArchiveFilters::TextNotes);
+        QVERIFY(w.filterWidget());
+        FilterWidget *filter = w.filterWidget();
+        emit archive.showFilterWidget(ArchiveFilters::All);
+        QCOMPARE(w.filterWidget(), filter);
+        emit filter->buttonClicked(ArchiveFilters::VocalNotes);
+        QVERIFY(!w.filterWidget());
+        QVERIFY(!w.overlay());
+    }
+
+    void updateAnswersOpenThePopup()
+    {
+        DashboardMainWidget w;
+        w.show();
+        QVERIFY(QMetaObject::invokeMethod(&w, "showUpdateResponseFeedback", Q_ARG(bool, false), Q_ARG(bool, true),
+                                          Q_ARG(QString, QStringLiteral("http://127.0.0.1:18080/upgrade"))));
+        CheckSoftwareUpdatesPopup *popup = w.softwareUpdatePopup();
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(w.overlay());
+        QVERIFY(QMetaObject::invokeMethod(&w, "showUpdateErrorFeedback"));
+        QCOMPARE(w.softwareUpdatePopup(), popup);  // one popup at a time
+        QPointer<CheckSoftwareUpdatesPopup> gone = popup;
+        emit popup->hidePopup();
+        QVERIFY(!w.softwareUpdatePopup());
+        QVERIFY(!w.overlay());
+        QTRY_VERIFY(gone.isNull());
+    }
+
+    // The whole screen with the sample catalogue; saved as a picture when
+    // APP_SCREENSHOT_DIR names a folder.
+    void screenshot()
+    {
+        QVERIFY(DashFixture::install(QStringLiteral("DURN0001")));
+        DashboardMainWidget w;
+        w.resize(1280, 800);
+        for (const QString &code : {QStringLiteral("DURN0001"), QStringLiteral("DURN0002"), QStringLiteral("DURN0003")})
+            w.addIssueToDash(code, DashFixture::label(code), QString(), FileManager::getCatalogThumbPath(code),
+                             code == QLatin1String("DURN0001") ? BookThumb::DOWNLOADED : BookThumb::NOT_DOWNLOADED);
+        w.addStretchToDashGrid();
+        w.showDashboard(QStringLiteral("dash"));
+        w.setBookInfoState(QStringLiteral("DURN0002"), BookThumb::DOWNLOADING);
+        w.setProgressBar(QStringLiteral("DURN0002"), 420, 1000);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+        const QImage shot = w.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 800));
+        const QString dir = qEnvironmentVariable("APP_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(shot.save(dir + QStringLiteral("/dashboard.png")));
+        }
+        DashFixture::uninstall(QStringLiteral("DURN0001"));
+    }
+};
+
+APP_TEST_CLASS(TestDashboardWindow)
+#include "tst_dashboardwindow.moc"

@@ -1,0 +1,407 @@
+#include "syncfixture.h"
+
+#include "foundation/constants.h"
+#include "foundation/filemanager.h"
+#include "samplepublisher/cm_routes.h"
+#include "sync/serverdate.h"
+#include "sync/sync.h"
+#include "sync/syncaction.h"
+#include "sync/syncpostprocessor.h"
+#include "usercontents/archivedbmanager.h"
+#include "usercontents/contentsmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+// Synchronisation runs that meet faults (a refused, dropped or stalled
+// request, a content that cannot be stored or removed, contents of other
+// users): no content is lost and no failed run is reported as synced.
+class TestSyncFaults : public QObject
+{
+    Q_OBJECT
+
+    static constexpr const char *ISSUE = "DURF0001";
+
+    enum Outcome { Hanging, Synced, NotSynced };
+
+    static ArchiveDbManager *archive() { return ArchiveDbManager::getInstance(); }
+    static std::string user() { return SyncFixture::userId().toStdString(); }
+
+    static void resetStores()
+    {
+        Sync::destroy();
+        archive()->deleteAllItems();
+        CmResources::clear();
+        TestSupport::resetPublisher();
+    }
+
+    static void serve(const QString &syncId, int resType, const QVariantMap &descriptor, uint updated,
+                      const QString &owner = SyncFixture::userId())
+    {
+        CmResources::Resource r;
+        r.owner = owner.toStdString();
+        r.application = "ZEFIRA";
+        r.name = syncId.toStdString();
+        r.resourceType = resType;
+        r.mimeType = "application/json";
+        r.data = QJsonDocument::fromVariant(descriptor).toJson().toStdString();
+        r.updated = r.created = updated;
+        CmResources::put(r);
+    }
+
+    // Starts a run and tells how it ended: synced, not synced, or not at all.
+    static Outcome run(Sync *sync, int ms = 15000)
+    {
+        QSignalSpy synced(sync, &Sync::synced);
+        QSignalSpy notSynced(sync, &Sync::notSynced);
+        sync->startSync();
+        if (!TestSupport::waitUntil([&] { return (!synced.isEmpty() || !notSynced.isEmpty()) && !sync->isBusy(); },
+                                    ms))
+            return Hanging;
+        // A late signal of the same run would show here.
+        QTest::qWait(50);
+        if (!synced.isEmpty() && notSynced.isEmpty())
+            return Synced;
+        if (synced.isEmpty() && !notSynced.isEmpty())
+            return NotSynced;
+        return Hanging;
+    }
+
+    static int requestsWith(const std::string &method, const std::string &pathPart)
+    {
+        int n = 0;
+        for (const auto &r : TestSupport::publisher().requests())
+            if (r.method == method && r.path.find(pathPart) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A package as a server could send it: the files given, zipped.
+    static QByteArray package(const QMap<QString, QByteArray> &files)
+    {
+        const QString work = QDir::homePath() + "/work/faultpkg/";
+        QDir(work).removeRecursively();
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(work + it.key(), it.value());
+        const QString zip = QDir::homePath() + "/work/faultpkg.zip";
+        if (!FileManager::zipFolder(work, zip, true))
+            return QByteArray();
+        const QByteArray bytes = readAll(zip);
+        QFile::remove(zip);
+        return bytes;
+    }
+
+    static std::unique_ptr<SyncAction> receiving(const QString &syncId, int resType)
+    {
+        std::unique_ptr<SyncAction> action(new SyncAction(syncId, SYNC_ACTION_TYPE_RECEIVE));
+        action->setResType(resType);
+        action->setMetadata({{"Type", "application/zip"},
+                             {"Updated", QStringLiteral("02 Feb 2026 10:00:00 GMT")},
+                             {"ResourceId", 88},
+                             {"Uri", "http://cm/resources/u/ZEFIRA/" + syncId}});
+        action->setUserId(SyncFixture::userId());
+        return action;
+    }
+
+    // Runs one statement on an issue's user-contents database.
+    static bool execOnIssueDb(const QString &issue, const QString &statement)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "faults_direct");
+            db.setDatabaseName(FileManager::getIssueLocalDbPath(issue));
+            if (db.open()) {
+                QSqlQuery q(db);
+                ok = q.exec(statement);
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase("faults_direct");
+        return ok;
+    }
+
+    static QVariantMap bookmarkRow(const QString &issue, const QString &syncId)
+    {
+        return archive()->getBookmarkFromLocalDB(FileManager::getIssueLocalDbPath(issue), issue, syncId);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SyncAction::initEnumNames();
+        QDir(FileManager::getIssueDataFolder(ISSUE)).removeRecursively();
+        QDir().mkpath(FileManager::getIssueDataFolder(ISSUE));
+        // Held requests of the stall tests outlast the runs' waits, so only
+        // the program's own time limit can end them; the server lets them go
+        // a while later.
+        TestSupport::publisher().setStallLimitMs(30000);
+    }
+
+    void init() { resetStores(); }
+
+    void cleanupTestCase()
+    {
+        resetStores();
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
+        TestSupport::loadTestEdition();
+    }
+
+    // A run whose resource list is refused, dropped or unreadable ends as a
+    // failed run: not synced, not busy, and never `synced()`.
+    void failedListIsAFailedRun_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("http 500") << 500 << false << QByteArray("{}");
+        QTest::newRow("dropped connection") << 0 << true << QByteArray();
+        QTest::newRow("refused (KO)") << 200 << false << QByteArray(R"({"Result":"KO","ErrorCodes":"IoError"})");
+        QTest::newRow("not json") << 200 << false << QByteArray("<html>gateway</html>");
+    }
+
+    void failedListIsAFailedRun()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        QFETCH(QByteArray, body);
+        Sync *sync = SyncFixture::freshSync();
+        SamplePublisher::Fault f;
+        f.status = status;
+        f.dropConnection = drop;
+        f.body = body.toStdString();
+        f.contentType = "application/json";
+        TestSupport::publisher().setFault("/cm/resources/list", f);
+        QCOMPARE(run(sync), NotSynced);
+        QVERIFY(!sync->isSynced());
+        // Once the server answers again, the next run completes.
+        TestSupport::publisher().clearFaults();
+        QCOMPARE(run(sync), Synced);
+        QVERIFY(sync->isSynced());
+    }
+
+    // A content shared by another user, received through a notification, and
+    // any archive row owned by someone else survive this user's runs.
+    void otherUsersContentsAreLeftAlone()
+    {
+        serve("fo-shared", 100801, {{"issueCode", ISSUE}, {"referenceId", "9"}, {"title", "Condiviso"}},
+              1760000000u, "u-2001");
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.setBookmark("11", "Di un altro", "fo-other", 1700000000u));
+        }
+        QVERIFY(archive()->insertItem("fo-other", ISSUE, 1700000000u, 100801, "", "u-3003", 5));
+        Sync *sync = SyncFixture::freshSync();
+        QSignalSpy synced(sync, &Sync::synced);
+        sync->downloadNotificationAttachment(CM_BASE_URL + "resources/u-2001/ZEFIRA/fo-shared");
+        QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); }));
+        QCOMPARE(bookmarkRow(ISSUE, "fo-shared").value("label").toString(), QStringLiteral("Condiviso"));
+        QCOMPARE(archive()->getSyncData("fo-shared").value("owner_id").toString(), QStringLiteral("u-2001"));
+
+        TestSupport::publisher().clearRequests();
+        QCOMPARE(run(sync), Synced);
+        QCOMPARE(requestsWith("DELETE", "/cm/resources/"), 0);
+        QVERIFY(CmResources::exists("u-2001", "fo-shared"));
+        for (const char *id : {"fo-shared", "fo-other"}) {
+            QVERIFY2(!archive()->getSyncData(id).isEmpty(), id);
+            QVERIFY2(!bookmarkRow(ISSUE, id).isEmpty(), id);
+        }
+    }
+
+    // An archive row whose content is missing locally sends nothing: the
+    // server's copy is not overwritten with an empty item.
+    void noActionWithoutTheLocalContent_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("resType");
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("bookmark, new") << "fo-miss-1" << 100801 << false;
+        QTest::newRow("bookmark, newer locally") << "fo-miss-2" << 100801 << true;
+        QTest::newRow("note, newer locally") << "fo-miss-3" << 100804 << true;
+        QTest::newRow("notebook without its folder") << "fo-miss-4" << 100806 << true;
+    }
+
+    void noActionWithoutTheLocalContent()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, resType);
+        QFETCH(bool, onServer);
+        const uint serverTime = 1700000000u;
+        if (onServer)
+            serve(id, resType, {{"issueCode", ISSUE}, {"referenceId", "4"}, {"title", "sul server"}}, serverTime);
+        const int kelId = onServer ? CmResources::get(user(), id.toStdString()).id : 0;
+        // Newer locally than on the server, but the content row is gone.
+        QVERIFY(archive()->insertItem(id, resType == 100806 ? QString() : QString(ISSUE), serverTime + 500, resType,
+                                      "", "", kelId));
+        QDir(FileManager::getNotebooksFolder() + id).removeRecursively();
+        const std::string before = onServer ? CmResources::get(user(), id.toStdString()).data : std::string();
+        Sync *sync = SyncFixture::freshSync();
+        TestSupport::publisher().clearRequests();
+        run(sync);
+        QCOMPARE(requestsWith("POST", "/" + id.toStdString()), 0);
+        if (onServer)
+            QCOMPARE(CmResources::get(user(), id.toStdString()).data, before);
+        else
+            QVERIFY(!CmResources::exists(user(), id.toStdString()));
+        QVERIFY(!archive()->getSyncData(id).isEmpty());
+    }
+
+    // A removal whose local half fails keeps the archive row, so the content
+    // stays indexed and the next run tries again; the run is not synced.
+    void failedLocalRemovalKeepsTheArchiveRow()
+    {
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.setBookmark("21", "Resta", "fo-kept", 1700000000u));
+        }
+        // Gone from the server, stored there once: the run removes it here.
+        QVERIFY(archive()->insertItem("fo-kept", ISSUE, 1700000000u, 100801, "", "", 12));
+        QVERIFY(execOnIssueDb(ISSUE, "CREATE TRIGGER fo_keep BEFORE DELETE ON bookmark "
+                                     "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        Sync *sync = SyncFixture::freshSync();
+        const Outcome outcome = run(sync);
+        QVERIFY(execOnIssueDb(ISSUE, "DROP TRIGGER fo_keep"));
+        QCOMPARE(outcome, NotSynced);
+        QVERIFY(!bookmarkRow(ISSUE, "fo-kept").isEmpty());
+        QVERIFY(!archive()->getSyncData("fo-kept").isEmpty());
+        // Without the fault the next run completes the removal.
+        QCOMPARE(run(sync), Synced);
+        QVERIFY(bookmarkRow(ISSUE, "fo-kept").isEmpty());
+        QVERIFY(archive()->getSyncData("fo-kept").isEmpty());
+    }
+
+    // A received content is stored also for a book that is not installed
+    // here; one that cannot be stored stays pending and the run is not synced.
+    void receivedContentIsStoredOrReported_data()
+    {
+        QTest::addColumn<QString>("issue");
+        QTest::addColumn<QString>("noteType");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("book not installed") << "DURF0404" << "page" << true;
+        QTest::newRow("cannot be stored") << QString(ISSUE) << "nowhere" << false;
+    }
+
+    void receivedContentIsStoredOrReported()
+    {
+        QFETCH(QString, issue);
+        QFETCH(QString, noteType);
+        QFETCH(bool, stored);
+        QDir(FileManager::getIssueDataFolder("DURF0404")).removeRecursively();
+        const QString id = "fo-recv-" + QString::number(stored);
+        serve(id, 100804, {{"issueCode", issue}, {"referenceId", "3"}, {"type", noteType},
+                           {"contentType", "text"}, {"body", "dal server"}, {"displayMode", "float"}},
+              1750000000u);
+        Sync *sync = SyncFixture::freshSync();
+        QCOMPARE(run(sync), stored ? Synced : NotSynced);
+        const QVariantMap note =
+            archive()->getNoteFromLocalDB(FileManager::getIssueLocalDbPath(issue), issue, id);
+        QCOMPARE(note.value("note_text").toString(), stored ? QStringLiteral("dal server") : QString());
+        // Not indexed unless stored, so the next run receives it again.
+        QCOMPARE(archive()->getSyncData(id).isEmpty(), !stored);
+        QDir(FileManager::getIssueDataFolder("DURF0404")).removeRecursively();
+    }
+
+    // A stalled request ends after the edition's time limit as a failed run;
+    // the service is free for the next one.
+    void stalledRequestEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("resource list") << "/cm/resources/list";
+        QTest::newRow("upload step") << "/cm/resources/[^/]+/ZEFIRA/fo-stall-send";
+        QTest::newRow("resource download") << "/cm/resources/[^/]+/ZEFIRA/fo-stall-recv";
+    }
+
+    void stalledRequestEndsTheRun()
+    {
+        QFETCH(QString, pattern);
+        TestSupport::loadTestEdition(QJsonObject{{"REQUEST_TIMEOUT_MS", 400}});
+        {
+            ContentsManager contents(ISSUE);
+            QVERIFY(contents.setBookmark("31", "Da inviare", "fo-stall-send", 1700000000u));
+        }
+        QVERIFY(archive()->insertItem("fo-stall-send", ISSUE, 1700000000u, 100801, "", "", 0));
+        serve("fo-stall-recv", 100801, {{"issueCode", ISSUE}, {"referenceId", "32"}, {"title", "Da ricevere"}},
+              1750000000u);
+        Sync *sync = SyncFixture::freshSync();
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        TestSupport::publisher().setFault(pattern.toStdString(), stall);
+        const Outcome outcome = run(sync, 10000);
+        TestSupport::publisher().clearFaults();
+        TestSupport::loadTestEdition();
+        QCOMPARE(outcome, NotSynced);
+        QVERIFY(!sync->isBusy());
+        QCOMPARE(run(sync), Synced);
+    }
+
+    // A received notebook replaces the local one only once its new copy is
+    // complete: a package whose folder is missing leaves the notebook intact.
+    void receivedNotebookReplacesOnlyWhenComplete()
+    {
+        SyncPostprocessor post;
+        const QString id = QStringLiteral("fo-nb");
+        const QString folder = FileManager::getNotebooksFolder() + id + "/";
+        QDir(folder).removeRecursively();
+        writeFile(folder + "index.html", "<html>mio quaderno</html>");
+        writeFile(folder + "descriptor.json", R"({"title":"Mio"})");
+        const QByteArray broken = package({{"descriptor.json", R"({"id":"fo-nb","path":"SC_fo-nb","title":"X"})"}});
+        QVERIFY(!broken.isEmpty());
+        auto action = receiving(id, 100806);
+        QVERIFY(!post.storeResource(action.get(), broken));
+        QCOMPARE(readAll(folder + "index.html"), QByteArray("<html>mio quaderno</html>"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"descriptor.json", "index.html"}));
+        QVERIFY(archive()->getSyncData(id).isEmpty());
+
+        // A complete package replaces it whole, leaving nothing beside it.
+        const QByteArray good = package({{"descriptor.json", R"({"id":"fo-nb","path":"SC_fo-nb","title":"X"})"},
+                                         {"SC_fo-nb/index.html", "<html>nuovo</html>"}});
+        auto again = receiving(id, 100806);
+        QVERIFY(post.storeResource(again.get(), good));
+        QCOMPARE(readAll(folder + "index.html"), QByteArray("<html>nuovo</html>"));
+        QCOMPARE(QDir(FileManager::getNotebooksFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(id),
+                 QStringList{id});
+        QDir(folder).removeRecursively();
+    }
+
+    // A received screen capture whose image is missing from its package is
+    // not stored, and the local image of that name stays as it was.
+    void receivedAttachmentKeepsTheOldFileWhenTheCopyFails()
+    {
+        SyncPostprocessor post;
+        const QString image = FileManager::getScreenCapturesFolder(ISSUE) + "SC_fo.png";
+        writeFile(image, "OLD PIXELS");
+        const QByteArray bytes =
+            package({{"descriptor.json", QJsonDocument::fromVariant(QVariantMap{{"issueCode", ISSUE},
+                                                                                  {"files", QStringList{"SC_fo.png"}}})
+                                                  .toJson()}});
+        auto action = receiving("fo-sc", 100805);
+        QVERIFY(!post.storeResource(action.get(), bytes));
+        QCOMPARE(readAll(image), QByteArray("OLD PIXELS"));
+        QVERIFY(archive()->getSyncData("fo-sc").isEmpty());
+    }
+};
+
+APP_TEST_CLASS(TestSyncFaults)
+#include "tst_faults.moc"
