@@ -25,7 +25,7 @@ public:
     void loadThumbnail();
     void setBorderStyle(const QString &colour, const QString &width);
 
-    // Parts, for tests.
+    // Children, for tests.
     QLabel *thumbnailLabel() const { return m_thumbnail_label; }
     QLabel *titleLabel() const { return m_title_label; }
     QNetworkReply *thumbnailReply() const { return m_thumbnail_reply; }
