@@ -1,10 +1,36 @@
+#include "shell/appmainwindow.h"
+#include "shell/applicationpass.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QByteArrayList>
+#include <QVector>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("DURONA 17 - Zevuda"));
-    label.show();
-    return app.exec();
+    // The arguments as given: QApplication removes the ones it reads.
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+
+    for (;;) {
+        QByteArrayList passArguments = arguments;
+        QVector<char *> passArgv;
+        for (QByteArray &a : passArguments)
+            passArgv.append(a.data());
+        passArgv.append(nullptr);
+        int passArgc = passArguments.size();
+
+        int result = 0;
+        {
+            QApplication app(passArgc, passArgv.data());
+            ApplicationShell::installStartupSeams();
+            result = ApplicationShell::runPass();
+        }
+        if (result != AppMainWindow::RESTART_CODE)
+            return result;
+        // A new login starts in a new process; the same process runs the
+        // next pass only when that cannot be done.
+        ApplicationShell::restartProcess(arguments);
+        ApplicationShell::resetProcessSingletons();
+    }
 }

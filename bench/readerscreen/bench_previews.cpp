@@ -1,9 +1,13 @@
 // bench_previews: lays out the page-preview grid and the slider for the
-// large sample book (500 pages), beside the bare decoding of its thumbnails.
+// large sample book (500 pages), beside the bare decoding of its thumbnails,
+// and re-lays the whole reader screen on a resize of its window with that
+// book open (a page shown, the previews loaded; once with the grid and the
+// slider closed, once with both open).
 //
 //   bench_previews [--runs N]
 //
-// Figures are medians in milliseconds; the goal for the grid is 100 ms.
+// Figures are medians in milliseconds; the goal for the grid is 100 ms, for a
+// resize 16 ms (one frame).
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "testsupport_user.h"
@@ -11,6 +15,10 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
+#include "reader/pagerasteriser.h"
+#include "reader/renderqueueelement.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "samplebook/samplebook.h"
@@ -89,6 +97,13 @@ int main(int argc, char **argv)
             QImage(p.thumbPath).isNull();
     });
 
+    // What the event loop does after a load before the next one: the posted
+    // events of the new tiles (their polish requests) and the release of the
+    // old tiles. Timed with the load: both are its cost.
+    const auto settle = []() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     VitrinMainWidget grid;
     grid.resize(1200, 800);
     grid.show();
@@ -96,6 +111,7 @@ int main(int argc, char **argv)
     first.start();
     grid.loadPreviews(previews);
     grid.container()->layout()->activate();
+    settle();
     const double firstLoad = first.nsecsElapsed() / 1e6;
     first.restart();
     grid.selectPreview(250);
@@ -104,8 +120,26 @@ int main(int argc, char **argv)
         grid.loadPreviews(previews);
         grid.container()->layout()->activate();
         grid.selectPreview(250);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
     });
+
+    // The same reload cut in its three steps: building the tiles (the old
+    // ones hidden), the posted events of the new tiles, the old tiles freed.
+    std::vector<double> building, posting, freeing;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        grid.loadPreviews(previews);
+        grid.container()->layout()->activate();
+        grid.selectPreview(250);
+        building.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        QCoreApplication::sendPostedEvents();
+        posting.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        freeing.push_back(t.nsecsElapsed() / 1e6);
+    }
 
     SliderMainWidget slider;
     slider.resize(1200, 230);
@@ -114,14 +148,63 @@ int main(int argc, char **argv)
         slider.loadPreviews(previews);
         slider.container()->layout()->activate();
         slider.selectPreview(250);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
     });
+
+    // The reader screen with the book open, inside a window as in the
+    // program: every resize re-lays the page scene, the bars and the open
+    // panels (the layouts run at once, as the event loop would before the
+    // next paint); the second figure paints the screen too.
+    QWidget window;
+    window.resize(1200, 800);
+    auto *screen = new ReaderMainWidget(&window);
+    screen->init();
+    screen->resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    const PageRasteriser::Result page =
+        PageRasteriser::render(createRenderQueueElement(spec.code, 1, 100, RenderQueueElement::TypeFull), 100);
+    emit screen->setLeftImage(QPixmap::fromImage(page.image),
+                              im->getPageByPosition(1).value(QStringLiteral("width")).toDouble());
+    screen->loadPreviews();
+    screen->selectPreview(1);
+    QCoreApplication::processEvents();
+    int step = 0;
+    const auto resizeOnce = [&]() {
+        ++step;
+        screen->resize(step % 2 ? QSize(1100, 760) : QSize(1200, 800));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    const auto resizeAndPaint = [&]() {
+        resizeOnce();
+        screen->repaint();
+    };
+    const double resizeClosed = measure(runs * 3, resizeOnce);
+    const double resizePaintClosed = measure(runs * 3, resizeAndPaint);
+    screen->displayVitrin(true);
+    screen->displaySlider(true);
+    QCoreApplication::processEvents();
+    const double resizeOpen = measure(runs * 3, resizeOnce);
+    const double resizePaintOpen = measure(runs * 3, resizeAndPaint);
+    // The page scene follows the screen, between the lateral bars.
+    const int lastWidth = step % 2 ? 1100 : 1200;
+    const int viewWidth = screen->getReaderView()->width();
+    const bool relaid = screen->width() == lastWidth && viewWidth < lastWidth && viewWidth > lastWidth - 200;
 
     out << "median of " << runs << " runs, ms\n";
     out << "  thumbnails decoded (reference)  " << QString::number(decode, 'f', 1) << "\n";
     out << "  preview grid laid out          " << QString::number(gridLoad, 'f', 1) << "   goal <= 100\n";
+    out << "    building the tiles           " << QString::number(median(building), 'f', 1) << "\n";
+    out << "    their posted events          " << QString::number(median(posting), 'f', 1) << "\n";
+    out << "    freeing the old tiles        " << QString::number(median(freeing), 'f', 1) << "\n";
     out << "  first grid load (no old tiles) " << QString::number(firstLoad, 'f', 1) << "\n";
     out << "  first selection                " << QString::number(firstSelect, 'f', 1) << "\n";
     out << "  preview slider laid out        " << QString::number(sliderLoad, 'f', 1) << "\n";
+    out << "  reader screen resized          " << QString::number(resizeClosed, 'f', 2) << "   goal <= 16\n";
+    out << "    and painted                  " << QString::number(resizePaintClosed, 'f', 2) << "\n";
+    out << "  resized, grid and slider open  " << QString::number(resizeOpen, 'f', 2) << "   goal <= 16\n";
+    out << "    and painted                  " << QString::number(resizePaintOpen, 'f', 2) << "\n";
+    if (!relaid)
+        out << "  (the screen did not follow the resizes)\n";
     return 0;
 }

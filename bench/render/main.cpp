@@ -337,6 +337,49 @@ int main(int argc, char **argv)
             << "  (new memory for every image)\n";
     }
 
+    // Paging through eight pages at 600 %, asking as the reader does for the
+    // page and its next one at 100 % and at the zoom, nothing dropped by the
+    // GUI side: the cache itself stays bounded.
+    {
+        QThread thread;
+        PageRenderer *renderer = new PageRenderer;
+        renderer->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
+        QObject::connect(&thread, &QThread::finished, renderer, &QObject::deleteLater);
+        thread.start();
+        qint64 peak = 0;
+        out << "\nimage cache while paging at 600 % (MB held after each page):";
+        for (int page = 1; page <= 8 && page < files.size(); ++page) {
+            QList<RenderQueueElement> list;
+            for (int p : {page, page + 1}) {
+                for (int zoom : {100, 600}) {
+                    RenderQueueElement e;
+                    e.filePath = files.at(p - 1);
+                    e.renderId = RenderId::forPage(p, zoom);
+                    e.zoom = zoom;
+                    e.type = zoom == 100 ? 0 : 2;
+                    list << e;
+                }
+            }
+            int done = 0;
+            QEventLoop loop;
+            QObject::connect(renderer, &PageRenderer::renderComplete, &loop, [&] {
+                if (++done == list.size())
+                    loop.quit();
+            });
+            renderer->addToRenderQueue(list, true);
+            loop.exec();
+            const qint64 held = renderer->cachedBytes();
+            peak = qMax(peak, held);
+            out << " " << held / (1024 * 1024);
+        }
+        out << "\n  peak " << peak / (1024 * 1024) << " MB (bound: " << PageRenderer::CacheBudget / (1024 * 1024)
+            << " MB, or the current page and " << PageRenderer::NeighbourPages << " pages either side if more)\n";
+        out.flush();
+        thread.quit();
+        thread.wait();
+    }
+
     const double oursTotal = mean(oursCpu[0]) + mean(oursCpu[1]);
     const double refTotal = mean(refCpu[0]) + mean(refCpu[1]);
     if (refTotal > 0) {

@@ -214,6 +214,8 @@ void User::gotLoggedIn(bool isItLoggedIn, const UserData &data)
     offlineSession = false;
     userData = UserData();
     deleteCredentials();
+    // No session any more: the teacher flag is read again.
+    IssueManager::resetTeacherFlag();
     emit ready();
     emit loggedIn(false);
 }

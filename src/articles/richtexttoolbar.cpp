@@ -1,6 +1,7 @@
 #include "articles/richtexttoolbar.h"
 
 #include "foundation/iconpaths.h"
+#include "foundation/textfit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -39,6 +40,7 @@ RichtextToolBar::RichtextToolBar(QWidget *parent) : QToolBar(parent)
     m_font_combo->addItem(tr("Serif"));
     m_font_combo->addItem(tr("Easy-Reading"));
     m_font_combo->setCurrentIndex(-1);
+    TextFit::fitComboBox(m_font_combo);
     addWidget(m_font_combo);
     addSeparator();
 
@@ -49,6 +51,7 @@ RichtextToolBar::RichtextToolBar(QWidget *parent) : QToolBar(parent)
     m_zoom_field->setMaximumWidth(50);
     m_zoom_field->setReadOnly(true);
     m_zoom_field->setAlignment(Qt::AlignCenter);
+    TextFit::fitLineEdit(m_zoom_field);
     addWidget(m_zoom_field);
     auto *zoomUp = new QToolButton(this);
     zoomUp->setIcon(QIcon(IconPaths::getRichtextZoomPlusIcon()));

@@ -3,6 +3,7 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "epub/epub.h"
+#include "foundation/htmlsanitizer.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 
@@ -244,7 +245,9 @@ void EPubDownloadManager::createPageTwins(const QString &id)
         if (twin.open(QIODevice::WriteOnly | QIODevice::Text)) {
             const QByteArray prefix = QByteArray("file:///") + FileManager::copyEpubEngineAssets().toUtf8();
             templ.replace("%2$@", prefix);
-            templ.replace("%3$@", page.readAll());
+            // The book's own scripts and event handlers never reach the
+            // page: only the engine of the template runs there.
+            templ.replace("%3$@", HtmlSanitizer::clean(QString::fromUtf8(page.readAll())).toUtf8());
             twin.write(templ);
             twin.close();
         }

@@ -1,6 +1,7 @@
 #include "epub/epubtoolbar.h"
 
 #include "foundation/iconpaths.h"
+#include "foundation/textfit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -48,6 +49,7 @@ EPubToolBar::EPubToolBar(QWidget *parent)
     m_font_list->addItem(QIcon(), tr("Serif"));
     m_font_list->addItem(QIcon(), tr("Easy-Reading"));
     m_font_list->setCurrentIndex(-1);
+    TextFit::fitComboBox(m_font_list);
 
     auto *zoomDown = new QToolButton;
     zoomDown->setIcon(QIcon(IconPaths::getRichtextZoomMinusIcon()));
@@ -60,6 +62,7 @@ EPubToolBar::EPubToolBar(QWidget *parent)
     m_zoom_field->setReadOnly(true);
     m_zoom_field->setMaximumWidth(50);
     m_zoom_field->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    TextFit::fitLineEdit(m_zoom_field);
 
     m_upper_button = checkableButton(QStringLiteral("AA"));
     m_lower_button = checkableButton(QStringLiteral("aa"));

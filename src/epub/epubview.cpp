@@ -4,7 +4,9 @@
 #include "epub/epubindexparser.h"
 #include "epub/epublateralbar.h"
 #include "epub/epubtoolbar.h"
+#include "foundation/filemanager.h"
 #include "foundation/jsstring.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/pathguard.h"
 
@@ -71,6 +73,13 @@ EPubView::EPubView(QWidget *parent)
     // Book pages need no plug-ins: they stay off (the page class's default).
     m_web_page = new LoggingWebPage;
     m_web_page->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    // A book page reads only the files of its own book and of the page
+    // engine (see `show`); its own scripts are removed when its twin is
+    // written, and local pages get no access to other local addresses.
+    m_file_access = new LocalFileAccessManager(m_web_page);
+    m_web_page->setNetworkAccessManager(m_file_access);
+    m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
+    m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
     m_web_page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     m_web_page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     connect(m_web_page, &LoggingWebPage::alert, this, &EPubView::alertReceived_slot);
@@ -124,8 +133,11 @@ void EPubView::show(EPub *book)
     resetToolBar();
     m_index->hide();
     m_book = book;
+    m_file_access->setAllowedFolders(QStringList());
     if (!m_book)
         return;
+    m_file_access->setAllowedFolders({FileManager::getEpubFolder(m_book->getId()),
+                                      FileManager::getUserFolder() + QStringLiteral("epubengine")});
     m_index->setIndex(m_book->getIndex());
     loadPage(m_book->getFilesDir() + twinName(m_book->getFirstPage()));
 }

@@ -11,6 +11,7 @@ class EPub;
 class EPubIndex;
 class EPubLateralBar;
 class EPubToolBar;
+class LocalFileAccessManager;
 class LoggingWebPage;
 class QResizeEvent;
 class QWebView;
@@ -38,6 +39,7 @@ public:
     EPubLateralBar *previousBar() const { return m_previous_bar; }
     EPubLateralBar *nextBar() const { return m_next_bar; }
     QWebView *webView() const { return m_web_view; }
+    LocalFileAccessManager *fileAccess() const { return m_file_access; }
     int zoom() const { return m_zoom; }
     EPubFontType fontType() const { return m_font_type; }
     EPubFontCase fontCase() const { return m_font_case; }
@@ -89,6 +91,7 @@ private:
     EPubLateralBar *m_next_bar = nullptr;
     QWebView *m_web_view = nullptr;
     LoggingWebPage *m_web_page = nullptr;
+    LocalFileAccessManager *m_file_access = nullptr;
     EPub *m_book = nullptr;
     int m_zoom = 100;
     EPubFontType m_font_type = DefaultFont;

@@ -1,5 +1,7 @@
 #include "extras/vitrinsearchlistitem.h"
 
+#include "foundation/textfit.h"
+
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
@@ -27,11 +29,17 @@ VitrinSearchListItem::VitrinSearchListItem(const QString &id, const QString &typ
     m_badge->move(5, 5);
     m_badge->resize(qMin(m_badge->sizeHint().width(), 150), 40);
 
-    m_label = new QLabel(label, this);
-    m_label->setGeometry(170, 5, width() - 60, 40);
-
     m_checkBox = new QCheckBox(this);
     m_checkBox->setGeometry(width() - 80, 5, m_checkBox->sizeHint().width(), 40);
+
+    // The label's text ends a small gap before the check box (the label
+    // itself is wider and lies under it); a longer text is elided and keeps
+    // its whole form as tool tip.
+    m_label = new QLabel(this);
+    m_label->setGeometry(170, 5, width() - 60, 40);
+    m_label->setContentsMargins(0, 0, m_label->geometry().right() + 1 - (m_checkBox->x() - 10), 0);
+    TextFit::setElidedText(m_label, label);
+    m_checkBox->raise();
     m_checkBox->setChecked(false);
     connect(m_checkBox, &QCheckBox::toggled, this, &VitrinSearchListItem::checkboxToggled);
 }

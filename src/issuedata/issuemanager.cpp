@@ -4,6 +4,7 @@
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/localrecords.h"
+#include "issuedata/termindex.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -148,15 +149,7 @@ void IssueManager::setIssue(const QString &issueCode)
     closeIssueDb();
     closeLocalDb();
     closeSearchDb();
-    m_pages.clear();
-    m_pageIdsByPosition.clear();
-    m_pageLabelsByPosition.clear();
-    m_articles.clear();
-    m_articleIdsByPageId.clear();
-    m_areas.clear();
-    m_areaIdsByPageId.clear();
-    m_pagePreviews.clear();
-    m_extraContentsList = QList<QVariantMap>();
+    releaseCachesLater();
     m_lastInsertedNoteId = -1;
     resetTeacherFlag();
 
@@ -301,6 +294,7 @@ void IssueManager::closeIssueDb()
 
 void IssueManager::closeLocalDb()
 {
+    closeLocalReads();
     releaseConnection(m_localDb, getLocalDbConnectionName());
 }
 
@@ -389,22 +383,22 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
 QString IssueManager::localString(const QString &statement, const QVariantList &values)
 {
     QString result;
-    if (localDbReady())
-        result = SqlRows::firstValue(m_localDb, statement, values).toString();
-    m_localDb.close();
+    if (QSqlQuery *query = localRead(statement, values)) {
+        if (query->next())
+            result = query->value(0).toString();
+        query->finish();
+    }
     return result;
 }
 
 int IssueManager::localCount(const QString &statement, const QVariantList &values)
 {
     int result = -1;
-    if (localDbReady()) {
-        bool found = false;
-        const QVariant value = SqlRows::firstValue(m_localDb, statement, values, &found);
-        if (found)
-            result = value.toInt();
+    if (QSqlQuery *query = localRead(statement, values)) {
+        if (query->next())
+            result = query->value(0).toInt();
+        query->finish();
     }
-    m_localDb.close();
     return result;
 }
 
@@ -425,9 +419,10 @@ ListMapModel IssueManager::localRecords(const QString &statement, const QVariant
                                         const SqlRows::Columns &columns, const QVariantMap &base)
 {
     ListMapModel list;
-    if (localDbReady())
-        list = SqlRows::select(m_localDb, statement, values, columns, base);
-    m_localDb.close();
+    if (QSqlQuery *query = localRead(statement, values)) {
+        list = SqlRows::records(*query, columns, base);
+        query->finish();
+    }
     return list;
 }
 
@@ -1350,13 +1345,19 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
 ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
 {
     ListMapModel list;
+    static const QString statement =
+        LocalRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
+    if (QSqlQuery *query = localRead(statement, {pageId})) {
+        list = SqlRows::records(*query, LocalRecords::overlayTextColumns());
+        query->finish();
+        return list;
+    }
+    // The failure, with its reason, as the named connection reports it.
     bool ok = false;
     QString error;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
-        ok = SqlRows::runReporting(
-            query, LocalRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")),
-            {pageId}, &error);
+        ok = SqlRows::runReporting(query, statement, {pageId}, &error);
         if (ok)
             list = SqlRows::records(query, LocalRecords::overlayTextColumns());
     } else {
@@ -1475,6 +1476,33 @@ ListMapModel IssueManager::searchTerms(const QString &pattern)
     ListMapModel list;
     if (!onOwnerThread("IssueManager::searchTerms()"))
         return list;
+    // Once the word index of the issue is in memory it answers, with the
+    // rows the statement below gives, in its order.
+    // The index is read on a worker thread at the issue's first search;
+    // until it is ready the file answers.
+    if (!m_termIndex && !m_termIndexJob && !m_termIndexTried) {
+        m_termIndexTried = true;
+        startTermIndex();
+    }
+    if (const std::shared_ptr<const TermIndex> index = readyTermIndex()) {
+        const QString labelKey = QStringLiteral("label");
+        const QString wordKey = QStringLiteral("word"), pageKey = QStringLiteral("page_id"),
+                      pageLabelKey = QStringLiteral("page_label");
+        getPages();
+        QHash<QString, QString> labels;
+        for (const TermIndex::Hit &hit : index->search(pattern)) {
+            auto label = labels.constFind(hit.pageId);
+            if (label == labels.constEnd())
+                label = labels.insert(hit.pageId, m_pages.value(hit.pageId).value(labelKey).toString());
+            QVariantMap row;
+            row.insert(wordKey, hit.word);
+            row.insert(pageKey, hit.pageId);
+            row.insert(pageLabelKey, label.value());
+            list.append(row);
+        }
+        m_searchDb.close();
+        return list;
+    }
     if (!m_searchDb.isOpen())
         openSearchDb();
     if (m_searchDb.isOpen()) {

@@ -4,16 +4,20 @@
 #include "foundation/sqlrows.h"
 
 #include <functional>
+#include <memory>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 class QSqlQuery;
+class TermIndex;
 
 // One entry of the page-preview strip and grid.
 struct PagePreview {
@@ -220,6 +224,19 @@ private:
     ListMapModel articleNotes(const QString &statement, const QString &articleId, bool vocal);
     QString pathIndexSelect(const char *head) const;
 
+    // Reads of the user contents go through a connection of their own that
+    // stays open for the issue, with its statements kept prepared; writes
+    // keep the named connection, opened and closed per call.
+    bool localReadsReady();
+    QSqlQuery *localRead(const QString &statement, const QVariantList &values);
+    void closeLocalReads();
+    // The word index of the open issue, read on a worker thread at its
+    // first search; null until it is ready or when it could not be read.
+    void startTermIndex();
+    std::shared_ptr<const TermIndex> readyTermIndex();
+    // Hands the previous issue's caches to a worker thread to be freed.
+    void releaseCachesLater();
+
     QString m_issueCode;
     QString m_issueLanguage;
     QSqlDatabase m_issueDb;
@@ -236,4 +253,13 @@ private:
     QList<QVariantMap> m_extraContentsList;
     // Id of the note this object inserted last in the open issue, -1 when none.
     qint64 m_lastInsertedNoteId = -1;
+
+    QSqlDatabase m_readDb;
+    QHash<QString, QSqlQuery> m_readQueries;
+    quint64 m_readDevice = 0;
+    quint64 m_readInode = 0;
+    struct TermIndexJob;
+    std::shared_ptr<TermIndexJob> m_termIndexJob;
+    std::shared_ptr<const TermIndex> m_termIndex;
+    bool m_termIndexTried = false;
 };

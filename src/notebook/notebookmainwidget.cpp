@@ -1,6 +1,7 @@
 #include "notebook/notebookmainwidget.h"
 
 #include "annotations/customstyle.h"
+#include "foundation/htmlsanitizer.h"
 #include "foundation/filemanager.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
@@ -709,7 +710,9 @@ void NotebookMainWidget::openNotebook(const QString &id, const QString &title, c
         clearEditingFolder();
     loadArchiveJson(tmp + QStringLiteral("archive.json"));
     setTitle(title);
-    invokeJavascript(QStringLiteral("setHTML"), JsString::literal(html));
+    // The text may come from another user's shared notebook: nothing in it
+    // may run in the editor.
+    invokeJavascript(QStringLiteral("setHTML"), JsString::literal(HtmlSanitizer::clean(html)));
     invokeJavascript(QStringLiteral("setImagesOnTouch"), QString());
 }
 

@@ -9,6 +9,11 @@ namespace PageRasteriser {
 
 Result render(const RenderQueueElement &request, int zoom)
 {
+    return render(request, zoom, QImage());
+}
+
+Result render(const RenderQueueElement &request, int zoom, QImage reuse)
+{
     Result result;
     const QByteArray path = request.filePath.toLocal8Bit();
 
@@ -36,7 +41,12 @@ Result render(const RenderQueueElement &request, int zoom)
     // Format_RGB32 keeps each pixel as a 32-bit word 0xffRRGGBB, which on a
     // little-endian host is the byte order blue, green, red, alpha.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    QImage image(pdfRasterWidth(page), pdfRasterHeight(page), QImage::Format_RGB32);
+    const QSize size(pdfRasterWidth(page), pdfRasterHeight(page));
+    QImage image;
+    if (!reuse.isNull() && reuse.size() == size && reuse.format() == QImage::Format_RGB32 && reuse.isDetached())
+        image = std::move(reuse);
+    else
+        image = QImage(size, QImage::Format_RGB32);
     const PdfRasterOrder order = PdfRasterBgra;
 #else
     QImage image(pdfRasterWidth(page), pdfRasterHeight(page), QImage::Format_RGBX8888);

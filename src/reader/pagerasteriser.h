@@ -26,4 +26,9 @@ struct Result
 // inclusive edges in page units at 100 %) widened to whole pixels.
 Result render(const RenderQueueElement &request, int zoom);
 
+// The same, drawn into `reuse` when it has the page's size and format and
+// nothing else shares its memory (a dropped cache image): its pages are
+// already mapped, so the draw starts without faulting in fresh memory.
+Result render(const RenderQueueElement &request, int zoom, QImage reuse);
+
 } // namespace PageRasteriser

@@ -44,6 +44,8 @@ void PageRenderer::addToRenderQueue(const QList<RenderQueueElement> &list, bool 
         emit emptyQueue();
     }
     const quint64 generation = m_generation.load();
+    if (!list.isEmpty())
+        m_currentPage = RenderId::page(list.first().renderId);
     for (const RenderQueueElement &element : list)
         m_renderQueue.append(Pending{element, generation});
     emit elementAdded();
@@ -66,6 +68,7 @@ void PageRenderer::clearRenderMap(bool lock)
     ++m_generation;
     m_renderMap.clear();
     m_pageZoomMap.clear();
+    m_spares.clear();
     if (lock)
         m_mapMutex.unlock();
 }
@@ -136,7 +139,14 @@ void PageRenderer::render(int index)
 
     if (m_renderHook)
         m_renderHook(request, zoom);
-    const PageRasteriser::Result result = PageRasteriser::render(request, zoom);
+    QImage spare;
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        // The image this one replaces has the size it will have.
+        const QImage previous = m_renderMap.value(id);
+        spare = takeSpareLocked(previous.size());
+    }
+    const PageRasteriser::Result result = PageRasteriser::render(request, zoom, std::move(spare));
     if (result.image.isNull()) {
         qWarning().noquote() << "PageRenderer::render() Unable to render page" << id << "of"
                              << request.filePath << ":" << result.error;
@@ -156,6 +166,7 @@ void PageRenderer::render(int index)
         m_renderMap.insert(id, result.image);
         if (kind == RenderId::KindZoom)
             m_pageZoomMap.insert(page, zoom);
+        boundCacheLocked();
     }
     emit renderComplete(id, zoom);
 }
@@ -190,12 +201,12 @@ void PageRenderer::removeImageLocked(const QString &id)
     const int page = RenderId::page(id);
     if (kind == RenderId::KindAll) {
         const QString prefix = RenderId::prefix(id);
-        m_renderMap.remove(RenderId::compose(prefix, page, RenderId::KindFull));
-        m_renderMap.remove(RenderId::compose(prefix, page, RenderId::KindZoom));
+        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindFull)));
+        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindZoom)));
         m_pageZoomMap.remove(page);
         return;
     }
-    m_renderMap.remove(id);
+    keepSpareLocked(m_renderMap.take(id));
     if (kind == RenderId::KindZoom)
         m_pageZoomMap.remove(page);
 }
@@ -224,4 +235,69 @@ int PageRenderer::pageZoom(int page) const
 void PageRenderer::setRenderHook(RenderHook hook)
 {
     m_renderHook = std::move(hook);
+}
+
+qint64 PageRenderer::cachedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    qint64 bytes = 0;
+    for (const QImage &image : m_renderMap)
+        bytes += image.sizeInBytes();
+    for (const QImage &image : m_spares)
+        bytes += image.sizeInBytes();
+    return bytes;
+}
+
+void PageRenderer::boundCacheLocked()
+{
+    qint64 bytes = 0;
+    for (const QImage &image : m_renderMap)
+        bytes += image.sizeInBytes();
+    const int current = m_currentPage.load();
+    while (bytes > CacheBudget) {
+        // The image farthest from the current page, outside its neighbours.
+        QString farthest;
+        int distance = NeighbourPages;
+        for (auto it = m_renderMap.constBegin(); it != m_renderMap.constEnd(); ++it) {
+            const int d = qAbs(RenderId::page(it.key()) - current);
+            if (d > distance) {
+                distance = d;
+                farthest = it.key();
+            }
+        }
+        if (farthest.isEmpty())
+            return;
+        bytes -= m_renderMap.value(farthest).sizeInBytes();
+        removeImageLocked(farthest);
+    }
+}
+
+void PageRenderer::keepSpareLocked(const QImage &image)
+{
+    // Only large images are worth keeping; two cover a page and its zoom.
+    if (image.isNull() || image.sizeInBytes() < 1024 * 1024)
+        return;
+    m_spares.prepend(image);
+    qint64 bytes = 0;
+    for (int i = 0; i < m_spares.size(); ++i) {
+        bytes += m_spares.at(i).sizeInBytes();
+        if (i >= 2 || (i > 0 && bytes > CacheBudget / 2)) {
+            m_spares.erase(m_spares.begin() + i, m_spares.end());
+            break;
+        }
+    }
+}
+
+QImage PageRenderer::takeSpareLocked(const QSize &likelySize)
+{
+    if (m_spares.isEmpty())
+        return QImage();
+    int pick = 0;
+    for (int i = 0; i < m_spares.size(); ++i) {
+        if (m_spares.at(i).size() == likelySize) {
+            pick = i;
+            break;
+        }
+    }
+    return m_spares.takeAt(pick);
 }

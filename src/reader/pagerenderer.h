@@ -67,6 +67,14 @@ public:
     QList<RenderQueueElement> queuedRequests() const;
     QStringList cachedIds() const;
     int pageZoom(int page) const; // zoom of the page's cached "zoom" image, 0 when none
+    qint64 cachedBytes() const;   // memory held by the cached images and the spare buffers
+
+    // Above this many bytes of images the cache lets go of the images of
+    // pages more than NeighbourPages from the current page (the first page of
+    // the latest request list), farthest first. The current page and its
+    // neighbours always stay, whatever their zoom.
+    static constexpr qint64 CacheBudget = 160 * 1024 * 1024;
+    static constexpr int NeighbourPages = 2;
 
     // Called on the renderer's thread just before a page is drawn, with the
     // request and the zoom it is drawn at. Set it before requests arrive.
@@ -102,6 +110,9 @@ private:
     void render(int index);
     void removeImageLocked(const QString &id);
     void continueLater();
+    void boundCacheLocked();
+    void keepSpareLocked(const QImage &image);
+    QImage takeSpareLocked(const QSize &likelySize);
 
     // Standard mutexes rather than QMutex: the same non-recursive locks, and
     // visible to the thread sanitiser, which cannot see into QMutex.
@@ -111,6 +122,11 @@ private:
     QMap<QString, QImage> m_renderMap;
     QMap<int, int> m_pageZoomMap;
     const int m_baseZoom = 20;
+    // Page of the first request of the latest list; 0 before any.
+    std::atomic<int> m_currentPage{0};
+    // Dropped images kept for their memory, reused for the next draw of
+    // the same size (under the map mutex).
+    QList<QImage> m_spares;
 
     // Bumped by every clearing of the cache, under the map mutex.
     std::atomic<quint64> m_generation{0};

@@ -6,10 +6,9 @@
 #include "readerscreen/bookmarkpopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
-#include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontentwriter.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QMainWindow>
 
@@ -18,11 +17,6 @@ namespace {
 // Resource types of the archive.
 constexpr int ResTypeBookmark = 100801;
 constexpr int ResTypeDrawPath = 100802;
-
-uint nowUtcSeconds()
-{
-    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-}
 
 QString quoted(const QString &text)
 {
@@ -74,17 +68,15 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
 void ReaderController::bookmarkSaved(QString pageId, QString label)
 {
     IssueManager *issue = IssueManager::getInstance();
-    const QString syncId = Sync::generateSyncId();
-    const QString code = issue->getIssueCode();
-    const uint timestamp = nowUtcSeconds();
-    if (!issue->addPageBookmark(pageId, label, syncId, timestamp)) {
-        qWarning().noquote() << "ReaderController::bookmarkSaved() Unable to save " + quoted(syncId) + " in local db";
-    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, ResTypeBookmark, QString(),
-                                                            QString(), 0)) {
-        qWarning().noquote() << "ReaderController::bookmarkSaved() Unable to save " + quoted(syncId) + " in ArchiveDb";
-    } else {
+    const UserContentWriter::Result saved = UserContentWriter::write(
+        {issue->getIssueCode(), ResTypeBookmark},
+        [&](const QString &syncId, uint timestamp) { return issue->addPageBookmark(pageId, label, syncId, timestamp); },
+        // A page has one bookmark at most: the one just written.
+        [&](const QString &) { return issue->removePageBookmark(pageId); });
+    if (saved.writtenOrWarn(
+            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
+            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in ArchiveDb"))
         emit mustSync();
-    }
     if (bookmarkPopup)
         bookmarkPopup->hide();
     hidePopupOverlay();
@@ -142,19 +134,21 @@ void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
 void ReaderController::saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePosition)
 {
     IssueManager *issue = IssueManager::getInstance();
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
     const QString pageId = pageIdAtPosition(pagePosition);
-    if (!issue->insertPath(pageId, pathInfo.value("path_type").toString(), pathInfo.value("color").toString(),
-                           pathInfo.value("alpha_channel").toString(), pathInfo.value("weight").toInt(),
-                           pathInfo.value("points").toString(), syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewDrawPath() Unable to insert note in local db";
-        return;
-    }
-    if (!ArchiveDbManager::getInstance()->insertItem(syncId, issue->getIssueCode(), timestamp, ResTypeDrawPath,
-                                                     QString(), QString(), 0)) {
-        qWarning() << "ReaderController::saveNewDrawPath() Unable to insert note in archive db";
-        return;
-    }
-    emit mustSync();
+    const UserContentWriter::Result saved = UserContentWriter::write(
+        {issue->getIssueCode(), ResTypeDrawPath},
+        [&](const QString &syncId, uint timestamp) {
+            return issue->insertPath(pageId, pathInfo.value("path_type").toString(),
+                                     pathInfo.value("color").toString(), pathInfo.value("alpha_channel").toString(),
+                                     pathInfo.value("weight").toInt(), pathInfo.value("points").toString(), syncId,
+                                     timestamp);
+        },
+        [&](const QString &syncId) {
+            // Paths are addressed by their place in the page's list.
+            const int index = issue->getPathSyncIdsOfPage(pageId).indexOf(syncId);
+            return index >= 0 && issue->deletePathByIndex(index, pageId);
+        });
+    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in local db"),
+                            QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in archive db")))
+        emit mustSync();
 }

@@ -9,8 +9,8 @@
 #include "readerscreen/notepopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
-#include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontentwriter.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -42,11 +42,15 @@ QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
     return kept;
 }
 
-// Writes the archive record of a new note; true when it was written.
-bool insertNoteArchiveItem(const QString &syncId, uint timestamp)
+// Saves a new note of the open issue, its row and its archive record, or
+// neither.
+UserContentWriter::Result writeNewNote(const UserContentWriter::LocalWrite &writeRow)
 {
-    return ArchiveDbManager::getInstance()->insertItem(syncId, IssueManager::getInstance()->getIssueCode(), timestamp,
-                                                       ResTypeNote, QString(), QString(), 0);
+    IssueManager *issue = IssueManager::getInstance();
+    return UserContentWriter::write({issue->getIssueCode(), ResTypeNote}, writeRow, [issue](const QString &syncId) {
+        const QString noteId = issue->getNoteBySyncId(syncId).value("id").toString();
+        return !noteId.isEmpty() && issue->deleteNote(noteId);
+    });
 }
 
 } // namespace
@@ -175,13 +179,11 @@ void ReaderController::openNote(QVariantMap noteInplaceInfo)
 
 void ReaderController::saveNewTextNote(QString pageId, QString text, QString type)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
-    if (!IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewTextNote() Unable to save note in local db";
-    } else if (!insertNoteArchiveItem(syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewTextNote() Unable to save note in archive db";
-    } else {
+    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp);
+    });
+    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
+                            QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
@@ -190,21 +192,17 @@ void ReaderController::saveNewTextNote(QString pageId, QString text, QString typ
 
 void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QString type)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
-    if (!IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, NewNoteX,
-                                                            NewNoteY)) {
-        qWarning() << "ReaderController::saveNewTextNoteInplace() Unable to save note in local db";
-        loadNotesIndex();
-        return;
-    }
-    if (!insertNoteArchiveItem(syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewTextNoteInplace() Unable to save note in archive db";
-    } else {
+    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, NewNoteX,
+                                                                  NewNoteY);
+    });
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in local db"),
+            QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
+        addNewNoteIcon(saved.syncId, pageId);
     }
-    addNewNoteIcon(syncId, pageId);
     loadNotesIndex();
 }
 
@@ -361,14 +359,12 @@ void ReaderController::openVocalNote(QVariantMap noteInplaceInfo)
 
 void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
-    if (!IssueManager::getInstance()->insertPageVocalNote(pageId, noteInfo.value("filename").toString(),
-                                                          noteInfo.value("duration").toInt(), timestamp, syncId)) {
-        qWarning() << "ReaderController::saveNewVocalNote() Unable to insert note in local db";
-    } else if (!insertNoteArchiveItem(syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewVocalNote() Unable to insert note in archive db";
-    } else {
+    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageVocalNote(pageId, noteInfo.value("filename").toString(),
+                                                                noteInfo.value("duration").toInt(), timestamp, syncId);
+    });
+    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
+                            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
@@ -377,22 +373,18 @@ void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 
 void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
-    if (!IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, noteInfo.value("filename").toString(),
-                                                                 noteInfo.value("duration").toInt(), timestamp,
-                                                                 syncId, NewNoteX, NewNoteY)) {
-        qWarning() << "ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db";
-        loadNotesIndex();
-        return;
-    }
-    if (!insertNoteArchiveItem(syncId, timestamp)) {
-        qWarning() << "ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db";
-    } else {
+    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, noteInfo.value("filename").toString(),
+                                                                       noteInfo.value("duration").toInt(), timestamp,
+                                                                       syncId, NewNoteX, NewNoteY);
+    });
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db"),
+            QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
+        addNewNoteIcon(saved.syncId, pageId);
     }
-    addNewNoteIcon(syncId, pageId);
     loadNotesIndex();
 }
 

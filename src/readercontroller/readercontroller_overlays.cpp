@@ -5,8 +5,9 @@
 #include "issuedata/issuemanager.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/screencapturepopup.h"
-#include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/contentsmanager.h"
+#include "usercontents/usercontentwriter.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -78,22 +79,22 @@ void ReaderController::editOverlayTextContentsSlot(QVariantMap p_data)
 void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePosition p_page_pos, QPointF p_pos,
                                        qreal p_width, qreal p_height)
 {
-    QString id = p_data.value("id").toString();
+    const QString id = p_data.value("id").toString();
     const uint timestamp = nowUtcSeconds();
     if (id.isEmpty()) {
-        id = Sync::generateSyncId();
+        IssueManager *issue = IssueManager::getInstance();
+        const UserContentWriter::Result saved = UserContentWriter::write(
+            {issue->getIssueCode(), ResTypeOverlayText},
+            [&p_data](const QString &syncId, uint time) { return writeOverlayRow(true, syncId, time, p_data); },
+            [issue](const QString &syncId) { return issue->deleteOverlayText(syncId); });
         // A text that could not be stored is not put on the page as if it
         // had been.
-        if (!writeOverlayRow(true, id, timestamp, p_data)) {
-            qWarning() << "ReaderController::saveOverlayText() Unable to insert text overlay in local db";
-        } else {
-            if (ArchiveDbManager::getInstance()->insertItem(id, IssueManager::getInstance()->getIssueCode(),
-                                                            timestamp, ResTypeOverlayText, QString(), QString(), 0))
-                emit mustSync();
-            else
-                qWarning() << "ReaderController::saveOverlayText() Unable to insert text overlay in archive db";
-            mainWidget->addOverlayText(id, p_page_id, p_page_pos, p_data.value("text").toString(), p_pos.x(),
-                                       p_pos.y(), p_width, p_height);
+        if (saved.writtenOrWarn(
+                QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in local db"),
+                QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in archive db"))) {
+            emit mustSync();
+            mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(),
+                                       p_pos.x(), p_pos.y(), p_width, p_height);
         }
     } else {
         if (!writeOverlayRow(false, id, timestamp, p_data)) {
@@ -176,17 +177,20 @@ void ReaderController::showScreenCapturePopupSlot(PagePosition p_pagepos, QStrin
 
 void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = nowUtcSeconds();
     const PagePosition side = screenCapturePopup ? screenCapturePopup->pagePosition : PagePositionLeft;
     const QString pageId = pageIdAtPosition(side);
     IssueManager *issue = IssueManager::getInstance();
-    if (!issue->insertScreenCapture(pageId, p_filename, p_title, syncId, timestamp)) {
-        qWarning() << "ReaderController::saveScreenCaptureNote() Unable to save item into db";
-    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, issue->getIssueCode(), timestamp,
-                                                            ResTypeScreenCapture, QString(), QString(), 0)) {
-        qWarning() << "ReaderController::saveScreenCaptureNote() Unable to save item in archive db";
-    } else {
+    const QString code = issue->getIssueCode();
+    const UserContentWriter::Result saved = UserContentWriter::write(
+        {code, ResTypeScreenCapture},
+        [&](const QString &syncId, uint timestamp) {
+            return issue->insertScreenCapture(pageId, p_filename, p_title, syncId, timestamp);
+        },
+        // Removed with its image, as a capture that is not kept.
+        [&code](const QString &syncId) { return ContentsManager(code).deleteScreenCapture(syncId); });
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item into db"),
+            QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }

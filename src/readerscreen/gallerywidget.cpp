@@ -228,6 +228,19 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
                                   shown.height()),
                             QPixmap(p.path));
     }
+    keepDotsAboveCaption();
+}
+
+void GalleryWidget::keepDotsAboveCaption()
+{
+    // The dots hang below their bar: they are drawn down to kDotsBottom.
+    constexpr qreal kDotsBottom = 21;
+    constexpr qreal kGap = 3;
+    qreal y = size().height() - 60;
+    if (captionVisible && !captionLabel->text().isEmpty())
+        y = qMin(y, captionProxy->pos().y() - kDotsBottom - kGap);
+    if (roundButtonBar && roundButtonBar->pos().y() != y)
+        roundButtonBar->setPos(roundButtonBar->pos().x(), y);
 }
 
 void GalleryWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -235,6 +248,7 @@ void GalleryWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
     captionVisible = !captionVisible;
     captionLabel->setVisible(captionVisible);
+    keepDotsAboveCaption();
     if (fileMissing)
         emit unexistingFile();
 }

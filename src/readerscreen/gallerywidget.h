@@ -69,6 +69,8 @@ protected:
 private:
     void readImages();
     void showCaption(int index);
+    // Lifts the page dots above a caption tall enough to reach them.
+    void keepDotsAboveCaption();
 
     QList<GalleryImage> images;
     int currentImage = -1;

@@ -1,5 +1,7 @@
 #include "readerscreen/notelistpopup.h"
 
+#include "foundation/textfit.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +32,7 @@ NoteListElement::NoteListElement(const QString &noteId, const QString &noteType,
     else if (type == QLatin1String("audio"))
         title->setText(QString());
     else
-        title->setText(text.section(QLatin1Char('\n'), 0, 0));
+        TextFit::setElidedText(title, text.section(QLatin1Char('\n'), 0, 0));
 
     auto *dateLabel = new QLabel(date, this);
     dateLabel->setStyleSheet(QStringLiteral("QLabel{color: gray; font-size: 10px}"));

@@ -22,16 +22,14 @@
 #include "usercontents/notebook.h"
 #include "usercontents/quizorareport.h"
 #include "usercontents/screencapture.h"
+#include "usercontents/usercontentwriter.h"
 
-#include <QAtomicInteger>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QTimer>
 #include <QUrlQuery>
@@ -41,7 +39,6 @@
 
 namespace {
 Sync *s_instance = nullptr;
-QAtomicInteger<quint64> s_counter;
 const QString SYNC_MUTEX_NAME = QStringLiteral("SYNC_MUTEX");
 } // namespace
 
@@ -95,16 +92,7 @@ Sync::~Sync()
 
 QString Sync::generateSyncId()
 {
-    // Two contents never share an id: the counter separates ids made in the
-    // same millisecond by this process, the random bits ids made elsewhere.
-    QByteArray seed = EditionConfig::getDeviceId().toUtf8();
-    seed += '|';
-    seed += QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-    seed += '|';
-    seed += QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    seed += '|';
-    seed += QByteArray::number(s_counter.fetchAndAddRelaxed(1));
-    return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Md5).toHex());
+    return UserContentWriter::generateSyncId();
 }
 
 bool Sync::isItemOnServer(const QString &syncId)

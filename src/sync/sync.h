@@ -31,8 +31,7 @@ public:
     static Sync *getInstance();
     static void destroy();
 
-    // A new sync id: 32 lower-case hexadecimal digits, made from the device
-    // id, the time in milliseconds, 64 random bits and a process-wide counter.
+    // A new sync id; the same as `UserContentWriter::generateSyncId`.
     static QString generateSyncId();
 
     // Whether the item of this sync id has a server resource id in the

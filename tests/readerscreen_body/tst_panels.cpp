@@ -19,7 +19,7 @@
 #include "readerscreen/searchlistpopup.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
-#include "vitrinsearchseam.h"
+#include "shell/vitrinsearchseam.h"
 
 #include <QApplication>
 #include <QDir>

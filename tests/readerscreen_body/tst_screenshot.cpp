@@ -1,18 +1,29 @@
-// A picture of the reader screen as the user sees it: one page of the sample
-// book between the lateral bars, checked by its pixels and kept under
-// docs/screenshots/.
+// Pictures of the reader screen as the user sees it, checked by their pixels:
+// one page between the lateral bars, a spread of two pages, a page zoomed in,
+// the index popup open on the book's general index and the preview grid open
+// with its thumbnails. With APP_SCREENSHOT_DIR set each picture is written
+// there (docs/screenshots/ keeps them for the documentation).
 
 #include "bodyfixture.h"
 
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readerlateralbar.h"
+#include "readerscreen/indexes/generalindex.h"
+#include "readerscreen/indexes/indexpopupmainwidget.h"
+#include "readerscreen/previews/previewelement.h"
+#include "readerscreen/previews/vitrinmainwidget.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using namespace BodyFixture;
@@ -25,10 +36,90 @@ bool near(QRgb a, QRgb b, int tolerance)
            && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-QString screenshotFolder()
+// The screen as a picture, written as name when APP_SCREENSHOT_DIR is set.
+QImage takeShot(QWidget *screen, const QString &name)
 {
-    const QString source = qEnvironmentVariable("APP_SOURCE_DIR");
-    return source.isEmpty() ? QString() : source + QStringLiteral("/docs/screenshots/");
+    QApplication::processEvents();
+    const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = qEnvironmentVariable("APP_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        if (!shot.save(QDir(folder).filePath(name)))
+            qWarning() << "takeShot() cannot write" << name << "in" << folder;
+    }
+    return shot;
+}
+
+// Where the page item's top left corner lands on the screen.
+QPoint pageOnScreen(ReaderMainWidget *screen, PageGraphicsPixmap *page)
+{
+    ReaderView *view = screen->getReaderView();
+    return view->mapTo(screen, view->mapFromScene(page->sceneBoundingRect().topLeft()));
+}
+
+struct Match {
+    int same = 0;
+    int compared = 0;
+};
+
+// Compares a 9 x 9 lattice of the page's own pixels with the screen's pixels
+// where the page lands, within clip; source is drawn one pixel per pixel.
+Match comparePage(const QImage &shot, const QImage &source, QPoint topLeft, const QRect &clip)
+{
+    Match m;
+    for (int fy = 1; fy < 10; ++fy) {
+        for (int fx = 1; fx < 10; ++fx) {
+            const QPoint inPage(source.width() * fx / 10, source.height() * fy / 10);
+            const QPoint onScreen = topLeft + inPage;
+            if (!clip.contains(onScreen))
+                continue;
+            ++m.compared;
+            if (near(shot.pixel(onScreen), source.pixel(inPage), 24))
+                ++m.same;
+        }
+    }
+    return m;
+}
+
+QString describe(const Match &m)
+{
+    return QStringLiteral("%1 of %2").arg(m.same).arg(m.compared);
+}
+
+int coloursIn(const QImage &shot, const QRect &rect)
+{
+    QSet<QRgb> colours;
+    const QRect r = rect.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 4)
+        for (int x = r.left(); x <= r.right(); x += 4)
+            colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+    return colours.size();
+}
+
+// The lateral bars: dark background around lighter buttons.
+void checkLateralBars(const QImage &shot)
+{
+    const QRgb background = qRgb(0x22, 0x22, 0x22);
+    const QRgb button = qRgb(0x41, 0x40, 0x42);
+    const int right = shot.width() - 1;
+    QVERIFY(near(shot.pixel(0, 400), background, 2));
+    QVERIFY(near(shot.pixel(right, 400), background, 2));
+    QVERIFY(near(shot.pixel(6, 100), button, 2));
+    QVERIFY(near(shot.pixel(right - 6, 100), button, 2));
+}
+
+// One page shown at zoom, centred in the scene.
+void showSinglePage(ReaderMainWidget *screen, int position, int zoom, const QPixmap &page)
+{
+    screen->setDisplayMode(DisplayModeSingle);
+    screen->setLeftPageLabel(QString::number(position));
+    screen->setRightPageLabel(QString());
+    screen->setPreviousPageButtonEnabled(true);
+    screen->setNextPageButtonEnabled(true);
+    emit screen->setLeftImage(page, pageWidth(position));
+    screen->setZoom(zoom);
+    screen->getReaderView()->centerOn(screen->getReaderView()->getLeftPage());
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -44,63 +135,227 @@ private slots:
         const int zoom = 75;
         const int position = 5;
         auto screen = makeScreen(1000, 800);
-        screen->setDisplayMode(DisplayModeSingle);
-        screen->setLeftPageLabel(QStringLiteral("1"));
-        screen->setRightPageLabel(QString());
-        screen->setPreviousPageButtonEnabled(true);
-        screen->setNextPageButtonEnabled(true);
         // The page drawn at the zoom it is shown at: one image pixel is one
         // screen pixel.
         const QPixmap page = renderedPage(position, zoom);
         QVERIFY(!page.isNull());
-        emit screen->setLeftImage(page, pageWidth(position));
-        screen->setZoom(zoom);
-        ReaderView *view = screen->getReaderView();
-        view->centerOn(view->getLeftPage());
-        QApplication::processEvents();
+        showSinglePage(screen.get(), position, zoom, page);
 
-        const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = takeShot(screen.get(), QStringLiteral("reader-single.png"));
         QCOMPARE(shot.size(), QSize(1000, 800));
-        const QString folder = screenshotFolder();
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            QVERIFY(shot.save(folder + QStringLiteral("reader-single.png")));
-        }
-
-        // The lateral bars: dark background around lighter buttons.
-        const QRgb background = qRgb(0x22, 0x22, 0x22);
-        const QRgb button = qRgb(0x41, 0x40, 0x42);
-        QVERIFY(near(shot.pixel(0, 400), background, 2));
-        QVERIFY(near(shot.pixel(999, 400), background, 2));
-        QVERIFY(near(shot.pixel(6, 100), button, 2));
-        QVERIFY(near(shot.pixel(993, 100), button, 2));
+        checkLateralBars(shot);
 
         // The page sits in the page scene where the view maps it, and shows
         // the page's own colours pixel for pixel.
-        const QPoint topLeft = view->mapTo(screen.get(), view->mapFromScene(view->getLeftPage()->sceneBoundingRect().topLeft()));
+        const QPoint topLeft = pageOnScreen(screen.get(), screen->getReaderView()->getLeftPage());
         const QImage source = page.toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(topLeft.x() > 42);
+        const Match m = comparePage(shot, source, topLeft, shot.rect());
+        QVERIFY2(m.compared >= 45, qPrintable(describe(m)));
+        QVERIFY2(m.same >= m.compared * 9 / 10, qPrintable(describe(m)));
+
+        // Not blank: the visible page holds many colours.
+        QVERIFY(coloursIn(shot, QRect(topLeft.x(), 0, source.width(), 800)) > 8);
+    }
+
+    void doublePage()
+    {
+        const int zoom = 50;
+        auto screen = makeScreen(1000, 800);
+        screen->setDisplayMode(DisplayModeDouble);
+        screen->setLeftPageLabel(QStringLiteral("2"));
+        screen->setRightPageLabel(QStringLiteral("3"));
+        screen->setPreviousPageButtonEnabled(true);
+        screen->setNextPageButtonEnabled(true);
+        const QPixmap left = renderedPage(2, zoom);
+        const QPixmap right = renderedPage(3, zoom);
+        QVERIFY(!left.isNull() && !right.isNull());
+        emit screen->setLeftImage(left, pageWidth(2));
+        emit screen->setRightImage(right, pageWidth(3));
+        screen->setZoom(zoom);
+        ReaderView *view = screen->getReaderView();
+        view->centerOn(view->sceneRect().center());
+        QApplication::processEvents();
+
+        const QImage shot = takeShot(screen.get(), QStringLiteral("reader-double.png"));
+        QCOMPARE(shot.size(), QSize(1000, 800));
+        checkLateralBars(shot);
+
+        // Both pages side by side, the left one first, each with its own
+        // colours where the view maps it.
+        const QPoint leftAt = pageOnScreen(screen.get(), view->getLeftPage());
+        const QPoint rightAt = pageOnScreen(screen.get(), view->getRightPage());
+        QVERIFY2(leftAt.x() > 42 && rightAt.x() >= leftAt.x() + left.width() - 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(leftAt.x()).arg(rightAt.x())));
+        QVERIFY(rightAt.x() + right.width() < 1000 - 42);
+        const QImage leftSource = left.toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage rightSource = right.toImage().convertToFormat(QImage::Format_RGB32);
+        for (const Match &m : {comparePage(shot, leftSource, leftAt, shot.rect()),
+                               comparePage(shot, rightSource, rightAt, shot.rect())}) {
+            QVERIFY2(m.compared >= 70, qPrintable(describe(m)));
+            QVERIFY2(m.same >= m.compared * 9 / 10, qPrintable(describe(m)));
+        }
+        QVERIFY(coloursIn(shot, QRect(leftAt, left.size())) > 8);
+        QVERIFY(coloursIn(shot, QRect(rightAt, right.size())) > 8);
+    }
+
+    void zoomed()
+    {
+        const int zoom = 200;
+        const int position = 5;
+        auto screen = makeScreen(1000, 800);
+        const QPixmap page = renderedPage(position, zoom);
+        QVERIFY(!page.isNull());
+        showSinglePage(screen.get(), position, zoom, page);
+
+        const QImage shot = takeShot(screen.get(), QStringLiteral("reader-zoomed.png"));
+        QCOMPARE(shot.size(), QSize(1000, 800));
+        checkLateralBars(shot);
+
+        // The page is larger than the view: scroll bars, and the page fills
+        // the whole area between the bars with its own pixels.
+        ReaderView *view = screen->getReaderView();
+        QVERIFY(page.width() > 1000 && page.height() > 800);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        const QPoint topLeft = pageOnScreen(screen.get(), view->getLeftPage());
+        QVERIFY(topLeft.x() < 0 && topLeft.y() < 0);
+        const QRect viewport(view->viewport()->mapTo(screen.get(), QPoint(0, 0)), view->viewport()->size());
+        const QImage source = page.toImage().convertToFormat(QImage::Format_RGB32);
         int same = 0, compared = 0;
-        for (int fy = 1; fy < 10; ++fy) {
-            for (int fx = 1; fx < 10; ++fx) {
-                const QPoint inPage(source.width() * fx / 10, source.height() * fy / 10);
-                const QPoint onScreen = topLeft + inPage;
-                if (!QRect(QPoint(0, 0), shot.size()).contains(onScreen))
+        for (int y = viewport.top() + 10; y < viewport.bottom(); y += 37) {
+            for (int x = viewport.left() + 10; x < viewport.right(); x += 37) {
+                const QPoint inPage = QPoint(x, y) - topLeft;
+                if (!source.rect().contains(inPage))
                     continue;
                 ++compared;
-                if (near(shot.pixel(onScreen), source.pixel(inPage), 24))
+                if (near(shot.pixel(x, y), source.pixel(inPage), 24))
                     ++same;
             }
         }
-        QVERIFY2(compared >= 45, qPrintable(QString::number(compared)));
-        QVERIFY2(same >= compared * 9 / 10, qPrintable(QString("%1 of %2").arg(same).arg(compared)));
+        QVERIFY2(compared >= 300, qPrintable(QString::number(compared)));
+        QVERIFY2(same >= compared * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(compared)));
+    }
 
-        // Not blank: the visible page holds many colours.
-        QSet<QRgb> colours;
-        for (int y = 0; y < 800; y += 4)
-            for (int x = topLeft.x(); x < qMin(1000, topLeft.x() + source.width()); x += 4)
-                colours.insert(shot.pixel(x, y) & 0xF0F0F0);
-        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    void indexPopupOpen()
+    {
+        const int zoom = 75;
+        const int position = 5;
+        auto screen = makeScreen(1000, 800);
+        const QPixmap page = renderedPage(position, zoom);
+        showSinglePage(screen.get(), position, zoom, page);
+        IssueManager *im = IssueManager::getInstance();
+        const QString indexPath = FileManager::getIssueIndexJsonPath(openSampleBook());
+        QVERIFY(QFileInfo::exists(indexPath));
+        screen->loadGeneralIndex(indexPath, im->getPageLabelsByPosition(), im->getPageIdsByPosition());
+        screen->showGeneralIndexPage();
+        screen->displayIndex(true);
+        IndexPopupMainWidget *popup = screen->getIndexPopup();
+        GeneralIndex *tree = popup->generalPage();
+        QVERIFY(popup->isVisible());
+        QVERIFY(tree->isVisible());
+        QVERIFY(tree->topLevelItemCount() >= 2);
+
+        const QImage shot = takeShot(screen.get(), QStringLiteral("reader-index.png"));
+        QCOMPARE(shot.size(), QSize(1000, 800));
+        checkLateralBars(shot);
+
+        // The popup covers the page where it stands; the page still shows on
+        // its left.
+        const QRect popupRect = popup->geometry();
+        QVERIFY(popupRect.left() > 42);
+        const QPoint topLeft = pageOnScreen(screen.get(), screen->getReaderView()->getLeftPage());
+        const QImage source = page.toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect beside = QRect(topLeft, source.size()).intersected(QRect(42, 0, popupRect.left() - 42, 800));
+        QVERIFY(beside.width() > 8);
+        int same = 0, compared = 0;
+        for (int y = beside.top(); y <= beside.bottom(); y += 3) {
+            for (int x = beside.left(); x <= beside.right(); x += 3) {
+                ++compared;
+                if (near(shot.pixel(x, y), source.pixel(QPoint(x, y) - topLeft), 24))
+                    ++same;
+            }
+        }
+        QVERIFY2(compared >= 500, qPrintable(QString::number(compared)));
+        QVERIFY2(same >= compared * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(compared)));
+        // The popup's own white ground between its tabs and the tree.
+        QVERIFY(near(shot.pixel(popupRect.left() + 60, popupRect.bottom() - 20), qRgb(255, 255, 255), 8));
+
+        // Every visible row of the tree: its text in dark ink on the row's
+        // light background, its page label beside it.
+        int rows = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QRect itemRect = tree->visualItemRect(*it);
+            if (itemRect.isEmpty() || !tree->viewport()->rect().contains(itemRect))
+                continue;
+            QVERIFY(!(*it)->text(0).isEmpty());
+            QVERIFY(!(*it)->text(1).isEmpty());
+            const QRect onScreen(tree->viewport()->mapTo(screen.get(), itemRect.topLeft()), itemRect.size());
+            int dark = 0, light = 0;
+            for (int y = onScreen.top(); y <= onScreen.bottom(); ++y) {
+                for (int x = onScreen.left(); x < onScreen.left() + tree->columnWidth(0); ++x) {
+                    const int grey = qGray(shot.pixel(x, y));
+                    dark += grey < 110 ? 1 : 0;
+                    light += grey > 200 ? 1 : 0;
+                }
+            }
+            QVERIFY2(dark > 20 && light > dark, qPrintable(QStringLiteral("row %1: %2 dark, %3 light")
+                                                               .arg((*it)->text(0)).arg(dark).arg(light)));
+            ++rows;
+        }
+        QVERIFY2(rows >= 2, qPrintable(QString::number(rows)));
+    }
+
+    void previewGridOpen()
+    {
+        auto screen = makeScreen(1000, 800);
+        const QPixmap page = renderedPage(5, 75);
+        showSinglePage(screen.get(), 5, 75, page);
+        screen->loadPreviews();
+        screen->selectPreview(5);
+        screen->displayVitrin(true);
+        VitrinMainWidget *grid = screen->getVitrinWidget();
+        QVERIFY(grid->isVisible());
+
+        const QImage shot = takeShot(screen.get(), QStringLiteral("reader-previews.png"));
+        QCOMPARE(shot.size(), QSize(1000, 800));
+
+        // Each tile wholly in sight shows a thumbnail in each of its pages:
+        // the screen holds the thumbnail's own pixels where its label stands.
+        QWidget *viewport = grid->scrollArea()->viewport();
+        const QRect visible =
+            QRect(viewport->mapTo(screen.get(), QPoint(0, 0)), viewport->size()).intersected(shot.rect());
+        int tilesSeen = 0;
+        for (PreviewElement *tile : grid->tiles()) {
+            const QRect tileRect(tile->mapTo(screen.get(), QPoint(0, 0)), tile->size());
+            if (!visible.contains(tileRect))
+                continue;
+            ++tilesSeen;
+            for (QLabel *image : {tile->leftImage(), tile->rightImage()}) {
+                const bool hasPage = image == tile->leftImage() ? tile->leftPosition() != -1
+                                                                : tile->rightPosition() != -1;
+                const QPixmap thumb = image->pixmap(Qt::ReturnByValue);
+                QCOMPARE(thumb.isNull(), !hasPage);
+                if (!hasPage)
+                    continue;
+                const QImage thumbImage = thumb.toImage().convertToFormat(QImage::Format_RGB32);
+                // The label aligns its picture left and centres it vertically,
+                // the way the style places it.
+                const QPoint at = image->mapTo(screen.get(), QPoint(0, image->height() / 2 - thumb.height() / 2));
+                int same = 0, compared = 0;
+                for (int fy = 1; fy < 5; ++fy) {
+                    for (int fx = 1; fx < 5; ++fx) {
+                        const QPoint inThumb(thumb.width() * fx / 5, thumb.height() * fy / 5);
+                        ++compared;
+                        if (near(shot.pixel(at + inThumb), thumbImage.pixel(inThumb), 24))
+                            ++same;
+                    }
+                }
+                QVERIFY2(same >= compared * 9 / 10,
+                         qPrintable(QStringLiteral("tile %1|%2: %3 of %4")
+                                        .arg(tile->leftPosition()).arg(tile->rightPosition()).arg(same).arg(compared)));
+            }
+        }
+        QVERIFY2(tilesSeen >= 4, qPrintable(QString::number(tilesSeen)));
     }
 };
 

@@ -242,12 +242,14 @@ QImage drawIcon(const Row &r, QString *error)
             p.drawRect(QRectF(QPointF(0, 0), s));
         ok = drawGlyphOrText(p, r, innerBox(s, r.num("pad", 24) / 100.0), r.fg, r.bg);
     } else if (r.shape == "swatch") {
-        // Colour choice: a disc of the colour, ringed when chosen.
-        const QRectF box = innerBox(s, 0.2);
+        // Colour choice: a disc of the colour, ringed when chosen. "pad" and
+        // "ring" place the disc and the ring (percent of the side), so that a
+        // ringed swatch can fit the height of the button that shows it.
+        const QRectF box = innerBox(s, r.num("pad", 20) / 100.0);
         if (r.has("on")) {
-            p.setPen(QPen(r.bg, side * 0.07));
+            p.setPen(QPen(r.bg, side * r.num("ringwidth", 7) / 100.0));
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(innerBox(s, 0.1));
+            p.drawEllipse(innerBox(s, r.num("ring", 10) / 100.0));
         }
         p.setPen(QPen(QColor(255, 255, 255, 200), qMax(1.0, side * 0.03)));
         p.setBrush(r.fg);

@@ -9,6 +9,11 @@ var editor = new Quill("#editor");
 var formatsDoNotSalve = ["subscript", "superscript", "bullet", "list", "align"];
 
 editor.addStyles({
+    // Text without a size of its own is drawn at the size the tool bar
+    // reports for it (defaultFontSize below), not at the library's 13px.
+    ".ql-container": {
+        "font-size": "18pt"
+    },
     ".editor-container img": {
         "max-width": "5em",
         "max-height": "1.2em",
@@ -243,8 +248,32 @@ function getContentHTML() {
     return editor.getHTML();
 }
 
+// The editor knows no heading lines and would show them as plain text: a
+// heading becomes a line of bold text in a size of the tool bar's list.
+var headingSizes = { H1: "30pt", H2: "24pt", H3: "21pt", H4: "18pt", H5: "18pt", H6: "18pt" };
+function withHeadingsAsText(html) {
+    if (!html || !/<h[1-6][\s>]/i.test(html))
+        return html;
+    var holder = document.createElement("div");
+    holder.innerHTML = html;
+    var headings = holder.querySelectorAll("h1, h2, h3, h4, h5, h6");
+    for (var i = 0; i < headings.length; ++i) {
+        var heading = headings[i];
+        var line = document.createElement("div");
+        var bold = document.createElement("b");
+        var sized = document.createElement("span");
+        sized.style.fontSize = headingSizes[heading.tagName];
+        while (heading.firstChild)
+            sized.appendChild(heading.firstChild);
+        bold.appendChild(sized);
+        line.appendChild(bold);
+        heading.parentNode.replaceChild(line, heading);
+    }
+    return holder.innerHTML;
+}
+
 function setHTML(html) {
-    editor.setHTML(html || "<div><br></div>");
+    editor.setHTML(withHeadingsAsText(html) || "<div><br></div>");
 }
 
 function setImagesOnTouch() {

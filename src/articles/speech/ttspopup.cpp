@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,6 +19,20 @@
 #include <QtDebug>
 
 namespace {
+
+// The article's HTML without what is not read aloud: pictures, media and
+// embedded objects would show as broken placeholders in the text.
+QString readableHtml(QString html)
+{
+    static const QRegularExpression blocks(
+        QStringLiteral("<(script|style|svg|video|audio|iframe|object|canvas)\\b.*?</\\1\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression singles(QStringLiteral("<(img|embed|source|input)\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    html.remove(blocks);
+    html.remove(singles);
+    return html;
+}
 
 constexpr SpeechSynth::Fixed slowRate = 0x5A0000;     // 90 words per minute
 constexpr SpeechSynth::Fixed normalRate = 0xB40000;   // 180
@@ -28,6 +43,7 @@ constexpr SpeechSynth::Fixed fastRate = 0xFA0000;     // 250
 TTSPopup::TTSPopup(MarkedHTML marked, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), markedHtml(marked)
 {
+    markedHtml.html = readableHtml(markedHtml.html);
     qWarning() << "TTSPopup::TTSPopup() Language:"
                << CatalogManager::getInstance()
                       ->getIssueLanguageByIssueCode(IssueManager::getInstance()->getIssueCode())

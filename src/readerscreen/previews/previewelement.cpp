@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QStyleOption>
 
+#include <utility>
+
 namespace {
 
 const char *const SELECTED_STYLE = "PreviewElement{border: 2px solid #0073cf}";
@@ -22,6 +24,10 @@ const char *const PLAIN_STYLE = "PreviewElement{border-style: none}";
 PreviewElement::PreviewElement(QWidget *parent)
     : QWidget(parent)
 {
+    // The style sheet goes on before the children exist (set afterwards it
+    // restyles each of them), and the children are born inside the card
+    // rather than reparented there by its layout.
+    updateStyle();
     resize(200, 186);
     setMinimumSize(200, 186);
 
@@ -39,10 +45,10 @@ PreviewElement::PreviewElement(QWidget *parent)
     grid->setColumnMinimumWidth(0, 80);
     grid->setColumnMinimumWidth(1, 80);
 
-    m_leftImage = new QLabel;
-    m_rightImage = new QLabel;
-    m_leftLabel = new QLabel;
-    m_rightLabel = new QLabel;
+    m_leftImage = new QLabel(card);
+    m_rightImage = new QLabel(card);
+    m_leftLabel = new QLabel(card);
+    m_rightLabel = new QLabel(card);
     m_leftLabel->setAlignment(Qt::AlignCenter);
     m_rightLabel->setAlignment(Qt::AlignCenter);
     m_leftIconRow = new QHBoxLayout;
@@ -56,24 +62,38 @@ PreviewElement::PreviewElement(QWidget *parent)
     grid->addWidget(m_rightLabel, 1, 1);
     grid->addLayout(m_leftIconRow, 2, 0);
     grid->addLayout(m_rightIconRow, 2, 1);
-
-    updateStyle();
 }
 
-void PreviewElement::setLeftPage(const QString &thumbnailPath, int position, const QString &label)
+void PreviewElement::setLeftPage(const QString &thumbnailPath, int position, const QString &label, Thumbnail when)
 {
-    showThumbnail(m_leftImage, thumbnailPath);
+    m_pendingLeftThumbnail.clear();
+    if (when == Thumbnail::Now || thumbnailPath.isEmpty())
+        showThumbnail(m_leftImage, thumbnailPath);
+    else
+        m_pendingLeftThumbnail = thumbnailPath;
     m_leftLabel->setText(label);
     addLeftExtrasIcons(position);
     m_leftPosition = position;
 }
 
-void PreviewElement::setRightPage(const QString &thumbnailPath, int position, const QString &label)
+void PreviewElement::setRightPage(const QString &thumbnailPath, int position, const QString &label, Thumbnail when)
 {
-    showThumbnail(m_rightImage, thumbnailPath);
+    m_pendingRightThumbnail.clear();
+    if (when == Thumbnail::Now || thumbnailPath.isEmpty())
+        showThumbnail(m_rightImage, thumbnailPath);
+    else
+        m_pendingRightThumbnail = thumbnailPath;
     m_rightLabel->setText(label);
     addRightExtrasIcons(position);
     m_rightPosition = position;
+}
+
+void PreviewElement::loadThumbnails()
+{
+    if (!m_pendingLeftThumbnail.isEmpty())
+        showThumbnail(m_leftImage, std::exchange(m_pendingLeftThumbnail, QString()));
+    if (!m_pendingRightThumbnail.isEmpty())
+        showThumbnail(m_rightImage, std::exchange(m_pendingRightThumbnail, QString()));
 }
 
 void PreviewElement::setSelected(bool selected)
@@ -109,6 +129,9 @@ void PreviewElement::leaveEvent(QEvent *event)
 void PreviewElement::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
+    // The tile paints before its image labels: they show the thumbnails in
+    // this same pass.
+    loadThumbnails();
     QStyleOption option;
     option.initFrom(this);
     QPainter painter(this);
@@ -147,7 +170,7 @@ void PreviewElement::addExtrasIcons(QHBoxLayout *row, int position)
         const QString type = issue->getArea(areaId).value(QStringLiteral("extra_type")).toString();
         if (type == QLatin1String("richText") || shown.contains(type))
             continue;
-        auto *icon = new QLabel;
+        auto *icon = new QLabel(row->parentWidget());
         const QPixmap pixmap = extrasIcon(type);
         if (!pixmap.isNull())
             icon->setPixmap(pixmap);

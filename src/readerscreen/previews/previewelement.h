@@ -16,8 +16,16 @@ class PreviewElement : public QWidget
 public:
     explicit PreviewElement(QWidget *parent = nullptr);
 
-    void setLeftPage(const QString &thumbnailPath, int position, const QString &label);
-    void setRightPage(const QString &thumbnailPath, int position, const QString &label);
+    // When the thumbnails are read: at once, or on the tile's first paint
+    // (a panel of hundreds of tiles shows only a few of them at a time).
+    enum class Thumbnail { Now, OnFirstPaint };
+
+    void setLeftPage(const QString &thumbnailPath, int position, const QString &label,
+                     Thumbnail when = Thumbnail::Now);
+    void setRightPage(const QString &thumbnailPath, int position, const QString &label,
+                      Thumbnail when = Thumbnail::Now);
+    // Reads the thumbnails still waiting for the first paint.
+    void loadThumbnails();
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     // Whether the tile answers for that page position (its pages, and the
@@ -51,6 +59,8 @@ private:
     static void addExtrasIcons(QHBoxLayout *row, int position);
     static void showThumbnail(QLabel *image, const QString &thumbnailPath);
 
+    QString m_pendingLeftThumbnail;
+    QString m_pendingRightThumbnail;
     int m_leftPosition = -1;
     int m_rightPosition = -1;
     QLabel *m_leftImage = nullptr;

@@ -24,15 +24,18 @@ QList<PreviewElement *> build(const QList<PagePreview> &previews, QWidget *conta
     QList<PreviewElement *> tiles;
     if (previews.isEmpty())
         return tiles;
+    // Only the tiles in sight read their thumbnails, when first painted.
+    const auto later = PreviewElement::Thumbnail::OnFirstPaint;
     auto *first = new PreviewElement(container);
-    first->setRightPage(previews.at(0).thumbPath, previews.at(0).position, previews.at(0).label);
+    first->setRightPage(previews.at(0).thumbPath, previews.at(0).position, previews.at(0).label, later);
     tiles.append(first);
     const int count = previews.size();
     for (int i = 1; i < count; i += 2) {
         auto *tile = new PreviewElement(container);
-        tile->setLeftPage(previews.at(i).thumbPath, previews.at(i).position, previews.at(i).label);
+        tile->setLeftPage(previews.at(i).thumbPath, previews.at(i).position, previews.at(i).label, later);
         if (i < count - 1)
-            tile->setRightPage(previews.at(i + 1).thumbPath, previews.at(i + 1).position, previews.at(i + 1).label);
+            tile->setRightPage(previews.at(i + 1).thumbPath, previews.at(i + 1).position, previews.at(i + 1).label,
+                               later);
         tiles.append(tile);
     }
     return tiles;

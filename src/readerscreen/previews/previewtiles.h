@@ -19,11 +19,43 @@ void clear(QLayout *layout, QList<PreviewElement *> &tiles);
 // The tiles of previews, made as children of container (the layout would
 // adopt them anyway; a tile born without parent costs a reparenting that
 // walks the posted events): tile 0 shows element 0 on its right half; tile k
-// (from 1) elements 2k - 1 and 2k. An empty list gives none.
+// (from 1) elements 2k - 1 and 2k. An empty list gives none. Each tile reads
+// its thumbnails on its first paint.
 QList<PreviewElement *> build(const QList<PagePreview> &previews, QWidget *container);
+
+// Replaces the tiles of container's layout with those of previews, each
+// connected to clicked. The container stays hidden while its tiles change: a
+// widget added to the layout of a visible container is shown through a queued
+// call, and hundreds of those (with the hide of each old tile) fill the
+// application's event queue that every later delete then walks.
+template <typename Receiver, typename Signal>
+void reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<PagePreview> &previews,
+            Receiver *receiver, Signal clicked);
 
 // Marks the tiles that hold position, scrolling each into view, and unmarks
 // the others.
 void select(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles, int position);
 
 } // namespace PreviewTiles
+
+#include "readerscreen/previews/previewelement.h"
+
+#include <QLayout>
+
+template <typename Receiver, typename Signal>
+void PreviewTiles::reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<PagePreview> &previews,
+                          Receiver *receiver, Signal clicked)
+{
+    const bool wasHidden = container->isHidden();
+    if (!wasHidden)
+        container->hide();
+    QLayout *layout = container->layout();
+    clear(layout, tiles);
+    tiles = build(previews, container);
+    for (PreviewElement *tile : tiles) {
+        layout->addWidget(tile);
+        QObject::connect(tile, &PreviewElement::clicked, receiver, clicked);
+    }
+    if (!wasHidden)
+        container->show();
+}

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
 
@@ -24,19 +25,16 @@ SliderMainWidget::SliderMainWidget(QWidget *parent)
     m_scrollArea->setWidget(m_container);
 
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("SliderMainWidget{ background-color: #f1f2f2; }"));
+    // The panel's ground as a palette colour: a style sheet here would be
+    // inherited by every tile and every label of every tile.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QColor(0xf1, 0xf2, 0xf2));
+    setPalette(ground);
 }
 
 void SliderMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    QLayout *layout = m_container->layout();
-    PreviewTiles::clear(layout, m_tiles);
-    const QList<PreviewElement *> tiles = PreviewTiles::build(previews, m_container);
-    for (PreviewElement *tile : tiles) {
-        layout->addWidget(tile);
-        m_tiles.append(tile);
-        connect(tile, &PreviewElement::clicked, this, &SliderMainWidget::previewClicked);
-    }
+    PreviewTiles::reload(m_container, m_tiles, previews, this, &SliderMainWidget::previewClicked);
 }
 
 void SliderMainWidget::selectPreview(int pagePosition)

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
 
@@ -38,7 +39,11 @@ VitrinMainWidget::VitrinMainWidget(QWidget *parent)
     m_scrollArea->setWidget(m_container);
 
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("VitrinMainWidget{ background-color: #f1f2f2; }"));
+    // The panel's ground as a palette colour: a style sheet here would be
+    // inherited by every tile and every label of every tile.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QColor(0xf1, 0xf2, 0xf2));
+    setPalette(ground);
 
     if (const ExpandButtonProvider &provider = expandButtonProvider()) {
         m_expandButton = provider(this, [this]() { emit expandClicked(); });
@@ -51,14 +56,7 @@ VitrinMainWidget::VitrinMainWidget(QWidget *parent)
 
 void VitrinMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    QLayout *layout = m_container->layout();
-    PreviewTiles::clear(layout, m_tiles);
-    const QList<PreviewElement *> tiles = PreviewTiles::build(previews, m_container);
-    for (PreviewElement *tile : tiles) {
-        layout->addWidget(tile);
-        m_tiles.append(tile);
-        connect(tile, &PreviewElement::clicked, this, &VitrinMainWidget::previewClicked);
-    }
+    PreviewTiles::reload(m_container, m_tiles, previews, this, &VitrinMainWidget::previewClicked);
 }
 
 void VitrinMainWidget::selectPreview(int pagePosition)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The content-search seam of the reader screen filled with the real panel
-// and engine of the content-search layer, as the layer above both installs
-// it at start-up:
+// and engine of the content-search layer. The start-up installs it
+// (installStartupSeams in shell/applicationpass.h):
 //
 //   ReaderContentSearch::setProvider(
 //       [](QWidget *screen) { return new VitrinReaderContentSearch(screen); },

@@ -1,0 +1,424 @@
+// bench_reader: page turns and zooming through the real reader (controller,
+// reader screen, renderer on its own thread) on the large sample book
+// (500 pages), beside the renderer alone.
+//
+//   bench_reader [--turns N]
+//
+// 1. A turn whose next page the reader has already asked for and the
+//    renderer holds: from the turn to the rendered image on the scene.
+//    Reference: one frame, 16 ms.
+// 2. A turn whose next page is not cached: from the turn to the rendered
+//    image on the scene, beside the same request on a renderer of its own
+//    (queued to renderComplete, no reader around it). Reference: 1.2 x.
+// 3. The renderer's image cache and the process while zooming from the fit
+//    zoom to 600 % and back, step by step. Reference: the cache budget.
+//
+// Figures are medians in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
+
+#include "testsupport_user.h"
+
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
+#include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
+#include "readercontroller/readercontroller.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "samplebook/samplebook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double maximum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+QString fmt(double v, int width = 9, int prec = 2)
+{
+    return QString::number(v, 'f', prec).rightJustified(width);
+}
+
+double mb(qint64 bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+double rssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Spins the event loop until cond holds or ms pass; false on time-out.
+bool waitUntil(const std::function<bool()> &cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// What the renderer drew, seen from its own thread.
+struct RenderLog
+{
+    std::mutex mutex;
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    QElapsedTimer clock;
+    struct Draw
+    {
+        RenderQueueElement request;
+        int zoom = 0;
+        double start = 0;
+        double end = -1;
+    };
+    std::vector<Draw> draws;
+
+    void begin(const RenderQueueElement &request, int zoom)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        draws.push_back({request, zoom, clock.nsecsElapsed() / 1e6, -1});
+        ++started;
+    }
+    void end(const QString &id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = draws.rbegin(); it != draws.rend(); ++it) {
+            if (it->request.renderId == id && it->end < 0) {
+                it->end = clock.nsecsElapsed() / 1e6;
+                ++finished;
+                return;
+            }
+        }
+    }
+    // The first draw of the page begun at or after `since`.
+    bool firstDrawOf(int page, double since, Draw *out)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Draw &d : draws) {
+            if (d.start >= since && RenderId::page(d.request.renderId) == page && d.end >= 0) {
+                *out = d;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The renderer has nothing queued and nothing on the way.
+bool rendererIdle(PageRenderer *renderer, RenderLog &log)
+{
+    return renderer->queuedRequests().isEmpty() && log.started.load() == log.finished.load();
+}
+
+bool settle(PageRenderer *renderer, RenderLog &log, int ms = 60000)
+{
+    // Idle twice in a row, 30 ms apart: a queued step may still be posted.
+    return waitUntil(
+        [&] {
+            if (!rendererIdle(renderer, log))
+                return false;
+            QThread::msleep(30);
+            QCoreApplication::processEvents();
+            return rendererIdle(renderer, log);
+        },
+        ms);
+}
+
+// The same request on a renderer of its own: queued to renderComplete, ms.
+double rendererAlone(const RenderQueueElement &request)
+{
+    QThread thread;
+    PageRenderer *renderer = new PageRenderer;
+    renderer->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
+    QObject::connect(&thread, &QThread::finished, renderer, &QObject::deleteLater);
+    thread.start();
+    QThread::msleep(10);
+    QEventLoop loop;
+    QElapsedTimer t;
+    double elapsed = -1;
+    QObject::connect(renderer, &PageRenderer::renderComplete, &loop, [&](const QString &) {
+        elapsed = t.nsecsElapsed() / 1e6;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    t.start();
+    renderer->addToRenderQueue({request}, true);
+    loop.exec();
+    thread.quit();
+    thread.wait();
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    int turns = 30;
+    const QStringList args = app.arguments();
+    const int t = args.indexOf(QStringLiteral("--turns"));
+    if (t >= 0 && t + 1 < args.size())
+        turns = qBound(3, args.at(t + 1).toInt(), 200);
+    QTextStream out(stdout);
+
+    EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
+    UserTestAccess::setUsername(QStringLiteral("bench"));
+    registerRenderQueueTypes();
+
+    SampleBook::IssueSpec spec;
+    spec.code = QStringLiteral("LARGEREAD");
+    spec.large = true;
+    QElapsedTimer making;
+    making.start();
+    if (!SampleBook::writeIssueFolder(spec, FileManager::getIssueFolder(spec.code))) {
+        out << "bench_reader: cannot write the sample book\n";
+        return 1;
+    }
+    const double madeMs = making.elapsed();
+
+    RenderLog log;
+    log.clock.start();
+    QThread thread;
+    PageRenderer *renderer = new PageRenderer;
+    renderer->setRenderHook([&log](const RenderQueueElement &request, int zoom) { log.begin(request, zoom); });
+    QObject::connect(renderer, &PageRenderer::renderComplete, renderer,
+                     [&log](const QString &id, int) { log.end(id); }, Qt::DirectConnection);
+    QObject::connect(renderer, &PageRenderer::renderUnavaiable, renderer,
+                     [&log](const QString &id) { log.end(id); }, Qt::DirectConnection);
+    QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
+    renderer->moveToThread(&thread);
+    thread.start();
+
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(1200, 900);
+    ReaderController *controller = new ReaderController();
+    controller->setPageRenderer(renderer);
+    IssueManager::getInstance()->setIssue(spec.code);
+    controller->setMainWindow(window.get());
+    controller->reset();
+    window->addToolBar(controller->getToolBar());
+    controller->getToolBar()->show();
+    window->setCentralWidget(controller->getMainWidget());
+    window->show();
+    // Single pages: every turn brings one new page.
+    emit controller->getToolBar()->displayModeChanged(DisplayModeSingle);
+    controller->fitZoomToView();
+    controller->extendSceneRect();
+    ReaderMainWidget *screen = controller->getMainWidget();
+    const int pageCount = IssueManager::getInstance()->getPageCount();
+
+    // Every image handed to the left page of the scene, with its time.
+    double lastImageAt = -1;
+    int imagesHanded = 0;
+    QObject::connect(screen, &ReaderMainWidget::setLeftImage, screen, [&](const QPixmap &, double) {
+        lastImageAt = log.clock.nsecsElapsed() / 1e6;
+        ++imagesHanded;
+    });
+
+    // One turn: the thumbnail goes up inside the call; the first image after
+    // it is the rendered one. Returns ms, or -1.
+    auto turn = [&](double *startedAt, double *callMs = nullptr) {
+        const int handedBefore = imagesHanded;
+        const double start = log.clock.nsecsElapsed() / 1e6;
+        emit screen->nextPage();
+        if (callMs)
+            *callMs = log.clock.nsecsElapsed() / 1e6 - start;
+        const int afterCall = imagesHanded;  // the thumbnail
+        if (!waitUntil([&] { return imagesHanded > afterCall; }, 60000) || afterCall == handedBefore)
+            return -1.0;
+        if (startedAt)
+            *startedAt = start;
+        return lastImageAt - start;
+    };
+
+    out << "Reader page turns and zoom: large sample book (" << pageCount << " pages, made in "
+        << fmt(madeMs / 1000, 0, 1) << " s), window 1200 x 900, offscreen\n\n";
+    out.flush();
+
+    // Sections 1 and 2 in each display mode; a turn in double-page mode
+    // brings a new spread, measured by its left page.
+    struct ModeFigures
+    {
+        QString name;
+        int fitZoom = 0;
+        std::vector<double> cachedTurns, cachedCalls;
+        int cachedMisses = 0;
+        std::vector<double> uncachedTurns, uncachedCalls, aloneTimes, drawTimes;
+    };
+    std::vector<ModeFigures> modes;
+    for (DisplayMode mode : {DisplayModeSingle, DisplayModeDouble}) {
+        ModeFigures m;
+        m.name = mode == DisplayModeSingle ? QStringLiteral("single page") : QStringLiteral("double page");
+        emit controller->getToolBar()->displayModeChanged(mode);
+        controller->fitZoomToView();
+        m.fitZoom = controller->getZoom();
+        const int step = mode == DisplayModeSingle ? 1 : 2;
+
+        // ---- 1. cached next page --------------------------------------------
+        emit screen->pageSelectedByPreview(10);
+        settle(renderer, log);
+        for (int i = 0; i < turns; ++i) {
+            const int next = controller->getCurrentPage() + step;
+            const QStringList cached = renderer->cachedIds();
+            const bool inCache = std::any_of(cached.cbegin(), cached.cend(),
+                                             [next](const QString &id) { return RenderId::page(id) == next; });
+            if (!inCache)
+                ++m.cachedMisses;
+            double call = 0;
+            const double ms = turn(nullptr, &call);
+            if (ms >= 0 && inCache) {
+                m.cachedTurns.push_back(ms);
+                m.cachedCalls.push_back(call);
+            }
+            settle(renderer, log);
+        }
+
+        // ---- 2. next page not cached ------------------------------------------
+        emit screen->pageSelectedByPreview(200);
+        settle(renderer, log);
+        for (int i = 0; i < turns && controller->getCurrentPage() + step + 1 < pageCount; ++i) {
+            const int next = controller->getCurrentPage() + step;
+            for (int p = next; p < next + step; ++p) {
+                renderer->removeImage(RenderId::compose(RenderId::Prefix, p, RenderId::KindAll));
+                renderer->removeImage(RenderId::compose(RenderId::Prefix, p, RenderId::KindBase));
+            }
+            double start = 0;
+            double call = 0;
+            const double ms = turn(&start, &call);
+            RenderLog::Draw draw;
+            const bool drawn = log.firstDrawOf(next, start, &draw);
+            settle(renderer, log);
+            if (ms < 0 || !drawn) {
+                fprintf(stderr, "bench_reader: turn to page %d not measured (now on %d)\n", next,
+                        controller->getCurrentPage());
+                continue;
+            }
+            m.uncachedTurns.push_back(ms);
+            m.uncachedCalls.push_back(call);
+            m.drawTimes.push_back(draw.end - draw.start);
+            m.aloneTimes.push_back(rendererAlone(draw.request));
+        }
+        modes.push_back(m);
+    }
+    emit controller->getToolBar()->displayModeChanged(DisplayModeSingle);
+    controller->fitZoomToView();
+
+    // ---- 3. zoom to 600 % and back ----------------------------------------------
+    struct Step
+    {
+        int zoom;
+        double cacheMb;
+        double rssMb;
+        int images;
+    };
+    std::vector<Step> steps;
+    emit screen->pageSelectedByPreview(300);
+    settle(renderer, log);
+    const int fitZoom = controller->getZoom();
+    auto record = [&]() {
+        settle(renderer, log);
+        steps.push_back({controller->getZoom(), mb(renderer->cachedBytes()), rssMb(), int(renderer->cachedIds().size())});
+    };
+    record();
+    // The "+" and "-" buttons' steps.
+    for (int i = 0; i < 40 && controller->getZoom() < 600; ++i) {
+        emit controller->getToolBar()->zoomUpClicked();
+        record();
+    }
+    const int peakZoom = controller->getZoom();
+    for (int i = 0; i < 40 && controller->getZoom() > fitZoom; ++i) {
+        emit controller->getToolBar()->zoomDownClicked();
+        record();
+    }
+
+    // ---- report --------------------------------------------------------------------
+    out << "1. Turn to a page the renderer already holds (asked for on the previous turn)\n"
+        << "   turn (nextPage) -> rendered image handed to the scene's left page; call: the part spent\n"
+        << "   inside the turn call (page set-up, thumbnail, items, requests)\n"
+        << "   mode          fit %  turns  not cached   median ms    max ms   call ms   reference\n";
+    for (const ModeFigures &m : modes)
+        out << "   " << m.name.leftJustified(12) << QString::number(m.fitZoom).rightJustified(6)
+            << QString::number(m.cachedTurns.size()).rightJustified(7) << QString::number(m.cachedMisses).rightJustified(12)
+            << fmt(median(m.cachedTurns), 12) << fmt(maximum(m.cachedTurns), 10) << fmt(median(m.cachedCalls), 10)
+            << "   <= 16.00\n";
+    out << "\n2. Turn to a page that must be drawn (its images removed from the cache first)\n"
+        << "   reader: turn -> rendered image on the scene; alone: the same request on a renderer of\n"
+        << "   its own, addToRenderQueue -> renderComplete; draw: the reader's renderer from its render\n"
+        << "   hook to renderComplete; call: as above. Medians.\n"
+        << "   mode         turns  reader ms  alone ms  draw ms  call ms  reader/alone  max ratio  reference\n";
+    for (const ModeFigures &m : modes) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < m.uncachedTurns.size(); ++i)
+            if (m.aloneTimes[i] > 0)
+                ratios.push_back(m.uncachedTurns[i] / m.aloneTimes[i]);
+        out << "   " << m.name.leftJustified(12) << QString::number(m.uncachedTurns.size()).rightJustified(6)
+            << fmt(median(m.uncachedTurns), 11) << fmt(median(m.aloneTimes), 10) << fmt(median(m.drawTimes), 9)
+            << fmt(median(m.uncachedCalls), 9) << fmt(median(ratios), 14) << fmt(maximum(ratios), 11)
+            << "   <= 1.20\n";
+    }
+    out << "\n";
+
+    out << "3. Zoom from the fit zoom to " << peakZoom << " % and back on page 300, renderer settled at each step\n"
+        << "   zoom %   cache MB   images   process RSS MB\n";
+    double peak = 0;
+    for (const Step &s : steps) {
+        out << "   " << QString::number(s.zoom).rightJustified(6) << " " << fmt(s.cacheMb, 10, 1) << " "
+            << QString::number(s.images).rightJustified(8) << " " << fmt(s.rssMb, 16, 1) << "\n";
+        peak = std::max(peak, s.cacheMb);
+    }
+    out << "   peak cache " << fmt(peak, 0, 1) << " MB, after the way back " << fmt(steps.empty() ? 0 : steps.back().cacheMb, 0, 1)
+        << " MB; reference: cache budget " << fmt(mb(PageRenderer::CacheBudget), 0, 0)
+        << " MB plus the current page and its neighbours\n";
+    out.flush();
+
+    delete controller;
+    window.reset();
+    thread.quit();
+    thread.wait();
+    delete renderer;
+    return 0;
+}

@@ -1,0 +1,164 @@
+// The kept-open read connection of the user contents, the word index of the
+// open issue and the release of the previous issue's caches.
+#include "issuedata/issuemanager.h"
+
+#include "foundation/filemanager.h"
+#include "issuedata/termindex.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QThreadPool>
+
+#include <mutex>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool fileIdentity(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *device = quint64(info.st_dev);
+    *inode = quint64(info.st_ino);
+    return true;
+}
+
+} // namespace
+
+// ---- User-contents reads -----------------------------------------------------
+
+bool IssueManager::localReadsReady()
+{
+    if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openLocalDb()"))
+        return false;
+    const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
+    if (path.isEmpty())
+        return false;
+    quint64 device = 0, inode = 0;
+    if (!fileIdentity(path, &device, &inode)) {
+        // A missing file is made with its tables, as the writes make it.
+        closeLocalReads();
+        const bool made = localDbReady();
+        m_localDb.close();
+        if (!made || !fileIdentity(path, &device, &inode))
+            return false;
+    }
+    // A file replaced under the same name is a new file: read that one.
+    if (m_readDb.isOpen() && device == m_readDevice && inode == m_readInode)
+        return true;
+    closeLocalReads();
+    FileManager::prepareOwnerOnlyFile(path);
+    m_readDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), getLocalDbConnectionName() + QStringLiteral("_reads"));
+    m_readDb.setDatabaseName(path);
+    if (!m_readDb.open()) {
+        closeLocalReads();
+        return false;
+    }
+    m_readDevice = device;
+    m_readInode = inode;
+    return true;
+}
+
+QSqlQuery *IssueManager::localRead(const QString &statement, const QVariantList &values)
+{
+    if (!localReadsReady())
+        return nullptr;
+    auto it = m_readQueries.find(statement);
+    if (it == m_readQueries.end()) {
+        QSqlQuery query(m_readDb);
+        query.setForwardOnly(true);
+        // Not kept when it cannot be prepared (a table still missing).
+        if (!query.prepare(statement))
+            return nullptr;
+        it = m_readQueries.insert(statement, query);
+    }
+    QSqlQuery &query = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        query.finish();
+        return nullptr;
+    }
+    return &query;
+}
+
+void IssueManager::closeLocalReads()
+{
+    m_readQueries.clear();
+    const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
+    m_readDb.close();
+    m_readDb = QSqlDatabase();
+    if (!name.isEmpty() && QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    m_readDevice = m_readInode = 0;
+}
+
+// ---- Word index ----------------------------------------------------------------
+
+struct IssueManager::TermIndexJob {
+    std::mutex mutex;
+    bool done = false;
+    std::shared_ptr<const TermIndex> index;
+};
+
+void IssueManager::startTermIndex()
+{
+    m_termIndex.reset();
+    m_termIndexJob.reset();
+    const QString path = FileManager::getIssueTermsDbPath(m_issueCode);
+    if (path.isEmpty() || !QFile::exists(path))
+        return;
+    auto job = std::make_shared<TermIndexJob>();
+    m_termIndexJob = job;
+    QThreadPool::globalInstance()->start([job, path] {
+        std::shared_ptr<const TermIndex> index = TermIndex::load(path);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->index = std::move(index);
+        job->done = true;
+    });
+}
+
+std::shared_ptr<const TermIndex> IssueManager::readyTermIndex()
+{
+    if (!m_termIndex && m_termIndexJob) {
+        std::lock_guard<std::mutex> lock(m_termIndexJob->mutex);
+        if (m_termIndexJob->done) {
+            m_termIndex = m_termIndexJob->index;
+            m_termIndexJob.reset();
+        }
+    }
+    return m_termIndex;
+}
+
+// ---- Previous issue ------------------------------------------------------------
+
+void IssueManager::releaseCachesLater()
+{
+    struct Old {
+        QMap<QString, QVariantMap> pages, articles, areas;
+        QMap<int, QString> idsByPosition, labelsByPosition;
+        QMap<QString, QStringList> articlesOfPage, areasOfPage;
+        QList<PagePreview> previews;
+        QList<QVariantMap> extras;
+        std::shared_ptr<const TermIndex> terms;
+    };
+    auto old = std::make_shared<Old>();
+    old->pages.swap(m_pages);
+    old->articles.swap(m_articles);
+    old->areas.swap(m_areas);
+    old->idsByPosition.swap(m_pageIdsByPosition);
+    old->labelsByPosition.swap(m_pageLabelsByPosition);
+    old->articlesOfPage.swap(m_articleIdsByPageId);
+    old->areasOfPage.swap(m_areaIdsByPageId);
+    old->previews.swap(m_pagePreviews);
+    old->extras.swap(m_extraContentsList);
+    old->terms = std::move(m_termIndex);
+    m_termIndex.reset();
+    m_termIndexJob.reset();
+    m_termIndexTried = false;
+    // Containers share their data with atomic counts: the last owner may let
+    // it go on any thread.
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+}

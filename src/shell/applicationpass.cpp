@@ -1,0 +1,117 @@
+#include "shell/applicationpass.h"
+
+#include "accounts/user.h"
+#include "epub/tabcontentsdbmanager.h"
+#include "extras/extrasmanager.h"
+#include "extras/vitrinexpandbutton.h"
+#include "extras/vitrinsearchengine.h"
+#include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
+#include "issuedata/catalogmanager.h"
+#include "issuedata/issuemanager.h"
+#include "readerscreen/previews/vitrinmainwidget.h"
+#include "readerscreen/readercontentsearch.h"
+#include "shell/appmainwindow.h"
+#include "shell/mastercontroller.h"
+#include "shell/vitrinsearchseam.h"
+#include "sync/sync.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QTranslator>
+#include <QVector>
+#include <QtDebug>
+
+#include <unistd.h>
+
+namespace {
+
+bool credentialsFileExists()
+{
+    return QFile::exists(FileManager::getAppFolder() + FileManager::getCredentialsFileName());
+}
+
+} // namespace
+
+namespace ApplicationShell {
+
+void installStartupSeams()
+{
+    ReaderContentSearch::setProvider([](QWidget *screen) { return new VitrinReaderContentSearch(screen); },
+                                     [] { VitrinSearchEngine::destroy(); });
+    VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
+        auto *button = new VitrinExpandButton(parent);
+        QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, std::move(clicked));
+        return button;
+    });
+}
+
+int runPass()
+{
+    auto *translator = new QTranslator(nullptr);
+    const bool loaded = translator->load(QCoreApplication::applicationDirPath() + QStringLiteral("/calvise_it.qm"),
+                                         QString(), QString(), QString());
+    const bool installed = QCoreApplication::installTranslator(translator);
+    qWarning().noquote() << QStringLiteral("Loaded succesfully?%1! Installed succesfully?%2!")
+                                .arg(loaded ? QStringLiteral("true") : QStringLiteral("false"),
+                                     installed ? QStringLiteral("true") : QStringLiteral("false"));
+
+    auto *window = new AppMainWindow(nullptr);
+    window->setContextMenuPolicy(Qt::NoContextMenu);
+    window->setWindowIcon(QIcon(QStringLiteral(":/icons/icon/icon-mac.png")));
+    window->setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    auto *controller = new MasterController(nullptr);
+    controller->setMainWindow(window);
+
+    const int result = QCoreApplication::exec();
+
+    if (result != AppMainWindow::RESTART_CODE && credentialsFileExists()) {
+        if (showQuestionBox(QObject::tr("Do you want to log out before quit?"), QString(), QObject::tr("Yes"),
+                            QObject::tr("No")))
+            User::deleteCredentials();
+    }
+
+    delete controller;
+    delete window;
+    delete translator;
+    return result;
+}
+
+void resetProcessSingletons()
+{
+    CatalogManager *catalog = CatalogManager::getInstance();
+    catalog->closeDatabase();
+    catalog->setUserReleaseCodes(QStringList());
+
+    IssueManager *issue = IssueManager::getInstance();
+    issue->closeIssueDb();
+    issue->closeLocalDb();
+    issue->closeSearchDb();
+    issue->clearAreas();
+    IssueManager::resetTeacherFlag();
+
+    ArchiveDbManager::destroy();
+    Sync::destroy();
+    ExtrasManager::destroy();
+    VitrinSearchEngine::destroy();
+    TabContentsDbManager::destroy();
+}
+
+bool restartProcess(const QByteArrayList &arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    QVector<char *> argv;
+    QByteArrayList copies = arguments;
+    for (QByteArray &a : copies)
+        argv.append(a.data());
+    argv.append(nullptr);
+    execv("/proc/self/exe", argv.data());
+    qWarning() << "ApplicationShell::restartProcess() Unable to start the program again:" << strerror(errno);
+    return false;
+}
+
+} // namespace ApplicationShell

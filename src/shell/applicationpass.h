@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayList>
+
+// One pass of the application and what lies between passes.
+//
+// A pass runs with a QApplication in place: it installs the translation,
+// builds the main window and the master controller, runs the event loop,
+// asks the logout question when the pass did not end with the restart code,
+// and takes everything down again. The program's entry runs passes until one
+// ends with anything but the restart code.
+//
+// Between passes the program starts itself again (restartProcess), so that
+// no state of the previous user (process-wide singletons, database
+// connections, the web engine's and the media framework's process-wide
+// state) survives a logout. Only when that fails does the next pass run in
+// the same process, after resetProcessSingletons.
+namespace ApplicationShell {
+
+// The lower layers' seams that the start-up fills: the reader screen's
+// content-search panel and the preview grid's expand button. Run once per
+// pass, after the QApplication is built.
+void installStartupSeams();
+
+// Runs one pass on the QApplication in place and returns its exit code.
+int runPass();
+
+// Closes and forgets what the process-wide singletons hold of the user of
+// the previous pass: the catalogue connection and the user's release codes,
+// the open issue's connections and areas, the archive, the synchronisation,
+// the extras and the content-search engine.
+void resetProcessSingletons();
+
+// Replaces the process with a new run of the same program and arguments.
+// Returns (false) only when that fails.
+bool restartProcess(const QByteArrayList &arguments);
+
+} // namespace ApplicationShell

@@ -1,0 +1,294 @@
+#include "shell/mastercontroller.h"
+
+#include "accounts/loginpopup.h"
+#include "accounts/notifications.h"
+#include "accounts/user.h"
+#include "downloads/downloadmanager.h"
+#include "downloads/issuedescriptordownloadmanager.h"
+#include "downloads/issuedownloadmanager.h"
+#include "downloads/splashcontroller.h"
+#include "epub/epubreader.h"
+#include "epub/epubview.h"
+#include "extras/quizorasdbmanager.h"
+#include "foundation/listmapmodel.h"
+#include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
+#include "readercontroller/readercontroller.h"
+#include "shell/appmainwindow.h"
+#include "shell/dashboard/dashboardcontroller.h"
+#include "sync/classmanager.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLayout>
+#include <QNetworkAccessManager>
+#include <QStackedWidget>
+#include <QThread>
+#include <QToolBar>
+
+Q_DECLARE_METATYPE(IssueDownloadManager *)
+
+MasterController::MasterController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MasterController::setMainWindow(AppMainWindow *window)
+{
+    m_mainWindow = window;
+    User *user = User::getInstance();
+    connect(user, &User::ready, this, &MasterController::init);
+    connect(user, &User::ready, QuizorasDbManager::getInstance(), &QuizorasDbManager::startSendTimer);
+}
+
+void MasterController::init()
+{
+    User *user = User::getInstance();
+    disconnect(user, &User::ready, this, &MasterController::init);
+
+    if (!user->isLoggedIn()) {
+        if (m_loginPopup)
+            return;
+        m_loginPopup = new LoginPopup(nullptr);
+        connect(m_loginPopup, &LoginPopup::loginSuccessful, this, &MasterController::init);
+        m_loginPopup->show();
+        return;
+    }
+    // Guards against a second login report after the start-up has run.
+    if (m_screens)
+        return;
+
+    ClassManager::getInstance()->start();
+
+    if (m_loginPopup) {
+        disconnect(m_loginPopup, nullptr, this, nullptr);
+        m_loginPopup->hide();
+        // The popup may be inside its own signal: release it later.
+        m_loginPopup->deleteLater();
+        m_loginPopup = nullptr;
+    }
+
+    registerFonts();
+
+    m_screens = new QStackedWidget(nullptr);
+    m_screens->layout()->setSpacing(0);
+    m_screens->layout()->setContentsMargins(0, 0, 0, 0);
+    m_screens->setContentsMargins(0, 0, 0, 0);
+    m_mainWindow->setCentralWidget(m_screens);
+
+    registerMetaTypes();
+    startWorkerThreads();
+    createEPubReader();
+    initAndShowSplash(false, false);
+}
+
+void MasterController::registerFonts()
+{
+    static const char *const files[] = {
+        "Helvetica.ttf",        "HelveticaBold.ttf",     "HelveticaBoldOblique.ttf",
+        "HelveticaLight.ttf",   "HelveticaLightOblique.ttf", "HelveticaOblique.ttf",
+        "EasyReading.ttf",      "EasyReadingBold.ttf",   "EasyReadingItalic.ttf"};
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
+    for (const char *file : files)
+        QFontDatabase::addApplicationFont(folder + QLatin1String(file));   // a missing font is skipped
+}
+
+void MasterController::registerMetaTypes()
+{
+    qRegisterMetaType<PageRenderer *>("PageRendererPointer");
+    qRegisterMetaType<IssueDownloadManager *>("IssueDownloadManagerPointer");
+    registerRenderQueueTypes();
+    qRegisterMetaType<ListMapModel>("ListMapModel");
+    qRegisterMetaType<QNetworkAccessManager::Operation>("Operation");
+}
+
+QThread *MasterController::startDownloader(DownloadManager **downloader)
+{
+    *downloader = new DownloadManager(nullptr);
+    auto *thread = new QThread(nullptr);
+    (*downloader)->moveToThread(thread);
+    connect(thread, &QThread::started, *downloader, &DownloadManager::init);
+    connect(thread, &QThread::finished, *downloader, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    return thread;
+}
+
+void MasterController::startWorkerThreads()
+{
+    m_descriptorThread = startDownloader(&m_descriptorDownloader);
+    m_descriptorThread->start();
+
+    m_catalogThread = startDownloader(&m_catalogDownloader);
+    connect(m_catalogThread, &QThread::finished, this, &MasterController::destructAndDisconnectSplash);
+    m_catalogThread->start();
+
+    m_packageThread = startDownloader(&m_packageDownloader);
+    m_packageThread->start();
+
+    m_issueDownloadManager = new IssueDownloadManager(nullptr);
+    m_issueDownloadManager->setDownloadManager(m_packageDownloader);
+    m_issueDownloadThread = new QThread(nullptr);
+    m_issueDownloadManager->moveToThread(m_issueDownloadThread);
+    connect(m_issueDownloadThread, &QThread::finished, m_issueDownloadManager, &QObject::deleteLater);
+    connect(m_issueDownloadThread, &QThread::finished, m_issueDownloadThread, &QObject::deleteLater);
+    m_issueDownloadThread->start();
+
+    m_pageRenderer = new PageRenderer(nullptr);
+    m_pageRendererThread = new QThread(nullptr);
+    m_pageRenderer->moveToThread(m_pageRendererThread);
+    connect(m_pageRendererThread, &QThread::started, m_pageRenderer, &PageRenderer::init);
+    connect(m_pageRendererThread, &QThread::finished, m_pageRenderer, &QObject::deleteLater);
+    connect(m_pageRendererThread, &QThread::finished, m_pageRendererThread, &QObject::deleteLater);
+    m_pageRendererThread->start();
+}
+
+void MasterController::createEPubReader()
+{
+    if (!m_ePubReader) {
+        m_ePubReader = new EPubReader(this);
+        connect(m_ePubReader, &EPubReader::dashboardClicked, this,
+                static_cast<void (MasterController::*)()>(&MasterController::showDashboard));
+        m_ePubScreen = m_ePubReader->getView();
+        m_screens->addWidget(m_ePubScreen);
+    }
+    m_ePubReader->setMainWindow(m_mainWindow);
+}
+
+void MasterController::initAndShowSplash(bool forceDownload, bool switchCatalog)
+{
+    if (!m_splash)
+        m_splash = new SplashController(this);
+    connect(m_splash, &SplashController::startDescriptorDownload, this, &MasterController::startDescriptorDownload,
+            Qt::UniqueConnection);
+    connect(m_splash, &SplashController::complete, this, &MasterController::deleteSplash, Qt::UniqueConnection);
+    connect(m_splash, &SplashController::reDownloadCatalog, this, &MasterController::reloadSplash,
+            Qt::UniqueConnection);
+    m_splash->setDownloadManager(m_catalogDownloader);
+    m_splash->start(forceDownload, switchCatalog);
+}
+
+bool MasterController::removeSplash()
+{
+    if (!m_splash)
+        return false;
+    disconnect(m_splash, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_splash, nullptr);
+    // The splash may be inside one of its own signals.
+    m_splash->deleteLater();
+    m_splash = nullptr;
+    return true;
+}
+
+void MasterController::deleteSplash()
+{
+    removeSplash();
+    showDashboard(true);
+}
+
+void MasterController::destructAndDisconnectSplash()
+{
+    removeSplash();
+}
+
+void MasterController::removeDescriptorManager()
+{
+    if (!m_descriptorManager)
+        return;
+    disconnect(m_descriptorManager, nullptr, this, nullptr);
+    m_descriptorManager->deleteLater();
+    m_descriptorManager = nullptr;
+}
+
+void MasterController::reloadSplash(bool forceDownload, bool switchCatalog)
+{
+    removeSplash();
+    removeDescriptorManager();
+    initAndShowSplash(forceDownload, switchCatalog);
+}
+
+void MasterController::startDescriptorDownload()
+{
+    if (!m_descriptorManager) {
+        m_descriptorManager = new IssueDescriptorDownloadManager(m_descriptorDownloader, nullptr);
+        connect(m_descriptorManager, &IssueDescriptorDownloadManager::complete, this,
+                &MasterController::descriptorsDownloadComplete);
+        connect(m_descriptorManager, &IssueDescriptorDownloadManager::issueThumbDownloadComplete, this,
+                &MasterController::issueThumbDownloadComplete);
+    }
+    m_descriptorManager->updateIssueList();
+    m_descriptorManager->startDownloads();
+}
+
+void MasterController::descriptorsDownloadComplete()
+{
+    removeDescriptorManager();
+}
+
+void MasterController::issueThumbDownloadComplete(const QString &issueCode)
+{
+    if (m_dashboard)
+        m_dashboard->updateIssueThumb(issueCode);
+}
+
+void MasterController::stopThread(QThread *&thread)
+{
+    if (!thread)
+        return;
+    thread->quit();
+    thread->wait();
+    thread = nullptr;
+}
+
+MasterController::~MasterController()
+{
+    // The splash listens to the catalogue downloader: it goes first.
+    if (m_splash) {
+        disconnect(m_splash, nullptr, this, nullptr);
+        delete m_splash;
+        m_splash = nullptr;
+    }
+    stopThread(m_catalogThread);
+    stopThread(m_packageThread);
+    stopThread(m_issueDownloadThread);
+    stopThread(m_pageRendererThread);
+    m_catalogDownloader = nullptr;
+    m_packageDownloader = nullptr;
+    m_issueDownloadManager = nullptr;
+    m_pageRenderer = nullptr;
+
+    if (m_dashboard) {
+        disconnect(m_dashboard, nullptr, this, nullptr);
+        disconnect(m_dashboard, nullptr, m_mainWindow, nullptr);
+        delete m_dashboard;
+        m_dashboard = nullptr;
+    }
+    delete m_loginPopup;
+    m_loginPopup = nullptr;
+    // The current tool bar belongs to the main window, which deletes it.
+    if (m_currentToolBar && m_mainWindow)
+        m_mainWindow->removeToolBar(m_currentToolBar);
+    m_currentToolBar = nullptr;
+
+    // The descriptor manager posts to its downloader: it goes before the
+    // downloader's thread ends.
+    if (m_descriptorManager) {
+        disconnect(m_descriptorManager, nullptr, this, nullptr);
+        delete m_descriptorManager;
+        m_descriptorManager = nullptr;
+    }
+    if (m_descriptorThread) {
+        m_descriptorThread->exit(0);
+        m_descriptorThread->wait();
+        m_descriptorThread = nullptr;
+    }
+    m_descriptorDownloader = nullptr;
+
+    delete m_reader;
+    m_reader = nullptr;
+    delete m_ePubReader;
+    m_ePubReader = nullptr;
+
+    Notifications::destroy();
+    User::destroy();
+    QuizorasDbManager::destroy();
+}

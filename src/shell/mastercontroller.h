@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class AppMainWindow;
+class DashboardController;
+class DownloadManager;
+class EPubReader;
+class IssueDescriptorDownloadManager;
+class IssueDownloadManager;
+class LoginPopup;
+class PageRenderer;
+class QStackedWidget;
+class QThread;
+class QToolBar;
+class QWidget;
+class ReaderController;
+class RichtextController;
+class SplashController;
+
+// The top-level object of one pass of the application. It waits for the
+// login, then builds the page of screens, starts the five worker threads
+// (three serial downloaders, the issue downloader and the page renderer),
+// creates the EPUB reader and runs the splash; after the splash it shows
+// the dashboard. It owns the controllers of every mode and switches between
+// them. Its destructor stops and waits for the worker threads, deletes the
+// controllers and destroys the heap singletons of the pass.
+//
+// GUI thread only.
+class MasterController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MasterController(QObject *parent = nullptr);
+    ~MasterController() override;
+
+    // Stores the window and waits for the user's login state (User::ready).
+    void setMainWindow(AppMainWindow *window);
+
+    // For tests and the entry: what the pass shows.
+    LoginPopup *loginPopup() const { return m_loginPopup; }
+    DashboardController *dashboard() const { return m_dashboard; }
+    ReaderController *reader() const { return m_reader; }
+    RichtextController *richtext() const { return m_richtext; }
+    SplashController *splash() const { return m_splash; }
+    IssueDownloadManager *issueDownloader() const { return m_issueDownloadManager; }
+    PageRenderer *pageRenderer() const { return m_pageRenderer; }
+    QStackedWidget *screens() const { return m_screens; }
+    QToolBar *currentToolBar() const { return m_currentToolBar; }
+    bool threadsStarted() const { return m_pageRendererThread != nullptr; }
+
+signals:
+    void archiveContentsUpdated();
+
+public slots:
+    void init();
+    void initAndShowSplash(bool forceDownload, bool switchCatalog);
+
+    // Switching modes (mastercontroller_modes.cpp).
+    void showIssue(const QString &issueCode);
+    void showQuizora(const QString &crQuizoraURL);
+    void showDashboard();
+    void showRichtext(const QString &articleId, const QString &fragment = QString());
+    void hideRichtext();
+    void inhibitRichText(bool inhibited);
+    void showEPub(const QString &p_id);
+
+private slots:
+    void deleteSplash();
+    void destructAndDisconnectSplash();
+    void reloadSplash(bool forceDownload, bool switchCatalog);
+    void startDescriptorDownload();
+    void descriptorsDownloadComplete();
+    void issueThumbDownloadComplete(const QString &issueCode);
+
+private:
+    void registerFonts();
+    void registerMetaTypes();
+    void startWorkerThreads();
+    void createEPubReader();
+    bool removeSplash();
+    void removeDescriptorManager();
+    QThread *startDownloader(DownloadManager **downloader);
+    static void stopThread(QThread *&thread);
+
+    void showDashboard(bool reloadBooks);
+    void installToolBar(QToolBar *toolBar);
+    void ensureReaderController();
+    void ensureRichtextController();
+
+    AppMainWindow *m_mainWindow = nullptr;
+    QStackedWidget *m_screens = nullptr;
+    LoginPopup *m_loginPopup = nullptr;
+    DownloadManager *m_descriptorDownloader = nullptr;
+    DownloadManager *m_catalogDownloader = nullptr;
+    DownloadManager *m_packageDownloader = nullptr;
+    IssueDownloadManager *m_issueDownloadManager = nullptr;
+    IssueDescriptorDownloadManager *m_descriptorManager = nullptr;
+    QThread *m_descriptorThread = nullptr;
+    QThread *m_catalogThread = nullptr;
+    QThread *m_packageThread = nullptr;
+    QThread *m_issueDownloadThread = nullptr;
+    QThread *m_pageRendererThread = nullptr;
+    PageRenderer *m_pageRenderer = nullptr;
+    DashboardController *m_dashboard = nullptr;
+    ReaderController *m_reader = nullptr;
+    RichtextController *m_richtext = nullptr;
+    SplashController *m_splash = nullptr;
+    QToolBar *m_currentToolBar = nullptr;
+    int m_toolBarArea = 4;   // Qt::TopToolBarArea
+    EPubReader *m_ePubReader = nullptr;
+    QWidget *m_ePubScreen = nullptr;
+    bool m_richtextInhibited = false;
+};

@@ -1,0 +1,219 @@
+// The master controller's switching between the dashboard, the page reader,
+// the article view, the digital tests and the EPUB reader.
+
+#include "shell/mastercontroller.h"
+
+#include "accounts/notifications.h"
+#include "articles/richtextcontroller.h"
+#include "articles/richtextmainwidget.h"
+#include "articles/richtexttoolbar.h"
+#include "downloads/issuedownloadmanager.h"
+#include "epub/epubreader.h"
+#include "foundation/editionconfig.h"
+#include "foundation/messagebox.h"
+#include "issuedata/catalogmanager.h"
+#include "issuedata/issuemanager.h"
+#include "readercontroller/readercontroller.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "shell/appmainwindow.h"
+#include "shell/dashboard/dashboardcontroller.h"
+#include "shell/dashboard/dashboardmainwidget.h"
+#include "sync/sync.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QtDebug>
+
+void MasterController::installToolBar(QToolBar *toolBar)
+{
+    if (m_currentToolBar)
+        m_mainWindow->removeToolBar(m_currentToolBar);
+    m_currentToolBar = toolBar;
+    if (!toolBar)
+        return;
+    m_mainWindow->addToolBar(static_cast<Qt::ToolBarArea>(m_toolBarArea), toolBar);
+    toolBar->show();
+}
+
+void MasterController::ensureReaderController()
+{
+    if (!m_reader) {
+        m_reader = new ReaderController(this);
+        m_reader->setPageRenderer(m_pageRenderer);
+        m_reader->setIssueDownloadManager(m_issueDownloadManager);
+        connect(m_reader, &ReaderController::showDashboard, this,
+                static_cast<void (MasterController::*)()>(&MasterController::showDashboard));
+        connect(m_reader, &ReaderController::showRichtext, this, &MasterController::showRichtext);
+        connect(m_reader, &ReaderController::inhibitRichText, this, &MasterController::inhibitRichText);
+        connect(m_reader, &ReaderController::archiveContentsUpdated, this, &MasterController::archiveContentsUpdated);
+        m_screens->addWidget(m_reader->getMainWidget());
+    }
+    m_reader->setMainWindow(m_mainWindow);
+    m_reader->createPopupOverlay();
+}
+
+void MasterController::showIssue(const QString &issueCode)
+{
+    if (!m_screens)
+        return;
+    IssueManager::getInstance()->setIssue(issueCode);
+    IssueManager::getInstance()->setIssueLanguage(issueCode);
+    ensureReaderController();
+    m_reader->reset();
+    installToolBar(m_reader->getToolBar());
+    m_screens->setCurrentWidget(m_reader->getMainWidget());
+    m_reader->fitZoomToView();
+    m_reader->extendSceneRect();
+    m_reader->loadPreviews();
+}
+
+void MasterController::showQuizora(const QString &crQuizoraURL)
+{
+    const QStringList parts = crQuizoraURL.split(QLatin1Char('/'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    // A link too short to name an issue, a page and an area opens nothing.
+    if (parts.size() < 5) {
+        qWarning() << "MasterController::showQuizora() Malformed link" << crQuizoraURL;
+        return;
+    }
+    const QString code = CatalogManager::getInstance()->getIssueCodeByID(parts.at(2));
+    if (!m_issueDownloadManager || !m_issueDownloadManager->isDownloaded(code)) {
+        showInformationBox(QStringLiteral("Libro non scaricato"),
+                           QStringLiteral("Non è possibile eseguire questo Quizora perchè non hai ancora "
+                                          "scaricato questo libro"));
+        return;
+    }
+    showIssue(code);
+    if (!m_reader)
+        return;
+    m_reader->setCurrentPage(IssueManager::getInstance()->getPagePositionById(parts.at(3)));
+    m_reader->openQuizoraTest(parts.at(4));
+}
+
+void MasterController::showDashboard()
+{
+    if (m_currentToolBar) {
+        m_mainWindow->removeToolBar(m_currentToolBar);
+        m_currentToolBar = nullptr;
+    }
+    showDashboard(false);
+}
+
+void MasterController::showDashboard(bool reloadBooks)
+{
+    if (!m_screens)
+        return;
+    if (!m_dashboard) {
+        m_dashboard = new DashboardController(nullptr);
+        m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
+        m_dashboard->init();
+
+        Notifications *notifications = Notifications::getInstance();
+        connect(m_dashboard, &DashboardController::readIssue, this, &MasterController::showIssue);
+        connect(m_dashboard, &DashboardController::downloadCatalog, this, &MasterController::initAndShowSplash);
+        connect(m_dashboard, &DashboardController::restartApplication, m_mainWindow, &AppMainWindow::restartSlot);
+        connect(notifications, &Notifications::newNotifications, m_dashboard, &DashboardController::newNotifications);
+        connect(notifications, &Notifications::notificationsCountRcvd, m_dashboard,
+                &DashboardController::notificationsCount);
+        connect(m_dashboard, &DashboardController::downloadNotificationAttachment, Sync::getInstance(),
+                &Sync::downloadNotificationAttachment);
+        connect(m_dashboard, &DashboardController::markNotificationAsRead, notifications,
+                &Notifications::setNotificationRead);
+        connect(m_dashboard, &DashboardController::resetNotificationsCount, notifications,
+                &Notifications::resetNotificationsCount);
+        connect(m_dashboard, &DashboardController::openQuizora, this, &MasterController::showQuizora);
+        connect(m_dashboard, &DashboardController::SKUsAvailable, this, &MasterController::startDescriptorDownload);
+        connect(this, &MasterController::archiveContentsUpdated, m_dashboard,
+                &DashboardController::archiveContentsUpdated);
+        connect(m_dashboard, &DashboardController::readEPub, this, &MasterController::showEPub);
+
+        m_screens->addWidget(m_dashboard->getMainWidget());
+        m_dashboard->trackShowDashboard();
+    } else {
+        m_dashboard->hidePopupOverlay();
+    }
+
+    m_dashboard->setMainWindow(m_mainWindow);
+    m_mainWindow->setMinimumSize(1024, 640);
+    m_screens->setCurrentWidget(m_dashboard->getMainWidget());
+
+    if (!m_mainWindow->isVisible()) {
+        m_mainWindow->resize(1024, 640);
+        // The whole desktop when the screens form one virtual desktop.
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 640);
+        m_mainWindow->move((desktop.width() - 1024) / 2, (desktop.height() - 640) / 2);
+        if (EditionConfig::isFullScreenStart())
+            m_mainWindow->showFullScreen();
+        else
+            m_mainWindow->showMaximized();
+    }
+
+    Notifications::getInstance()->start();
+
+    if (reloadBooks)
+        m_dashboard->downloadTabsContents();
+}
+
+void MasterController::ensureRichtextController()
+{
+    if (!m_richtext) {
+        m_richtext = new RichtextController(this);
+        connect(m_richtext, &RichtextController::close, this, &MasterController::hideRichtext);
+        connect(m_richtext, &RichtextController::archiveContentsUpdated, this,
+                &MasterController::archiveContentsUpdated);
+        m_richtext->init();
+        m_richtext->setMainWindow(m_mainWindow);
+        m_screens->addWidget(m_richtext->getMainWidget());
+    }
+    m_richtext->resetView();
+}
+
+void MasterController::showRichtext(const QString &articleId, const QString &fragment)
+{
+    if (!m_screens)
+        return;
+    ensureRichtextController();
+    qWarning() << "###### inhibited?" << (m_richtextInhibited ? "yes" : "no");
+    if (m_richtextInhibited)
+        return;
+    m_screens->setCurrentWidget(m_richtext->getMainWidget());
+    installToolBar(m_richtext->getToolBar());
+    m_richtext->showArticle(articleId, fragment);
+}
+
+void MasterController::hideRichtext()
+{
+    if (!m_reader || !m_screens)
+        return;
+    m_screens->setCurrentWidget(m_reader->getMainWidget());
+    installToolBar(m_reader->getToolBar());
+    m_reader->loadBookmarksIndex();
+    m_reader->loadNotesIndex();
+}
+
+void MasterController::inhibitRichText(bool inhibited)
+{
+    qWarning() << "###### inhibiting?" << (inhibited ? "yes" : "no");
+    m_richtextInhibited = inhibited;
+    if (!inhibited)
+        return;
+    if (!m_screens || !m_screens->currentWidget() || !m_richtext || !m_richtext->getMainWidget())
+        return;
+    qWarning() << "###### Going to hide richtext";
+    if (m_screens->currentWidget() == m_richtext->getMainWidget()) {
+        qWarning() << "###### hiding richtext...";
+        hideRichtext();
+    }
+}
+
+void MasterController::showEPub(const QString &p_id)
+{
+    if (!m_ePubReader || !m_screens)
+        return;
+    m_ePubReader->loadEPub(p_id);
+    m_screens->setCurrentWidget(m_ePubScreen);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Saves a new user content in one step: a new sync id and one timestamp for
+// both rows, the content's row in the issue's user-contents database first,
+// its archive record second. When the archive record cannot be written the
+// local row is removed again, so a content is either in both places or in
+// neither; a content that is only local would never be archived or
+// synchronised.
+//
+// The caller writes and removes its own row (it knows the table and the
+// columns) and emits its own signals from the result. Used on the thread
+// that owns the archive connection, like `ArchiveDbManager`.
+class UserContentWriter
+{
+public:
+    // What the archive record says of the content.
+    struct ArchiveRecord
+    {
+        ArchiveRecord() = default;
+        ArchiveRecord(const QString &code, int type) : issueCode(code), resType(type) {}
+
+        QString issueCode;
+        int resType = 0;
+        QString url;
+        QString ownerId;  // empty: the logged-in user
+        int kelId = 0;
+    };
+
+    // Writes the local row under the sync id and timestamp; true when written.
+    using LocalWrite = std::function<bool(const QString &syncId, uint timestamp)>;
+    // Removes the local row of the sync id again; true when it is gone.
+    using LocalRemove = std::function<bool(const QString &syncId)>;
+
+    enum Outcome {
+        Written,        // both rows are written
+        LocalFailed,    // nothing was written
+        ArchiveFailed,  // the archive refused the record; the local row was removed again
+    };
+
+    struct Result
+    {
+        Outcome outcome = LocalFailed;
+        QString syncId;
+        uint timestamp = 0;
+        // Only for ArchiveFailed: false when the local row could not be
+        // removed either (it stays, unarchived).
+        bool localRemoved = true;
+
+        bool written() const { return outcome == Written; }
+        // Writes the warning of the half that failed, if one did; true when
+        // both are written.
+        bool writtenOrWarn(const QString &localFailure, const QString &archiveFailure) const;
+    };
+
+    // A new sync id: 32 lower-case hexadecimal digits, made from the device
+    // id, the time in milliseconds, 64 random bits and a process-wide
+    // counter. Any thread may call it.
+    static QString generateSyncId();
+    // Now, in seconds since 1970-01-01 UTC.
+    static uint currentTimestamp();
+
+    // The save described above. `remove` may be empty only for a local row
+    // that the caller removes by itself.
+    static Result write(const ArchiveRecord &record, const LocalWrite &writeLocal, const LocalRemove &removeLocal);
+    // The same with a sync id and timestamp chosen by the caller (an empty
+    // sync id or a zero timestamp is replaced by a new one).
+    static Result write(const QString &syncId, uint timestamp, const ArchiveRecord &record,
+                        const LocalWrite &writeLocal, const LocalRemove &removeLocal);
+};

@@ -1,0 +1,202 @@
+#include "epubfixture.h"
+
+#include "epub/epub.h"
+#include "epub/epubdownloadmanager.h"
+#include "epub/epubview.h"
+#include "foundation/filemanager.h"
+#include "foundation/localfileaccessmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWebFrame>
+#include <QWebView>
+#include <QtTest>
+
+namespace {
+
+bool writePng(const QString &path, int w, int h)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    return img.save(path, "PNG");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A book page shows its own pages, styles and pictures and the program's page
+// engine, and nothing else of the user's files: the book's scripts are not
+// copied into its page twins, and whatever a page asks for outside its book
+// (by request, frame or picture) comes back empty.
+class TestBookFiles : public QObject
+{
+    Q_OBJECT
+
+    EpubFixture &env = EpubFixture::shared();
+    EPub *book = nullptr;
+    EPubView *view = nullptr;
+
+    QVariant js(const QString &script) { return view->webView()->page()->mainFrame()->evaluateJavaScript(script); }
+    QString secretText() const { return QStringLiteral("account-secret-4711"); }
+    QString secretFile() const { return FileManager::getUserFolder() + FileManager::getCredFileName(); }
+    QString secretPicture() const { return FileManager::getUserFolder() + QStringLiteral("private.png"); }
+
+    BookSpec spec()
+    {
+        BookSpec s = BookSpec::standard(3);
+        s.chapters[0].body.prepend(QStringLiteral(
+            "<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/book.css\" />"
+            "<p id=\"styled\">styled</p><img id=\"own\" src=\"images/pic.png\" />"
+            "<script>window.bookScript = 1;</script>"
+            "<img id=\"probe\" src=\"images/missing.png\" onerror=\"window.bookScript = 2\" />"));
+        return s;
+    }
+
+    void openBook()
+    {
+        const QString folder = env.installBook("f1", spec(), "EPUB3");
+        QVERIFY(writeBytes(folder + "OEBPS/styles/book.css", "#styled { color: rgb(1, 2, 3); }"));
+        QVERIFY(writePng(folder + "OEBPS/images/pic.png", 12, 8));
+        EPubDownloadManager::createPageTwins("f1");
+        book->load("f1");
+        QSignalSpy loads(view->webView(), &QWebView::loadFinished);
+        view->show(book);
+        QVERIFY(loads.wait(20000));
+        QCOMPARE(view->webView()->url().fileName(), QString("ch01.html"));
+    }
+
+    // Waits until the picture of that id has finished loading, one way or
+    // the other; returns its natural width (0 when nothing came).
+    int pictureWidth(const QString &id)
+    {
+        const QString done = QStringLiteral("document.getElementById('%1').complete").arg(id);
+        TestSupport::waitUntil([&] { return js(done).toBool(); }, 5000);
+        QTest::qWait(100);
+        return js(QStringLiteral("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.isValid());
+        env.reset();
+        QVERIFY(writeBytes(secretFile(), secretText().toUtf8()));
+        QVERIFY(writePng(secretPicture(), 20, 10));
+        book = new EPub;
+        view = new EPubView;
+        view->resize(1000, 700);
+        view->QWidget::show();
+        openBook();
+    }
+
+    void cleanupTestCase()
+    {
+        delete view;
+        delete book;
+        QFile::remove(secretFile());
+        QFile::remove(secretPicture());
+    }
+
+    // The twin keeps the book's text, styles and pictures but none of its
+    // scripts; the engine of the template runs.
+    void bookScriptsAreNotCopied()
+    {
+        const QByteArray twin = readBytes(book->getFilesDir() + "ch01.html");
+        QVERIFY(twin.contains("id=\"styled\""));
+        QVERIFY(twin.contains("images/pic.png"));
+        QVERIFY(!twin.contains("bookScript"));
+        QVERIFY(!twin.contains("onerror"));
+        QCOMPARE(pictureWidth("probe"), 0);
+        QCOMPARE(js("typeof window.bookScript").toString(), QString("undefined"));
+        QCOMPARE(js("typeof isFirstPage").toString(), QString("function"));
+        QCOMPARE(js("typeof jQuery").toString(), QString("function"));
+        QVERIFY(!js("document.getElementById('c1p1') === null").toBool());
+    }
+
+    void ownStylesAndPicturesLoad()
+    {
+        QCOMPARE(js("getComputedStyle(document.getElementById('styled')).color").toString(),
+                 QString("rgb(1, 2, 3)"));
+        QCOMPARE(pictureWidth("own"), 12);
+    }
+
+    // What a script of the page (for instance one left in a twin written by
+    // an older version) asks for outside the book comes back empty.
+    void filesOutsideTheBookGiveNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("account file") << secretFile();
+        QTest::newRow("other book") << FileManager::getEpubFolder("other") + "OEBPS/ch01.xhtml";
+        QTest::newRow("through ..") << book->getFilesDir() + "../../../" + FileManager::getCredFileName();
+    }
+
+    void filesOutsideTheBookGiveNothing()
+    {
+        QFETCH(QString, target);
+        QVERIFY(writeBytes(FileManager::getEpubFolder("other") + "OEBPS/ch01.xhtml", secretText().toUtf8()));
+        const QString url = "file://" + target;
+        const QString text = js(QStringLiteral("(function(){ try { var x = new XMLHttpRequest();"
+                                               " x.open('GET', '%1', false); x.send(); return x.responseText || ''; }"
+                                               " catch (e) { return ''; } })()")
+                                    .arg(url))
+                                 .toString();
+        QVERIFY2(!text.contains(secretText()), qPrintable(text));
+
+        js(QStringLiteral("(function(){ var f = document.createElement('iframe'); f.id = 'peek'; f.src = '%1';"
+                          " document.body.appendChild(f); })()")
+               .arg(url));
+        QTest::qWait(400);
+        const QString framed = js("(function(){ try { var d = document.getElementById('peek').contentDocument;"
+                                  " return d && d.documentElement ? d.documentElement.textContent : ''; }"
+                                  " catch (e) { return ''; } })()")
+                                   .toString();
+        QVERIFY2(!framed.contains(secretText()), qPrintable(framed));
+        js("document.body.removeChild(document.getElementById('peek'))");
+        QVERIFY(!view->fileAccess()->refused().isEmpty());
+    }
+
+    // A picture outside the book does not load, also not through a link
+    // placed inside the book folder.
+    void picturesOutsideTheBookDoNotLoad_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("direct") << false;
+        QTest::newRow("link in the book") << true;
+    }
+
+    void picturesOutsideTheBookDoNotLoad()
+    {
+        QFETCH(bool, throughLink);
+        QString url = "file://" + secretPicture();
+        if (throughLink) {
+            const QString link = book->getFilesDir() + "images/link.png";
+            QFile::remove(link);
+            QVERIFY(QFile::link(secretPicture(), link));
+            url = "images/link.png";
+        }
+        js(QStringLiteral("(function(){ var i = document.createElement('img'); i.id = 'steal';"
+                          " i.src = '%1'; document.body.appendChild(i); })()")
+               .arg(url));
+        QCOMPARE(pictureWidth("steal"), 0);
+        js("document.body.removeChild(document.getElementById('steal'))");
+    }
+};
+
+APP_TEST_CLASS(TestBookFiles)
+
+#include "tst_bookfiles.moc"

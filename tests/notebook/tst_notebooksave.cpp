@@ -1,0 +1,186 @@
+// Saving a notebook: the stored copy is replaced only by a complete one, a
+// failed copy keeps it as it was and reports no success, success is shown
+// only once the copy is in place; a new notebook starts from an empty
+// editing folder and an empty list of inserted contents.
+#include "testsupport/testsupport.h"
+#include "testsupport_user.h"
+
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/messagebox.h"
+#include "notebook/notebookmainwidget.h"
+#include "usercontents/archivedbmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebFrame>
+#include <QWebView>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kSaved = QStringLiteral("Salvato con successo");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readAll(folder + "/" + name));
+    return files;
+}
+
+} // namespace
+
+class TestNotebookSave : public QObject
+{
+    Q_OBJECT
+
+    NotebookMainWidget *w = nullptr;
+
+    QVariant page(const QString &script) { return w->webPage()->mainFrame()->evaluateJavaScript(script); }
+    QString storedFolder() { return FileManager::getNotebooksFolder() + w->notebookId() + "/"; }
+    QString tmpFolder() { return FileManager::getNotebooksTmpFolder(); }
+
+    // Saves; returns the texts of the boxes shown. At the moment a success
+    // box shows, the stored index must already hold `expected`.
+    QStringList save(const QString &expected, bool *storedAtSuccess)
+    {
+        MessageBox::Recorder boxes;
+        *storedAtSuccess = false;
+        boxes.setDefault([this, expected, storedAtSuccess](const MessageBox::Request &r) {
+            if (r.text == kSaved)
+                *storedAtSuccess = QString::fromUtf8(readAll(storedFolder() + "index.html")).contains(expected);
+            return MessageBox::Answer::cancel();
+        });
+        w->save();
+        QStringList texts;
+        for (const MessageBox::Request &r : boxes.requests())
+            texts << r.text;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
+        UserTestAccess::setUsername(QStringLiteral("nbsave"));
+        w = new NotebookMainWidget;
+        QSignalSpy loaded(w->webView(), &QWebView::loadFinished);
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.at(0).at(0).toBool());
+    }
+
+    void cleanupTestCase()
+    {
+        delete w;
+        ArchiveDbManager::destroy();
+    }
+
+    void init()
+    {
+        UserTestAccess::setUsername(QStringLiteral("nbsave"));
+        w->newNotebook();
+    }
+
+    void successIsShownOnlyAfterTheCopy()
+    {
+        page("editor.insertText(0, 'Prima versione')");
+        bool stored = false;
+        QCOMPARE(save("Prima versione", &stored), QStringList{kSaved});
+        QVERIFY(stored);
+        page("editor.insertText(0, 'Seconda ')");
+        QCOMPARE(save("Seconda Prima versione", &stored), QStringList{kSaved});
+        QVERIFY(stored);
+    }
+
+    void failedCopyKeepsTheStoredNotebook_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("unreadable file in the editing folder") << "unreadable";
+        QTest::newRow("notebooks folder not writable") << "folder";
+    }
+
+    void failedCopyKeepsTheStoredNotebook()
+    {
+        QFETCH(QString, fault);
+        if (::geteuid() == 0)
+            QSKIP("file modes do not hold for root");
+        page("editor.insertText(0, 'Stored text')");
+        bool stored = false;
+        QCOMPARE(save("Stored text", &stored), QStringList{kSaved});
+        const QString id = w->notebookId();
+        const QMap<QString, QByteArray> before = filesOf(storedFolder());
+        QVERIFY(before.value("index.html").contains("Stored text"));
+        const QStringList notebooksBefore =
+            QDir(FileManager::getNotebooksFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const QString notebooks = FileManager::getNotebooksFolder();
+        const QString unreadable = tmpFolder() + "recording.dat";
+        if (fault == "unreadable") {
+            QVERIFY(writeFile(unreadable, "voice"));
+            QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+        } else {
+            QVERIFY(QFile::setPermissions(notebooks, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        page("editor.insertText(0, 'Lost edit ')");
+        const QStringList boxes = save("Lost edit", &stored);
+        QFile::setPermissions(notebooks, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(unreadable);
+
+        QVERIFY2(!boxes.contains(kSaved), qPrintable(boxes.join(", ")));
+        QCOMPARE(boxes.size(), 1);   // the failure is told instead
+        QCOMPARE(w->notebookId(), id);
+        QCOMPARE(filesOf(storedFolder()), before);
+        QCOMPARE(QDir(notebooks).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), notebooksBefore);
+
+        // Once the cause is gone the edit is saved.
+        QCOMPARE(save("Lost edit", &stored), QStringList{kSaved});
+        QVERIFY(stored);
+    }
+
+    void newNotebookStartsEmpty()
+    {
+        page("editor.insertText(0, 'Con registrazione')");
+        QVERIFY(writeFile(tmpFolder() + "voce.wav", "RIFF"));
+        w->addArchiveEntry("a1", "audio", 1, "voce", "L", QJsonArray{"voce.wav"});
+        QVERIFY(!w->archiveEntries().isEmpty());
+
+        w->newNotebook();
+        QVERIFY(QFileInfo(tmpFolder()).isDir());
+        QCOMPARE(QDir(tmpFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(w->archiveEntries().isEmpty());
+
+        // The new notebook's save carries nothing of the previous one.
+        page("editor.insertText(0, 'Nuovo')");
+        bool stored = false;
+        QCOMPARE(save("Nuovo", &stored), QStringList{kSaved});
+        QVERIFY(!QFile::exists(storedFolder() + "voce.wav"));
+        QVERIFY(!readAll(storedFolder() + "archive.json").contains("a1"));
+    }
+};
+
+APP_TEST_CLASS(TestNotebookSave)
+#include "tst_notebooksave.moc"

@@ -1,0 +1,262 @@
+// One pass of the program against the sample publisher: the login, the
+// dashboard with the user's books, a download, the reader on its first page,
+// back to the dashboard, the logout and a clean next pass.
+
+#include "accounts/loginpopup.h"
+#include "accounts/user.h"
+#include "downloads/issuedownloadmanager.h"
+#include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
+#include "issuedata/catalogmanager.h"
+#include "issuedata/issuemanager.h"
+#include "readercontroller/readercontroller.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "samplebook/samplebook.h"
+#include "samplepublisher/demodata.h"
+#include "shell/applicationpass.h"
+#include "shell/appmainwindow.h"
+#include "shell/dashboard/bookgridwidget.h"
+#include "shell/dashboard/dashboardcontroller.h"
+#include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/mastercontroller.h"
+#include "testsupport/publisher.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QLineEdit *field(LoginPopup *popup, const QString &placeholder)
+{
+    for (QLineEdit *e : popup->findChildren<QLineEdit *>())
+        if (e->placeholderText() == placeholder)
+            return e;
+    return nullptr;
+}
+
+QPushButton *button(LoginPopup *popup, const QString &text)
+{
+    for (QPushButton *b : popup->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+bool tryLogin(LoginPopup *popup, const char *username, const QString &password)
+{
+    QLineEdit *user = field(popup, QStringLiteral("Username"));
+    QLineEdit *pass = field(popup, QStringLiteral("Password"));
+    QPushButton *login = button(popup, QStringLiteral("Login"));
+    if (!user || !pass || !login)
+        return false;
+    user->setText(QString::fromUtf8(username));
+    pass->setText(password);
+    QTest::mouseClick(login, Qt::LeftButton);
+    return true;
+}
+
+// How many pixels of the image are not (nearly) white.
+int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
+                ++ink;
+        }
+    return ink;
+}
+
+// The smallest of the student's purchased books.
+QString smallestPurchased(const QStringList &codes)
+{
+    QString best;
+    int bestPages = 1 << 30;
+    for (const SampleBook::DemoBook &b : SampleBook::demoLibrary()) {
+        if (codes.contains(b.spec.code) && !b.spec.large && b.spec.pages < bestPages) {
+            best = b.spec.code;
+            bestPages = b.spec.pages;
+        }
+    }
+    return best;
+}
+
+// One pass of the program made by hand (the QApplication of the test
+// program stands for the pass's own).
+struct Pass {
+    AppMainWindow *window = new AppMainWindow;
+    MasterController *controller = new MasterController;
+    Pass() { controller->setMainWindow(window); }
+    ~Pass()
+    {
+        delete controller;
+        delete window;
+    }
+};
+
+} // namespace
+
+class TestMasterPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ApplicationShell::installStartupSeams();
+        // No data folder at all: the first start.
+        QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The whole road of one user: login popup, a refused password, the
+    // dashboard with the user's books, a download, the reader with ink on
+    // its first page, back, and the logout that asks for a restart.
+    void loginToReaderAndLogout()
+    {
+        MessageBox::Recorder boxes;
+        boxes.enqueue(MessageBox::Answer::yes());   // the logout question
+        QString firstUserFolder;
+        {
+            Pass pass;
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 15000));
+            LoginPopup *popup = pass.controller->loginPopup();
+            QVERIFY(popup->isVisible());
+            QVERIFY(!pass.controller->threadsStarted());   // nothing runs before the login
+            QVERIFY(!pass.window->isVisible());
+
+            QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QStringLiteral("wrong-password")));
+            QVERIFY(TestSupport::waitUntil([&] { return popup->currentPage() == LoginPopup::ErrorPage; }, 15000));
+            QCOMPARE(popup->errorText(), QString::fromLatin1(DemoData::ACCESS_DENIED));
+            QVERIFY(!pass.controller->threadsStarted());
+
+            QTest::keyClick(popup, Qt::Key_Return);   // back to the fields
+            QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
+            QVERIFY(pass.controller->loginPopup() == nullptr);
+            QVERIFY(pass.controller->threadsStarted());
+            QVERIFY(pass.window->isVisible());
+            firstUserFolder = FileManager::getUserFolder();
+            QVERIFY(firstUserFolder.contains(QString::fromUtf8(DemoData::STUDENT.username)));
+
+            DashboardController *dash = pass.controller->dashboard();
+            DashboardMainWidget *w = dash->getMainWidget();
+            QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(w));
+            QVERIFY(TestSupport::waitUntil([&] { return !w->dashGrid()->codes().isEmpty(); }, 15000));
+            const QStringList bought = w->dashGrid()->codes();
+            QCOMPARE(bought, CatalogManager::getInstance()->getPurchasedIssueCodes(
+                                 CatalogManager::getInstance()->getUserReleaseCodes()));
+
+            const QString code = smallestPurchased(bought);
+            QVERIFY(!code.isEmpty());
+            IssueDownloadManager *downloads = pass.controller->issueDownloader();
+            QVERIFY(!downloads->isDownloaded(code));
+            dash->downloadIssue(code);
+            QVERIFY(TestSupport::waitUntil([&] { return downloads->isDownloaded(code); }, 120000));
+            QVERIFY(TestSupport::waitUntil(
+                [&] { return w->dashGrid()->tile(code) &&
+                             w->dashGrid()->tile(code)->currentPage() == int(BookThumb::InstalledPage); },
+                10000));
+
+            // Open it: the reader with its tool bar and ink on the first page.
+            emit dash->readIssue(code);
+            ReaderController *reader = pass.controller->reader();
+            QVERIFY(reader);
+            QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(reader->getMainWidget()));
+            QCOMPARE(pass.controller->currentToolBar(), static_cast<QToolBar *>(reader->getToolBar()));
+            QCOMPARE(reader->getCurrentPage(), 0);
+            QVERIFY(TestSupport::waitUntil([&] { return inkPixels(reader->getMainWidget()->grab().toImage()) > 500; },
+                                           20000));
+
+            // Back: the dashboard without a tool bar; the reader's stays alive.
+            emit reader->showDashboard();
+            QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(w));
+            QVERIFY(pass.controller->currentToolBar() == nullptr);
+            QVERIFY(reader->getToolBar() != nullptr);
+
+            // Logout: Yes, then the restart request.
+            QSignalSpy restart(dash, &DashboardController::restartApplication);
+            dash->openDashboardPopup(QStringLiteral("logout"));
+            QVERIFY(TestSupport::waitUntil([&] { return restart.count() == 1; }, 15000));
+            QCOMPARE(boxes.count(MessageBox::Kind::Question), 1);
+        }
+        // The pass is down; between passes nothing of the user is kept.
+        ApplicationShell::resetProcessSingletons();
+        QVERIFY(!QSqlDatabase::contains(CatalogManager::CONNECTION_NAME));
+        QVERIFY(CatalogManager::getInstance()->getUserReleaseCodes().isEmpty());
+        for (const QString &name : QSqlDatabase::connectionNames())
+            QVERIFY2(QSqlDatabase::database(name, false).databaseName().indexOf(firstUserFolder) < 0,
+                     qPrintable(name));
+        QVERIFY(!FileManager::getUserFolder().contains(QString::fromUtf8(DemoData::STUDENT.username)));
+
+        // The next pass starts from the login.
+        {
+            Pass next;
+            QVERIFY(TestSupport::waitUntil([&] { return next.controller->loginPopup() != nullptr; }, 15000));
+            QVERIFY(!next.controller->threadsStarted());
+        }
+        ApplicationShell::resetProcessSingletons();
+    }
+
+    // The restart slot ends the event loop with the restart code, and a
+    // whole pass ended by the login popup's exit asks nothing without a
+    // credentials file.
+    void passEndsWithItsCode()
+    {
+        AppMainWindow window;
+        QTimer::singleShot(0, &window, &AppMainWindow::restartSlot);
+        QCOMPARE(QCoreApplication::exec(), AppMainWindow::RESTART_CODE);
+
+        MessageBox::Recorder boxes;
+        QFile::remove(FileManager::getAppFolder() + FileManager::getCredentialsFileName());
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        QCOMPARE(ApplicationShell::runPass(), 0);
+        QCOMPARE(boxes.count(), 0);
+        ApplicationShell::resetProcessSingletons();
+    }
+
+    // With stored credentials a pass that ends asks once; Yes removes them,
+    // No keeps them; the code is returned either way.
+    void logoutQuestionAtQuit_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("code");
+        QTest::newRow("yes, code 0") << true << 0;
+        QTest::newRow("no, code -1") << false << -1;
+    }
+    void logoutQuestionAtQuit()
+    {
+        QFETCH(bool, yes);
+        QFETCH(int, code);
+        const QString credentials = FileManager::getAppFolder() + FileManager::getCredentialsFileName();
+        QFile f(credentials);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+        f.close();
+        MessageBox::Recorder boxes;
+        boxes.enqueue(yes ? MessageBox::Answer::yes() : MessageBox::Answer::no());
+        QTimer::singleShot(200, [code] { QCoreApplication::exit(code); });
+        QCOMPARE(ApplicationShell::runPass(), code);
+        QCOMPARE(boxes.count(MessageBox::Kind::Question), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Do you want to log out before quit?"));
+        QCOMPARE(QFile::exists(credentials), !yes);
+        QFile::remove(credentials);
+        ApplicationShell::resetProcessSingletons();
+    }
+};
+
+APP_TEST_CLASS(TestMasterPass)
+#include "tst_masterpass.moc"

@@ -1,0 +1,80 @@
+#pragma once
+
+// Pixel checks for drawn widgets: whether an icon reads against the ground it
+// is drawn on, and where a picture's opaque pixels lie.
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace TestSupport {
+
+// The most frequent colour of the image: the ground a control is drawn on.
+inline QRgb dominantColor(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++counts[img.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    return best;
+}
+
+// How many pixels differ from the ground by more than minDelta in at least
+// one channel.
+inline int pixelsStandingOut(const QImage &image, QRgb ground, int minDelta = 70)
+{
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            const int d = qMax(std::abs(qRed(c) - qRed(ground)),
+                               qMax(std::abs(qGreen(c) - qGreen(ground)), std::abs(qBlue(c) - qBlue(ground))));
+            if (d > minDelta)
+                ++n;
+        }
+    return n;
+}
+
+// The part of window's grab that shows child.
+inline QImage grabOf(const QImage &windowGrab, const QWidget *window, const QWidget *child)
+{
+    const qreal dpr = windowGrab.devicePixelRatio();
+    const QRect r(child->mapTo(window, QPoint(0, 0)), child->size());
+    return windowGrab.copy(QRect((r.topLeft() * dpr), (r.size() * dpr)));
+}
+
+// The bounding box of the pixels whose alpha is above minAlpha.
+inline QRect opaqueBounds(const QImage &image, int minAlpha = 40)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > minAlpha)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Saves a picture for a person to look at when APP_LOOKS_DIR names a folder.
+inline void saveForLooking(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("APP_LOOKS_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace TestSupport
