@@ -5,6 +5,7 @@
 //
 //   bench_downloads [--pages N] [--runs N]
 
+#include "benchsupport.h"
 #include "content_routes.h"
 #include "downloads/downloadmanager.h"
 #include "downloads/issuedownloadmanager.h"
@@ -37,13 +38,7 @@ struct Times {
     double unpackMs = 0;
 };
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using BenchSupport::median;
 
 // The program's issue downloader and its package downloader, each on the
 // thread of its own that the program gives them, kept for every run.

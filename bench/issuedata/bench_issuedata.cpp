@@ -6,6 +6,7 @@
 //
 // Figures are medians in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
 
+#include "benchsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -34,23 +35,7 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double measure(int runs, const std::function<void()> &f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
-}
+using BenchSupport::measure;
 
 // ---- the reference: plain sqlite3 ------------------------------------------
 
@@ -226,24 +211,16 @@ int statementsWhileLoadingAreas(IssueManager *im)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::useOffscreenByDefault();
     QApplication app(argc, argv);
-    int runs = 15;
-    const QStringList args = app.arguments();
-    const int r = args.indexOf(QStringLiteral("--runs"));
-    if (r >= 0 && r + 1 < args.size())
-        runs = qMax(1, args.at(r + 1).toInt());
+    const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 15));
     QTextStream out(stdout);
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
-    UserTestAccess::setUsername(QStringLiteral("bench"));
+    BenchSupport::useBenchUser();
 
-    SampleBook::IssueSpec spec;
-    spec.code = QStringLiteral("LARGE");
-    spec.large = true;
+    const SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGE"));
     const QString folder = FileManager::getIssueFolder(spec.code);
     QDir().mkpath(folder);
     QElapsedTimer making;

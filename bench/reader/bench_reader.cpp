@@ -15,6 +15,7 @@
 //
 // Figures are medians in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
 
+#include "benchsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -50,11 +51,7 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchSupport::median;
 
 double maximum(const std::vector<double> &v)
 {
@@ -193,25 +190,17 @@ double rendererAlone(const RenderQueueElement &request)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::useOffscreenByDefault();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    int turns = 30;
-    const QStringList args = app.arguments();
-    const int t = args.indexOf(QStringLiteral("--turns"));
-    if (t >= 0 && t + 1 < args.size())
-        turns = qBound(3, args.at(t + 1).toInt(), 200);
+    const int turns = qBound(3, BenchSupport::intOption(app.arguments(), QStringLiteral("--turns"), 30), 200);
     QTextStream out(stdout);
 
-    EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
-    UserTestAccess::setUsername(QStringLiteral("bench"));
+    BenchSupport::useBenchUser();
     registerRenderQueueTypes();
 
-    SampleBook::IssueSpec spec;
-    spec.code = QStringLiteral("LARGEREAD");
-    spec.large = true;
+    const SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGEREAD"));
     QElapsedTimer making;
     making.start();
     if (!SampleBook::writeIssueFolder(spec, FileManager::getIssueFolder(spec.code))) {

@@ -10,6 +10,7 @@
 // resize 16 ms (one frame).
 // Run with QT_QPA_PLATFORM=offscreen.
 
+#include "benchsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -38,46 +39,23 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double measure(int runs, const std::function<void()> &f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
-}
+using BenchSupport::measure;
+using BenchSupport::median;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::useOffscreenByDefault();
     QApplication app(argc, argv);
-    int runs = 9;
-    const QStringList args = app.arguments();
-    const int r = args.indexOf(QStringLiteral("--runs"));
-    if (r >= 0 && r + 1 < args.size())
-        runs = qMax(1, args.at(r + 1).toInt());
+    const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 9));
     QTextStream out(stdout);
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
-    UserTestAccess::setUsername(QStringLiteral("bench"));
+    BenchSupport::useBenchUser();
 
-    SampleBook::IssueSpec spec;
-    spec.code = QStringLiteral("LARGE");
-    spec.large = true;
+    const SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGE"));
     QElapsedTimer making;
     making.start();
     if (!SampleBook::writeIssueFolder(spec, FileManager::getIssueFolder(spec.code))) {

@@ -4,6 +4,8 @@
 //
 // Usage: bench_render [--repeats N] [--pages-dir DIR] [--keep]
 
+#include "benchsupport.h"
+
 #include "reader/pagerasteriser.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
@@ -167,8 +169,7 @@ Timing runThroughRenderer(const QStringList &files, int zoom, bool keepAll)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::useOffscreenByDefault();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -180,8 +180,16 @@ private slots:
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.at(0).host(), QStringLiteral("downloads.example"));
         QCOMPARE(hide.count(), 1);
-        popup.button(3, "Chiudi")->click();
+        // An address that is not a web address opens nothing; the popup
+        // still closes.
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        popup.setUpdateAvailableState(false, "file:///etc/passwd");
+        popup.button(3, "Scarica")->click();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(hide.count(), 2);
+        popup.button(3, "Chiudi")->click();
+        QCOMPARE(hide.count(), 3);
 
         popup.setErrorState();
         QCOMPARE(popup.currentPage(), 1);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "readerscreen/indexes/recordlistindex.h"
+
 #include <QList>
 #include <QVariantMap>
-#include <QWidget>
-
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 // The note list of the index popup; a row opens its note.
-class NotesIndex : public QWidget
+class NotesIndex : public RecordListIndex
 {
     Q_OBJECT
 public:
@@ -17,19 +14,7 @@ public:
 
     void loadNotes(const QList<QVariantMap> &notes);
 
-    QLabel *emptyLabel() const { return m_emptyLabel; }
-    QScrollArea *scrollArea() const { return m_scrollArea; }
-    QVBoxLayout *listLayout() const { return m_listLayout; }
-
 signals:
     void noteSelected(const QString &locationId, const QString &type);
     void closeIndexPopup();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QLabel *m_emptyLabel = nullptr;
-    QScrollArea *m_scrollArea = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
 };

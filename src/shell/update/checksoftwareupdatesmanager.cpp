@@ -34,33 +34,39 @@ void CheckSoftwareUpdatesManager::checkSoftwareUpdate(bool p_isStartupRequest)
     networkManager->get(request);
 }
 
-void CheckSoftwareUpdatesManager::replyFinished(QNetworkReply *reply)
+VersionCheckAnswer CheckSoftwareUpdatesManager::readAnswer(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        if (!isStartupRequest)
-            emit requestError();
-        return;
-    }
+    VersionCheckAnswer a;
+    if (reply->error() != QNetworkReply::NoError)
+        return a;
     QByteArray body = reply->readAll();
     const int nul = body.indexOf('\0');
     if (nul >= 0)
         body.truncate(nul);
-    const QJsonObject answer = QJsonDocument::fromJson(body).object();
-    const QJsonValue status = answer.value(QStringLiteral("status"));
-    const bool ok = status.isString() && status.toString() == QLatin1String("OK");
-    const bool mustUpgrade = answer.value(QStringLiteral("must_upgrade")).toBool(false);
-    const bool shouldUpgrade = answer.value(QStringLiteral("should_upgrade")).toBool(false);
-    if (!ok) {
+    const QJsonObject o = QJsonDocument::fromJson(body).object();
+    const QJsonValue status = o.value(QStringLiteral("status"));
+    a.ok = status.isString() && status.toString() == QLatin1String("OK");
+    a.mustUpgrade = o.value(QStringLiteral("must_upgrade")).toBool(false);
+    a.shouldUpgrade = o.value(QStringLiteral("should_upgrade")).toBool(false);
+    a.upgradeUrl = o.value(QStringLiteral("upgrade_url")).toString();
+    a.to = o.value(QStringLiteral("to")).toString();
+    return a;
+}
+
+void CheckSoftwareUpdatesManager::replyFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const VersionCheckAnswer answer = readAnswer(reply);
+    if (!answer.ok) {
         if (!isStartupRequest)
             emit requestError();
         return;
     }
-    if (!mustUpgrade && !shouldUpgrade) {
+    if (!answer.mustUpgrade && !answer.shouldUpgrade) {
         if (!isStartupRequest)
             emit response(true, false, QString());
         return;
     }
-    upgradeUrl = answer.value(QStringLiteral("upgrade_url")).toString();
-    emit response(false, mustUpgrade, upgradeUrl);
+    upgradeUrl = answer.upgradeUrl;
+    emit response(false, answer.mustUpgrade, upgradeUrl);
 }

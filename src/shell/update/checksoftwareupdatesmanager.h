@@ -6,6 +6,16 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// The fields of one version-check answer; ok is false for a failed request
+// or an answer whose status is not "OK".
+struct VersionCheckAnswer {
+    bool ok = false;
+    bool mustUpgrade = false;
+    bool shouldUpgrade = false;
+    QString upgradeUrl;
+    QString to;
+};
+
 // Asks the maker's version-check service whether a newer version of the
 // program exists. A start-up request stays silent unless an update is
 // offered; a user request always ends in `requestError` or `response`.
@@ -22,6 +32,8 @@ public:
 
     // The address of the version check.
     static QString versionCheckUrl();
+    // Reads a finished version-check reply (the body up to a NUL byte).
+    static VersionCheckAnswer readAnswer(QNetworkReply *reply);
     QString lastUpgradeUrl() const { return upgradeUrl; }
 
 signals:

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/update/updatepages.h"
+
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 // The popup of the software-update check: four pages (checking, error, no
 // update, update available). "Scarica" opens the download page in the
@@ -37,14 +37,6 @@ private slots:
     void startCheckSoftwareUpdateSlot();
 
 private:
-    QPushButton *addButton(QWidget *page, const QString &text);
-
     QString upgradeUrl;
-    QStackedLayout *stackedLayout = nullptr;
-    QWidget *errorPage = nullptr;
-    QWidget *checkingPage = nullptr;
-    QWidget *updatePage = nullptr;
-    QWidget *noUpdatePage = nullptr;
-    QLabel *versionLabel = nullptr;
-    QLabel *messageLabel = nullptr;
+    UpdatePages::Pages pages;
 };

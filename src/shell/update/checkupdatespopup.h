@@ -1,13 +1,13 @@
 #pragma once
 
+#include "shell/update/updatepages.h"
+
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
-class QStackedLayout;
 
 // The software-update check in one popup: it sends the version check itself
 // and reads the answer itself. Four pages: checking, error, no update,
@@ -49,15 +49,7 @@ private slots:
     void downloadUpgrade();
 
 private:
-    QPushButton *addButton(QWidget *page, const QString &text);
-
-    QStackedLayout *stackedLayout = nullptr;
-    QWidget *errorPage = nullptr;
-    QWidget *checkingPage = nullptr;
-    QWidget *updatePage = nullptr;
-    QWidget *noUpdatePage = nullptr;
-    QLabel *versionLabel = nullptr;
-    QLabel *messageLabel = nullptr;
+    UpdatePages::Pages pages;
     QString upgradeUrl;
     QNetworkAccessManager *networkManager = nullptr;
 };
