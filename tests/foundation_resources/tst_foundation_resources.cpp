@@ -1,6 +1,7 @@
 // The resource tree, the icon paths and the installed web assets.
 #include "testsupport/testsupport.h"
 #include "testsupport_user.h"
+#include "webpageload.h"
 
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -54,41 +55,8 @@ protected:
     }
 };
 
-bool loadHtml(QWebPage &page, const QString &html, const QUrl &base)
-{
-    // The load may finish inside the call already.
-    QEventLoop loop;
-    bool ok = false;
-    bool done = false;
-    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) {
-        ok = r;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    page.mainFrame()->setHtml(html, base);
-    if (!done)
-        loop.exec();
-    return ok;
-}
-
-bool loadUrl(QWebPage &page, const QUrl &url)
-{
-    // The load may finish inside the call already.
-    QEventLoop loop;
-    bool ok = false;
-    bool done = false;
-    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) {
-        ok = r;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    page.mainFrame()->load(url);
-    if (!done)
-        loop.exec();
-    return ok;
-}
+using WebPageLoad::loadHtml;
+using WebPageLoad::loadUrl;
 
 QVariant js(QWebPage &page, const QString &script)
 {

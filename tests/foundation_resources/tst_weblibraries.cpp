@@ -2,6 +2,7 @@
 // the version its name says (or the release the README names in its place),
 // and every page that loads them runs its own scripts without an error.
 #include "testsupport/testsupport.h"
+#include "webpageload.h"
 
 #include <QDirIterator>
 #include <QEventLoop>
@@ -55,20 +56,7 @@ protected:
 
 bool load(WatchedPage &page, const QString &html, const QUrl &base)
 {
-    // The load may finish inside the call already.
-    QEventLoop loop;
-    bool ok = false;
-    bool done = false;
-    QObject::connect(&page, &QWebPage::loadFinished, &loop, [&](bool r) {
-        ok = r;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    page.mainFrame()->setHtml(html, base);
-    if (!done)
-        loop.exec();
-    return ok;
+    return WebPageLoad::loadHtml(page, html, base);
 }
 
 QVariant js(WatchedPage &page, const QString &script)
