@@ -38,18 +38,11 @@ void TestArticleLooks::iconsStandOutFromTheBar()
 {
     RichtextToolBar bar;
     showBar(bar);
-    const QImage shot = bar.grab().toImage();
-    TestSupport::saveForLooking(shot, QStringLiteral("article-toolbar"));
-    const QRgb ground = TestSupport::dominantColor(shot);
     int iconButtons = 0;
-    for (QToolButton *button : bar.findChildren<QToolButton *>()) {
-        if (button->icon().isNull() || !button->isVisible())
-            continue;
-        ++iconButtons;
-        const QImage picture = TestSupport::grabOf(shot, &bar, button);
-        QVERIFY2(TestSupport::pixelsStandingOut(picture, ground) >= 25,
-                 qPrintable(QStringLiteral("icon of button at x %1 does not read on the bar").arg(button->x())));
-    }
+    const QStringList unreadable =
+        TestSupport::unreadableIconButtons(&bar, QStringLiteral("article-toolbar"), false, &iconButtons);
+    QVERIFY2(unreadable.isEmpty(),
+             qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
     QCOMPARE(iconButtons, 2); // zoom down and zoom up
 }
 

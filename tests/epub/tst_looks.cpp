@@ -39,21 +39,11 @@ void TestEPubLooks::iconsStandOutFromTheBar()
 {
     EPubToolBar bar;
     showBar(bar);
-    const QImage shot = bar.grab().toImage();
-    TestSupport::saveForLooking(shot, QStringLiteral("epub-toolbar"));
-    const QRgb ground = TestSupport::dominantColor(shot);
     int iconButtons = 0;
-    for (QToolButton *button : bar.findChildren<QToolButton *>()) {
-        if (button->icon().isNull() || !button->isVisible())
-            continue;
-        ++iconButtons;
-        const QImage picture = TestSupport::grabOf(shot, &bar, button);
-        // A checked button has a ground of its own: the icon must read on it too.
-        const QRgb buttonGround = TestSupport::dominantColor(picture);
-        QVERIFY2(TestSupport::pixelsStandingOut(picture, ground) >= 25
-                     && TestSupport::pixelsStandingOut(picture, buttonGround) >= 25,
-                 qPrintable(QStringLiteral("icon of button at x %1 does not read on the bar").arg(button->x())));
-    }
+    const QStringList unreadable =
+        TestSupport::unreadableIconButtons(&bar, QStringLiteral("epub-toolbar"), true, &iconButtons);
+    QVERIFY2(unreadable.isEmpty(),
+             qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
     QCOMPARE(iconButtons, 6); // back, index, zoom down, zoom up, day, night
 }
 

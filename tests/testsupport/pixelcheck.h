@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdlib>
@@ -75,6 +77,32 @@ inline void saveForLooking(const QImage &image, const QString &name)
     const QString dir = qEnvironmentVariable("APP_LOOKS_DIR");
     if (!dir.isEmpty())
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Checks every visible icon button of a shown bar: its icon must stand out
+// from the bar's ground and, with alsoOwnGround, from the button's own ground
+// (a checked button has one). Returns the x of each button whose icon does
+// not read, as text; *count receives the number of icon buttons checked. The bar's
+// picture is saved for looking under lookName.
+inline QStringList unreadableIconButtons(QWidget *bar, const QString &lookName, bool alsoOwnGround, int *count)
+{
+    const QImage shot = bar->grab().toImage();
+    saveForLooking(shot, lookName);
+    const QRgb ground = dominantColor(shot);
+    QStringList unreadable;
+    *count = 0;
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->icon().isNull() || !button->isVisible())
+            continue;
+        ++*count;
+        const QImage picture = grabOf(shot, bar, button);
+        bool reads = pixelsStandingOut(picture, ground) >= 25;
+        if (alsoOwnGround)
+            reads = reads && pixelsStandingOut(picture, dominantColor(picture)) >= 25;
+        if (!reads)
+            unreadable << QString::number(button->x());
+    }
+    return unreadable;
 }
 
 } // namespace TestSupport
