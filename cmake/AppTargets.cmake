@@ -34,6 +34,10 @@ function(app_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 240)
   endif()
+  # Programs run up to three times slower under the sanitizers.
+  if(APP_ASAN)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 2")
+  endif()
   # A connection or a call made by name that fails fails the test.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)|QMetaObject::invokeMethod: No such method"

@@ -2,9 +2,10 @@
 // (500 pages, 2000 areas, 20000 terms), beside the same statements run
 // directly through the sqlite3 C API.
 //
-//   bench_issuedata [--runs N]
+//   bench_issuedata [--runs N] [--keep-book DIR]
 //
-// Figures are medians in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
+// Figures are medians in milliseconds, each beside its reference and the
+// goal it is held to. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "benchsupport.h"
 #include "testsupport_user.h"
@@ -13,18 +14,21 @@
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 #include "issuedata/issuemanager.h"
+#include "issuedata/termindex.h"
 #include "samplebook/samplebook.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -36,6 +40,33 @@
 namespace {
 
 using BenchSupport::measure;
+using BenchSupport::median;
+
+struct Timed {
+    double ours = 0, reference = 0;
+    double ratio = 0;  // the median of the ratios of the pairs
+};
+
+// Ours and the reference in turn, runs times each, so that a load on the
+// machine weighs on both alike; setup runs untimed before each of ours.
+// Times are divided by per (calls inside one run).
+Timed alternate(int runs, const std::function<void()> &setup, const std::function<void()> &ours,
+                const std::function<void()> &reference, int per = 1)
+{
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < runs; ++i) {
+        setup();
+        QElapsedTimer t;
+        t.start();
+        ours();
+        a.push_back(t.nsecsElapsed() / 1e6 / per);
+        t.restart();
+        reference();
+        b.push_back(t.nsecsElapsed() / 1e6 / per);
+        ratios.push_back(b.back() > 0 ? a.back() / b.back() : 0);
+    }
+    return Timed{median(a), median(b), median(ratios)};
+}
 
 // ---- the reference: plain sqlite3 ------------------------------------------
 
@@ -225,11 +256,17 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     QElapsedTimer making;
     making.start();
-    const QString zipPath = home.filePath(QStringLiteral("issue.zip"));
-    {
+    // The package is the same on every run: with --keep-book DIR it is made
+    // once and kept there (for repeated runs and profiling).
+    const int keep = app.arguments().indexOf(QStringLiteral("--keep-book"));
+    const QString zipPath = keep > 0 && keep + 1 < app.arguments().size()
+        ? QDir(app.arguments().at(keep + 1)).filePath(QStringLiteral("bench_issuedata_large.zip"))
+        : home.filePath(QStringLiteral("issue.zip"));
+    if (!QFileInfo(zipPath).isFile()) {
         QFile zip(zipPath);
         if (!zip.open(QIODevice::WriteOnly) || zip.write(SampleBook::package(spec, QStringLiteral("issue.zip"))) <= 0) {
             out << "bench_issuedata: cannot make the sample book\n";
+            QFile::remove(zipPath);
             return 1;
         }
     }
@@ -258,36 +295,71 @@ int main(int argc, char **argv)
     out << "statements while loading the areas: " << statementsWhileLoadingAreas(im) << "\n\n";
 
     RefIssue ref;
-    const double openOurs = measure(runs, [&] {
-        im->setIssue(spec.code);
-        im->getPages();
-    });
-    const double openRef = measure(runs, [&] { refOpen(issuePath, ref); });
+    // The open as the reader does it: the issue set, its pages and areas read
+    // (no record map is asked for). Each open starts reading the word index
+    // on a worker; it is let finish before the next open is timed, as one
+    // open follows another in the reader.
+    const Timed open = alternate(
+        runs,
+        [&] {
+            while (!im->termIndexReady())
+                QThread::usleep(200);
+        },
+        [&] {
+            im->setIssue(spec.code);
+            im->getPageCount();
+        },
+        [&] { refOpen(issuePath, ref); });
 
     int sink = 0;
-    const double turnOurs = measure(runs, [&] {
-        for (int p = 1; p <= 20; ++p)
-            sink += pageTurn(im, p * 25 % pages + 1);
-    }) / 20;
-    const double turnRef = measure(runs, [&] {
-        for (int p = 1; p <= 20; ++p)
-            sink += refPageTurn(ref, issuePath, localPath, p * 25 % pages + 1);
-    }) / 20;
+    const Timed turn = alternate(
+        runs, [] {},
+        [&] {
+            for (int p = 1; p <= 20; ++p)
+                sink += pageTurn(im, p * 25 % pages + 1);
+        },
+        [&] {
+            for (int p = 1; p <= 20; ++p)
+                sink += refPageTurn(ref, issuePath, localPath, p * 25 % pages + 1);
+        },
+        20);
 
-    int hitsOurs = 0, hitsRef = 0;
-    const double searchOurs = measure(runs, [&] { hitsOurs = im->searchTerms(QStringLiteral("%ar%")).size(); });
-    const double searchRef = measure(runs, [&] { hitsRef = refSearch(ref, termsPath, "%ar%"); });
+    // The word index: read once per issue on a worker thread as the issue
+    // opens. Its reading alone, here on this thread, and the time from the
+    // open until searches are answered from memory.
+    const double indexRead = measure(runs, [&] { sink += TermIndex::load(termsPath) ? 1 : 0; });
+    const double indexReady = measure(runs, [&] {
+        im->setIssue(spec.code);
+        while (!im->termIndexReady())
+            QThread::usleep(100);
+    });
 
-    out << qSetFieldWidth(28) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
-        << "sqlite3 C API" << qSetFieldWidth(0) << "\n";
-    auto row = [&out](const char *name, double a, double b) {
-        out << qSetFieldWidth(28) << Qt::left << name << qSetFieldWidth(14) << Qt::right << QString::number(a, 'f', 3)
-            << QString::number(b, 'f', 3) << qSetFieldWidth(0) << "\n";
+    int hitsOurs = 0, hitsPlain = 0, hitsRef = 0;
+    const Timed searchPlain = alternate(
+        runs, [] {}, [&] { hitsPlain = im->searchTermHits(QStringLiteral("%ar%")).size(); },
+        [&] { hitsRef = refSearch(ref, termsPath, "%ar%"); });
+    const Timed searchRecords = alternate(
+        runs, [] {}, [&] { hitsOurs = im->searchTerms(QStringLiteral("%ar%")).size(); },
+        [&] { hitsRef = refSearch(ref, termsPath, "%ar%"); });
+
+    out << qSetFieldWidth(38) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
+        << "sqlite3 C API" << qSetFieldWidth(8) << "ratio" << qSetFieldWidth(0) << "   goal\n";
+    auto row = [&out](const char *name, const Timed &t, const QString &goal) {
+        out << qSetFieldWidth(38) << Qt::left << name << qSetFieldWidth(14) << Qt::right
+            << QString::number(t.ours, 'f', 3) << (t.reference > 0 ? QString::number(t.reference, 'f', 3) : "-")
+            << qSetFieldWidth(8) << (t.reference > 0 ? QString::number(t.ratio, 'f', 2) : "-") << qSetFieldWidth(0)
+            << "   " << goal << "\n";
     };
-    row("open issue (pages, areas)", openOurs, openRef);
-    row("page turn (one page)", turnOurs, turnRef);
-    row("word search \"%ar%\"", searchOurs, searchRef);
-    out << "\nsearch hits: " << hitsOurs << " / " << hitsRef << " (checksum " << sink << ")\n";
-    out << "the reference keeps no caches and opens each file per call, like the reader's user-contents statements\n";
-    return 0;
+    auto met = [](bool ok) { return ok ? QStringLiteral(" (met)") : QStringLiteral(" (NOT met)"); };
+    row("open issue (pages, areas)", open, QStringLiteral("ratio <= 1.30") + met(open.ratio <= 1.3));
+    row("page turn (one page)", turn, QStringLiteral("ratio <= 0.60, as before") + met(turn.ratio <= 0.6));
+    row("word search \"%ar%\" (rows, as the reader)", searchPlain,
+        QStringLiteral("<= 5 ms per query") + met(searchPlain.ours <= 5));
+    row("word search \"%ar%\" (record maps)", searchRecords, QStringLiteral("-, the same rows as maps"));
+    row("word index read (once per issue)", Timed{indexRead, 0, 0}, QStringLiteral("-, on a worker thread"));
+    row("open until the index answers", Timed{indexReady, 0, 0}, QStringLiteral("-, wall time"));
+    out << "\nsearch hits: " << hitsOurs << " / " << hitsPlain << " / " << hitsRef << " (checksum " << sink << ")\n";
+    out << "the reference keeps no caches and opens each file per call, like the reader's user-contents statements;\n"
+           "its search is the statement run on the file\n";
+    return hitsOurs == hitsRef && hitsPlain == hitsRef ? 0 : 1;
 }

@@ -276,7 +276,7 @@ int main(int argc, char **argv)
         int fitZoom = 0;
         std::vector<double> cachedTurns, cachedCalls;
         int cachedMisses = 0;
-        std::vector<double> uncachedTurns, uncachedCalls, aloneTimes, drawTimes;
+        std::vector<double> uncachedTurns, uncachedCalls, aloneTimes, drawTimes, drawStarts, handings;
     };
     std::vector<ModeFigures> modes;
     for (DisplayMode mode : {DisplayModeSingle, DisplayModeDouble}) {
@@ -329,6 +329,8 @@ int main(int argc, char **argv)
             m.uncachedTurns.push_back(ms);
             m.uncachedCalls.push_back(call);
             m.drawTimes.push_back(draw.end - draw.start);
+            m.drawStarts.push_back(draw.start - start);
+            m.handings.push_back(start + ms - draw.end);
             m.aloneTimes.push_back(rendererAlone(draw.request));
         }
         modes.push_back(m);
@@ -377,8 +379,9 @@ int main(int argc, char **argv)
     out << "\n2. Turn to a page that must be drawn (its images removed from the cache first)\n"
         << "   reader: turn -> rendered image on the scene; alone: the same request on a renderer of\n"
         << "   its own, addToRenderQueue -> renderComplete; draw: the reader's renderer from its render\n"
-        << "   hook to renderComplete; call: as above. Medians.\n"
-        << "   mode         turns  reader ms  alone ms  draw ms  call ms  reader/alone  max ratio  reference\n";
+        << "   hook to renderComplete; call: as above; starts: from the turn to the draw's start;\n"
+        << "   handed: from the draw's end to the image on the scene. Medians.\n"
+        << "   mode         turns  reader ms  alone ms  draw ms  call ms  starts ms  handed ms  reader/alone  max ratio  reference\n";
     for (const ModeFigures &m : modes) {
         std::vector<double> ratios;
         for (size_t i = 0; i < m.uncachedTurns.size(); ++i)
@@ -386,7 +389,8 @@ int main(int argc, char **argv)
                 ratios.push_back(m.uncachedTurns[i] / m.aloneTimes[i]);
         out << "   " << m.name.leftJustified(12) << QString::number(m.uncachedTurns.size()).rightJustified(6)
             << fmt(median(m.uncachedTurns), 11) << fmt(median(m.aloneTimes), 10) << fmt(median(m.drawTimes), 9)
-            << fmt(median(m.uncachedCalls), 9) << fmt(median(ratios), 14) << fmt(maximum(ratios), 11)
+            << fmt(median(m.uncachedCalls), 9) << fmt(median(m.drawStarts), 11) << fmt(median(m.handings), 11)
+            << fmt(median(ratios), 14) << fmt(maximum(ratios), 11)
             << "   <= 1.20\n";
     }
     out << "\n";

@@ -1,8 +1,14 @@
 // Page rendering speed: every page of a 30-page sample textbook at 100 % and
 // 200 %, drawn by our renderer, beside MuPDF's own `mutool draw` on the same
-// page files at the same resolution.
+// page files at the same resolution; then the whole large sample book (500
+// pages) through the renderer's queue and thread beside one mutool process
+// for all its pages. The goal: 200 % with every image kept within 1.10 of
+// mutool.
 //
-// Usage: bench_render [--repeats N] [--pages-dir DIR] [--keep]
+// Usage: bench_render [--repeats N] [--pages-dir DIR] [--renderer-only ZOOM [--window]]
+//
+// With --pages-dir the page files stay in DIR, and the large book's files
+// (DIR/large/pdf) are made only when missing.
 
 #include "benchsupport.h"
 
@@ -35,6 +41,8 @@ extern char **environ;
 namespace {
 
 const int Zooms[] = {100, 200};
+// Ours over mutool, at most.
+constexpr double Goal = 1.10;
 
 double median(QVector<double> values)
 {
@@ -124,7 +132,8 @@ Timing runOurs(const QString &path, int zoom, QSize *size)
 // The whole book through the renderer on its own thread: from queueing all
 // requests to the last renderComplete, per page. With keepAll false the GUI
 // side drops each image two pages later, as the reader's window does;
-// otherwise every image stays cached.
+// otherwise the GUI side drops nothing and the cache keeps every image its
+// budget allows.
 Timing runThroughRenderer(const QStringList &files, int zoom, bool keepAll)
 {
     QThread thread;
@@ -175,8 +184,14 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption repeatsOption("repeats", "Runs per measurement (median is shown).", "n", "7");
     QCommandLineOption dirOption("pages-dir", "Write the page files here instead of a temporary folder.", "dir");
+    QCommandLineOption onlyOption("renderer-only",
+                                  "Only draw the book through the renderer at this zoom, all images kept (for profilers).",
+                                  "zoom");
     parser.addOption(repeatsOption);
     parser.addOption(dirOption);
+    QCommandLineOption windowOption("window", "With --renderer-only: drop each image two pages later, as the reader does.");
+    parser.addOption(onlyOption);
+    parser.addOption(windowOption);
     parser.process(app);
     const int repeats = qMax(1, parser.value(repeatsOption).toInt());
 
@@ -204,6 +219,33 @@ int main(int argc, char **argv)
         files << path;
     }
 
+    // The large sample book's page files, made once into DIR/large.
+    const QString largeDir = QDir(dir).filePath("large");
+    const QString largePdf = QDir(largeDir).filePath("pdf");
+    if (!QFile::exists(QDir(largePdf).filePath("0500.pdf"))) {
+        out << "making the large sample book ...\n";
+        out.flush();
+        if (!SampleBook::writeIssueFolder(BenchSupport::largeBook("BENCHLARGE"), largeDir)) {
+            fprintf(stderr, "cannot write the large sample book\n");
+            return 1;
+        }
+    }
+    QStringList largeFiles;
+    for (const QString &name : QDir(largePdf).entryList({"*.pdf"}, QDir::Files, QDir::Name))
+        largeFiles << QDir(largePdf).filePath(name);
+    if (largeFiles.isEmpty()) {
+        fprintf(stderr, "no pages in %s\n", qPrintable(largePdf));
+        return 1;
+    }
+
+    if (parser.isSet(onlyOption)) {
+        const bool window = parser.isSet(windowOption);
+        const Timing t = runThroughRenderer(largeFiles, parser.value(onlyOption).toInt(), !window);
+        out << (window ? "renderer, window: " : "renderer, all kept: ") << t.cpu << " ms CPU, " << t.wall
+            << " ms wall per page\n";
+        return 0;
+    }
+
     out << "Page rendering: " << files.size() << "-page sample textbook, median of " << repeats << " runs\n\n"
         << "Method\n"
         << "  ours:   the renderer's rasterising step for one request, in process: a fresh engine\n"
@@ -218,7 +260,7 @@ int main(int argc, char **argv)
         << "  each time; mutool keeps one per process). Times are CPU time (user + system) of the\n"
         << "  drawing thread or process, which a loaded machine disturbs far less than wall time;\n"
         << "  wall-time means follow the table.\n"
-        << "  ratio:  ours / mutool; the aim is 1.15 or less.\n\n";
+        << "  ratio:  ours / mutool; the aim is 1.10 or less.\n\n";
     out.flush();
     if (mutool.isEmpty()) {
         out << "mutool not found: install mupdf-tools for the reference column\n";
@@ -309,22 +351,25 @@ int main(int argc, char **argv)
     out << "\n\n";
     out.flush();
 
-    // Cross-checks: the whole book in one mutool process (its start spread
-    // over the pages), and the whole book through the renderer's queue and
-    // thread (the images stay cached, as in the reader).
-    out << "whole book, per page (CPU / wall ms):\n";
+    // The whole large book in one mutool process (its start spread over the
+    // pages), and through the renderer's queue and thread: with the reader's
+    // window of images, and with every image kept in the cache (which lets
+    // go of the farthest ones beyond its budget).
+    out << "whole large book (" << largeFiles.size() << " pages), per page (CPU / wall ms):\n";
+    out.flush();
+    double keptGoal = 0;
     for (int zoom : Zooms) {
         QVector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall;
         for (int r = 0; r < qMin(repeats, 3); ++r) {
             if (!mutool.isEmpty()) {
-                const Timing t = runMutool(mutool, mutoolArgs(zoom) + files);
-                wholeCpu << t.cpu / files.size();
-                wholeWall << t.wall / files.size();
+                const Timing t = runMutool(mutool, mutoolArgs(zoom) + largeFiles);
+                wholeCpu << t.cpu / largeFiles.size();
+                wholeWall << t.wall / largeFiles.size();
             }
-            Timing q = runThroughRenderer(files, zoom, false);
+            Timing q = runThroughRenderer(largeFiles, zoom, false);
             windowCpu << q.cpu;
             windowWall << q.wall;
-            q = runThroughRenderer(files, zoom, true);
+            q = runThroughRenderer(largeFiles, zoom, true);
             keptCpu << q.cpu;
             keptWall << q.wall;
         }
@@ -335,7 +380,10 @@ int main(int argc, char **argv)
             << fmt(median(windowWall), 6) << "  CPU ratio " << ratio(median(windowCpu), median(wholeCpu)).trimmed() << "\n"
             << "  " << z << " %: renderer queue and thread, all kept " << fmt(median(keptCpu), 6) << " / "
             << fmt(median(keptWall), 6) << "  CPU ratio " << ratio(median(keptCpu), median(wholeCpu)).trimmed()
-            << "  (new memory for every image)\n";
+            << "\n";
+        out.flush();
+        if (zoom == 200 && median(wholeCpu) > 0)
+            keptGoal = median(keptCpu) / median(wholeCpu);
     }
 
     // Paging through eight pages at 600 %, asking as the reader does for the
@@ -386,7 +434,10 @@ int main(int argc, char **argv)
     if (refTotal > 0) {
         const double total = oursTotal / refTotal;
         out << "\noverall CPU ratio (per-page runs, both zooms): " << QString::number(total, 'f', 2)
-            << (total <= 1.15 ? "  (within the aim of 1.15)" : "  (above the aim of 1.15)") << "\n";
+            << (total <= Goal ? "  (within the aim of 1.10)" : "  (above the aim of 1.10)") << "\n";
     }
+    if (keptGoal > 0)
+        out << "goal, large book at 200 %, all images kept: CPU ratio " << QString::number(keptGoal, 'f', 2)
+            << (keptGoal <= Goal ? "  (within the goal of 1.10)" : "  (above the goal of 1.10)") << "\n";
     return 0;
 }

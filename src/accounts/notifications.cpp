@@ -100,6 +100,37 @@ void Notifications::sendRequest(int kind, int notificationId)
     });
 }
 
+Notifications::Answer Notifications::parseAnswer(int kind, const QByteArray &body)
+{
+    Answer answer;
+    const QVariantMap map = QJsonDocument::fromJson(body).object().toVariantMap();
+    answer.resultValue = map.value(KEY_RESULT);
+    if (answer.resultValue.type() != QVariant::String)
+        return answer;
+    const QString result = answer.resultValue.toString();
+    if (result == RESULT_KO)
+        answer.result = Answer::Refused;
+    if (result != RESULT_OK)
+        return answer;
+    answer.result = Answer::Accepted;
+    if (kind == REQUEST_COUNT) {
+        bool ok = false;
+        const int count = map.value(KEY_COUNT).toInt(&ok);
+        answer.count = ok ? count : 0;
+    } else if (kind == REQUEST_LIST) {
+        const QVariantList elements = map.value(KEY_NOTIFICATIONS).toList();
+        int position = 0;
+        for (const QVariant &element : elements) {
+            const QVariantMap entry = element.toMap();
+            if (entry.value(KEY_READ_TS).toString().isEmpty())
+                ++answer.count;
+            answer.notifications.append(Notification(position, entry));
+            ++position;
+        }
+    }
+    return answer;
+}
+
 void Notifications::requestComplete(QNetworkReply *p_reply)
 {
     const int kind = m_current_req;
@@ -110,35 +141,20 @@ void Notifications::requestComplete(QNetworkReply *p_reply)
         p_reply->deleteLater();
         return;
     }
-    const QVariantMap answer = QJsonDocument::fromJson(p_reply->readAll()).object().toVariantMap();
-    const QVariant result = answer.value(KEY_RESULT);
-    if (result.type() == QVariant::String && result.toString() == RESULT_OK) {
+    const Answer answer = parseAnswer(kind, p_reply->readAll());
+    if (answer.result == Answer::Accepted) {
         switch (kind) {
-        case REQUEST_COUNT: {
-            bool ok = false;
-            const int count = answer.value(KEY_COUNT).toInt(&ok);
-            m_count = ok ? count : 0;
+        case REQUEST_COUNT:
+            m_count = answer.count;
             emit notificationsCountRcvd(m_count);
             break;
-        }
-        case REQUEST_LIST: {
-            m_notifications.clear();
-            const QVariantList elements = answer.value(KEY_NOTIFICATIONS).toList();
-            int unread = 0;
-            int position = 0;
-            for (const QVariant &element : elements) {
-                const QVariantMap map = element.toMap();
-                if (map.value(KEY_READ_TS).toString().isEmpty())
-                    ++unread;
-                m_notifications.append(Notification(position, map));
-                ++position;
-            }
-            m_count = unread;
+        case REQUEST_LIST:
+            m_notifications = answer.notifications;
+            m_count = answer.count;
             emit notificationsCountRcvd(m_count);
             if (!m_notifications.isEmpty())
                 emit newNotifications(m_notifications);
             break;
-        }
         case REQUEST_SET_READ:
             break;
         case REQUEST_RESET:
@@ -148,10 +164,9 @@ void Notifications::requestComplete(QNetworkReply *p_reply)
             qWarning() << "Notifications::requestComplete() Invalid m_current_req " << kind;
             break;
         }
-    } else if (result.type() == QVariant::String && result.toString() == RESULT_KO) {
-        // Refused by the server: nothing changes.
-    } else {
-        qWarning() << "Notifications::requestComplete() Invalid 'Result' in json " << result;
+    } else if (answer.result == Answer::Invalid) {
+        qWarning() << "Notifications::requestComplete() Invalid 'Result' in json " << answer.resultValue;
     }
+    // Refused by the server: nothing changes.
     p_reply->deleteLater();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QVariant>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -33,6 +34,16 @@ public:
     // Sends one request of a kind with the login cookies; its answer goes
     // through the answer handling. Nothing in this edition calls it on its own.
     void sendRequest(int kind, int notificationId = 0);
+
+    // What the answer to a request of a kind says, read without side effects.
+    struct Answer {
+        enum Result { Invalid, Refused, Accepted };
+        Result result = Invalid;
+        QVariant resultValue;              // the answer's "Result"
+        int count = 0;                     // the count, or the unread notifications of a list
+        QList<Notification> notifications; // a list's notifications, in answer order
+    };
+    static Answer parseAnswer(int kind, const QByteArray &body);
 
 public slots:
     void setNotificationRead(int p_id);

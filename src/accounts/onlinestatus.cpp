@@ -92,7 +92,8 @@ void OnlineStatus::startChecking()
         m_currentReply->deleteLater();
         m_currentReply = nullptr;
     }
-    QNetworkRequest request(QUrl(EditionConfig::onlineProbeUrl()));
+    const QUrl probeUrl(EditionConfig::onlineProbeUrl());
+    QNetworkRequest request(probeUrl);
     m_answerTimer->stop();
     m_answerTimer->start();
     QNetworkReply *reply = m_networkManager->get(request);

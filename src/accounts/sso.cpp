@@ -254,46 +254,58 @@ void SSO::failLoginAttempt(const QString &cause)
     emit error(cause);
 }
 
-void SSO::loginAnswer(const QString &answer)
+SSO::LoginAnswer SSO::parseLoginAnswer(const QString &answer)
 {
+    LoginAnswer result;
     const QJsonDocument doc = parseAnswer(answer);
     if (doc.isNull()) {
-        qWarning() << "Login JSON was null or empty. Request was:" << m_loginUrl;
-        m_loggedIn = false;
-        releaseRequest();
-        failLoginAttempt(QString::fromUtf8(kNetworkError));
-        return;
+        result.failure = QString::fromUtf8(kNetworkError);
+        return result;
     }
+    result.parsed = true;
     const QJsonObject object = doc.object();
     const QString token = object.value(QStringLiteral("token")).toString();
     if (token.isEmpty()) {
         const QJsonArray errors = object.value(QStringLiteral("errors")).toArray();
-        m_loggedIn = false;
-        releaseRequest();
         if (!errors.isEmpty()) {
-            QString description = errors.first().toObject().value(QStringLiteral("description")).toString();
-            if (description.isEmpty())
-                description = QString::fromUtf8(kAccessDenied);
-            failLoginAttempt(description);
+            result.failure = errors.first().toObject().value(QStringLiteral("description")).toString();
+            if (result.failure.isEmpty())
+                result.failure = QString::fromUtf8(kAccessDenied);
         } else {
             // Neither a token nor a reason: the attempt still has to end.
-            failLoginAttempt(QString::fromUtf8(kNetworkError));
+            result.failure = QString::fromUtf8(kNetworkError);
         }
+        return result;
+    }
+    result.token = token;
+    result.userData.firstName = object.value(QStringLiteral("name")).toString();
+    result.userData.secondName = object.value(QStringLiteral("surname")).toString();
+    result.userData.gender = object.value(QStringLiteral("sex")).toString();
+    result.userId = object.value(QStringLiteral("userid")).toString();
+    return result;
+}
+
+void SSO::loginAnswer(const QString &answer)
+{
+    const LoginAnswer parsed = parseLoginAnswer(answer);
+    if (parsed.token.isEmpty()) {
+        if (!parsed.parsed)
+            qWarning() << "Login JSON was null or empty. Request was:" << m_loginUrl;
+        m_loggedIn = false;
+        releaseRequest();
+        failLoginAttempt(parsed.failure);
         return;
     }
     releaseRequest();
-    m_token = token;
-    m_userData.firstName = object.value(QStringLiteral("name")).toString();
-    m_userData.secondName = object.value(QStringLiteral("surname")).toString();
-    m_userData.gender = object.value(QStringLiteral("sex")).toString();
-    const QString userId = object.value(QStringLiteral("userid")).toString();
-    if (!userId.isEmpty()) {
-        m_userId = userId;
+    m_token = parsed.token;
+    m_userData = parsed.userData;
+    if (!parsed.userId.isEmpty()) {
+        m_userId = parsed.userId;
         persistUserID();
     } else {
         loadUserID();
     }
-    requestUserDigitalCatalog(token);
+    requestUserDigitalCatalog(parsed.token);
 }
 
 void SSO::requestUserDigitalCatalog(const QString &token)

@@ -59,6 +59,17 @@ public:
     // The logout request body.
     QString buildLogoutBody() const;
 
+    // What a login answer says, read without side effects: a token with the
+    // user's data, or the cause the attempt fails with.
+    struct LoginAnswer {
+        bool parsed = false;   // JSON that is neither null nor empty
+        QString token;         // empty: the attempt fails with `failure`
+        QString failure;
+        UserData userData;
+        QString userId;
+    };
+    static LoginAnswer parseLoginAnswer(const QString &answer);
+
     // Tests: the request limit of instances made afterwards (default 20000 ms).
     static void setRequestTimeoutForTests(int ms);
     static int requestTimeoutMs();

@@ -22,10 +22,14 @@ UserCatalog::~UserCatalog() = default;
 
 UserCatalog *UserCatalog::fromJson(const QString &json)
 {
-    UserCatalog *catalog = new UserCatalog();
     if (OnlineStatus::getInstance()->isOnline())
         saveToFile(json);
+    return parse(json);
+}
 
+UserCatalog *UserCatalog::parse(const QString &json)
+{
+    UserCatalog *catalog = new UserCatalog();
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
     if (doc.isNull() || doc.isEmpty() || (doc.isObject() && doc.object().isEmpty())
         || (doc.isArray() && doc.array().isEmpty()))

@@ -21,6 +21,8 @@ public:
 
     // Never null. Saves the text first when online.
     static UserCatalog *fromJson(const QString &json);
+    // The same without saving anything.
+    static UserCatalog *parse(const QString &json);
     // fromJson of the saved text (an empty text when there is none).
     static UserCatalog *loadFromFile();
 

@@ -545,12 +545,12 @@ void RichtextController::updateTextArticleNote(int id, QString text)
     IssueManager *im = IssueManager::getInstance();
     const QString noteId = QString::number(id);
     const QString syncId = im->getNoteSyncId(noteId);
-    const QString code = issueCode();
     const uint timestamp = currentTimestamp();
+    // Only the time of the archive record changes: its server id, address
+    // and owner stay, so the next run updates the server's copy in place.
     if (!im->updateNoteText(noteId, text, timestamp))
         qWarning() << "RichtextController::updateTextArticleNote() Unable to update local db contents";
-    else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_NOTE, QString(),
-                                                          QString(), 0))
+    else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp))
         qWarning() << "RichtextController::updateTextArticleNote() Unable to update archive db contents";
     hidePopupOverlay();
 }

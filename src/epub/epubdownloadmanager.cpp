@@ -3,6 +3,7 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "epub/epub.h"
+#include "foundation/editionconfig.h"
 #include "foundation/htmlsanitizer.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
@@ -123,6 +124,8 @@ void EPubDownloadManager::downloadNextEPub()
     m_request_kind = 2;
     m_network_manager->clearAccessCache();
     QNetworkRequest request(QUrl(m_queue.at(m_current_index).epub_url, QUrl::TolerantMode));
+    // A transfer that stalls ends as failed instead of holding the queue.
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     m_current_transfer = m_network_manager->get(request);
     connect(m_current_transfer, SIGNAL(finished()), this, SLOT(ePubDownloaded()));
     connect(m_current_transfer, SIGNAL(downloadProgress(qint64, qint64)), this,
@@ -165,12 +168,13 @@ void EPubDownloadManager::ePubDownloaded()
         return;
     }
     m_current_transfer = nullptr;
+    const QString id = currentId();
+    bool failed = true;
     if (reply->error() != QNetworkReply::NoError) {
+        // A book the user cancels never gets here (its transfer is cut off
+        // first): a cancelled transfer is one that hit its time limit, and
+        // the walk moves on like after any other failure.
         qWarning() << "EPubDownloadManager::ePubDownloaded() Error: " << reply->errorString();
-        if (reply->error() == QNetworkReply::OperationCanceledError) {
-            m_current_index = -1;
-            m_request_kind = -1;
-        }
         reply->deleteLater();
     } else {
         const QByteArray data = reply->readAll();
@@ -196,6 +200,7 @@ void EPubDownloadManager::ePubDownloaded()
                 m_unpacking = 0;
                 qWarning() << "EPubDownloadManager::ePubDownloaded() Unable to extract " << archive;
             } else {
+                failed = false;
                 createPageTwins(item.id);
                 FileManager::createEpubInstalledMarker(item.id);
                 m_unpacking = 0;
@@ -207,6 +212,8 @@ void EPubDownloadManager::ePubDownloaded()
         }
     }
     m_busy = false;
+    if (failed && !id.isEmpty())
+        emit ePubDownloadFailed(id);
     downloadNextEPub();
 }
 

@@ -56,6 +56,10 @@ signals:
     void ePubDownloadProgress(QString id, qlonglong p_downloaded, qlonglong p_total);
     void ePubDownloaded(QString id);
     void ePubUnzipping(QString id);
+    // The book's download ended without installing it: the transfer failed
+    // or stalled beyond the time limit, brought no data, or its archive
+    // could not be unpacked. A book the user cancelled gives none.
+    void ePubDownloadFailed(QString id);
 
 private slots:
     void contentsReady(QNetworkReply *p_reply);

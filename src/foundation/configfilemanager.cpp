@@ -91,14 +91,16 @@ QSqlDatabase ConfigFileManager::setupDatabase(const QString &name, const QString
     db.setDatabaseName(path);
     QThread *thread = QThread::currentThread();
     if (thread != m_ownerThread) {
-        // A worker's connection goes with its thread.
-        QObject::connect(thread, &QThread::finished, [name]() {
+        // A worker's connection goes with its thread, closed in that thread.
+        // The context is the owner's thread: a thread that Qt did not start
+        // is never freed while it holds a connection to itself.
+        QObject::connect(thread, &QThread::finished, m_ownerThread, [name]() {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
                 db.close();
             }
             QSqlDatabase::removeDatabase(name);
-        });
+        }, Qt::DirectConnection);
     }
     return db;
 }

@@ -4,6 +4,7 @@
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/localrecords.h"
+#include "issuedata/sqlitecolumns.h"
 #include "issuedata/termindex.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,8 @@ void IssueManager::setIssue(const QString &issueCode)
 
     m_areas.clear();
     loadAreas();
+    // The word index is read beside the reader's first page.
+    startTermIndex();
 }
 
 QString IssueManager::getIssueCode() const
@@ -289,6 +292,7 @@ bool IssueManager::openLocalDb()
 
 void IssueManager::closeIssueDb()
 {
+    clearExtraContentFacts();
     releaseConnection(m_issueDb, getIssueDbConnectionName());
 }
 
@@ -308,6 +312,7 @@ void IssueManager::clearAreas()
     // The per-page lists go too: a later load must not list an area twice.
     m_areas.clear();
     m_areaIdsByPageId.clear();
+    m_areaMaps.clear();
 }
 
 bool IssueManager::issueDbReady()
@@ -435,60 +440,81 @@ QString IssueManager::issueString(const QString &statement, const QVariant &valu
 
 // ---- Pages -----------------------------------------------------------------
 
+QVariantMap IssueManager::PageRecord::toMap() const
+{
+    QVariantMap page;
+    page.insert(QStringLiteral("id"), id);
+    page.insert(QStringLiteral("number"), position);
+    page.insert(QStringLiteral("label"), label);
+    page.insert(QStringLiteral("width"), width);
+    page.insert(QStringLiteral("height"), height);
+    return page;
+}
+
+// The pages are read once per issue; an issue whose pages could not be read
+// (or has none) is asked again at the next call.
+void IssueManager::loadPages()
+{
+    if (!m_pages.isEmpty() || !issueDbReady())
+        return;
+    SqliteColumns::Statement query(SqliteColumns::handle(m_issueDb),
+                                   "SELECT id, position, label, width, height FROM page ORDER BY position");
+    while (query.next()) {
+        PageRecord page;
+        page.id = query.text(0);
+        page.position = query.value(1).toInt();
+        page.label = query.text(2);
+        page.width = query.value(3).toDouble();
+        page.height = query.value(4).toDouble();
+        m_pageIdsByPosition.insert(page.position, page.id);
+        m_pageLabelsByPosition.insert(page.position, page.label);
+        // A later row of the same id takes the earlier one's place.
+        m_pages.insert(page.id, page);
+    }
+}
+
 QMap<QString, QVariantMap> IssueManager::getPages()
 {
-    if (!m_pages.isEmpty())
-        return m_pages;
-    if (!issueDbReady())
-        return m_pages;
-    QSqlQuery query(m_issueDb);
-    query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT id, position, label, width, height FROM page ORDER BY position"))) {
-        while (query.next()) {
-            const QString id = query.value(0).toString();
-            const int position = query.value(1).toInt();
-            const QString label = query.value(2).toString();
-            QVariantMap page;
-            page.insert(QStringLiteral("id"), id);
-            page.insert(QStringLiteral("number"), position);
-            page.insert(QStringLiteral("label"), label);
-            page.insert(QStringLiteral("width"), query.value(3).toDouble());
-            page.insert(QStringLiteral("height"), query.value(4).toDouble());
-            m_pages.insert(id, page);
-            m_pageIdsByPosition.insert(position, id);
-            m_pageLabelsByPosition.insert(position, label);
-        }
-    }
-    return m_pages;
+    loadPages();
+    QMap<QString, QVariantMap> pages;
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it)
+        pages.insert(it.key(), it->toMap());
+    return pages;
 }
 
 QMap<int, QString> IssueManager::getPageIdsByPosition()
 {
-    getPages();
+    loadPages();
     return m_pageIdsByPosition;
 }
 
 QMap<int, QString> IssueManager::getPageLabelsByPosition()
 {
-    getPages();
+    loadPages();
     return m_pageLabelsByPosition;
 }
 
 QVariantMap IssueManager::getPage(const QString &pageId)
 {
-    getPages();
-    return m_pages.value(pageId);
+    loadPages();
+    const auto it = m_pages.constFind(pageId);
+    if (it == m_pages.constEnd())
+        return QVariantMap();
+    auto map = m_pageMaps.find(pageId);
+    if (map == m_pageMaps.end())
+        map = m_pageMaps.insert(pageId, it->toMap());
+    return map.value();
 }
 
 QVariantMap IssueManager::getPageByPosition(int position)
 {
-    getPages();
+    loadPages();
     return getPage(m_pageIdsByPosition.value(position));
 }
 
 int IssueManager::getPageCount()
 {
-    getPages();
+    loadPages();
     return m_pages.size();
 }
 
@@ -501,7 +527,7 @@ QList<PagePreview> IssueManager::getPagePreviews()
         PagePreview preview;
         preview.thumbPath = FileManager::getPageThumbPath(m_issueCode, it.key());
         preview.position = it.key();
-        preview.label = getPageByPosition(it.key()).value(QStringLiteral("label")).toString();
+        preview.label = m_pages.value(it.value()).label;
         m_pagePreviews.append(preview);
     }
     return m_pagePreviews;
@@ -578,70 +604,100 @@ void IssueManager::loadAreas()
         int groupId = 0;
     };
     QHash<QString, Extra> extras;
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
     {
-        QSqlQuery query(m_issueDb);
-        query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("SELECT area_id, title, caption, type, embedded, view_mode, definition, "
-                                      "group_id, restricted FROM extra_content"))) {
-            while (query.next()) {
-                const QString areaId = query.value(0).toString();
-                if (extras.contains(areaId))
-                    continue;
-                Extra e;
-                e.title = query.value(1).toString();
-                e.caption = query.value(2).toString();
-                e.type = query.value(3).toString();
-                e.embedded = readFlag(query.value(4));
-                e.viewMode = query.value(5).toString();
-                e.definition = query.value(6).toByteArray();
-                e.groupId = query.value(7).toString().trimmed().toInt();
-                e.restricted = readFlag(query.value(8));
-                extras.insert(areaId, e);
-            }
+        SqliteColumns::Statement query(db, "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
+                                           "group_id, restricted FROM extra_content");
+        while (query.next()) {
+            const QString areaId = query.text(0);
+            if (extras.contains(areaId))
+                continue;
+            Extra e;
+            e.title = query.text(1);
+            e.caption = query.text(2);
+            e.type = query.text(3);
+            e.embedded = readFlag(query.value(4));
+            e.viewMode = query.text(5);
+            e.definition = query.bytes(6);
+            e.groupId = query.text(7).trimmed().toInt();
+            e.restricted = readFlag(query.value(8));
+            extras.insert(areaId, e);
         }
     }
 
-    getPages();
-    QSqlQuery query(m_issueDb);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area")))
-        return;
+    loadPages();
+    SqliteColumns::Statement query(db, "SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area");
     while (query.next()) {
-        const QString areaId = query.value(0).toString();
+        const QString areaId = query.text(0);
+        // The first row of an area id is the one that counts.
         if (m_areas.contains(areaId))
             continue;
-        const QString pageId = query.value(8).toString();
-        QVariantMap area;
-        area.insert(QStringLiteral("id"), areaId);
-        area.insert(QStringLiteral("type"), query.value(1).toString());
-        area.insert(QStringLiteral("page_id"), pageId);
-        area.insert(QStringLiteral("pagePosition"), m_pages.value(pageId).value(QStringLiteral("number")).toInt());
-        area.insert(QStringLiteral("x"), query.value(2).toString());
-        area.insert(QStringLiteral("y"), query.value(3).toString());
-        area.insert(QStringLiteral("width"), query.value(4).toString());
-        area.insert(QStringLiteral("height"), query.value(5).toString());
-        area.insert(QStringLiteral("x_norm"), query.value(6).toString());
-        area.insert(QStringLiteral("y_norm"), query.value(7).toString());
-        area.insert(QStringLiteral("issueCode"), m_issueCode);
-        if (area.value(QStringLiteral("type")).toString() == QLatin1String("extra")) {
-            const Extra e = extras.value(areaId);
-            area.insert(QStringLiteral("title"), e.title);
-            area.insert(QStringLiteral("caption"), e.caption);
-            area.insert(QStringLiteral("extra_type"), e.type);
-            area.insert(QStringLiteral("embedded"), e.embedded);
-            area.insert(QStringLiteral("view_mode"), e.viewMode);
-            area.insert(QStringLiteral("definition"), e.definition);
-            area.insert(QStringLiteral("group_id"), e.groupId);
-            area.insert(QStringLiteral("restricted"), e.restricted);
+        AreaRecord &area = *m_areas.insert(areaId, AreaRecord());
+        area.id = areaId;
+        area.type = query.text(1);
+        area.pageId = query.text(8);
+        area.issueCode = m_issueCode;
+        area.pagePosition = m_pages.value(area.pageId).position;
+        area.x = query.value(2);
+        area.y = query.value(3);
+        area.width = query.value(4);
+        area.height = query.value(5);
+        area.xNorm = query.value(6);
+        area.yNorm = query.value(7);
+        if (area.type == QLatin1String("extra")) {
+            area.extra = true;
+            const auto e = extras.constFind(areaId);
+            if (e != extras.constEnd()) {
+                area.title = e->title;
+                area.caption = e->caption;
+                area.extraType = e->type;
+                area.embedded = e->embedded;
+                area.viewMode = e->viewMode;
+                area.definition = e->definition;
+                area.groupId = e->groupId;
+                area.restricted = e->restricted;
+            }
         }
-        m_areas.insert(areaId, area);
-        m_areaIdsByPageId[pageId].append(areaId);
+        m_areaIdsByPageId[area.pageId].append(areaId);
     }
+}
+
+QVariantMap IssueManager::AreaRecord::toMap() const
+{
+    QVariantMap area;
+    area.insert(QStringLiteral("id"), id);
+    area.insert(QStringLiteral("type"), type);
+    area.insert(QStringLiteral("page_id"), pageId);
+    area.insert(QStringLiteral("pagePosition"), pagePosition);
+    area.insert(QStringLiteral("x"), x.toString());
+    area.insert(QStringLiteral("y"), y.toString());
+    area.insert(QStringLiteral("width"), width.toString());
+    area.insert(QStringLiteral("height"), height.toString());
+    area.insert(QStringLiteral("x_norm"), xNorm.toString());
+    area.insert(QStringLiteral("y_norm"), yNorm.toString());
+    area.insert(QStringLiteral("issueCode"), issueCode);
+    if (extra) {
+        area.insert(QStringLiteral("title"), title);
+        area.insert(QStringLiteral("caption"), caption);
+        area.insert(QStringLiteral("extra_type"), extraType);
+        area.insert(QStringLiteral("embedded"), embedded);
+        area.insert(QStringLiteral("view_mode"), viewMode);
+        area.insert(QStringLiteral("definition"), definition);
+        area.insert(QStringLiteral("group_id"), groupId);
+        area.insert(QStringLiteral("restricted"), restricted);
+    }
+    return area;
 }
 
 QVariantMap IssueManager::getArea(const QString &areaId) const
 {
-    return m_areas.value(areaId);
+    const auto it = m_areas.constFind(areaId);
+    if (it == m_areas.constEnd())
+        return QVariantMap();
+    auto map = m_areaMaps.find(areaId);
+    if (map == m_areaMaps.end())
+        map = m_areaMaps.insert(areaId, it->toMap());
+    return map.value();
 }
 
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
@@ -651,45 +707,23 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
         return ids;
     QStringList visible;
     for (const QString &id : ids) {
-        if (!m_areas.value(id).value(QStringLiteral("restricted")).toBool())
+        const auto it = m_areas.constFind(id);
+        if (it == m_areas.constEnd() || !(it->extra && it->restricted))
             visible.append(id);
     }
     return visible;
 }
 
+QString IssueManager::pageIdAt(int position)
+{
+    loadPages();
+    const auto it = m_pages.constFind(m_pageIdsByPosition.value(position));
+    return it == m_pages.constEnd() ? QString() : it->id;
+}
+
 QStringList IssueManager::getAreaIdsByPosition(int pagePosition)
 {
-    return getAreaIdsByPageId(getPageByPosition(pagePosition).value(QStringLiteral("id")).toString());
-}
-
-QString IssueManager::getAreaIdByPosition(int pagePosition)
-{
-    const QString pageId = getPageIdByPosition(pagePosition);
-    if (pageId.isEmpty())
-        return QString();
-    return issueString(QStringLiteral("SELECT area_id FROM extra_content WHERE page_id = ?"), pageId);
-}
-
-bool IssueManager::isAreaRestricted(const QString &areaId)
-{
-    if (areaId.isEmpty())
-        return true;
-    if (!issueDbReady())
-        return false;
-    bool found = false;
-    const QVariant value =
-        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"),
-                            {areaId}, &found);
-    return found && readFlag(value);
-}
-
-QString IssueManager::getAreaIcon(const QString &areaId)
-{
-    if (!issueDbReady())
-        return QString();
-    const QVariant value =
-        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"), {areaId});
-    return value.isNull() ? QString() : value.toString();
+    return getAreaIdsByPageId(pageIdAt(pagePosition));
 }
 
 QList<QVariantMap> IssueManager::getGroupItems(const QString &groupId)
@@ -764,15 +798,19 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
 
 QMap<QString, QVariantMap> IssueManager::getAreas() const
 {
-    return m_areas;
+    QMap<QString, QVariantMap> areas;
+    for (auto it = m_areas.constBegin(); it != m_areas.constEnd(); ++it)
+        areas.insert(it.key(), it->toMap());
+    return areas;
 }
 
 QStringList IssueManager::getRichTextAreaIdsByPosition(int pagePosition)
 {
     QStringList ids;
-    const QString pageId = getPageByPosition(pagePosition).value(QStringLiteral("id")).toString();
+    const QString pageId = pageIdAt(pagePosition);
     for (const QString &id : m_areaIdsByPageId.value(pageId)) {
-        if (m_areas.value(id).value(QStringLiteral("extra_type")).toString() == QLatin1String("richText"))
+        const auto it = m_areas.constFind(id);
+        if (it != m_areas.constEnd() && it->extra && it->extraType == QLatin1String("richText"))
             ids.append(id);
     }
     return ids;
@@ -1473,62 +1511,67 @@ QStringList IssueManager::getDistinctArticleIdsOfPage(const QString &pageId)
 
 ListMapModel IssueManager::searchTerms(const QString &pattern)
 {
+    const TermHits hits = searchTermHits(pattern);
     ListMapModel list;
-    if (!onOwnerThread("IssueManager::searchTerms()"))
-        return list;
-    // Once the word index of the issue is in memory it answers, with the
-    // rows the statement below gives, in its order.
-    // The index is read on a worker thread at the issue's first search;
-    // until it is ready the file answers.
-    if (!m_termIndex && !m_termIndexJob && !m_termIndexTried) {
-        m_termIndexTried = true;
-        startTermIndex();
+    list.reserve(hits.size());
+    const QString wordKey = QStringLiteral("word"), pageKey = QStringLiteral("page_id"),
+                  pageLabelKey = QStringLiteral("page_label");
+    for (const TermHit &hit : hits) {
+        QVariantMap row;
+        row.insert(wordKey, hit.word);
+        row.insert(pageKey, hit.pageId);
+        row.insert(pageLabelKey, hit.pageLabel);
+        list.append(row);
     }
+    return list;
+}
+
+TermHits IssueManager::searchTermHits(const QString &pattern)
+{
+    TermHits hits;
+    if (!onOwnerThread("IssueManager::searchTerms()"))
+        return hits;
+    // The index is read as the issue opens; a read that failed is tried
+    // again only when the issue is opened again.
+    if (!m_termIndex && !m_termIndexJob && !m_termIndexTried)
+        startTermIndex();
+    loadPages();
+    auto labelOf = [this](const QString &pageId) {
+        const auto page = m_pages.constFind(pageId);
+        return page == m_pages.constEnd() ? QString() : page->label;
+    };
+    // Once the word index of the issue is in memory it answers, with the
+    // rows the statement below gives, in its order; until then the file does.
     if (const std::shared_ptr<const TermIndex> index = readyTermIndex()) {
-        const QString labelKey = QStringLiteral("label");
-        const QString wordKey = QStringLiteral("word"), pageKey = QStringLiteral("page_id"),
-                      pageLabelKey = QStringLiteral("page_label");
-        getPages();
-        QHash<QString, QString> labels;
-        for (const TermIndex::Hit &hit : index->search(pattern)) {
-            auto label = labels.constFind(hit.pageId);
-            if (label == labels.constEnd())
-                label = labels.insert(hit.pageId, m_pages.value(hit.pageId).value(labelKey).toString());
-            QVariantMap row;
-            row.insert(wordKey, hit.word);
-            row.insert(pageKey, hit.pageId);
-            row.insert(pageLabelKey, label.value());
-            list.append(row);
+        const QVector<int> words = index->matchingWords(pattern);
+        int count = 0;
+        for (const int w : words)
+            count += index->pageCount(w);
+        hits.reserve(count);
+        for (const int w : words) {
+            for (int i = 0; i < index->pageCount(w); ++i) {
+                const QString &pageId = index->pageId(w, i);
+                hits.append(TermHit{index->word(w), pageId, labelOf(pageId)});
+            }
         }
         m_searchDb.close();
-        return list;
+        return hits;
     }
     if (!m_searchDb.isOpen())
         openSearchDb();
     if (m_searchDb.isOpen()) {
-        struct Hit {
-            QString word, pageId;
-        };
-        QList<Hit> hits;
-        {
-            QSqlQuery query(m_searchDb);
-            query.setForwardOnly(true);
-            query.prepare(QStringLiteral("SELECT term.name, page_term.page_id FROM term, page_term "
-                                         "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
-            query.addBindValue(pattern);
-            if (query.exec()) {
-                while (query.next())
-                    hits.append({query.value(0).toString(), query.value(1).toString()});
-            }
-        }
-        for (const Hit &hit : hits) {
-            QVariantMap row;
-            row.insert(QStringLiteral("word"), hit.word);
-            row.insert(QStringLiteral("page_id"), hit.pageId);
-            row.insert(QStringLiteral("page_label"), getPage(hit.pageId).value(QStringLiteral("label")).toString());
-            list.append(row);
+        QSqlQuery query(m_searchDb);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT term.name, page_term.page_id FROM term, page_term "
+                                     "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
+        query.addBindValue(pattern);
+        if (query.exec()) {
+            while (query.next())
+                hits.append(TermHit{query.value(0).toString(), query.value(1).toString(), QString()});
         }
     }
+    for (TermHit &hit : hits)
+        hit.pageLabel = labelOf(hit.pageId);
     m_searchDb.close();
-    return list;
+    return hits;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/listmapmodel.h"
 #include "foundation/sqlrows.h"
+#include "issuedata/termhit.h"
 
 #include <functional>
 #include <memory>
@@ -199,7 +200,14 @@ public:
     QStringList getDistinctArticleIdsOfPage(const QString &pageId);
 
     // ---- Search terms ------------------------------------------------------
+    // The words matching the LIKE pattern, once per page they are on, as
+    // records with the keys "word", "page_id" and "page_label".
     ListMapModel searchTerms(const QString &pattern);
+    // The same rows, in the same order, as plain values.
+    TermHits searchTermHits(const QString &pattern);
+    // Whether the open issue's words are in memory, so that a search does not
+    // ask the file. They are read on a worker thread as the issue opens.
+    bool termIndexReady();
 
 private:
     IssueManager();
@@ -230,25 +238,55 @@ private:
     bool localReadsReady();
     QSqlQuery *localRead(const QString &statement, const QVariantList &values);
     void closeLocalReads();
-    // The word index of the open issue, read on a worker thread at its
-    // first search; null until it is ready or when it could not be read.
+    // The word index of the open issue, read on a worker thread as the issue
+    // opens; null until it is ready or when it could not be read.
     void startTermIndex();
     std::shared_ptr<const TermIndex> readyTermIndex();
     // Hands the previous issue's caches to a worker thread to be freed.
     void releaseCachesLater();
+
+    // Pages and areas are kept as plain values; their record maps are made
+    // when a caller asks for one.
+    struct PageRecord {
+        QString id;
+        int position = 0;
+        QString label;
+        double width = 0;
+        double height = 0;
+        QVariantMap toMap() const;
+    };
+    struct AreaRecord {
+        QString id, type, pageId, issueCode;
+        int pagePosition = 0;
+        // The geometry as the file gives it; a record shows it as text.
+        QVariant x, y, width, height, xNorm, yNorm;
+        // Only an "extra" area's record carries the extra-content keys.
+        bool extra = false;
+        QString title, caption, extraType, viewMode;
+        bool embedded = false, restricted = false;
+        QByteArray definition;
+        int groupId = 0;
+        QVariantMap toMap() const;
+    };
+    void loadPages();
+    // The id of the page at the position, empty when there is none.
+    QString pageIdAt(int position);
 
     QString m_issueCode;
     QString m_issueLanguage;
     QSqlDatabase m_issueDb;
     QSqlDatabase m_localDb;
     QSqlDatabase m_searchDb;
-    QMap<QString, QVariantMap> m_pages;
+    QHash<QString, PageRecord> m_pages;
     QMap<int, QString> m_pageIdsByPosition;
     QMap<int, QString> m_pageLabelsByPosition;
     QMap<QString, QVariantMap> m_articles;
     QMap<QString, QStringList> m_articleIdsByPageId;
-    QMap<QString, QVariantMap> m_areas;
-    QMap<QString, QStringList> m_areaIdsByPageId;
+    QHash<QString, AreaRecord> m_areas;
+    QHash<QString, QStringList> m_areaIdsByPageId;
+    // The record maps made so far, kept for the callers that ask again.
+    mutable QHash<QString, QVariantMap> m_pageMaps;
+    mutable QHash<QString, QVariantMap> m_areaMaps;
     QList<PagePreview> m_pagePreviews;
     QList<QVariantMap> m_extraContentsList;
     // Id of the note this object inserted last in the open issue, -1 when none.
@@ -262,4 +300,21 @@ private:
     std::shared_ptr<TermIndexJob> m_termIndexJob;
     std::shared_ptr<const TermIndex> m_termIndex;
     bool m_termIndexTried = false;
+
+    // The extra-content answers by area (restricted flag, own icon), the
+    // first area of each page and the page at each position, read in one
+    // pass when first asked and emptied when the issue's connection is
+    // released.
+    struct AreaExtraFacts {
+        bool restricted = false;
+        QString icon;
+    };
+    enum ExtraFactsState { ExtraFactsUnread, ExtraFactsRead, ExtraFactsUnreadable };
+    bool extraContentFactsReady();
+    void clearExtraContentFacts();
+    QHash<QString, AreaExtraFacts> m_extraFactsByArea;
+    QHash<QString, QVariant> m_firstExtraAreaByPage;
+    QHash<int, QString> m_firstPageIdAtPosition;
+    bool m_pagePositionsRead = false;
+    ExtraFactsState m_extraFactsState = ExtraFactsUnread;
 };

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QThreadPool>
 
+#include <atomic>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -101,10 +102,13 @@ struct IssueManager::TermIndexJob {
     std::mutex mutex;
     bool done = false;
     std::shared_ptr<const TermIndex> index;
+    // Set when the issue is left before the index is read: the read stops.
+    std::atomic<bool> cancelled{false};
 };
 
 void IssueManager::startTermIndex()
 {
+    m_termIndexTried = true;
     m_termIndex.reset();
     m_termIndexJob.reset();
     const QString path = FileManager::getIssueTermsDbPath(m_issueCode);
@@ -113,7 +117,7 @@ void IssueManager::startTermIndex()
     auto job = std::make_shared<TermIndexJob>();
     m_termIndexJob = job;
     QThreadPool::globalInstance()->start([job, path] {
-        std::shared_ptr<const TermIndex> index = TermIndex::load(path);
+        std::shared_ptr<const TermIndex> index = TermIndex::load(path, &job->cancelled);
         std::lock_guard<std::mutex> lock(job->mutex);
         job->index = std::move(index);
         job->done = true;
@@ -132,14 +136,23 @@ std::shared_ptr<const TermIndex> IssueManager::readyTermIndex()
     return m_termIndex;
 }
 
+bool IssueManager::termIndexReady()
+{
+    return onOwnerThread("IssueManager::termIndexReady()") && readyTermIndex() != nullptr;
+}
+
 // ---- Previous issue ------------------------------------------------------------
 
 void IssueManager::releaseCachesLater()
 {
     struct Old {
-        QMap<QString, QVariantMap> pages, articles, areas;
+        QHash<QString, PageRecord> pages;
+        QHash<QString, AreaRecord> areas;
+        QMap<QString, QVariantMap> articles;
         QMap<int, QString> idsByPosition, labelsByPosition;
-        QMap<QString, QStringList> articlesOfPage, areasOfPage;
+        QMap<QString, QStringList> articlesOfPage;
+        QHash<QString, QStringList> areasOfPage;
+        QHash<QString, QVariantMap> pageMaps, areaMaps;
         QList<PagePreview> previews;
         QList<QVariantMap> extras;
         std::shared_ptr<const TermIndex> terms;
@@ -152,10 +165,14 @@ void IssueManager::releaseCachesLater()
     old->labelsByPosition.swap(m_pageLabelsByPosition);
     old->articlesOfPage.swap(m_articleIdsByPageId);
     old->areasOfPage.swap(m_areaIdsByPageId);
+    old->pageMaps.swap(m_pageMaps);
+    old->areaMaps.swap(m_areaMaps);
     old->previews.swap(m_pagePreviews);
     old->extras.swap(m_extraContentsList);
     old->terms = std::move(m_termIndex);
     m_termIndex.reset();
+    if (m_termIndexJob)
+        m_termIndexJob->cancelled = true;
     m_termIndexJob.reset();
     m_termIndexTried = false;
     // Containers share their data with atomic counts: the last owner may let

@@ -1,33 +1,19 @@
 #include "issuedata/termindex.h"
 
+#include "issuedata/sqlitecolumns.h"
+
 #include <QHash>
-#include <QLocale>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
 // The longest LIKE pattern SQLite accepts by default; a longer one makes the
 // statement fail, so it matches nothing.
 constexpr int kMaxPatternBytes = 50000;
-
-// A column read as the SQL driver hands it to the program as text.
-QString columnText(sqlite3_stmt *statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return QString();
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return QString::number(sqlite3_column_double(statement, column), 'g', QLocale::FloatingPointShortest);
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    }
-}
 
 // A join key: SQLite's value classes compare as NULL < numbers < text < blob.
 struct Key {
@@ -85,32 +71,139 @@ struct Statement {
     ~Statement() { sqlite3_finalize(s); }
 };
 
+// Appends a word as LIKE reads it (up to a NUL) with ASCII letters in lower
+// case, and a NUL; returns its size.
+int appendFolded(QByteArray &to, const char *text)
+{
+    const int size = text ? int(qstrlen(text)) : 0;
+    const int at = to.size();
+    to.append(text, size);
+    to.append('\0');
+    for (char *c = to.data() + at, *end = c + size; c != end; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = char(*c - 'A' + 'a');
+    }
+    return size;
+}
+
+// A LIKE pattern made ready for many words. Patterns of ASCII text and "%"
+// only are matched here; others go through SQLite's own comparison. Words
+// are held with ASCII letters in lower case, which LIKE does not tell apart.
+class Like
+{
+public:
+    explicit Like(const QString &pattern)
+    {
+        if (pattern.isNull())
+            return;  // bound as NULL: no row matches
+        m_pattern = pattern.toUtf8();
+        if (m_pattern.size() > kMaxPatternBytes)
+            return;  // the statement fails
+        m_any = true;
+        for (const char c : qAsConst(m_pattern)) {
+            if (uchar(c) >= 0x80 || c == '_' || c == '\0')
+                return;
+        }
+        m_own = true;
+        appendFolded(m_text, m_pattern.constData());
+        m_text.chop(1);
+        // The literal parts between the "%" signs (empty ones too).
+        const std::string_view text(m_text.constData(), size_t(m_text.size()));
+        size_t from = 0;
+        for (size_t at; (at = text.find('%', from)) != std::string_view::npos; from = at + 1)
+            m_segments.append(text.substr(from, at - from));
+        m_segments.append(text.substr(from));
+        m_wild = m_segments.size() > 1;
+    }
+
+    // name: a word as appendFolded() leaves it, size bytes and a NUL.
+    bool matches(const char *name, int size) const
+    {
+        if (!m_any)
+            return false;
+        if (!m_own)
+            return sqlite3_strlike(m_pattern.constData(), name, 0) == 0;
+        const std::string_view word(name, size_t(size));
+        if (!m_wild)
+            return word == m_segments.first();
+        const std::string_view first = m_segments.first(), last = m_segments.last();
+        if (word.size() < first.size() + last.size() || word.compare(0, first.size(), first) != 0
+            || word.compare(word.size() - last.size(), last.size(), last) != 0)
+            return false;
+        // The middle parts in order, each as early as it comes.
+        size_t from = first.size();
+        const size_t end = word.size() - last.size();
+        for (int i = 1; i + 1 < m_segments.size(); ++i) {
+            const std::string_view part = m_segments.at(i);
+            if (part.empty())
+                continue;
+            const size_t at = word.substr(0, end).find(part, from);
+            if (at == std::string_view::npos)
+                return false;
+            from = at + part.size();
+        }
+        return true;
+    }
+
+private:
+    QByteArray m_pattern;  // UTF-8, for SQLite
+    QByteArray m_text;     // lower case, for the own comparison
+    QVector<std::string_view> m_segments;
+    bool m_any = false, m_own = false, m_wild = false;
+};
+
 } // namespace
 
-std::shared_ptr<const TermIndex> TermIndex::load(const QString &path)
+std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std::atomic<bool> *cancelled)
 {
+    int rows = 0;
+    auto stopped = [&rows, cancelled] { return cancelled && (++rows & 1023) == 0 && cancelled->load(); };
     Connection c;
     if (sqlite3_open_v2(path.toUtf8().constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return nullptr;
+
+    // Word ids compare as SQLite compares them: numbers by value, text and
+    // blobs by their bytes.
+    QHash<double, int> numberGroups;
+    QHash<QByteArray, int> bytesGroups;
+    auto groupKey = [](const Key &k) {
+        QByteArray key(1, char('0' + k.kind));
+        return key + k.bytes;
+    };
 
     // Page ids by word id, in the order the join's index would give them.
     struct PageRow {
         Key pageKey;
         QString pageId;
     };
-    QHash<QByteArray, QVector<PageRow>> pagesOfTerm;
+    QVector<QVector<PageRow>> groups;
     {
+        QHash<qint64, QString> pageTexts;  // one text per numeric page id
         Statement q;
         if (sqlite3_prepare_v2(c.db, "SELECT term_id, page_id FROM page_term", -1, &q.s, nullptr) != SQLITE_OK)
             return nullptr;
         int rc;
         while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+            if (stopped())
+                return nullptr;
             if (sqlite3_column_type(q.s, 0) == SQLITE_NULL)
                 continue;  // NULL joins nothing
             const Key termKey = Key::read(q.s, 0);
-            QByteArray hashKey = QByteArray::number(termKey.kind) + ':';
-            hashKey += termKey.kind == 1 ? QByteArray::number(termKey.number, 'g', 17) : termKey.bytes;
-            pagesOfTerm[hashKey].append(PageRow{Key::read(q.s, 1), columnText(q.s, 1)});
+            int &group = termKey.kind == 1 ? numberGroups[termKey.number] : bytesGroups[groupKey(termKey)];
+            if (group == 0) {
+                groups.append(QVector<PageRow>());
+                group = groups.size();
+            }
+            PageRow row{Key::read(q.s, 1), QString()};
+            if (row.pageKey.kind == 1 && row.pageKey.isInteger) {
+                QString &text = pageTexts[row.pageKey.integer];
+                if (text.isNull())
+                    text = SqliteColumns::text(q.s, 1);
+                row.pageId = text;
+            } else {
+                row.pageId = SqliteColumns::text(q.s, 1);
+            }
+            groups[group - 1].append(row);
         }
         if (rc != SQLITE_DONE)
             return nullptr;
@@ -120,46 +213,62 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path)
     Statement q;
     if (sqlite3_prepare_v2(c.db, "SELECT id, name FROM term", -1, &q.s, nullptr) != SQLITE_OK)
         return nullptr;
-    QHash<QByteArray, QPair<int, int>> placed;  // word id -> range in m_pages
+    QVector<QPair<int, int>> placed(groups.size(), qMakePair(-1, 0));  // group -> range in m_pages
+    // Built so, SQLite's LIKE matches no blob.
+    const bool blobsNeverMatch = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") != 0;
     int rc;
     while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
-        if (sqlite3_column_type(q.s, 0) == SQLITE_NULL || sqlite3_column_type(q.s, 1) == SQLITE_NULL)
+        if (stopped())
+            return nullptr;
+        if (sqlite3_column_type(q.s, 0) == SQLITE_NULL || sqlite3_column_type(q.s, 1) == SQLITE_NULL
+            || (blobsNeverMatch && sqlite3_column_type(q.s, 1) == SQLITE_BLOB))
             continue;  // joins nothing, or never matches
         const Key termKey = Key::read(q.s, 0);
-        QByteArray hashKey = QByteArray::number(termKey.kind) + ':';
-        hashKey += termKey.kind == 1 ? QByteArray::number(termKey.number, 'g', 17) : termKey.bytes;
-        Term term;
-        term.name = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(q.s, 1)), sqlite3_column_bytes(q.s, 1));
-        term.word = columnText(q.s, 1);
-        auto done = placed.constFind(hashKey);
-        if (done == placed.constEnd()) {
-            QVector<PageRow> rows = pagesOfTerm.take(hashKey);
-            std::stable_sort(rows.begin(), rows.end(),
+        const int group = termKey.kind == 1 ? numberGroups.value(termKey.number) : bytesGroups.value(groupKey(termKey));
+        if (group == 0)
+            continue;  // on no page
+        QPair<int, int> &range = placed[group - 1];
+        if (range.first < 0) {
+            QVector<PageRow> &pages = groups[group - 1];
+            std::stable_sort(pages.begin(), pages.end(),
                              [](const PageRow &a, const PageRow &b) { return a.pageKey < b.pageKey; });
-            const int first = index->m_pages.size();
-            for (const PageRow &row : rows)
+            range = qMakePair(index->m_pages.size(), int(pages.size()));
+            for (const PageRow &row : qAsConst(pages))
                 index->m_pages.append(row.pageId);
-            done = placed.insert(hashKey, qMakePair(first, int(rows.size())));
+            pages = QVector<PageRow>();
         }
-        term.firstPage = done->first;
-        term.pageCount = done->second;
-        if (term.pageCount > 0)
-            index->m_terms.append(term);
+        Term term;
+        // The text first: reading the bytes may change how the value reads.
+        term.word = SqliteColumns::text(q.s, 1);
+        term.nameAt = index->m_names.size();
+        term.nameSize = appendFolded(index->m_names, reinterpret_cast<const char *>(sqlite3_column_text(q.s, 1)));
+        term.firstPage = range.first;
+        term.pageCount = range.second;
+        index->m_terms.append(term);
     }
     if (rc != SQLITE_DONE)
         return nullptr;
     return index;
 }
 
+QVector<int> TermIndex::matchingWords(const QString &pattern) const
+{
+    QVector<int> places;
+    const Like like(pattern);
+    const char *names = m_names.constData();
+    for (int i = 0; i < m_terms.size(); ++i) {
+        const Term &term = m_terms.at(i);
+        if (like.matches(names + term.nameAt, term.nameSize))
+            places.append(i);
+    }
+    return places;
+}
+
 QVector<TermIndex::Hit> TermIndex::search(const QString &pattern) const
 {
     QVector<Hit> hits;
-    const QByteArray like = pattern.toUtf8();
-    if (like.size() > kMaxPatternBytes)
-        return hits;
-    for (const Term &term : m_terms) {
-        if (sqlite3_strlike(like.constData(), term.name.constData(), 0) != 0)
-            continue;
+    for (const int place : matchingWords(pattern)) {
+        const Term &term = m_terms.at(place);
         for (int i = 0; i < term.pageCount; ++i)
             hits.append(Hit{term.word, m_pages.at(term.firstPage + i)});
     }

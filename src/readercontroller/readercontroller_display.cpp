@@ -17,6 +17,7 @@
 
 #include <QGraphicsScene>
 #include <QPixmap>
+#include <QSet>
 
 // ---- Page images ------------------------------------------------------------
 
@@ -42,8 +43,17 @@ void ReaderController::requestPageImages(int page)
     windows.beforeZoom = pagesBeforeZoom;
     const PageImagePlan::Plan plan =
         PageImagePlan::plan(page, displayMode, zoom, issue->getPageCount(), windows);
-    for (const QString &id : plan.removals)
-        pageRenderer->removeImage(id);
+    // Removing what the cache does not hold does nothing: only the ids it
+    // holds are removed, which spares a lock and a look-up for every other
+    // page of a long issue on every turn.
+    const QStringList cachedIds = pageRenderer->cachedIds();
+    if (!cachedIds.isEmpty()) {
+        const QSet<QString> cached(cachedIds.cbegin(), cachedIds.cend());
+        for (const QString &id : plan.removals) {
+            if (cached.contains(id))
+                pageRenderer->removeImage(id);
+        }
+    }
     pageRenderer->addToRenderQueue(PageImagePlan::renderQueue(plan, issue->getIssueCode()), true);
 }
 
@@ -113,7 +123,12 @@ void ReaderController::showPage(int page)
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
 
+    // The page images are asked for first, so that the renderer draws while
+    // the thumbnails, labels, items and user contents are set up here. Its
+    // answers arrive through the event loop, after this call, so they still
+    // replace the thumbnails shown below.
     currentPage = PageSpread::currentPageFor(page, displayMode);
+    requestPageImages(currentPage);
     mainWidget->selectPreview(currentPage);
 
     if (PageSpread::isDoublePage(displayMode)) {
@@ -195,7 +210,6 @@ void ReaderController::showPage(int page)
         mainWidget->deleteExtrasPageIcons(PagePositionBoth);
         showPageContents(id, p, PagePositionLeft);
     }
-    requestPageImages(currentPage);
 }
 
 // ---- Page sides, areas and extras icons ---------------------------------------

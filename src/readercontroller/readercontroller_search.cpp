@@ -16,7 +16,7 @@ void ReaderController::searchWordSlot(QString word)
 
 void ReaderController::actualSearchWordSlot()
 {
-    mainWidget->showSearchResults(IssueManager::getInstance()->searchTerms(searchWord));
+    mainWidget->showSearchHits(IssueManager::getInstance()->searchTermHits(searchWord));
 }
 
 void ReaderController::trackViewTimerElapsed()

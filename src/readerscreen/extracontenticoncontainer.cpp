@@ -7,6 +7,9 @@ ExtraContentIconContainer::ExtraContentIconContainer(QGraphicsWidget *item, cons
     : QGraphicsView(parent)
 {
     resize(size);
+    // The item is as large as the window: a frame would hide its edges,
+    // among them the bottom of a video's command bar.
+    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *scene = new QGraphicsScene(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "issuedata/termhit.h"
 
 #include <QByteArray>
 #include <QList>
@@ -94,6 +95,7 @@ public:
     void checkGeneralIndexButton();
     void showGeneralIndexPage();
     void showSearchResults(const QList<QVariantMap> &results);
+    void showSearchHits(const TermHits &hits);
 
     // ---- Lateral bars -------------------------------------------------------
     void showLeftLateralBar();

@@ -264,6 +264,15 @@ void ReaderMainWidget::showSearchResults(const QList<QVariantMap> &results)
     }
 }
 
+void ReaderMainWidget::showSearchHits(const TermHits &hits)
+{
+    searchListPopup->loadHits(hits);
+    if (searchListPopup->isHidden()) {
+        searchListPopup->show();
+        placeSearchList();
+    }
+}
+
 // ---- Right-hand panels -------------------------------------------------------
 
 void ReaderMainWidget::displaySlider(bool show)

@@ -81,14 +81,22 @@ void SearchListPopup::clearElements()
 
 void SearchListPopup::loadElements(const QList<QVariantMap> &results)
 {
+    TermHits hits;
+    hits.reserve(results.size());
+    for (const QVariantMap &r : results)
+        hits.append(TermHit{r.value(QStringLiteral("word")).toString(), r.value(QStringLiteral("page_id")).toString(),
+                            r.value(QStringLiteral("page_label")).toString()});
+    loadHits(hits);
+}
+
+void SearchListPopup::loadHits(const TermHits &hits)
+{
     clearElements();
-    if (results.isEmpty())
+    if (hits.isEmpty())
         return;
     noResults->hide();
-    for (const QVariantMap &r : results) {
-        auto *row = new SearchListElement(r.value(QStringLiteral("page_id")).toString(),
-                                          r.value(QStringLiteral("word")).toString(),
-                                          r.value(QStringLiteral("page_label")).toString());
+    for (const TermHit &hit : hits) {
+        auto *row = new SearchListElement(hit.pageId, hit.word, hit.pageLabel);
         listLayout->addWidget(row);
         connect(row, &SearchListElement::pageSelected, this, &SearchListPopup::pageSelected);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "issuedata/termhit.h"
+
 #include <QLabel>
 #include <QList>
 #include <QString>
@@ -49,6 +51,7 @@ public:
     explicit SearchListPopup(QWidget *parent = nullptr);
 
     void loadElements(const QList<QVariantMap> &results);
+    void loadHits(const TermHits &hits);
     void clearElements();
 
     QList<SearchListElement *> rows() const;

@@ -1,9 +1,13 @@
 #include "readerscreen/videowidget.h"
 
 #include <QFile>
+#include <QFont>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
 #include <QGraphicsVideoItem>
 #include <QPalette>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "foundation/messagebox.h"
 #include "readerscreen/graphicsbutton.h"
@@ -16,6 +20,11 @@ QPalette windowPalette(const QPalette &base, const QBrush &brush)
     pal.setBrush(QPalette::All, QPalette::Window, brush);
     return pal;
 }
+
+constexpr qreal kBarOpacity = 0.8;
+constexpr qreal kHiddenBarOpacity = 0.01;
+constexpr int kBarHeight = 35;
+constexpr int kMessageMargin = 20;
 } // namespace
 
 VideoCommands::VideoCommands(QGraphicsWidget *parent)
@@ -69,6 +78,10 @@ VideoWidget::VideoWidget(const QVariantMap &area, const QSize &s, int mode, QGra
         player->setMedia(getVideoUrl());
         player->play();
         emit startVideo();
+        // The player reports a missing file only after a while, and only
+        // with a working media back end: say it at once.
+        if (data.value(QStringLiteral("embedded")).toBool() && !QFile::exists(getVideoFilePath()))
+            showMessage(tr("The video file is missing."));
     }
     emit sizeChange(videoSize.width());
 }
@@ -82,24 +95,37 @@ VideoWidget::~VideoWidget()
     }
 }
 
-void VideoWidget::initPlayer()
+void VideoWidget::buildCommandBar()
 {
     setAutoFillBackground(true);
     setPalette(windowPalette(palette(), QBrush(Qt::black)));
-    if (player)
+    if (commands)
         return;
-    player = new QMediaPlayer;
-    videoSurface = new QGraphicsVideoItem(this);
     commands = new VideoCommands(this);
+    commands->setZValue(2);
     setAcceptHoverEvents(true);
 
     connect(this, &VideoWidget::sizeChange, commands, &VideoCommands::sizeUpdate);
-    connect(player, &QMediaPlayer::durationChanged, commands, &VideoCommands::sliderDurationChanged);
-    connect(player, &QMediaPlayer::positionChanged, commands, &VideoCommands::sliderPositionChanged);
     connect(commands, &VideoCommands::sliderMove, this, &VideoWidget::setPlayerPosition);
     connect(commands, &VideoCommands::play, this, &VideoWidget::playVideo);
     connect(commands, &VideoCommands::rewind, this, &VideoWidget::rewindVideo);
     connect(this, &VideoWidget::startVideo, commands, &VideoCommands::startVideo);
+
+    commands->setGeometry(0, videoSize.height() - kBarHeight, videoSize.width(), kBarHeight);
+    commands->setOpacity(kHiddenBarOpacity);
+    emit sizeChange(videoSize.width());
+}
+
+void VideoWidget::initPlayer()
+{
+    buildCommandBar();
+    if (player)
+        return;
+    player = new QMediaPlayer;
+    videoSurface = new QGraphicsVideoItem(this);
+
+    connect(player, &QMediaPlayer::durationChanged, commands, &VideoCommands::sliderDurationChanged);
+    connect(player, &QMediaPlayer::positionChanged, commands, &VideoCommands::sliderPositionChanged);
     connect(player, &QMediaPlayer::mediaStatusChanged, this, &VideoWidget::mediaStatusChangedSlot);
     connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &VideoWidget::mediaErrorSlot);
 
@@ -107,9 +133,57 @@ void VideoWidget::initPlayer()
     videoSurface->setSize(QSizeF(videoSize));
     videoSurface->setPos(0, 0);
     videoSurface->setVisible(true);
-    commands->setGeometry(0, videoSize.height() - 35, videoSize.width(), 35);
-    commands->setOpacity(0.01);
+    commands->setGeometry(0, videoSize.height() - kBarHeight, videoSize.width(), kBarHeight);
+    commands->setOpacity(message && message->isVisible() ? kBarOpacity : kHiddenBarOpacity);
     emit sizeChange(videoSize.width());
+}
+
+QString VideoWidget::messageText() const
+{
+    return message && message->isVisible() ? message->toPlainText() : QString();
+}
+
+void VideoWidget::showMessage(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (message && message->isVisible()) {
+            message->hide();
+            if (commands && !isUnderMouse())
+                commands->setOpacity(kHiddenBarOpacity);
+        }
+        return;
+    }
+    buildCommandBar();
+    if (!message) {
+        message = new QGraphicsTextItem(this);
+        message->setZValue(1);
+        message->setDefaultTextColor(Qt::white);
+        QFont font = message->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        message->setFont(font);
+        QTextOption option = message->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        message->document()->setDefaultTextOption(option);
+    }
+    message->setPlainText(text);
+    message->show();
+    placeMessage();
+    // The bar stays in view with the message, showing the play image:
+    // nothing plays, and play tries again.
+    commands->setOpacity(kBarOpacity);
+    commands->playPauseButton()->setUnchecked();
+}
+
+void VideoWidget::placeMessage()
+{
+    if (!message)
+        return;
+    const QSizeF area = size().isEmpty() ? QSizeF(videoSize) : size();
+    message->setTextWidth(qMax<qreal>(area.width() - 2 * kMessageMargin, 1));
+    const qreal free = area.height() - kBarHeight;
+    message->setPos(kMessageMargin, qMax<qreal>(0, (free - message->boundingRect().height()) / 2));
 }
 
 QUrl VideoWidget::getVideoUrl() const
@@ -147,11 +221,12 @@ void VideoWidget::setVideoSize(const QSize &s)
 {
     if (videoSurface) {
         videoSurface->setSize(QSizeF(s));
-        commands->setGeometry(0, s.height() - 35, s.width(), 35);
         videoSurface->setVisible(true);
     } else {
         videoSize = s;
     }
+    if (commands)
+        commands->setGeometry(0, s.height() - kBarHeight, s.width(), kBarHeight);
     resize(QSizeF(s));
     emit sizeChange(s.width());
 }
@@ -167,19 +242,21 @@ void VideoWidget::rewindVideo()
 void VideoWidget::resizeEvent(QGraphicsSceneResizeEvent *event)
 {
     QGraphicsWidget::resizeEvent(event);
+    placeMessage();
     emit sizeChange(int(size().width()));
 }
 
 void VideoWidget::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
     if (commands)
-        commands->setOpacity(0.8);
+        commands->setOpacity(kBarOpacity);
 }
 
 void VideoWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 {
-    if (commands)
-        commands->setOpacity(0.01);
+    // A message keeps the bar in view.
+    if (commands && messageText().isEmpty())
+        commands->setOpacity(kHiddenBarOpacity);
 }
 
 void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -189,6 +266,7 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (data.value(QStringLiteral("embedded")).toBool()) {
         if (!QFile::exists(path)) {
             emit unexistingFile();
+            showMessage(tr("The video file is missing."));
             return;
         }
     } else {
@@ -214,10 +292,30 @@ void VideoWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
 {
 }
 
-void VideoWidget::mediaStatusChangedSlot(QMediaPlayer::MediaStatus)
+void VideoWidget::mediaStatusChangedSlot(QMediaPlayer::MediaStatus status)
 {
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+        showMessage(QString());
+        break;
+    case QMediaPlayer::InvalidMedia:
+        if (messageText().isEmpty())
+            mediaErrorSlot(player ? player->error() : QMediaPlayer::FormatError);
+        break;
+    default:
+        break;
+    }
 }
 
-void VideoWidget::mediaErrorSlot(QMediaPlayer::Error)
+void VideoWidget::mediaErrorSlot(QMediaPlayer::Error error)
 {
+    const bool embedded = data.value(QStringLiteral("embedded")).toBool();
+    if (embedded && !QFile::exists(getVideoFilePath()))
+        showMessage(tr("The video file is missing."));
+    else if (!embedded && (error == QMediaPlayer::NetworkError || error == QMediaPlayer::ResourceError))
+        showMessage(tr("The video cannot be reached. Check your connection."));
+    else
+        showMessage(tr("The video cannot be played."));
 }

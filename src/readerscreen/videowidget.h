@@ -8,6 +8,7 @@
 
 class GraphicsButton;
 class GraphicsSlider;
+class QGraphicsTextItem;
 class QGraphicsVideoItem;
 
 // The command bar over a video: rewind, play/pause and the progress slider.
@@ -48,6 +49,11 @@ public:
 
     QMediaPlayer *mediaPlayer() const { return player; }
     VideoCommands *commandBar() const { return commands; }
+    // The text over the picture when the video cannot be shown (its file is
+    // missing, its stream cannot be reached or read); empty otherwise.
+    QString messageText() const;
+    // The item drawing that text; null while no message was ever shown.
+    QGraphicsTextItem *messageItem() const { return message; }
 
 public slots:
     void playVideo();
@@ -74,6 +80,12 @@ private slots:
 
 private:
     void initPlayer();
+    // The black ground and the command bar, without the player.
+    void buildCommandBar();
+    // Shows text over the picture with the command bar in full view, until
+    // the player loads a video; an empty text takes the message away.
+    void showMessage(const QString &text);
+    void placeMessage();
     QUrl getVideoUrl() const;
     // The extras-folder path of the video, for the existence test of a press.
     QString getVideoFilePath() const;
@@ -81,6 +93,7 @@ private:
     QMediaPlayer *player = nullptr;
     QGraphicsVideoItem *videoSurface = nullptr;
     VideoCommands *commands = nullptr;
+    QGraphicsTextItem *message = nullptr;
     QVariantMap data;
     // The size the player is built with (named apart from size(), which
     // users of the item call).

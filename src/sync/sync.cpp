@@ -250,17 +250,15 @@ void Sync::requestComplete(QNetworkReply *p_reply)
     if (p_reply->error() != QNetworkReply::NoError) {
         qWarning() << "Sync::requestComplete() Error:" << p_reply->errorString();
     } else {
-        const QVariantMap answer = QJsonDocument::fromJson(p_reply->readAll()).toVariant().toMap();
-        const QVariant result = answer.value(CM_KEY_RESULT);
-        if (result == QVariant(CM_RESULT_OK)) {
+        const ListAnswer answer = parseListAnswer(p_reply->readAll());
+        if (answer.result == ListAnswer::Accepted) {
             answered = true;
-            buildActions(answer.value(CM_KEY_METADATAS).toList());
+            buildActions(answer.entries);
             loadActions(m_actions);
-        } else if (result == QVariant(CM_RESULT_KO)) {
-            qWarning() << "Sync::requestComplete() The server refused the list:"
-                       << answer.value(CM_KEY_ERROR_CODES).toString();
+        } else if (answer.result == ListAnswer::Refused) {
+            qWarning() << "Sync::requestComplete() The server refused the list:" << answer.errorCodes;
         } else {
-            qWarning() << "Sync::requestComplete() Invalid 'Result' in json " << answer;
+            qWarning() << "Sync::requestComplete() Invalid 'Result' in json " << answer.answer;
         }
     }
     p_reply->deleteLater();
@@ -270,6 +268,21 @@ void Sync::requestComplete(QNetworkReply *p_reply)
         return;
     }
     finishRequest();
+}
+
+Sync::ListAnswer Sync::parseListAnswer(const QByteArray &body)
+{
+    ListAnswer list;
+    list.answer = QJsonDocument::fromJson(body).toVariant().toMap();
+    const QVariant result = list.answer.value(CM_KEY_RESULT);
+    if (result == QVariant(CM_RESULT_OK)) {
+        list.result = ListAnswer::Accepted;
+        list.entries = list.answer.value(CM_KEY_METADATAS).toList();
+    } else if (result == QVariant(CM_RESULT_KO)) {
+        list.result = ListAnswer::Refused;
+        list.errorCodes = list.answer.value(CM_KEY_ERROR_CODES).toString();
+    }
+    return list;
 }
 
 QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)

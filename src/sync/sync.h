@@ -59,6 +59,16 @@ public:
     // to the run's list; returns a copy of that list.
     QList<SyncAction *> buildActions(QVariantList serverEntries);
 
+    // What a resource-list answer says, read without side effects.
+    struct ListAnswer {
+        enum Result { Invalid, Refused, Accepted };
+        Result result = Invalid;
+        QVariantList entries;  // "Metadatas" of an accepted list
+        QString errorCodes;    // "ErrorCodes" of a refused one
+        QVariantMap answer;    // the whole answer
+    };
+    static ListAnswer parseListAnswer(const QByteArray &body);
+
     // The pending notification download (owner's user id and sync id).
     QString pendingUserId() const;
     QString pendingSyncId() const;

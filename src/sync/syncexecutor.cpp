@@ -127,6 +127,18 @@ void SyncExecutor::failCurrent()
     }
 }
 
+SyncExecutor::StepAnswer SyncExecutor::parseStepAnswer(const QByteArray &body)
+{
+    StepAnswer step;
+    const QVariantMap answer = QJsonDocument::fromJson(body).toVariant().toMap();
+    step.ok = answer.value(CM_KEY_RESULT) == QVariant(CM_RESULT_OK);
+    step.notExists = answer.value(CM_KEY_ERROR_CODES).toString().contains(CM_ERROR_NOT_EXISTS, Qt::CaseInsensitive);
+    step.metadata = answer.value(CM_KEY_METADATA).toMap();
+    if (step.ok)
+        step.updated = parseServerDate(step.metadata.value(CM_KEY_UPDATED).toString());
+    return step;
+}
+
 void SyncExecutor::requestComplete(QNetworkReply *p_reply)
 {
     if (p_reply != m_reply || !m_current_action) {
@@ -142,14 +154,11 @@ void SyncExecutor::requestComplete(QNetworkReply *p_reply)
         p_reply->deleteLater();
         return;
     }
-    const QVariantMap answer = QJsonDocument::fromJson(p_reply->readAll()).toVariant().toMap();
-    const QVariantMap metadata = answer.value(CM_KEY_METADATA).toMap();
-    if (answer.value(CM_KEY_RESULT) != QVariant(CM_RESULT_OK)) {
+    const StepAnswer answer = parseStepAnswer(p_reply->readAll());
+    if (!answer.ok) {
         qWarning() << "SyncExecutor::requestComplete() Result = KO " << m_current_action->getSyncId();
         if (m_current_step == SYNC_ACTION_STEP_DELETING) {
-            const bool gone = answer.value(CM_KEY_ERROR_CODES)
-                                  .toString()
-                                  .contains(CM_ERROR_NOT_EXISTS, Qt::CaseInsensitive);
+            const bool gone = answer.notExists;
             m_current_step = SYNC_ACTION_STEP_NONE;
             m_current_action->setStatus(gone ? SYNC_ACTION_STATUS_EXECUTED : SYNC_ACTION_STATUS_ERROR);
             emit actionFinished(m_current_action);
@@ -159,8 +168,8 @@ void SyncExecutor::requestComplete(QNetworkReply *p_reply)
         p_reply->deleteLater();
         return;
     }
-    m_current_action->setMetadata(metadata);
-    m_current_action->setUpdated(parseServerDate(metadata.value(CM_KEY_UPDATED).toString()));
+    m_current_action->setMetadata(answer.metadata);
+    m_current_action->setUpdated(answer.updated);
     switch (m_current_step) {
     case SYNC_ACTION_STEP_CREATING:
     case SYNC_ACTION_STEP_UPDATING:

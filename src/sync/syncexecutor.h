@@ -52,6 +52,15 @@ public:
     // "alpha,red,green,blue" to "#aarrggbb"; "#000000" unless four parts.
     static QString argbToHexColor(const QString &color);
 
+    // What the answer to one step says, read without side effects.
+    struct StepAnswer {
+        bool ok = false;          // "Result" is "OK"
+        bool notExists = false;   // "ErrorCodes" names "NotExists"
+        QVariantMap metadata;
+        uint updated = 0;         // the metadata's "Updated", as parseServerDate reads it
+    };
+    static StepAnswer parseStepAnswer(const QByteArray &body);
+
     // Builds the resource zip of a content with files in the archive folder;
     // returns its path, empty on failure.
     QString createResourceZip(Synchronizable *item);

@@ -397,8 +397,14 @@ private slots:
         QVERIFY(ArchiveDbManager::getInstance()->itemExists(syncId));
         QCOMPARE(ArchiveDbManager::getInstance()->getItemType(syncId), 100804);
 
+        // As if synchronised: the change keeps the server id and address.
+        QVERIFY(ArchiveDbManager::getInstance()->setKelId(syncId, 41));
+        QVERIFY(ArchiveDbManager::getInstance()->setUrl(syncId, QStringLiteral("http://cm/resources/u/a/n")));
         controller->updateTextArticleNote(noteId, QStringLiteral("nota cambiata"));
         QCOMPARE(archived.count(), 1);
+        const QVariantMap row = ArchiveDbManager::getInstance()->getSyncData(syncId);
+        QCOMPARE(row.value("kel_id").toInt(), 41);
+        QCOMPARE(row.value("url").toString(), QStringLiteral("http://cm/resources/u/a/n"));
         QCOMPARE(im->getNoteById(QString::number(noteId)).value("text").toString(), QStringLiteral("nota cambiata"));
         QCOMPARE(im->getNoteSyncId(QString::number(noteId)), syncId);
 

@@ -159,6 +159,50 @@ private slots:
         QVERIFY(manager.isEPubDownloaded("good"));
     }
 
+    // Every way a transfer can end without a book is reported once, for
+    // that book, which stays not installed; the manager serves the next one.
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("not found") << "missing";
+        QTest::newRow("truncated body") << "truncate";
+        QTest::newRow("dropped connection") << "drop";
+        QTest::newRow("not an archive") << "garbage";
+        QTest::newRow("stalled past the time limit") << "stall";
+    }
+    void failuresAreReported()
+    {
+        QFETCH(QString, fault);
+        env.serve("fine.epub", BookSpec::standard(3).zip());
+        if (fault != "missing")
+            env.serve("faulty.epub", fault == "garbage" ? QByteArray("no zip archive") : BookSpec::standard(3).zip());
+        SamplePublisher::Fault f;
+        f.truncateBody = fault == "truncate";
+        f.dropConnection = fault == "drop";
+        f.stall = fault == "stall";
+        if (f.truncateBody || f.dropConnection || f.stall)
+            env.publisher().setFault("/epub/faulty.epub", f);
+        if (f.stall)
+            TestSupport::loadTestEdition(QJsonObject{{"REQUEST_TIMEOUT_MS", 800}});
+        EPubDownloadManager manager;
+        QSignalSpy failed(&manager, &EPubDownloadManager::ePubDownloadFailed);
+        QSignalSpy done(&manager, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded));
+        manager.addToQueue(item(env, "faulty", "faulty.epub"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWait);
+        TestSupport::loadTestEdition();
+        QCOMPARE(failed.at(0).at(0).toString(), QString("faulty"));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(manager.queueSize(), 0);
+        QVERIFY(!manager.isEPubDownloaded("faulty"));
+
+        // The failed book has left the queue: it is not tried again.
+        const int asked = env.publisher().requestCount("/epub/faulty.epub");
+        manager.addToQueue(item(env, "fine", "fine.epub"));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kWait);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(env.publisher().requestCount("/epub/faulty.epub"), asked);
+    }
+
     void cancelling()
     {
         env.serve("slow.epub", BookSpec::standard(3).zip());
@@ -169,6 +213,7 @@ private slots:
         EPubDownloadManager manager;
         QStringList done;
         QStringList progressIds;
+        QSignalSpy failed(&manager, &EPubDownloadManager::ePubDownloadFailed);
         connect(&manager, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded), this,
                 [&](const QString &id) { done << id; });
         connect(&manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress), this,
@@ -195,6 +240,8 @@ private slots:
         QVERIFY(!manager.isEPubDownloaded("wait1"));
         QCOMPARE(env.publisher().requestCount("/epub/slow.epub"), 1);
         QCOMPARE(manager.queueSize(), 0);
+        // What the user cancels is no failure.
+        QCOMPARE(failed.count(), 0);
     }
 
     void descriptorWalk_data()

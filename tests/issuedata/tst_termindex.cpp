@@ -72,16 +72,31 @@ private slots:
     void sameRowsAsTheStatement_data()
     {
         QTest::addColumn<QString>("pattern");
-        for (const char *p : {"%ar%", "%a%", "%AR%", "%", "a%", "%e_", "%zzzq%", "%' OR 1=1 --", ""})
-            QTest::newRow(p) << QString::fromLatin1(p);
+        QTest::addColumn<bool>("hits");  // whether the book has rows for it
+        const struct {
+            const char *pattern;
+            bool hits;
+        } cases[] = {
+            {"%ar%", true}, {"%a%", true}, {"%AR%", true}, {"%Ar%", true}, {"%", true}, {"a%", true},
+            {"%ro", true}, {"%a%r%o", true}, {"%%ar%%", true}, {"l%", true}, {"LIBRO", true},
+            {"%e_", true}, {"_ar%", true}, {"%à%", true}, {"%è%", true},
+            {"a", false},       // a single letter: no word is one letter long
+            {"%È%", false},     // LIKE folds ASCII letters only
+            {"%zzzq%", false}, {"%' OR 1=1 --", false}, {"", false},
+        };
+        for (const auto &c : cases)
+            QTest::newRow(c.pattern) << QString::fromUtf8(c.pattern) << c.hits;
+        QTest::newRow("null") << QString() << false;
     }
     void sameRowsAsTheStatement()
     {
         QFETCH(QString, pattern);
+        QFETCH(bool, hits);
         const std::shared_ptr<const TermIndex> index = TermIndex::load(largeTerms);
         QVERIFY(index);
         const Rows expected = sqlRows(largeTerms, pattern);
         QCOMPARE(indexRows(*index, pattern), expected);
+        QCOMPARE(!expected.isEmpty(), hits);
         if (pattern == QLatin1String("%ar%"))
             QVERIFY(expected.size() > 1000);
     }
@@ -102,8 +117,33 @@ private slots:
         const QString path = FileManager::getIssueTermsDbPath(code);
         const std::shared_ptr<const TermIndex> index = TermIndex::load(path);
         QVERIFY(index);
-        for (const char *p : {"%", "%ar%", "èra", "_ra", "%o", "arco%"})
+        for (const char *p : {"%", "%ar%", "èra", "_ra", "%o", "arco%", "%RC%", "a%o", "ARCO", "%bis", "s%s"})
             QCOMPARE(indexRows(*index, QString::fromUtf8(p)), sqlRows(path, QString::fromUtf8(p)));
+    }
+
+    // Words stored as numbers or blobs (LIKE matches no blob), with a NUL,
+    // not valid UTF-8, or with the pattern characters themselves.
+    void oddWords()
+    {
+        const QString code = QStringLiteral("TERMSODDER");
+        Fixture::writeIssue(code, {Fixture::page(1, 1, "one")},
+                            {"INSERT INTO term VALUES (1, 12.5)", "INSERT INTO term VALUES (2, CAST(x'61006272' AS TEXT))",
+                             "INSERT INTO term VALUES (3, CAST(x'C3286172' AS TEXT))", "INSERT INTO term VALUES (4, '50%_ar')",
+                             "INSERT INTO term VALUES (5, 'ab')", "INSERT INTO term VALUES (6, 'aab')",
+                             "INSERT INTO term VALUES (7, CAST(x'41726365' AS BLOB))", "INSERT INTO page_term VALUES (7, 1)",
+                             "INSERT INTO page_term VALUES (1, 1)", "INSERT INTO page_term VALUES (2, 1)",
+                             "INSERT INTO page_term VALUES (3, 1)", "INSERT INTO page_term VALUES (4, 1)",
+                             "INSERT INTO page_term VALUES (5, 1)", "INSERT INTO page_term VALUES (6, 1)"});
+        const QString path = FileManager::getIssueTermsDbPath(code);
+        const std::shared_ptr<const TermIndex> index = TermIndex::load(path);
+        QVERIFY(index);
+        for (const char *p : {"%", "12%", "%.5", "a", "a%", "%ar", "%ar%", "%r", "5%", "%\\%", "%_ar", "ab", "a%b",
+                              "%a%b", "a%a%b", "%ab%ab%", "arce", "%RC%"}) {
+            const QString pattern = QString::fromUtf8(p);
+            const Rows got = indexRows(*index, pattern), want = sqlRows(path, pattern);
+            QVERIFY2(got == want,
+                     qPrintable(pattern + QStringLiteral(": %1 rows, expected %2").arg(got.size()).arg(want.size())));
+        }
     }
 
     void unreadableFilesGiveNoIndex()
@@ -114,7 +154,50 @@ private slots:
         QVERIFY(!TermIndex::load(FileManager::getIssueTermsDbPath(code)));
     }
 
-    // Through the issue, once its index is in memory, with the page labels.
+    // Through the issue, once its index is in memory, as records and as
+    // plain rows, with the page labels.
+    void searchOnTheLargeBook_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char *p : {"%ar%", "e", "%AR%", "%à%", "%zzzq%"})
+            QTest::newRow(p) << QString::fromUtf8(p);
+    }
+    void searchOnTheLargeBook()
+    {
+        QFETCH(QString, pattern);
+        IssueManager *im = IssueManager::getInstance();
+        if (im->getIssueCode() != QLatin1String("TERMSLARGE"))
+            im->setIssue(QStringLiteral("TERMSLARGE"));
+        QVERIFY(TestSupport::waitUntil([im] { return im->termIndexReady(); }, 20000));
+        const Rows expected = sqlRows(largeTerms, pattern);
+        const ListMapModel records = im->searchTerms(pattern);
+        const TermHits hits = im->searchTermHits(pattern);
+        QCOMPARE(records.size(), expected.size());
+        QCOMPARE(hits.size(), expected.size());
+        for (int r = 0; r < hits.size(); ++r) {
+            const QString label = im->getPage(expected.at(r).second).value("label").toString();
+            QCOMPARE(hits.at(r).word, expected.at(r).first);
+            QCOMPARE(hits.at(r).pageId, expected.at(r).second);
+            QCOMPARE(hits.at(r).pageLabel, label);
+            QCOMPARE(records.at(r).value("word").toString(), expected.at(r).first);
+            QCOMPARE(records.at(r).value("page_id").toString(), expected.at(r).second);
+            QCOMPARE(records.at(r).value("page_label").toString(), label);
+        }
+    }
+
+    // A read of the index is let go when the issue is left; the next issue
+    // reads its own.
+    void leavingTheIssueDropsItsIndex()
+    {
+        IssueManager *im = IssueManager::getInstance();
+        im->setIssue(QStringLiteral("TERMSLARGE"));
+        im->setIssue(QStringLiteral("TERMSODD"));
+        QVERIFY(TestSupport::waitUntil([im] { return im->termIndexReady(); }, 20000));
+        QCOMPARE(im->searchTermHits("%").size(), sqlRows(FileManager::getIssueTermsDbPath("TERMSODD"), "%").size());
+        QVERIFY(im->searchTermHits("%ar%").size() < 10);
+    }
+
+    // Through the issue, while its index is read and after, with the page labels.
     void searchTermsOnTheLargeBook()
     {
         IssueManager *im = IssueManager::getInstance();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 class TestReaderDisplay : public QObject
 {
     Q_OBJECT
@@ -128,6 +130,32 @@ private slots:
         emit f.screen()->nextPage();
         QCOMPARE(c()->getCurrentPage(), ReaderFixture::PageCount);
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, ReaderFixture::PageCount));
+    }
+
+    void aTurnToAPrefetchedPageEndsOnItsImage()
+    {
+        goToSinglePage(3);
+        auto cached = [&](int page) {
+            const QStringList ids = f.renderer->cachedIds();
+            return std::any_of(ids.cbegin(), ids.cend(), [page](const QString &id) { return RenderId::page(id) == page; });
+        };
+        // The next page's images come last: once they are there, so are the
+        // shown page's.
+        QVERIFY(TestSupport::waitUntil([&] { return cached(4); }, 20000));
+        QVERIFY(cached(3));
+
+        // The images are asked for before the page is set up, and the cache
+        // answers at once; the thumbnail still goes up first and the image
+        // replaces it, not the other way round.
+        emit f.screen()->nextPage();
+        QCOMPARE(c()->getCurrentPage(), 4);
+        QVERIFY(!f.showsRenderedImage(PagePositionLeft, 4));
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        QVERIFY(f.showsInk(PagePositionLeft));
+        // The page left behind loses its images; the next one is prefetched.
+        QVERIFY(!cached(3));
+        QVERIFY(TestSupport::waitUntil([&] { return cached(5); }, 20000));
+        QVERIFY(cached(4));
     }
 
     void pagesAreChosenByIdAndLabel()

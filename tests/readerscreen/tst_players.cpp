@@ -156,10 +156,14 @@ void TestPlayers::videoInplaceMissingFile()
     QCOMPARE(missing.count(), 2);
     QVERIFY(!video->mediaPlayer());
     QCOMPARE(recorder.count(), 0);
-    // Hovering before the player exists changes nothing.
-    QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverEnter);
-    QApplication::sendEvent(&scene, &hover);
-    QVERIFY(!video->commandBar());
+    // The item says so over its picture, with the bar in view; the player
+    // is still not built.
+    QCOMPARE(video->messageText(), QString("The video file is missing."));
+    QVERIFY(video->commandBar());
+    QCOMPARE(video->commandBar()->opacity(), 0.8);
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    scene.sendEvent(video, &leave);
+    QCOMPARE(video->commandBar()->opacity(), 0.8);
 }
 
 void TestPlayers::videoPopupPressStartsNothing()

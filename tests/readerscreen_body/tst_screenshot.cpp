@@ -15,6 +15,7 @@
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
+#include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -325,22 +326,22 @@ private slots:
         const QRect visible =
             QRect(viewport->mapTo(screen.get(), QPoint(0, 0)), viewport->size()).intersected(shot.rect());
         int tilesSeen = 0;
+        int selectedSeen = 0;
         for (PreviewElement *tile : grid->tiles()) {
             const QRect tileRect(tile->mapTo(screen.get(), QPoint(0, 0)), tile->size());
             if (!visible.contains(tileRect))
                 continue;
             ++tilesSeen;
-            for (QLabel *image : {tile->leftImage(), tile->rightImage()}) {
-                const bool hasPage = image == tile->leftImage() ? tile->leftPosition() != -1
-                                                                : tile->rightPosition() != -1;
-                const QPixmap thumb = image->pixmap(Qt::ReturnByValue);
+            for (int half = 0; half < 2; ++half) {
+                const bool hasPage = (half == 0 ? tile->leftPosition() : tile->rightPosition()) != -1;
+                const QPixmap thumb = half == 0 ? tile->leftThumbnail() : tile->rightThumbnail();
                 QCOMPARE(thumb.isNull(), !hasPage);
                 if (!hasPage)
                     continue;
                 const QImage thumbImage = thumb.toImage().convertToFormat(QImage::Format_RGB32);
-                // The label aligns its picture left and centres it vertically,
-                // the way the style places it.
-                const QPoint at = image->mapTo(screen.get(), QPoint(0, image->height() / 2 - thumb.height() / 2));
+                // Each thumbnail stands at its column's left edge on the card
+                // (20 pixels in), centred in the 100-pixel image row.
+                const QPoint at = tile->mapTo(screen.get(), QPoint(20 + 80 * half, 20 + (100 - thumb.height()) / 2));
                 int same = 0, compared = 0;
                 for (int fy = 1; fy < 5; ++fy) {
                     for (int fx = 1; fx < 5; ++fx) {
@@ -354,7 +355,30 @@ private slots:
                          qPrintable(QStringLiteral("tile %1|%2: %3 of %4")
                                         .arg(tile->leftPosition()).arg(tile->rightPosition()).arg(same).arg(compared)));
             }
+            // The tile of the current page wears the 2-pixel blue border on
+            // its edge; the others none.
+            const QRgb blue = qRgb(0x00, 0x73, 0xcf);
+            const QImage picture = TestSupport::grabOf(shot, screen.get(), tile);
+            int bluePixels = 0, edgePixels = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int edge = qMin(qMin(x, y), qMin(picture.width() - 1 - x, picture.height() - 1 - y));
+                    if (edge >= 2)
+                        continue;
+                    ++edgePixels;
+                    bluePixels += near(picture.pixel(x, y), blue, 8) ? 1 : 0;
+                }
+            }
+            if (tile->containsPosition(5)) {
+                ++selectedSeen;
+                QCOMPARE(bluePixels, edgePixels);
+                // Inside the border the frame keeps the panel's ground.
+                QVERIFY(!near(picture.pixel(5, 5), blue, 60));
+            } else {
+                QCOMPARE(bluePixels, 0);
+            }
         }
+        QCOMPARE(selectedSeen, 1);
         QVERIFY2(tilesSeen >= 4, qPrintable(QString::number(tilesSeen)));
     }
 };

@@ -11,6 +11,7 @@
 #include "readerscreen/indexes/notesindex.h"
 #include "readerscreen/indexlistelement.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -105,6 +106,31 @@ private slots:
         QCOMPARE(popup.pagesWidget()->currentWidget(), popup.generalPage());
         QVERIFY(popup.notesTab()->isChecked());
         QCOMPARE(popup.generalTab()->size(), QSize(120, 100));
+    }
+
+    // The row buttons get their cells when the shown tree lays out its rows.
+    void rowButtonsTakeTheirCells()
+    {
+        QVERIFY(IndexesFixture::openSampleBook(QStringLiteral("GIBOOK")));
+        IssueManager *im = IssueManager::getInstance();
+        GeneralIndex tree;
+        tree.resize(529, 400);
+        tree.loadIndex(FileManager::getIssueIndexJsonPath(QStringLiteral("GIBOOK")), im->getPageLabelsByPosition(),
+                       im->getPageIdsByPosition());
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        for (int i = 0; i < qMin(3, tree.topLevelItemCount()); ++i) {
+            QTreeWidgetItem *item = tree.topLevelItem(i);
+            auto *button = qobject_cast<IndexListButton *>(tree.itemWidget(item, 2));
+            QVERIFY(button);
+            QTRY_VERIFY(button->isVisible() && !button->geometry().isEmpty());
+            const QRect row = tree.visualItemRect(item);
+            const QRect cell(tree.header()->sectionViewportPosition(2), row.y(), tree.header()->sectionSize(2),
+                             row.height());
+            QVERIFY2(cell.contains(button->geometry()), qPrintable(QStringLiteral("row %1").arg(i)));
+            QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
+            QVERIFY(button->height() >= button->fontMetrics().height());
+        }
     }
 
     void generalIndexOfSampleBook()

@@ -6,8 +6,6 @@
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,14 +30,23 @@ QString shape(const QList<PreviewElement *> &tiles)
     return parts.join(' ');
 }
 
-QStringList iconTypes(QHBoxLayout *row)
+// Whether the tile's picture shows the 2-pixel blue border all round its
+// edge (true), none of it (false); anything between fails the test.
+QVariant borderShown(PreviewElement *tile)
 {
-    QStringList types;
-    for (int i = 0; i < row->count(); ++i) {
-        if (QWidget *w = row->itemAt(i)->widget())
-            types << w->property("extraType").toString();
+    const QImage picture = tile->grab().toImage();
+    int blue = 0, edge = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qMin(qMin(x, y), qMin(picture.width() - 1 - x, picture.height() - 1 - y)) >= 2)
+                continue;
+            ++edge;
+            blue += (picture.pixel(x, y) & 0xffffff) == 0x0073cf ? 1 : 0;
+        }
     }
-    return types;
+    if (blue == 0)
+        return false;
+    return blue == edge ? QVariant(true) : QVariant();
 }
 
 } // namespace
@@ -128,8 +135,7 @@ private slots:
             QString flags;
             for (PreviewElement *t : tiles) {
                 flags += t->isSelected() ? '1' : '0';
-                QCOMPARE(t->styleSheet(), t->isSelected() ? QStringLiteral("PreviewElement{border: 2px solid #0073cf}")
-                                                          : QStringLiteral("PreviewElement{border-style: none}"));
+                QCOMPARE(t->showsBorder(), t->isSelected());
             }
             QCOMPARE(flags, selected);
         }
@@ -150,19 +156,43 @@ private slots:
         QVERIFY(grid.tiles().last()->isSelected());
     }
 
+    // A hidden panel makes its tiles when it is shown (or asked for them)
+    // and then brings the tile of the last selection into view.
+    void hiddenPanelMakesItsTilesWhenShown()
+    {
+        VitrinMainWidget grid;
+        grid.resize(300, 300);
+        QList<int> positions;
+        for (int p = 1; p <= 40; ++p)
+            positions << p;
+        grid.loadPreviews(previews(positions));
+        grid.selectPreview(40);
+        QVERIFY(grid.scrollArea()->widget()->findChildren<PreviewElement *>().isEmpty());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.scrollArea()->widget()->findChildren<PreviewElement *>().size(), 21);
+        PreviewElement *last = grid.tiles().last();
+        QVERIFY(last->isSelected());
+        QWidget *viewport = grid.scrollArea()->viewport();
+        QTRY_VERIFY(QRect(QPoint(0, 0), viewport->size())
+                        .contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
+    }
+
     void hoverMark()
     {
         PreviewElement tile;
         tile.setRightPage(QString(), 1, QStringLiteral("1"));
         QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QCOMPARE(borderShown(&tile), QVariant(false));
         QApplication::sendEvent(&tile, &enter);
-        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border: 2px solid #0073cf}"));
+        QCOMPARE(borderShown(&tile), QVariant(true));
         QApplication::sendEvent(&tile, &leave);
-        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border-style: none}"));
+        QCOMPARE(borderShown(&tile), QVariant(false));
         tile.setSelected(true);
+        QCOMPARE(borderShown(&tile), QVariant(true));
         QApplication::sendEvent(&tile, &enter);
         QApplication::sendEvent(&tile, &leave);
-        QCOMPARE(tile.styleSheet(), QStringLiteral("PreviewElement{border: 2px solid #0073cf}"));
+        QCOMPARE(borderShown(&tile), QVariant(true));
     }
 
     void thumbnails()
@@ -179,16 +209,16 @@ private slots:
         PreviewElement tile;
         tile.setLeftPage(QStringLiteral("/nonexistent/0001.jpg"), 1, QStringLiteral("i"));
         tile.setRightPage(book.at(0).thumbPath, book.at(0).position, book.at(0).label);
-        QVERIFY(tile.leftImage()->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(tile.leftLabel()->text(), QStringLiteral("i"));
-        const QPixmap shown = tile.rightImage()->pixmap(Qt::ReturnByValue);
+        QVERIFY(tile.leftThumbnail().isNull());
+        QCOMPARE(tile.leftLabel(), QStringLiteral("i"));
+        const QPixmap shown = tile.rightThumbnail();
         QVERIFY(!shown.isNull());
         QVERIFY(shown.width() <= 80 && shown.height() <= 100);
         QVERIFY(shown.width() == 80 || shown.height() == 100);
         PreviewElement other;
         other.setLeftPage(broken, 2, QStringLiteral("ii"));
-        QVERIFY(other.leftImage()->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(other.leftLabel()->text(), QStringLiteral("ii"));
+        QVERIFY(other.leftThumbnail().isNull());
+        QCOMPARE(other.leftLabel(), QStringLiteral("ii"));
     }
 
     void extrasIcons()
@@ -206,7 +236,7 @@ private slots:
             }
             PreviewElement tile;
             tile.setLeftPage(QString(), p, QString());
-            QCOMPARE(iconTypes(tile.leftIconRow()), expected);
+            QCOMPARE(tile.leftIconTypes(), expected);
             checked += expected.isEmpty() ? 0 : 1;
         }
         QVERIFY(checked > 0);

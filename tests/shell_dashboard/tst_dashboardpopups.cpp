@@ -273,7 +273,8 @@ private slots:
         controller->openDashboardPopup(QStringLiteral("checkSoftwareUpdate"));
         QTRY_VERIFY_WITH_TIMEOUT(window->softwareUpdatePopup() && window->softwareUpdatePopup()->isVisible(), kWait);
         QVERIFY(window->overlay() && window->overlay()->isVisible());
-        QCOMPARE(publisher().requestCount("/versioncheck/"), 1);
+        // The popup shows before its request has reached the publisher.
+        QTRY_COMPARE_WITH_TIMEOUT(publisher().requestCount("/versioncheck/"), 1, kWait);
         emit window->softwareUpdatePopup()->hidePopup();
         QVERIFY(!window->softwareUpdatePopup());
         QVERIFY(!window->overlay());
@@ -387,6 +388,27 @@ private slots:
         QCOMPARE(statuses, QStringList({"Downloading...", "Estrazione File"}));
         QVERIFY(manager->isEPubDownloaded(QStringLiteral("dash1")));
         QCOMPARE(publisher().requestCount("/dashepub/one.epub"), 1);
+    }
+
+    // A download that breaks off returns the panel to its download page and
+    // tells the user.
+    void aFailedEPubDownloadIsShown()
+    {
+        MessageBox::Recorder boxes;
+        serveEPub("/dashepub/cut.epub", smallEPub());
+        SamplePublisher::Fault cut;
+        cut.truncateBody = true;
+        publisher().setFault("/dashepub/cut.epub", cut);
+        const QVariantMap record = ePubRecord(QStringLiteral("dashcut"), "/dashepub/cut.epub");
+        emit window->ePubClicked(record);
+        EPubInfo *panel = window->ePubInfo();
+        emit panel->downloadEPub(record);
+        QVERIFY(panel->progressPage()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(MessageBox::Kind::Information), 1, kWait);
+        QCOMPARE(boxes.last().text, QStringLiteral("Download non riuscito"));
+        QVERIFY(panel->downloadPage()->isVisible());
+        QVERIFY(!controller->getEPubDownloadManager()->isEPubQueued(QStringLiteral("dashcut")));
+        QVERIFY(!FileManager::isEpubInstalled(QStringLiteral("dashcut")));
     }
 
     // While one book downloads, the panel of an installed book offers

@@ -19,7 +19,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr double kMarginX = 56;
 constexpr double kTop = 72;
-constexpr double kBottom = 58;
 const QSizeF kPortrait(595, 842);
 const QSizeF kLandscape(842, 595);
 

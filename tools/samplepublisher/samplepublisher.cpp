@@ -230,6 +230,11 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
     }
     m_plainThread = std::thread([this] { m_plain->listen_after_bind(); });
     m_tlsThread = std::thread([this] { m_tls->listen_after_bind(); });
+    // A server's stop() does nothing before its thread has entered the
+    // accept loop, and the join in stop() would then wait for ever: return
+    // only once both accept.
+    for (int i = 0; i < 5000 && !(m_plain->is_running() && m_tls->is_running()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

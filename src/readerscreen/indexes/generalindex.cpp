@@ -55,6 +55,10 @@ void GeneralIndex::setItemButtons()
         auto *button = qobject_cast<IndexListButton *>(it.value());
         if (!button)
             continue;
+        // The view gives each button its row's cell when it lays out the
+        // rows; a size of the button's own, worked out from its text as it
+        // is placed, would only be replaced, so none is asked for.
+        button->resize(0, 0);
         setItemWidget(it.key(), 2, button);
         connect(button, &IndexListButton::clicked, this, &GeneralIndex::pageSelected);
     }

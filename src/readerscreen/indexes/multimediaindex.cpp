@@ -25,15 +25,6 @@ bool isMultimediaType(const QString &type)
     return types.contains(type.toLower());
 }
 
-// Column 0 of a content row: the content's small icon and its title.
-void setContentColumns(QTreeWidgetItem *item, const QVariantMap &content)
-{
-    const QString type = content.value(KEY_TYPE).toString();
-    const QString areaId = content.value(KEY_AREA_ID).toString();
-    item->setData(0, Qt::DecorationRole, QIcon(IconPaths::getExtraContentSmallIcon(type, areaId)));
-    item->setText(0, content.value(KEY_TITLE).toString());
-}
-
 } // namespace
 
 MultimediaIndex::MultimediaIndex(QWidget *parent)
@@ -54,11 +45,30 @@ void MultimediaIndex::loadMultimediaContentsList()
     pageRanges.clear();
     pagePositionsLeafVisited.clear();
     areaIdsVisited.clear();
+    pagePositionsSeen.clear();
+    contentIndexesByPageId.clear();
+    firstContentIndexByLabel.clear();
+    positionByAreaId.clear();
+    contentPositions.clear();
+    leafPagesVisited.clear();
+    areaIdsVisitedSet.clear();
+    iconsByPath.clear();
 
     const QList<QVariantMap> contents = IssueManager::getInstance()->getExtraContentsList();
     for (const QVariantMap &content : contents) {
-        if (isMultimediaType(content.value(KEY_TYPE).toString()))
-            multimediaContentsList.append(content);
+        if (!isMultimediaType(content.value(KEY_TYPE).toString()))
+            continue;
+        const int index = multimediaContentsList.size();
+        multimediaContentsList.append(content);
+        const QString position = content.value(KEY_POSITION).toString();
+        contentIndexesByPageId[content.value(KEY_PAGE_ID).toString()].append(index);
+        const QString label = content.value(KEY_LABEL).toString();
+        if (!firstContentIndexByLabel.contains(label))
+            firstContentIndexByLabel.insert(label, index);
+        const QString areaId = content.value(KEY_AREA_ID).toString();
+        if (!positionByAreaId.contains(areaId))
+            positionByAreaId.insert(areaId, position);
+        contentPositions.insert(position);
     }
     if (multimediaContentsList.isEmpty())
         qWarning() << "MultimediaIndex::loadMultimediaContentsList()  Empty multimedia list!";
@@ -76,8 +86,10 @@ void MultimediaIndex::collectPagePositions(const QJsonArray &entries)
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         const QString pageText = pageTextOf(entry.value(QStringLiteral("page")));
-        if (!pagePositions.contains(pageText))
+        if (!pagePositionsSeen.contains(pageText)) {
             pagePositions.append(pageText);
+            pagePositionsSeen.insert(pageText);
+        }
         collectPagePositions(entry.value(QStringLiteral("children")).toArray());
     }
 }
@@ -105,9 +117,9 @@ QList<QTreeWidgetItem *> MultimediaIndex::parseJsonArray(const QJsonArray &entri
         if (children.isEmpty() || level > 1) {
             // A leaf stands for the contents of its page range.
             const QString pageText = QString::number(page);
-            if (pagePositionsLeafVisited.contains(pageText))
+            if (leafPagesVisited.contains(pageText))
                 continue;
-            pagePositionsLeafVisited.append(pageText);
+            markLeafVisited(pageText);
             const QPair<QString, QString> range = pageRanges.value(pageText);
             const int from = range.first.toInt();
             const int to = range.second.toInt();
@@ -120,8 +132,7 @@ QList<QTreeWidgetItem *> MultimediaIndex::parseJsonArray(const QJsonArray &entri
                     const QString areaId = content.value(KEY_AREA_ID).toString();
                     item->setData(2, Qt::UserRole, areaId);
                     item->setData(3, Qt::UserRole, pageValue.toVariant());
-                    if (!areaIdsVisited.contains(areaId))
-                        areaIdsVisited.append(areaId);
+                    markAreaIdVisited(areaId);
                     rows.append(item);
                     makeItemButton(item, pageIdsByPosition.value(p));
                 }
@@ -149,7 +160,7 @@ void MultimediaIndex::fixMissingItems()
     QVariantList missing;
     for (const QVariantMap &content : qAsConst(multimediaContentsList)) {
         const QString positionText = QString::number(getPositionByLabel(content.value(KEY_LABEL).toString()));
-        if (pagePositionsLeafVisited.contains(positionText)) {
+        if (leafPagesVisited.contains(positionText)) {
             qWarning().noquote() << " MultimediaIndex::fixMissingItems() !pagePositionsLeafVisited.contains"
                                  << ('"' + positionText + '"');
             continue;
@@ -186,8 +197,7 @@ void MultimediaIndex::addMissingItems(const QVariantList &contents)
         const QString pageAreaId = issue->getAreaIdByPosition(positionText.toInt());
         item->setData(2, Qt::UserRole, pageAreaId);
         makeItemButton(item, issue->getPageIdByPosition(positionText.toInt()));
-        if (!areaIdsVisited.contains(pageAreaId))
-            areaIdsVisited.append(pageAreaId);
+        markAreaIdVisited(pageAreaId);
 
         bool placed = false;
         if (!positionText.isEmpty()) {
@@ -232,53 +242,68 @@ int MultimediaIndex::getPositionByLabel(const QString &label) const
 {
     if (label.isEmpty())
         return -1;
-    for (const QVariantMap &content : multimediaContentsList) {
-        if (content.value(KEY_LABEL).toString() != label)
-            continue;
-        const QString positionText = content.value(KEY_POSITION).toString();
-        bool ok = false;
-        const int position = positionText.toInt(&ok);
-        if (!ok) {
-            qWarning().noquote() << "MultimediaIndex::getPositionByLabel() Error: unable to convert to number:"
-                                 << ('"' + positionText + '"');
-            return -1;
-        }
-        return position;
+    const auto found = firstContentIndexByLabel.constFind(label);
+    if (found == firstContentIndexByLabel.constEnd())
+        return -1;
+    const QString positionText = multimediaContentsList.at(found.value()).value(KEY_POSITION).toString();
+    bool ok = false;
+    const int position = positionText.toInt(&ok);
+    if (!ok) {
+        qWarning().noquote() << "MultimediaIndex::getPositionByLabel() Error: unable to convert to number:"
+                             << ('"' + positionText + '"');
+        return -1;
     }
-    return -1;
+    return position;
 }
 
 bool MultimediaIndex::containsPosition(const QString &position) const
 {
-    for (const QVariantMap &content : multimediaContentsList) {
-        if (content.value(KEY_POSITION).toString() == position)
-            return true;
-    }
-    return false;
+    return contentPositions.contains(position);
 }
 
 QString MultimediaIndex::getPositionByAreaId(const QString &areaId) const
 {
     if (areaId.isEmpty())
         return QString();
-    for (const QVariantMap &content : multimediaContentsList) {
-        if (content.value(KEY_AREA_ID).toString() == areaId)
-            return content.value(KEY_POSITION).toString();
-    }
-    return QString();
+    return positionByAreaId.value(areaId);
 }
 
 QList<QVariantMap> MultimediaIndex::getItemsByPageId(const QString &pageId) const
 {
     QList<QVariantMap> items;
-    for (const QVariantMap &content : multimediaContentsList) {
-        if (content.value(KEY_PAGE_ID).toString() == pageId)
-            items.append(content);
-    }
+    for (int index : contentIndexesByPageId.value(pageId))
+        items.append(multimediaContentsList.at(index));
     return items;
 }
 
 bool MultimediaIndex::isAreaIdVisited(const QString &areaId) const
 {
-    return areaIdsVisited.contains(areaId);
+    return areaIdsVisitedSet.contains(areaId);
+}
+
+void MultimediaIndex::markLeafVisited(const QString &pageText)
+{
+    pagePositionsLeafVisited.append(pageText);
+    leafPagesVisited.insert(pageText);
+}
+
+void MultimediaIndex::markAreaIdVisited(const QString &areaId)
+{
+    if (areaIdsVisitedSet.contains(areaId))
+        return;
+    areaIdsVisited.append(areaId);
+    areaIdsVisitedSet.insert(areaId);
+}
+
+// Column 0 of a content row: the content's small icon and its title.
+void MultimediaIndex::setContentColumns(QTreeWidgetItem *item, const QVariantMap &content)
+{
+    const QString type = content.value(KEY_TYPE).toString();
+    const QString areaId = content.value(KEY_AREA_ID).toString();
+    const QString path = IconPaths::getExtraContentSmallIcon(type, areaId);
+    auto icon = iconsByPath.constFind(path);
+    if (icon == iconsByPath.constEnd())
+        icon = iconsByPath.insert(path, QIcon(path));
+    item->setData(0, Qt::DecorationRole, icon.value());
+    item->setText(0, content.value(KEY_TITLE).toString());
 }

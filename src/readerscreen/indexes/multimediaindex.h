@@ -2,9 +2,12 @@
 
 #include "readerscreen/indexes/generalindex.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -44,10 +47,25 @@ private:
     void computePageRanges();
     int rowPosition(QTreeWidgetItem *item, bool topLevel) const;
     void dropItem(QTreeWidgetItem *item);
+    void setContentColumns(QTreeWidgetItem *item, const QVariantMap &content);
+    void markLeafVisited(const QString &pageText);
+    void markAreaIdVisited(const QString &areaId);
 
     QList<QVariantMap> multimediaContentsList;
     QStringList pagePositions;
     QMap<QString, QPair<QString, QString>> pageRanges;
     QStringList pagePositionsLeafVisited;
     QStringList areaIdsVisited;
+
+    // Look-ups over the lists above, made with them: one load asks them for
+    // every page and every content.
+    QHash<QString, QList<int>> contentIndexesByPageId;
+    QHash<QString, int> firstContentIndexByLabel;
+    QHash<QString, QString> positionByAreaId;
+    QSet<QString> contentPositions;
+    QSet<QString> pagePositionsSeen;
+    QSet<QString> leafPagesVisited;
+    QSet<QString> areaIdsVisitedSet;
+    // Row icons by file; many rows share one.
+    QHash<QString, QIcon> iconsByPath;
 };

@@ -3,181 +3,167 @@
 #include "foundation/iconpaths.h"
 #include "issuedata/issuemanager.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QImageReader>
-#include <QLabel>
 #include <QPainter>
-#include <QPixmap>
-#include <QStyleOption>
+#include <QPaintEvent>
 
 #include <utility>
 
 namespace {
 
-const char *const SELECTED_STYLE = "PreviewElement{border: 2px solid #0073cf}";
-const char *const PLAIN_STYLE = "PreviewElement{border-style: none}";
+// The card inside the tile's 20-pixel frame: two columns of 80 pixels, rows
+// of 100 (thumbnail), 20 (page label) and 26 (extras icons).
+const QRect CARD(20, 20, 160, 146);
+const int COLUMN_WIDTH = 80;
+const int IMAGE_HEIGHT = 100;
+const int LABEL_HEIGHT = 20;
+const int ICONS_HEIGHT = 26;
+const int ICON_SIZE = 20;
+const int BORDER_WIDTH = 2;
+const QColor BORDER_COLOR(0x00, 0x73, 0xcf);
 
 } // namespace
 
 PreviewElement::PreviewElement(QWidget *parent)
     : QWidget(parent)
 {
-    // The style sheet goes on before the children exist (set afterwards it
-    // restyles each of them), and the children are born inside the card
-    // rather than reparented there by its layout.
-    updateStyle();
-    resize(200, 186);
-    setMinimumSize(200, 186);
-
-    auto *card = new QWidget(this);
-    card->setAutoFillBackground(true);
-    card->resize(160, 146);
-    card->move(20, 20);
-
-    auto *grid = new QGridLayout(card);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setRowMinimumHeight(0, 100);
-    grid->setRowMinimumHeight(1, 20);
-    grid->setRowMinimumHeight(2, 26);
-    grid->setColumnMinimumWidth(0, 80);
-    grid->setColumnMinimumWidth(1, 80);
-
-    m_leftImage = new QLabel(card);
-    m_rightImage = new QLabel(card);
-    m_leftLabel = new QLabel(card);
-    m_rightLabel = new QLabel(card);
-    m_leftLabel->setAlignment(Qt::AlignCenter);
-    m_rightLabel->setAlignment(Qt::AlignCenter);
-    m_leftIconRow = new QHBoxLayout;
-    m_rightIconRow = new QHBoxLayout;
-    m_leftIconRow->setAlignment(Qt::AlignCenter);
-    m_rightIconRow->setAlignment(Qt::AlignCenter);
-
-    grid->addWidget(m_leftImage, 0, 0);
-    grid->addWidget(m_rightImage, 0, 1);
-    grid->addWidget(m_leftLabel, 1, 0);
-    grid->addWidget(m_rightLabel, 1, 1);
-    grid->addLayout(m_leftIconRow, 2, 0);
-    grid->addLayout(m_rightIconRow, 2, 1);
+    resize(tileSize());
+    setMinimumSize(tileSize());
 }
 
 void PreviewElement::setLeftPage(const QString &thumbnailPath, int position, const QString &label, Thumbnail when)
 {
-    m_pendingLeftThumbnail.clear();
-    if (when == Thumbnail::Now || thumbnailPath.isEmpty())
-        showThumbnail(m_leftImage, thumbnailPath);
-    else
-        m_pendingLeftThumbnail = thumbnailPath;
-    m_leftLabel->setText(label);
-    addLeftExtrasIcons(position);
-    m_leftPosition = position;
+    fill(m_left, thumbnailPath, position, label, when);
+    update();
 }
 
 void PreviewElement::setRightPage(const QString &thumbnailPath, int position, const QString &label, Thumbnail when)
 {
-    m_pendingRightThumbnail.clear();
-    if (when == Thumbnail::Now || thumbnailPath.isEmpty())
-        showThumbnail(m_rightImage, thumbnailPath);
+    fill(m_right, thumbnailPath, position, label, when);
+    update();
+}
+
+void PreviewElement::fill(Half &half, const QString &thumbnailPath, int position, const QString &label,
+                          Thumbnail when)
+{
+    half.pendingThumbnail.clear();
+    half.thumbnail = QPixmap();
+    if (when == Thumbnail::Now)
+        half.thumbnail = readThumbnail(thumbnailPath);
     else
-        m_pendingRightThumbnail = thumbnailPath;
-    m_rightLabel->setText(label);
-    addRightExtrasIcons(position);
-    m_rightPosition = position;
+        half.pendingThumbnail = thumbnailPath;
+    half.label = label;
+    half.iconTypes = extrasTypes(position);
+    half.position = position;
 }
 
 void PreviewElement::loadThumbnails()
 {
-    if (!m_pendingLeftThumbnail.isEmpty())
-        showThumbnail(m_leftImage, std::exchange(m_pendingLeftThumbnail, QString()));
-    if (!m_pendingRightThumbnail.isEmpty())
-        showThumbnail(m_rightImage, std::exchange(m_pendingRightThumbnail, QString()));
+    for (Half *half : {&m_left, &m_right}) {
+        if (!half->pendingThumbnail.isEmpty())
+            half->thumbnail = readThumbnail(std::exchange(half->pendingThumbnail, QString()));
+    }
 }
 
 void PreviewElement::setSelected(bool selected)
 {
+    if (m_selected == selected)
+        return;
     m_selected = selected;
-    updateStyle();
+    update();
 }
 
 bool PreviewElement::containsPosition(int position) const
 {
-    return position == m_leftPosition || position == m_leftPosition + 1 || position == m_rightPosition
-        || position == m_rightPosition - 1;
+    return position == m_left.position || position == m_left.position + 1 || position == m_right.position
+        || position == m_right.position - 1;
 }
 
 void PreviewElement::mousePressEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
-    emit clicked(m_leftPosition != -1 ? m_leftPosition : m_rightPosition);
+    emit clicked(m_left.position != -1 ? m_left.position : m_right.position);
 }
 
 void PreviewElement::enterEvent(QEvent *event)
 {
     Q_UNUSED(event)
-    applyStyle(QLatin1String(SELECTED_STYLE));
+    m_hovered = true;
+    update();
 }
 
 void PreviewElement::leaveEvent(QEvent *event)
 {
     Q_UNUSED(event)
-    updateStyle();
+    m_hovered = false;
+    update();
 }
 
 void PreviewElement::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    // The tile paints before its image labels: they show the thumbnails in
-    // this same pass.
     loadThumbnails();
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.fillRect(CARD, palette().window());
+    paintHalf(painter, m_left, CARD.left());
+    paintHalf(painter, m_right, CARD.left() + COLUMN_WIDTH);
+    if (showsBorder()) {
+        // The border lies on the tile's own edge, in its frame.
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), BORDER_WIDTH), BORDER_COLOR);
+        painter.fillRect(QRect(r.left(), r.bottom() - BORDER_WIDTH + 1, r.width(), BORDER_WIDTH), BORDER_COLOR);
+        painter.fillRect(QRect(r.left(), r.top(), BORDER_WIDTH, r.height()), BORDER_COLOR);
+        painter.fillRect(QRect(r.right() - BORDER_WIDTH + 1, r.top(), BORDER_WIDTH, r.height()), BORDER_COLOR);
+    }
 }
 
-void PreviewElement::updateStyle()
+void PreviewElement::paintHalf(QPainter &painter, const Half &half, int x) const
 {
-    applyStyle(QLatin1String(m_selected ? SELECTED_STYLE : PLAIN_STYLE));
+    // The thumbnail at the column's left edge, centred in its row; the label
+    // and the icons centred in theirs.
+    const int top = CARD.top();
+    if (!half.thumbnail.isNull()) {
+        const QSize size = half.thumbnail.size() / half.thumbnail.devicePixelRatio();
+        painter.drawPixmap(QRect(QPoint(x, top + (IMAGE_HEIGHT - size.height()) / 2), size), half.thumbnail);
+    }
+    if (!half.label.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(x, top + IMAGE_HEIGHT, COLUMN_WIDTH, LABEL_HEIGHT), Qt::AlignCenter, half.label);
+    }
+    if (half.iconTypes.isEmpty())
+        return;
+    int iconX = x + (COLUMN_WIDTH - ICON_SIZE * half.iconTypes.size()) / 2;
+    const int iconTop = top + IMAGE_HEIGHT + LABEL_HEIGHT;
+    for (const QString &type : half.iconTypes) {
+        const QPixmap icon = extrasIcon(type);
+        if (!icon.isNull()) {
+            const QSize size = icon.size() / icon.devicePixelRatio();
+            painter.drawPixmap(QRect(QPoint(iconX + (ICON_SIZE - size.width()) / 2,
+                                            iconTop + (ICONS_HEIGHT - size.height()) / 2),
+                                     size),
+                               icon);
+        }
+        iconX += ICON_SIZE;
+    }
 }
 
-void PreviewElement::applyStyle(const QString &styleSheet)
+QStringList PreviewElement::extrasTypes(int position)
 {
-    // Setting a style sheet repolishes the whole tile: skip it when nothing
-    // changes (a selection call restyles every tile of the panel).
-    if (this->styleSheet() != styleSheet)
-        setStyleSheet(styleSheet);
-}
-
-void PreviewElement::addLeftExtrasIcons(int position)
-{
-    addExtrasIcons(m_leftIconRow, position);
-}
-
-void PreviewElement::addRightExtrasIcons(int position)
-{
-    addExtrasIcons(m_rightIconRow, position);
-}
-
-void PreviewElement::addExtrasIcons(QHBoxLayout *row, int position)
-{
+    // One icon per kind of extra content, in the order of the first area of
+    // each kind; rich-text areas have none.
+    QStringList types;
+    if (position < 0)
+        return types;
     IssueManager *issue = IssueManager::getInstance();
-    QStringList shown;
     const QStringList areaIds = issue->getAreaIdsByPosition(position);
     for (const QString &areaId : areaIds) {
         const QString type = issue->getArea(areaId).value(QStringLiteral("extra_type")).toString();
-        if (type == QLatin1String("richText") || shown.contains(type))
+        if (type == QLatin1String("richText") || types.contains(type))
             continue;
-        auto *icon = new QLabel(row->parentWidget());
-        const QPixmap pixmap = extrasIcon(type);
-        if (!pixmap.isNull())
-            icon->setPixmap(pixmap);
-        icon->setProperty("extraType", type);
-        row->addWidget(icon);
-        shown.append(type);
+        types.append(type);
     }
+    return types;
 }
 
 QPixmap PreviewElement::extrasIcon(const QString &type)
@@ -188,26 +174,27 @@ QPixmap PreviewElement::extrasIcon(const QString &type)
     if (it == icons.constEnd()) {
         const QPixmap pixmap(IconPaths::getExtraContentTypeIcon(type, QString()));
         it = icons.insert(type, pixmap.isNull() ? pixmap
-                                                : pixmap.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                                                : pixmap.scaled(ICON_SIZE, ICON_SIZE, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
     }
     return it.value();
 }
 
-void PreviewElement::showThumbnail(QLabel *image, const QString &thumbnailPath)
+QPixmap PreviewElement::readThumbnail(const QString &thumbnailPath)
 {
     // A missing or unreadable thumbnail leaves the image empty; the label
-    // below still names the page.
-    // The reader decodes straight to the tile's size where the format allows.
+    // below still names the page. The reader decodes straight to the tile's
+    // size where the format allows.
+    if (thumbnailPath.isEmpty())
+        return QPixmap();
     QImageReader reader(thumbnailPath);
     const QSize fullSize = reader.size();
     if (fullSize.isValid())
-        reader.setScaledSize(fullSize.scaled(80, 100, Qt::KeepAspectRatio));
+        reader.setScaledSize(fullSize.scaled(COLUMN_WIDTH, IMAGE_HEIGHT, Qt::KeepAspectRatio));
     QImage thumbnail = reader.read();
-    if (thumbnail.isNull()) {
-        image->clear();
-        return;
-    }
-    if (thumbnail.width() > 80 || thumbnail.height() > 100)
-        thumbnail = thumbnail.scaled(80, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    image->setPixmap(QPixmap::fromImage(thumbnail));
+    if (thumbnail.isNull())
+        return QPixmap();
+    if (thumbnail.width() > COLUMN_WIDTH || thumbnail.height() > IMAGE_HEIGHT)
+        thumbnail = thumbnail.scaled(COLUMN_WIDTH, IMAGE_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(thumbnail);
 }

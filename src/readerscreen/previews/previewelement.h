@@ -2,19 +2,25 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-class QHBoxLayout;
-class QLabel;
-
 // One tile of the page-preview panels: a spread of two thumbnails with their
-// labels and a row of icons for the kinds of extra content on each page.
-// A half without a page keeps position -1.
+// labels and a row of icons for the kinds of extra content on each page,
+// on a card inside a 20-pixel frame that shows a 2-pixel blue border while
+// the tile is selected or under the pointer. A half without a page keeps
+// position -1.
+//
+// The tile draws all of it itself: a panel holds hundreds of tiles, and a
+// tile made of labels and layouts costs several widgets each.
 class PreviewElement : public QWidget
 {
     Q_OBJECT
 public:
     explicit PreviewElement(QWidget *parent = nullptr);
+
+    // The tile's size, fixed.
+    static QSize tileSize() { return QSize(200, 186); }
 
     // When the thumbnails are read: at once, or on the tile's first paint
     // (a panel of hundreds of tiles shows only a few of them at a time).
@@ -28,18 +34,26 @@ public:
     void loadThumbnails();
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    // Whether the blue border shows: selected, or under the pointer.
+    bool showsBorder() const { return m_selected || m_hovered; }
     // Whether the tile answers for that page position (its pages, and the
     // position next to a lone page on the empty side).
     bool containsPosition(int position) const;
 
-    int leftPosition() const { return m_leftPosition; }
-    int rightPosition() const { return m_rightPosition; }
-    QLabel *leftImage() const { return m_leftImage; }
-    QLabel *rightImage() const { return m_rightImage; }
-    QLabel *leftLabel() const { return m_leftLabel; }
-    QLabel *rightLabel() const { return m_rightLabel; }
-    QHBoxLayout *leftIconRow() const { return m_leftIconRow; }
-    QHBoxLayout *rightIconRow() const { return m_rightIconRow; }
+    int leftPosition() const { return m_left.position; }
+    int rightPosition() const { return m_right.position; }
+    // What each half shows: the scaled thumbnail (null when none could be
+    // read, or not yet read), the page label and the kinds of extra content
+    // whose icons it shows, in order.
+    QPixmap leftThumbnail() const { return m_left.thumbnail; }
+    QPixmap rightThumbnail() const { return m_right.thumbnail; }
+    QString leftLabel() const { return m_left.label; }
+    QString rightLabel() const { return m_right.label; }
+    QStringList leftIconTypes() const { return m_left.iconTypes; }
+    QStringList rightIconTypes() const { return m_right.iconTypes; }
+
+    QSize sizeHint() const override { return tileSize(); }
+    QSize minimumSizeHint() const override { return tileSize(); }
 
 signals:
     void clicked(int position);
@@ -51,23 +65,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updateStyle();
-    void applyStyle(const QString &styleSheet);
-    static QPixmap extrasIcon(const QString &type);
-    void addLeftExtrasIcons(int position);
-    void addRightExtrasIcons(int position);
-    static void addExtrasIcons(QHBoxLayout *row, int position);
-    static void showThumbnail(QLabel *image, const QString &thumbnailPath);
+    struct Half {
+        int position = -1;
+        QString pendingThumbnail;
+        QPixmap thumbnail;
+        QString label;
+        QStringList iconTypes;
+    };
 
-    QString m_pendingLeftThumbnail;
-    QString m_pendingRightThumbnail;
-    int m_leftPosition = -1;
-    int m_rightPosition = -1;
-    QLabel *m_leftImage = nullptr;
-    QLabel *m_rightImage = nullptr;
-    QLabel *m_leftLabel = nullptr;
-    QLabel *m_rightLabel = nullptr;
-    QHBoxLayout *m_leftIconRow = nullptr;
-    QHBoxLayout *m_rightIconRow = nullptr;
+    static void fill(Half &half, const QString &thumbnailPath, int position, const QString &label, Thumbnail when);
+    static QStringList extrasTypes(int position);
+    static QPixmap extrasIcon(const QString &type);
+    static QPixmap readThumbnail(const QString &thumbnailPath);
+    void paintHalf(QPainter &painter, const Half &half, int x) const;
+
+    Half m_left;
+    Half m_right;
     bool m_selected = false;
+    bool m_hovered = false;
 };

@@ -53,4 +53,12 @@ void select(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles, int p
     }
 }
 
+void scrollToSelected(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles)
+{
+    for (PreviewElement *tile : tiles) {
+        if (tile->isSelected())
+            scrollArea->ensureWidgetVisible(tile, 50, 50);
+    }
+}
+
 } // namespace PreviewTiles

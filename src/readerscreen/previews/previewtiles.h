@@ -35,6 +35,30 @@ void reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<Page
 // Marks the tiles that hold position, scrolling each into view, and unmarks
 // the others.
 void select(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles, int position);
+// Scrolls the selected tiles into view again.
+void scrollToSelected(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles);
+
+// A load that waits for its panel to be needed: a hidden panel (the reader
+// screen keeps both hidden until the user opens one) makes its tiles when it
+// is first shown or asked for them, and applies the last selection then.
+struct Pending {
+    bool waiting = false;
+    QList<PagePreview> previews;
+    bool selected = false;
+    int position = -1;
+
+    void wait(const QList<PagePreview> &list)
+    {
+        waiting = true;
+        previews = list;
+        selected = false;
+    }
+    void select(int p)
+    {
+        selected = true;
+        position = p;
+    }
+};
 
 } // namespace PreviewTiles
 

@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
+#include <QTimer>
+
+#include <utility>
 
 SliderMainWidget::SliderMainWidget(QWidget *parent)
     : QWidget(parent)
@@ -34,12 +37,54 @@ SliderMainWidget::SliderMainWidget(QWidget *parent)
 
 void SliderMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    PreviewTiles::reload(m_container, m_tiles, previews, this, &SliderMainWidget::previewClicked);
+    if (isVisible()) {
+        m_pending = PreviewTiles::Pending();
+        PreviewTiles::reload(m_container, m_tiles, previews, this, &SliderMainWidget::previewClicked);
+        return;
+    }
+    // Hidden: the old tiles go now, the new ones are made when needed.
+    PreviewTiles::clear(m_container->layout(), m_tiles);
+    m_pending.wait(previews);
 }
 
 void SliderMainWidget::selectPreview(int pagePosition)
 {
-    PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+    if (m_pending.waiting)
+        m_pending.select(pagePosition);
+    else
+        PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+}
+
+QList<PreviewElement *> SliderMainWidget::tiles()
+{
+    makeWaitingTiles();
+    return m_tiles;
+}
+
+QWidget *SliderMainWidget::container()
+{
+    makeWaitingTiles();
+    return m_container;
+}
+
+void SliderMainWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    makeWaitingTiles();
+}
+
+void SliderMainWidget::makeWaitingTiles()
+{
+    if (!m_pending.waiting)
+        return;
+    const PreviewTiles::Pending pending = std::exchange(m_pending, PreviewTiles::Pending());
+    PreviewTiles::reload(m_container, m_tiles, pending.previews, this, &SliderMainWidget::previewClicked);
+    if (pending.selected) {
+        PreviewTiles::select(m_scrollArea, m_tiles, pending.position);
+        // Made on the way to the screen: the tiles have their places once
+        // the layouts have run, and the current one is brought into view then.
+        QTimer::singleShot(0, this, [this] { PreviewTiles::scrollToSelected(m_scrollArea, m_tiles); });
+    }
 }
 
 void SliderMainWidget::paintEvent(QPaintEvent *event)

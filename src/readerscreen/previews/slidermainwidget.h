@@ -1,6 +1,7 @@
 #pragma once
 
 #include "issuedata/issuemanager.h"
+#include "readerscreen/previews/previewtiles.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,18 +19,23 @@ public:
     void loadPreviews(const QList<PagePreview> &previews);
     void selectPreview(int pagePosition);
 
-    QList<PreviewElement *> tiles() const { return m_tiles; }
+    // The tiles and their container; a load that waited is made first.
+    QList<PreviewElement *> tiles();
     QScrollArea *scrollArea() const { return m_scrollArea; }
-    QWidget *container() const { return m_container; }
+    QWidget *container();
 
 signals:
     void previewClicked(int pagePosition);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void makeWaitingTiles();
+
     QList<PreviewElement *> m_tiles;
+    PreviewTiles::Pending m_pending;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_container = nullptr;
 };

@@ -9,6 +9,9 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -56,12 +59,54 @@ VitrinMainWidget::VitrinMainWidget(QWidget *parent)
 
 void VitrinMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    PreviewTiles::reload(m_container, m_tiles, previews, this, &VitrinMainWidget::previewClicked);
+    if (isVisible()) {
+        m_pending = PreviewTiles::Pending();
+        PreviewTiles::reload(m_container, m_tiles, previews, this, &VitrinMainWidget::previewClicked);
+        return;
+    }
+    // Hidden: the old tiles go now, the new ones are made when needed.
+    PreviewTiles::clear(m_container->layout(), m_tiles);
+    m_pending.wait(previews);
 }
 
 void VitrinMainWidget::selectPreview(int pagePosition)
 {
-    PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+    if (m_pending.waiting)
+        m_pending.select(pagePosition);
+    else
+        PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+}
+
+QList<PreviewElement *> VitrinMainWidget::tiles()
+{
+    makeWaitingTiles();
+    return m_tiles;
+}
+
+QWidget *VitrinMainWidget::container()
+{
+    makeWaitingTiles();
+    return m_container;
+}
+
+void VitrinMainWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    makeWaitingTiles();
+}
+
+void VitrinMainWidget::makeWaitingTiles()
+{
+    if (!m_pending.waiting)
+        return;
+    const PreviewTiles::Pending pending = std::exchange(m_pending, PreviewTiles::Pending());
+    PreviewTiles::reload(m_container, m_tiles, pending.previews, this, &VitrinMainWidget::previewClicked);
+    if (pending.selected) {
+        PreviewTiles::select(m_scrollArea, m_tiles, pending.position);
+        // Made on the way to the screen: the tiles have their places once
+        // the layouts have run, and the current one is brought into view then.
+        QTimer::singleShot(0, this, [this] { PreviewTiles::scrollToSelected(m_scrollArea, m_tiles); });
+    }
 }
 
 void VitrinMainWidget::paintEvent(QPaintEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "issuedata/issuemanager.h"
+#include "readerscreen/previews/previewtiles.h"
 
 #include <functional>
 
@@ -29,9 +30,10 @@ public:
     void loadPreviews(const QList<PagePreview> &previews);
     void selectPreview(int pagePosition);
 
-    QList<PreviewElement *> tiles() const { return m_tiles; }
+    // The tiles and their container; a load that waited is made first.
+    QList<PreviewElement *> tiles();
     QScrollArea *scrollArea() const { return m_scrollArea; }
-    QWidget *container() const { return m_container; }
+    QWidget *container();
     QWidget *expandButton() const { return m_expandButton; }
 
 signals:
@@ -40,12 +42,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeWaitingTiles();
+
     void placeExpandButton();
 
     QList<PreviewElement *> m_tiles;
+    PreviewTiles::Pending m_pending;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_container = nullptr;
     QWidget *m_expandButton = nullptr;

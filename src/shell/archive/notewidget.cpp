@@ -96,6 +96,10 @@ NoteWidget::NoteWidget(Synchronizable *p_item, bool p_fromNotebook, QWidget *par
 
 NoteWidget::~NoteWidget()
 {
+    // The web view, deleted with the children after this destructor, reports
+    // a finished load as it goes: that must no longer reach this widget.
+    if (m_webView)
+        disconnect(m_webView, nullptr, this, nullptr);
     if (m_player) {
         m_player->stop();
         m_player->disconnect(this);
@@ -337,7 +341,9 @@ void NoteWidget::buildNotebook()
     box->addWidget(line);
 
     m_webView = new QWebView(this);
-    m_webView->setStyle(new CustomStyle);
+    auto *style = new CustomStyle;
+    style->setParent(m_webView); // a widget does not own its style
+    m_webView->setStyle(style);
     webPage = new LoggingWebPage(m_webView);
     m_webView->setPage(webPage);
     box->addWidget(m_webView, 1);

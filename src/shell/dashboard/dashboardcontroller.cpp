@@ -69,6 +69,7 @@ DashboardController::DashboardController(QObject *parent)
     connect(m_ePubDownloads, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress),
             this, &DashboardController::ePubDownloading);
     connect(m_ePubDownloads, &EPubDownloadManager::ePubUnzipping, this, &DashboardController::ePubUnzipping);
+    connect(m_ePubDownloads, &EPubDownloadManager::ePubDownloadFailed, this, &DashboardController::ePubDownloadFailed);
 
     connect(w, &DashboardMainWidget::readEPub, this, &DashboardController::readEPub);
     connect(w, &DashboardMainWidget::reloadIssues, this, &DashboardController::reloadDashboardBookList);

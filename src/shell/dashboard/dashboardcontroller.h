@@ -88,6 +88,7 @@ public slots:
     void ePubDownloading(const QString &p_id, qlonglong p_current_size, qlonglong p_total_size);
     void ePubUnzipping(const QString &p_id);
     void ePubCancelDownload(const QString &p_id);
+    void ePubDownloadFailed(const QString &p_id);
 
 private:
     void addIssues(const QStringList &codes, bool free);

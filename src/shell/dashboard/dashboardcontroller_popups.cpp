@@ -13,6 +13,7 @@
 #include "shell/dashboard/dashboardmainwidget.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -143,4 +144,14 @@ void DashboardController::ePubCancelDownload(const QString &p_id)
 {
     m_window->setEPubInfoState(p_id, EPubInfo::NotDownloaded);
     m_ePubDownloads->cancelDownload(p_id);
+}
+
+void DashboardController::ePubDownloadFailed(const QString &p_id)
+{
+    // The panel offers the download again and the user is told; the box
+    // opens from the event loop, not inside the downloader's handler.
+    m_window->setEPubInfoState(p_id, EPubInfo::NotDownloaded);
+    QTimer::singleShot(0, this, []() {
+        showInformationBox(tr("Download non riuscito"), tr("Non è stato possibile scaricare l'ePub. Riprova più tardi."));
+    });
 }

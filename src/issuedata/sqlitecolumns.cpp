@@ -1,0 +1,118 @@
+#include "issuedata/sqlitecolumns.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+
+namespace SqliteColumns {
+
+sqlite3 *handle(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+Statement::Statement(sqlite3 *db, const char *sql)
+{
+    if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool Statement::next()
+{
+    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+}
+
+namespace {
+
+bool isAscii(const unsigned char *text, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= text[i];
+    return any < 0x80;
+}
+
+// Text as the driver reads it: SQLite's own UTF-16 of the value. Plain ASCII
+// reads the same either way and is taken as it stands.
+QString textValue(sqlite3_stmt *statement, int column)
+{
+    const unsigned char *utf8 = sqlite3_column_text(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    if (utf8 && isAscii(utf8, size))
+        return QString::fromLatin1(reinterpret_cast<const char *>(utf8), size);
+    const void *utf16 = sqlite3_column_text16(statement, column);
+    return QString(static_cast<const QChar *>(utf16), sqlite3_column_bytes16(statement, column) / int(sizeof(QChar)));
+}
+
+// QString::number(n): the C locale's digits, a minus sign and no grouping.
+QString integerText(qint64 n)
+{
+    char digits[24];
+    char *end = digits + sizeof digits, *p = end;
+    quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (n < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, int(end - p));
+}
+
+} // namespace
+
+QVariant value(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_NULL:
+        return QVariant(QVariant::String);
+    default:
+        return textValue(statement, column);
+    }
+}
+
+QString text(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_TEXT:
+        return textValue(statement, column);
+    case SQLITE_INTEGER:
+        return integerText(sqlite3_column_int64(statement, column));
+    default:
+        return value(statement, column).toString();
+    }
+}
+
+QByteArray bytes(sqlite3_stmt *statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        const unsigned char *utf8 = sqlite3_column_text(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        if (utf8 && isAscii(utf8, size))
+            return QByteArray(reinterpret_cast<const char *>(utf8), size);
+    }
+    return value(statement, column).toByteArray();
+}
+
+} // namespace SqliteColumns

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QSqlDatabase;
+
+// Bulk reads of the files straight through SQLite, for the few
+// places where the SQL module's per-value copies cost more than the work:
+// every value comes out exactly as the SQL module's SQLite driver hands it
+// to the program (numbers as numbers, text as UTF-16 as SQLite gives it,
+// NULL as a null string), so that the records read either way are equal.
+namespace SqliteColumns {
+
+// The SQLite handle under an open connection of the SQL module; null when
+// the connection is not open or not SQLite's. Used on the connection's
+// thread only.
+sqlite3 *handle(const QSqlDatabase &db);
+
+// A column of the statement's current row as the driver gives it, and that
+// value as text (value(...).toString(), without the round trip for text).
+QVariant value(sqlite3_stmt *statement, int column);
+QString text(sqlite3_stmt *statement, int column);
+// value(...).toByteArray(), without the round trip for plain text.
+QByteArray bytes(sqlite3_stmt *statement, int column);
+
+// A prepared statement, finalized when it goes.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    // The next row; false at the end or on an error.
+    bool next();
+
+    QVariant value(int column) const { return SqliteColumns::value(m_statement, column); }
+    QString text(int column) const { return SqliteColumns::text(m_statement, column); }
+    QByteArray bytes(int column) const { return SqliteColumns::bytes(m_statement, column); }
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace SqliteColumns

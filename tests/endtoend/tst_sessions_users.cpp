@@ -1,0 +1,484 @@
+// Synchronisation across users: the student's contents go to the
+// class-management server, stay out of the teacher's sight, and come back to
+// the student on a data folder that has never seen them.
+
+#include "tst_sessions.h"
+
+#include "annotations/backdrawwidget.h"
+#include "articles/richtextcontroller.h"
+#include "articles/richtextmainwidget.h"
+#include "annotations/overlaytextpopup.h"
+#include "foundation/filemanager.h"
+#include "foundation/syncrestype.h"
+#include "issuedata/issuemanager.h"
+#include "readercontroller/readercontroller.h"
+#include "readerscreen/bookmarkpopup.h"
+#include "readerscreen/noteinplace.h"
+#include "readerscreen/notelistpopup.h"
+#include "readerscreen/notepopup.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
+#include "samplepublisher/cm_routes.h"
+#include "shell/applicationpass.h"
+#include "shell/appmainwindow.h"
+#include "shell/mastercontroller.h"
+#include "sync/sync.h"
+#include "testsupport/publisher.h"
+#include "testsupport/testsupport.h"
+#include "usercontents/usercontentwriter.h"
+
+#include <QDir>
+#include <QGraphicsScene>
+#include <QStackedWidget>
+#include <QtDebug>
+#include <QtTest>
+
+using namespace Sessions;
+
+namespace {
+
+const QVariantMap PEN_PATH{{"path_type", "pen"}, {"color", "0,0,255"}, {"alpha_channel", "255"},
+                           {"weight", 3}, {"points", "0.3,0.3,0.4,0.5"}};
+// The store tells a marker from a pen by its alpha channel.
+const QVariantMap MARKER_PATH{{"path_type", "pen"}, {"color", "255,0,0"}, {"alpha_channel", "130"},
+                              {"weight", 12}, {"points", "0.1,0.1,0.2,0.2,0.3,0.2"}};
+const QString NOTE_TEXT = QStringLiteral("Ripassare il capitolo");
+const QString BOOKMARK_LABEL = QStringLiteral("Capitolo uno");
+const QString OVERLAY_TEXT = QStringLiteral("Da ricordare");
+const QString ARTICLE_NOTE_TEXT = QStringLiteral("Rileggere il riassunto");
+const QString EDITED_NOTE_TEXT = QStringLiteral("Ripassato il capitolo");
+const QString EDITED_ARTICLE_NOTE_TEXT = QStringLiteral("Riletto il riassunto");
+
+// A user's confirmed resources on the server, by name (the sync id).
+QMap<QString, CmResources::Resource> serverResources(const char *userId)
+{
+    QMap<QString, CmResources::Resource> out;
+    for (const CmResources::Resource &r : CmResources::all())
+        if (r.owner == userId)
+            out.insert(QString::fromStdString(r.name), r);
+    return out;
+}
+
+// The columns of a user-content row that tell what the user made.
+QVariantMap madeColumns(const QVariantMap &row)
+{
+    static const QStringList columns{"table", "type",  "location",      "page_id", "article_id", "note_text",
+                                     "inplace", "x",   "y",             "label",   "color",      "alpha_channel",
+                                     "weight", "points", "body",        "rect",    "timestamp"};
+    QVariantMap out;
+    for (const QString &c : columns)
+        if (row.contains(c))
+            out.insert(c, row.value(c).toString());
+    // Points travel as single-precision numbers: compared to six digits.
+    if (row.contains(QStringLiteral("points"))) {
+        QStringList points;
+        for (const QString &p : row.value(QStringLiteral("points")).toString().split(QLatin1Char(',')))
+            points << QString::number(double(p.toFloat()), 'g', 6);
+        out.insert(QStringLiteral("points"), points.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+// The side of the spread that shows the book's first page: the right one
+// when the reader opens on a spread with an empty left side.
+PagePosition firstPageSide(ReaderController *reader)
+{
+    return reader->getCurrentPageId(PagePositionLeft).isEmpty() ? PagePositionRight : PagePositionLeft;
+}
+
+} // namespace
+
+void TestSessions::initTestCase()
+{
+    ApplicationShell::installStartupSeams();
+    m_firstHome = QDir::homePath();
+    QDir(dataFolder()).removeRecursively();
+    m_secondHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sessions-home-XXXXXX"));
+    QVERIFY(m_secondHome->isValid());
+    CmResources::clear();
+}
+
+void TestSessions::cleanupTestCase()
+{
+    useHome(m_firstHome);
+}
+
+void TestSessions::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A step that failed half-way may have left its user logged in.
+    if (QTest::currentTestFailed())
+        QFile::remove(dataFolder() + QStringLiteral("/files/") + FileManager::getCredentialsFileName());
+}
+
+bool TestSessions::makeContents(ReaderController *reader)
+{
+    const PagePosition side = firstPageSide(reader);
+    ReaderMainWidget *screen = reader->getMainWidget();
+    IssueManager *issue = IssueManager::getInstance();
+    QMainWindow *window = qobject_cast<QMainWindow *>(screen->window());
+    SESSIONS_EXPECT(window);
+    const QString pageId = reader->getCurrentPageId(side);
+    SESSIONS_EXPECT(!pageId.isEmpty());
+
+    // A text note placed on the page.
+    emit screen->insertNote(side, QStringLiteral("text"));
+    NotePopup *editor = window->findChild<NotePopup *>();
+    SESSIONS_EXPECT(editor && editor->isVisible());
+    emit editor->newPageNoteInplace(pageId, NOTE_TEXT, QStringLiteral("text"));
+    emit editor->closePopup();
+    const QList<QVariantMap> notes = issue->getTextNotesByPage(pageId);
+    SESSIONS_EXPECT(notes.size() == 1);
+    m_made.note = notes.at(0).value("sync_id").toString();
+
+    // A bookmark with its label.
+    emit screen->bookmarkToggled(side, true);
+    BookmarkPopup *bookmark = window->findChild<BookmarkPopup *>();
+    SESSIONS_EXPECT(bookmark && bookmark->isVisible());
+    emit bookmark->save(pageId, BOOKMARK_LABEL);
+    m_made.bookmark = issue->getPageBookmarkSyncId(pageId);
+
+    // A pen line and a marker stroke.
+    const QVariantMap state{{"Line_Mode", 0}, {"Line_Weight", 3}, {"Line_Color", "0,0,255"}};
+    emit screen->openDrawArea(side, state, DrawToolPopupBarStatus::PEN);
+    emit screen->saveNewDrawPath(PEN_PATH, side);
+    emit screen->saveNewDrawPath(MARKER_PATH, side);
+    const QStringList paths = issue->getPathSyncIdsOfPage(pageId);
+    SESSIONS_EXPECT(paths.size() == 2);
+    // In the order they were drawn.
+    m_made.pen = paths.at(0);
+    m_made.marker = paths.at(1);
+    const QList<QVariantMap> drawn = issue->getPathsByPage(pageId);
+    SESSIONS_EXPECT(drawn.size() == 2);
+    SESSIONS_EXPECT(drawn.at(0).value("path_type").toString() == QLatin1String("pen"));
+    SESSIONS_EXPECT(drawn.at(1).value("path_type").toString() == QLatin1String("marker"));
+
+    // A text written over the page.
+    emit screen->showOverlayTextPopup(side);
+    OverlayTextPopup *overlay = window->findChild<OverlayTextPopup *>();
+    SESSIONS_EXPECT(overlay && overlay->isVisible());
+    const QVariantMap data{{"id", ""},
+                           {"page_id", pageId},
+                           {"font_size", 14.0},
+                           {"font_color", "#FF000000"},
+                           {"bg_color", "#B3FFFFFF"},
+                           {"text", OVERLAY_TEXT},
+                           {"rect", "[0.1, 0.6, 0.5, 0.2]"}};
+    emit overlay->saveOverlayText(data, pageId.toInt(), side, QPointF(0.1, 0.6), 0.5, 0.2);
+    const QList<QVariantMap> texts = issue->getAllOverlayTextsByPage(pageId.toInt());
+    SESSIONS_EXPECT(texts.size() == 1);
+    m_made.overlay = texts.at(0).value("sync_id").toString();
+
+    return true;
+}
+
+bool TestSessions::makeArticleNote(Pass &pass)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    ReaderController *reader = pass.controller->reader();
+    SESSIONS_EXPECT(reader);
+    const QList<QVariantMap> articles = issue->getAllArticles();
+    SESSIONS_EXPECT(!articles.isEmpty());
+    const QString articleId = articles.at(0).value("id").toString();
+    emit reader->showRichtext(articleId, QString());
+    RichtextController *article = pass.controller->richtext();
+    SESSIONS_EXPECT(article);
+    SESSIONS_EXPECT(pass.controller->screens()->currentWidget() == static_cast<QWidget *>(article->getMainWidget()));
+
+    // No note yet: the note button opens the editor of a new one.
+    emit article->getMainWidget()->insertNote(QStringLiteral("text"));
+    NotePopup *editor = nullptr;
+    for (NotePopup *popup : pass.window->findChildren<NotePopup *>())
+        if (popup->isVisible())
+            editor = popup;
+    SESSIONS_EXPECT(editor);
+    emit editor->newArticleNote(articleId, ARTICLE_NOTE_TEXT, QStringLiteral("text"));
+    emit editor->closePopup();
+    const QList<QVariantMap> notes = issue->getTextNotesByArticle(articleId);
+    SESSIONS_EXPECT(notes.size() == 1);
+    m_made.articleNote = notes.at(0).value("sync_id").toString();
+
+    // Back to the reader.
+    emit article->close();
+    SESSIONS_EXPECT(pass.controller->screens()->currentWidget() == static_cast<QWidget *>(reader->getMainWidget()));
+
+    const QStringList made = m_made.all();
+    for (const QString &id : made)
+        SESSIONS_EXPECT(id.size() == 32);
+    SESSIONS_EXPECT(QSet<QString>(made.cbegin(), made.cend()).size() == made.size());
+    return true;
+}
+
+namespace {
+
+// The visible popup of a kind among the window's.
+template <class T> T *visiblePopup(QWidget *window)
+{
+    for (T *popup : window->findChildren<T *>())
+        if (popup->isVisible())
+            return popup;
+    return nullptr;
+}
+
+// Opens the listed note from the list the note button shows and changes its
+// text in the editor.
+bool editListedNote(QWidget *window, const QString &noteId, const QString &text)
+{
+    NoteListPopup *list = visiblePopup<NoteListPopup>(window);
+    SESSIONS_EXPECT(list);
+    emit list->noteClicked(noteId, QStringLiteral("text"));
+    NotePopup *editor = visiblePopup<NotePopup>(window);
+    SESSIONS_EXPECT(editor);
+    emit editor->updateNote(noteId.toInt(), text);
+    emit editor->closePopup();
+    return true;
+}
+
+} // namespace
+
+bool TestSessions::editNotes(Pass &pass)
+{
+    // A change in the second of the making would not be newer than the
+    // server's copy.
+    const uint made = archiveRows().value(m_made.articleNote).value("timestamp").toUInt();
+    SESSIONS_EXPECT(TestSupport::waitUntil([&] { return UserContentWriter::currentTimestamp() > made; }, 3000));
+
+    ReaderController *reader = openBook(pass, bookCode());
+    SESSIONS_EXPECT(reader);
+    IssueManager *issue = IssueManager::getInstance();
+    const PagePosition side = firstPageSide(reader);
+    const QString pageId = reader->getCurrentPageId(side);
+    const QList<QVariantMap> notes = issue->getTextNotesByPage(pageId);
+    SESSIONS_EXPECT(notes.size() == 1);
+    emit reader->getMainWidget()->insertNote(side, QStringLiteral("text"));
+    SESSIONS_EXPECT(editListedNote(pass.window, notes.at(0).value("id").toString(), EDITED_NOTE_TEXT));
+
+    const QString articleId = issue->getAllArticles().value(0).value("id").toString();
+    emit reader->showRichtext(articleId, QString());
+    RichtextController *article = pass.controller->richtext();
+    SESSIONS_EXPECT(article);
+    const QList<QVariantMap> articleNotes = issue->getTextNotesByArticle(articleId);
+    SESSIONS_EXPECT(articleNotes.size() == 1);
+    emit article->getMainWidget()->insertNote(QStringLiteral("text"));
+    SESSIONS_EXPECT(editListedNote(pass.window, articleNotes.at(0).value("id").toString(), EDITED_ARTICLE_NOTE_TEXT));
+    emit article->close();
+    backToDashboard(pass);
+
+    const QMap<QString, QVariantMap> local = userContentRows(bookCode());
+    SESSIONS_EXPECT(local.value(m_made.note).value("note_text").toString() == EDITED_NOTE_TEXT);
+    SESSIONS_EXPECT(local.value(m_made.articleNote).value("note_text").toString() == EDITED_ARTICLE_NOTE_TEXT);
+    m_madeRows.insert(m_made.note, madeColumns(local.value(m_made.note)));
+    m_madeRows.insert(m_made.articleNote, madeColumns(local.value(m_made.articleNote)));
+    return true;
+}
+
+bool TestSessions::readerShows(ReaderController *reader, const Contents &contents, int notes)
+{
+    const PagePosition side = firstPageSide(reader);
+    ReaderView *view = reader->getMainWidget()->getReaderView();
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = reader->getCurrentPageId(side);
+    SESSIONS_EXPECT(!pageId.isEmpty());
+    // The note icons on the page, by the sync ids of their notes.
+    QStringList shown;
+    for (NoteInplace *icon : view->getNotesInplace(side))
+        if (icon->scene())
+            shown << issue->getNoteById(QString::number(icon->getNoteId())).value("sync_id").toString();
+    SESSIONS_EXPECT(shown.size() == notes);
+    SESSIONS_EXPECT(shown.contains(contents.note));
+    SESSIONS_EXPECT(issue->getPageBookmarkSyncId(pageId) == contents.bookmark);
+    BackDrawWidget *drawing = view->getBackDrawArea(side);
+    SESSIONS_EXPECT(drawing);
+    // The pen line and the marker stroke, in their colours. Strokes of the
+    // same second keep their order only where they were drawn: a received
+    // copy has them in the order of the server's list.
+    QStringList drawn;
+    for (const QVariantMap &p : drawing->getPaths())
+        drawn << p.value("path_type").toString() + QLatin1Char(' ') + p.value("color").toString();
+    drawn.sort();
+    SESSIONS_EXPECT(drawn == (QStringList{"marker 255,0,0", "pen 0,0,255"}));
+    QStringList drawnIds = issue->getPathSyncIdsOfPage(pageId);
+    drawnIds.sort();
+    QStringList madeIds{contents.pen, contents.marker};
+    madeIds.sort();
+    SESSIONS_EXPECT(drawnIds == madeIds);
+    SESSIONS_EXPECT(view->getOverlayTexts(side).size() == 1);
+    return true;
+}
+
+bool TestSessions::readerShowsNothing(ReaderController *reader)
+{
+    const PagePosition side = firstPageSide(reader);
+    ReaderView *view = reader->getMainWidget()->getReaderView();
+    IssueManager *issue = IssueManager::getInstance();
+    const QString pageId = reader->getCurrentPageId(side);
+    SESSIONS_EXPECT(!pageId.isEmpty());
+    for (NoteInplace *icon : view->getNotesInplace(side))
+        SESSIONS_EXPECT(!icon->scene());
+    SESSIONS_EXPECT(!issue->countPageBookmarks(pageId));
+    BackDrawWidget *drawing = view->getBackDrawArea(side);
+    SESSIONS_EXPECT(!drawing || drawing->getPaths().isEmpty());
+    SESSIONS_EXPECT(view->getOverlayTexts(side).isEmpty());
+    SESSIONS_EXPECT(issue->getAllNotes().isEmpty());
+    SESSIONS_EXPECT(issue->getAllBookmarks().isEmpty());
+    SESSIONS_EXPECT(issue->getAllOverlayTexts().isEmpty());
+    return true;
+}
+
+// The student makes one content of each kind, synchronises, and the server
+// holds each one under its sync id; the archive records its server id.
+void TestSessions::studentMakesAndSynchronisesContents()
+{
+    {
+        Pass pass;
+        QVERIFY(logIn(pass, DemoData::STUDENT));
+        QVERIFY(download(pass, bookCode()));
+        ReaderController *reader = openBook(pass, bookCode());
+        QVERIFY(reader);
+        QVERIFY(makeContents(reader));
+        QVERIFY(makeArticleNote(pass));
+        // Opened again, the book shows them on its page.
+        backToDashboard(pass);
+        QCOMPARE(openBook(pass, bookCode()), reader);
+        QVERIFY(readerShows(reader, m_made, 1));
+
+        // Both stores hold every content, under the same sync id.
+        const QMap<QString, QVariantMap> local = userContentRows(bookCode());
+        const QMap<QString, QVariantMap> archived = archiveRows();
+        for (const QString &id : m_made.all()) {
+            QVERIFY2(local.contains(id), qPrintable(id));
+            QVERIFY2(archived.contains(id), qPrintable(id));
+            QCOMPARE(archived.value(id).value("issue_code").toString(), bookCode());
+            m_madeRows.insert(id, madeColumns(local.value(id)));
+        }
+        QCOMPARE(archived.size(), m_made.all().size());
+        backToDashboard(pass);
+        QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
+
+        QVERIFY(synchronise(pass));
+        const QMap<QString, CmResources::Resource> server = serverResources(DemoData::STUDENT.userId);
+        QCOMPARE(QStringList(server.keys()), [this] { QStringList l = m_made.all(); l.sort(); return l; }());
+        QCOMPARE(server.value(m_made.note).resourceType, int(SYNC_RES_TYPE_NOTE));
+        QCOMPARE(server.value(m_made.articleNote).resourceType, int(SYNC_RES_TYPE_NOTE));
+        QCOMPARE(server.value(m_made.bookmark).resourceType, int(SYNC_RES_TYPE_BOOKMARK));
+        QCOMPARE(server.value(m_made.pen).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
+        QCOMPARE(server.value(m_made.marker).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
+        QCOMPARE(server.value(m_made.overlay).resourceType, int(SYNC_RES_TYPE_OVERLAY_TEXT));
+        const QMap<QString, QVariantMap> afterSync = archiveRows();
+        for (const QString &id : m_made.all()) {
+            QCOMPARE(afterSync.value(id).value("kel_id").toInt(), server.value(id).id);
+            QCOMPARE(afterSync.value(id).value("timestamp").toUInt(), server.value(id).updated);
+            QVERIFY(!afterSync.value(id).value("url").toString().isEmpty());
+        }
+
+        // Changed notes keep their place on the server and go there again.
+        QVERIFY(editNotes(pass));
+        const QMap<QString, QVariantMap> edited = archiveRows();
+        for (const QString &id : {m_made.note, m_made.articleNote}) {
+            QCOMPARE(edited.value(id).value("kel_id").toInt(), server.value(id).id);
+            QCOMPARE(edited.value(id).value("url").toString(), afterSync.value(id).value("url").toString());
+            QVERIFY(edited.value(id).value("timestamp").toUInt() > server.value(id).updated);
+        }
+        QVERIFY(synchronise(pass));
+        const QMap<QString, CmResources::Resource> updated = serverResources(DemoData::STUDENT.userId);
+        QCOMPARE(updated.size(), m_made.all().size());
+        QVERIFY(updated.value(m_made.note).data.find(EDITED_NOTE_TEXT.toStdString()) != std::string::npos);
+        QVERIFY(updated.value(m_made.articleNote).data.find(EDITED_ARTICLE_NOTE_TEXT.toStdString())
+                != std::string::npos);
+        const QMap<QString, QVariantMap> resent = archiveRows();
+        for (const QString &id : m_made.all()) {
+            QCOMPARE(resent.value(id).value("kel_id").toInt(), updated.value(id).id);
+            QCOMPARE(resent.value(id).value("url").toString(), afterSync.value(id).value("url").toString());
+        }
+        // A second run finds nothing to do and sends nothing again.
+        TestSupport::publisher().clearRequests();
+        QVERIFY(synchronise(pass));
+        QVERIFY(onlyListRequests());
+        QVERIFY(logOut(pass));
+    }
+    betweenPasses();
+}
+
+// The teacher, on the same computer and data folder, sees nothing of the
+// student's: not in the archive, not after a synchronisation, not in the
+// same book in the reader.
+void TestSessions::teacherSeesNoneOfThem()
+{
+    {
+        Pass pass;
+        QVERIFY(logIn(pass, DemoData::TEACHER));
+        QVERIFY(archiveTiles(pass).isEmpty());
+        QVERIFY(synchronise(pass));
+        QVERIFY(archiveTiles(pass).isEmpty());
+        QVERIFY(archiveRows().isEmpty());
+
+        QVERIFY(download(pass, bookCode()));
+        ReaderController *reader = openBook(pass, bookCode());
+        QVERIFY(reader);
+        QVERIFY(readerShowsNothing(reader));
+        QVERIFY(userContentRows(bookCode()).isEmpty());
+        backToDashboard(pass);
+        QVERIFY(archiveTiles(pass).isEmpty());
+
+        // The server still holds the student's contents, and none became the teacher's.
+        QCOMPARE(serverResources(DemoData::STUDENT.userId).size(), m_made.all().size());
+        QVERIFY(serverResources(DemoData::TEACHER.userId).isEmpty());
+        QVERIFY(logOut(pass));
+    }
+    betweenPasses();
+}
+
+// The student on a second computer (an empty data folder): after the
+// synchronisation every content is back, in the archive and in the book's
+// user contents under its own sync id, and the book downloaded afterwards
+// shows them in the reader.
+void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
+{
+    useHome(m_secondHome->path());
+    QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("/files/")
+                               + QString::fromUtf8(DemoData::STUDENT.username)));
+    {
+        Pass pass;
+        QVERIFY(logIn(pass, DemoData::STUDENT));
+        QVERIFY(archiveRows().isEmpty());
+        QVERIFY(archiveTiles(pass).isEmpty());
+        QVERIFY(synchronise(pass));
+
+        const QMap<QString, CmResources::Resource> server = serverResources(DemoData::STUDENT.userId);
+        const QMap<QString, QVariantMap> archived = archiveRows();
+        QCOMPARE(archived.size(), m_made.all().size());
+        for (const QString &id : m_made.all()) {
+            QVERIFY2(archived.contains(id), qPrintable(id));
+            const QVariantMap row = archived.value(id);
+            QCOMPARE(row.value("issue_code").toString(), bookCode());
+            QCOMPARE(row.value("type").toInt(), server.value(id).resourceType);
+            QCOMPARE(row.value("kel_id").toInt(), server.value(id).id);
+            QCOMPARE(row.value("owner_id").toString(), QString::fromUtf8(DemoData::STUDENT.userId));
+            QVERIFY(!row.value("deleted").toBool());
+        }
+        // The user contents as they were made, under the same sync ids.
+        const QMap<QString, QVariantMap> local = userContentRows(bookCode());
+        QCOMPARE(local.size(), m_made.all().size());
+        for (const QString &id : m_made.all()) {
+            const QVariantMap received = madeColumns(local.value(id));
+            if (received != m_madeRows.value(id))
+                qWarning() << "made" << m_madeRows.value(id) << "\nreceived" << received;
+            QCOMPARE(received, m_madeRows.value(id));
+        }
+        QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
+
+        // The book downloaded now keeps them and shows them.
+        QVERIFY(download(pass, bookCode()));
+        QCOMPARE(userContentRows(bookCode()).size(), m_made.all().size());
+        ReaderController *reader = openBook(pass, bookCode());
+        QVERIFY(reader);
+        QVERIFY(readerShows(reader, m_made, 1));
+        backToDashboard(pass);
+        // Nothing to send back: the run after the receiving one is empty.
+        TestSupport::publisher().clearRequests();
+        QVERIFY(synchronise(pass));
+        QVERIFY(onlyListRequests());
+        // The student quits without logging out: the next run logs in by itself.
+    }
+    betweenPasses();
+}
