@@ -102,10 +102,7 @@ ReaderController::ReaderController(QObject *parent)
 
     // The hidden web view in which digital tests run.
     testWebView = new QWebView();
-    // A widget does not own its style: the view does, so it goes with it.
-    auto *testStyle = new CustomStyle;
-    testStyle->setParent(testWebView);
-    testWebView->setStyle(testStyle);
+    testWebView->setStyle(new CustomStyle());
     testWebPage = new LoggingWebPage();
     testWebPage->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
     testWebView->setPage(testWebPage);

@@ -22,6 +22,7 @@
 #include "sync/syncpostprocessor.h"
 #include "testsupport/publisher.h"
 #include "sync/syncpopup.h"
+#include "testsupport/loginsteps.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -76,20 +77,11 @@ void betweenPasses()
 
 namespace {
 
-QLineEdit *loginField(LoginPopup *popup, const QString &placeholder)
-{
-    for (QLineEdit *e : popup->findChildren<QLineEdit *>())
-        if (e->placeholderText() == placeholder)
-            return e;
-    return nullptr;
-}
+using TestSupport::loginField;
 
 QPushButton *buttonWithText(QWidget *parent, const QString &text)
 {
-    for (QPushButton *b : parent->findChildren<QPushButton *>())
-        if (b->text() == text && b->isVisibleTo(parent))
-            return b;
-    return nullptr;
+    return TestSupport::buttonWithText(parent, text, true);
 }
 
 } // namespace
@@ -97,14 +89,8 @@ QPushButton *buttonWithText(QWidget *parent, const QString &text)
 bool logIn(Pass &pass, const DemoData::Account &account)
 {
     SESSIONS_EXPECT(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 15000));
-    LoginPopup *popup = pass.controller->loginPopup();
-    QLineEdit *user = loginField(popup, QStringLiteral("Username"));
-    QLineEdit *password = loginField(popup, QStringLiteral("Password"));
-    QPushButton *login = buttonWithText(popup, QStringLiteral("Login"));
-    SESSIONS_EXPECT(user && password && login);
-    user->setText(QString::fromUtf8(account.username));
-    password->setText(QString::fromUtf8(account.password));
-    QTest::mouseClick(login, Qt::LeftButton);
+    SESSIONS_EXPECT(TestSupport::tryLogin(pass.controller->loginPopup(), QString::fromUtf8(account.username),
+                                          QString::fromUtf8(account.password)));
     SESSIONS_EXPECT(waitForDashboard(pass));
     SESSIONS_EXPECT(FileManager::getUserFolder().contains(QString::fromUtf8(account.username)));
     return true;

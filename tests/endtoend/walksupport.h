@@ -6,6 +6,8 @@
 // top-level windows a step opens.
 
 #include "accounts/loginpopup.h"
+#include "testsupport/loginsteps.h"
+#include "testsupport/pixelcheck.h"
 
 #include <QApplication>
 #include <QColor>
@@ -24,56 +26,16 @@
 
 namespace WalkSupport {
 
-inline QLineEdit *loginField(LoginPopup *popup, const QString &placeholder)
-{
-    for (QLineEdit *e : popup->findChildren<QLineEdit *>())
-        if (e->placeholderText() == placeholder)
-            return e;
-    return nullptr;
-}
-
-inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-// Types the user name and the password and clicks Login; false when the
-// popup lacks a field or the button.
-inline bool tryLogin(LoginPopup *popup, const QString &username, const QString &password)
-{
-    QLineEdit *user = loginField(popup, QStringLiteral("Username"));
-    QLineEdit *pass = loginField(popup, QStringLiteral("Password"));
-    QPushButton *login = buttonWithText(popup, QStringLiteral("Login"));
-    if (!user || !pass || !login)
-        return false;
-    user->setText(username);
-    pass->setText(password);
-    QTest::mouseClick(login, Qt::LeftButton);
-    return true;
-}
+using TestSupport::buttonWithText;
+using TestSupport::inkPixels;
+using TestSupport::loginField;
+using TestSupport::takeShot;
+using TestSupport::tryLogin;
 
 inline bool near(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
            && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// The widget as the user sees it; written as `name` into APP_SCREENSHOT_DIR
-// when that is set.
-inline QImage takeShot(QWidget *widget, const QString &name)
-{
-    QApplication::processEvents();
-    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = qEnvironmentVariable("APP_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        if (!shot.save(QDir(folder).filePath(name)))
-            qWarning() << "takeShot() cannot write" << name << "in" << folder;
-    }
-    return shot;
 }
 
 // How many distinct colours (to 4 bits a channel) a part of the picture
@@ -86,19 +48,6 @@ inline int coloursIn(const QImage &image, const QRect &rect)
         for (int x = r.left(); x <= r.right(); x += 4)
             colours.insert(image.pixel(x, y) & 0xF0F0F0);
     return colours.size();
-}
-
-// How many pixels, sampled every 2, are not (nearly) white.
-inline int inkPixels(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
-                ++ink;
-        }
-    return ink;
 }
 
 struct Match {

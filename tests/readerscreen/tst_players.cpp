@@ -1,3 +1,4 @@
+#include "sceneclick.h"
 #include "tst_readerscreen.h"
 
 #include "testsupport/testsupport.h"
@@ -60,19 +61,6 @@ void TestPlayers::mediaUrl()
     QFETCH(QVariantMap, record);
     QFETCH(QString, url);
     QCOMPARE(MediaUrl::mediaUrl(record).toString(), url);
-}
-
-static void press(QGraphicsScene &scene, const QPointF &pos)
-{
-    QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMousePress);
-    e.setScenePos(pos);
-    e.setButton(Qt::LeftButton);
-    e.setButtons(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &e);
-    QGraphicsSceneMouseEvent r(QEvent::GraphicsSceneMouseRelease);
-    r.setScenePos(pos);
-    r.setButton(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &r);
 }
 
 void TestPlayers::audioStartsPlaying()

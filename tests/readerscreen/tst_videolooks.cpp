@@ -1,3 +1,4 @@
+#include "sceneclick.h"
 #include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -48,19 +49,6 @@ quint16 closedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
-}
-
-void press(QGraphicsScene &scene, const QPointF &pos)
-{
-    QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMousePress);
-    e.setScenePos(pos);
-    e.setButton(Qt::LeftButton);
-    e.setButtons(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &e);
-    QGraphicsSceneMouseEvent r(QEvent::GraphicsSceneMouseRelease);
-    r.setScenePos(pos);
-    r.setButton(Qt::LeftButton);
-    QApplication::sendEvent(&scene, &r);
 }
 
 // Where an item shows in a grab of the whole view.

@@ -37,19 +37,7 @@ bool near(QRgb a, QRgb b, int tolerance)
            && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-// The screen as a picture, written as name when APP_SCREENSHOT_DIR is set.
-QImage takeShot(QWidget *screen, const QString &name)
-{
-    QApplication::processEvents();
-    const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = qEnvironmentVariable("APP_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        if (!shot.save(QDir(folder).filePath(name)))
-            qWarning() << "takeShot() cannot write" << name << "in" << folder;
-    }
-    return shot;
-}
+using TestSupport::takeShot;
 
 // Where the page item's top left corner lands on the screen.
 QPoint pageOnScreen(ReaderMainWidget *screen, PageGraphicsPixmap *page)

@@ -20,6 +20,8 @@
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/mastercontroller.h"
+#include "testsupport/loginsteps.h"
+#include "testsupport/pixelcheck.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 
@@ -34,47 +36,8 @@
 
 namespace {
 
-QLineEdit *field(LoginPopup *popup, const QString &placeholder)
-{
-    for (QLineEdit *e : popup->findChildren<QLineEdit *>())
-        if (e->placeholderText() == placeholder)
-            return e;
-    return nullptr;
-}
-
-QPushButton *button(LoginPopup *popup, const QString &text)
-{
-    for (QPushButton *b : popup->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-bool tryLogin(LoginPopup *popup, const char *username, const QString &password)
-{
-    QLineEdit *user = field(popup, QStringLiteral("Username"));
-    QLineEdit *pass = field(popup, QStringLiteral("Password"));
-    QPushButton *login = button(popup, QStringLiteral("Login"));
-    if (!user || !pass || !login)
-        return false;
-    user->setText(QString::fromUtf8(username));
-    pass->setText(password);
-    QTest::mouseClick(login, Qt::LeftButton);
-    return true;
-}
-
-// How many pixels of the image are not (nearly) white.
-int inkPixels(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
-                ++ink;
-        }
-    return ink;
-}
+using TestSupport::inkPixels;
+using TestSupport::tryLogin;
 
 // The smallest of the student's purchased books.
 QString smallestPurchased(const QStringList &codes)

@@ -3,7 +3,9 @@
 // Pixel checks for drawn widgets: whether an icon reads against the ground it
 // is drawn on, and where a picture's opaque pixels lie.
 
+#include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
+
+#include <QtDebug>
 
 #include <cstdlib>
 
@@ -69,6 +73,34 @@ inline QRect opaqueBounds(const QImage &image, int minAlpha = 40)
             if (qAlpha(img.pixel(x, y)) > minAlpha)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The widget as the user sees it; written as `name` into APP_SCREENSHOT_DIR
+// (the documentation's pictures) when that names a folder.
+inline QImage takeShot(QWidget *widget, const QString &name)
+{
+    QApplication::processEvents();
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = qEnvironmentVariable("APP_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        if (!shot.save(QDir(folder).filePath(name)))
+            qWarning() << "takeShot() cannot write" << name << "in" << folder;
+    }
+    return shot;
+}
+
+// How many pixels, sampled every 2, are not (nearly) white.
+inline int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
+                ++ink;
+        }
+    return ink;
 }
 
 // Saves a picture for a person to look at when APP_LOOKS_DIR names a folder.
