@@ -225,5 +225,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < refTransfer.size(); ++i)
         refTotal << refTransfer.at(i) + refUnpack.at(i);
     out << "total                " << cell(ourTotal) << "   " << cell(refTotal) << "\n";
+    if (!ourTotal.isEmpty() && !refTotal.isEmpty() && median(refTotal) > 0) {
+        const double ratio = median(ourTotal) / median(refTotal);
+        out << "ratio " << QString::number(ratio, 'f', 2)
+            << (ratio <= 1.0 ? "  (within the goal: no slower than curl and unzip)\n"
+                             : "  (above the goal: no slower than curl and unzip)\n");
+    }
     return 0;
 }
