@@ -62,3 +62,11 @@ void scrollToSelected(QScrollArea *scrollArea, const QList<PreviewElement *> &ti
 }
 
 } // namespace PreviewTiles
+
+void PreviewTiles::LazyTiles::select(int position)
+{
+    if (pending.waiting)
+        pending.select(position);
+    else
+        PreviewTiles::select(scrollArea, tiles, position);
+}

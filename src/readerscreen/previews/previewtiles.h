@@ -3,6 +3,9 @@
 #include "issuedata/issuemanager.h"
 
 #include <QList>
+#include <QTimer>
+
+#include <utility>
 
 class PreviewElement;
 class QLayout;
@@ -60,6 +63,27 @@ struct Pending {
     }
 };
 
+// The tiles of one panel (the grid or the slider) with their load that
+// waits: a hidden panel makes its tiles when it is first shown or asked for
+// them (make), a shown one at once.
+struct LazyTiles {
+    QList<PreviewElement *> tiles;
+    Pending pending;
+    QScrollArea *scrollArea = nullptr;
+    QWidget *container = nullptr;
+
+    // Loads previews now when panelVisible, else drops the old tiles and
+    // keeps the list for later; each tile is connected to clicked.
+    template <typename Receiver, typename Signal>
+    void load(const QList<PagePreview> &previews, bool panelVisible, Receiver *receiver, Signal clicked);
+    // Selects position, or remembers it while the tiles wait.
+    void select(int position);
+    // Makes the waiting tiles, if any, and applies the remembered selection;
+    // the current tile is scrolled into view once the layouts have run.
+    template <typename Receiver, typename Signal>
+    void make(Receiver *receiver, Signal clicked);
+};
+
 } // namespace PreviewTiles
 
 #include "readerscreen/previews/previewelement.h"
@@ -82,4 +106,33 @@ void PreviewTiles::reload(QWidget *container, QList<PreviewElement *> &tiles, co
     }
     if (!wasHidden)
         container->show();
+}
+
+template <typename Receiver, typename Signal>
+void PreviewTiles::LazyTiles::load(const QList<PagePreview> &previews, bool panelVisible, Receiver *receiver,
+                                   Signal clicked)
+{
+    if (panelVisible) {
+        pending = Pending();
+        reload(container, tiles, previews, receiver, clicked);
+        return;
+    }
+    // Hidden: the old tiles go now, the new ones are made when needed.
+    clear(container->layout(), tiles);
+    pending.wait(previews);
+}
+
+template <typename Receiver, typename Signal>
+void PreviewTiles::LazyTiles::make(Receiver *receiver, Signal clicked)
+{
+    if (!pending.waiting)
+        return;
+    const Pending waited = std::exchange(pending, Pending());
+    reload(container, tiles, waited.previews, receiver, clicked);
+    if (waited.selected) {
+        PreviewTiles::select(scrollArea, tiles, waited.position);
+        QScrollArea *area = scrollArea;
+        QList<PreviewElement *> *shown = &tiles;
+        QTimer::singleShot(0, receiver, [area, shown] { scrollToSelected(area, *shown); });
+    }
 }

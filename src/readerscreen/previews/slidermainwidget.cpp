@@ -8,24 +8,22 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
-#include <QTimer>
 
-#include <utility>
 
 SliderMainWidget::SliderMainWidget(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea = new QScrollArea;
-    m_scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(m_scrollArea);
+    m_lazy.scrollArea = new QScrollArea;
+    m_lazy.scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(m_lazy.scrollArea);
 
-    m_container = new QWidget;
-    m_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    new QHBoxLayout(m_container);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setWidget(m_container);
+    m_lazy.container = new QWidget;
+    m_lazy.container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    new QHBoxLayout(m_lazy.container);
+    m_lazy.scrollArea->setWidgetResizable(true);
+    m_lazy.scrollArea->setWidget(m_lazy.container);
 
     setAutoFillBackground(true);
     // The panel's ground as a palette colour: a style sheet here would be
@@ -37,34 +35,24 @@ SliderMainWidget::SliderMainWidget(QWidget *parent)
 
 void SliderMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    if (isVisible()) {
-        m_pending = PreviewTiles::Pending();
-        PreviewTiles::reload(m_container, m_tiles, previews, this, &SliderMainWidget::previewClicked);
-        return;
-    }
-    // Hidden: the old tiles go now, the new ones are made when needed.
-    PreviewTiles::clear(m_container->layout(), m_tiles);
-    m_pending.wait(previews);
+    m_lazy.load(previews, isVisible(), this, &SliderMainWidget::previewClicked);
 }
 
 void SliderMainWidget::selectPreview(int pagePosition)
 {
-    if (m_pending.waiting)
-        m_pending.select(pagePosition);
-    else
-        PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+    m_lazy.select(pagePosition);
 }
 
 QList<PreviewElement *> SliderMainWidget::tiles()
 {
     makeWaitingTiles();
-    return m_tiles;
+    return m_lazy.tiles;
 }
 
 QWidget *SliderMainWidget::container()
 {
     makeWaitingTiles();
-    return m_container;
+    return m_lazy.container;
 }
 
 void SliderMainWidget::showEvent(QShowEvent *event)
@@ -75,16 +63,7 @@ void SliderMainWidget::showEvent(QShowEvent *event)
 
 void SliderMainWidget::makeWaitingTiles()
 {
-    if (!m_pending.waiting)
-        return;
-    const PreviewTiles::Pending pending = std::exchange(m_pending, PreviewTiles::Pending());
-    PreviewTiles::reload(m_container, m_tiles, pending.previews, this, &SliderMainWidget::previewClicked);
-    if (pending.selected) {
-        PreviewTiles::select(m_scrollArea, m_tiles, pending.position);
-        // Made on the way to the screen: the tiles have their places once
-        // the layouts have run, and the current one is brought into view then.
-        QTimer::singleShot(0, this, [this] { PreviewTiles::scrollToSelected(m_scrollArea, m_tiles); });
-    }
+    m_lazy.make(this, &SliderMainWidget::previewClicked);
 }
 
 void SliderMainWidget::paintEvent(QPaintEvent *event)

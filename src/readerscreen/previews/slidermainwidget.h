@@ -21,7 +21,7 @@ public:
 
     // The tiles and their container; a load that waited is made first.
     QList<PreviewElement *> tiles();
-    QScrollArea *scrollArea() const { return m_scrollArea; }
+    QScrollArea *scrollArea() const { return m_lazy.scrollArea; }
     QWidget *container();
 
 signals:
@@ -34,8 +34,5 @@ protected:
 private:
     void makeWaitingTiles();
 
-    QList<PreviewElement *> m_tiles;
-    PreviewTiles::Pending m_pending;
-    QScrollArea *m_scrollArea = nullptr;
-    QWidget *m_container = nullptr;
+    PreviewTiles::LazyTiles m_lazy;
 };

@@ -9,9 +9,7 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStyleOption>
-#include <QTimer>
 
-#include <utility>
 
 namespace {
 
@@ -33,13 +31,13 @@ VitrinMainWidget::VitrinMainWidget(QWidget *parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea = new QScrollArea;
-    layout->addWidget(m_scrollArea);
+    m_lazy.scrollArea = new QScrollArea;
+    layout->addWidget(m_lazy.scrollArea);
 
-    m_container = new QWidget;
-    new FlowLayout(m_container, 35, -1, -1);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setWidget(m_container);
+    m_lazy.container = new QWidget;
+    new FlowLayout(m_lazy.container, 35, -1, -1);
+    m_lazy.scrollArea->setWidgetResizable(true);
+    m_lazy.scrollArea->setWidget(m_lazy.container);
 
     setAutoFillBackground(true);
     // The panel's ground as a palette colour: a style sheet here would be
@@ -59,34 +57,24 @@ VitrinMainWidget::VitrinMainWidget(QWidget *parent)
 
 void VitrinMainWidget::loadPreviews(const QList<PagePreview> &previews)
 {
-    if (isVisible()) {
-        m_pending = PreviewTiles::Pending();
-        PreviewTiles::reload(m_container, m_tiles, previews, this, &VitrinMainWidget::previewClicked);
-        return;
-    }
-    // Hidden: the old tiles go now, the new ones are made when needed.
-    PreviewTiles::clear(m_container->layout(), m_tiles);
-    m_pending.wait(previews);
+    m_lazy.load(previews, isVisible(), this, &VitrinMainWidget::previewClicked);
 }
 
 void VitrinMainWidget::selectPreview(int pagePosition)
 {
-    if (m_pending.waiting)
-        m_pending.select(pagePosition);
-    else
-        PreviewTiles::select(m_scrollArea, m_tiles, pagePosition);
+    m_lazy.select(pagePosition);
 }
 
 QList<PreviewElement *> VitrinMainWidget::tiles()
 {
     makeWaitingTiles();
-    return m_tiles;
+    return m_lazy.tiles;
 }
 
 QWidget *VitrinMainWidget::container()
 {
     makeWaitingTiles();
-    return m_container;
+    return m_lazy.container;
 }
 
 void VitrinMainWidget::showEvent(QShowEvent *event)
@@ -97,16 +85,7 @@ void VitrinMainWidget::showEvent(QShowEvent *event)
 
 void VitrinMainWidget::makeWaitingTiles()
 {
-    if (!m_pending.waiting)
-        return;
-    const PreviewTiles::Pending pending = std::exchange(m_pending, PreviewTiles::Pending());
-    PreviewTiles::reload(m_container, m_tiles, pending.previews, this, &VitrinMainWidget::previewClicked);
-    if (pending.selected) {
-        PreviewTiles::select(m_scrollArea, m_tiles, pending.position);
-        // Made on the way to the screen: the tiles have their places once
-        // the layouts have run, and the current one is brought into view then.
-        QTimer::singleShot(0, this, [this] { PreviewTiles::scrollToSelected(m_scrollArea, m_tiles); });
-    }
+    m_lazy.make(this, &VitrinMainWidget::previewClicked);
 }
 
 void VitrinMainWidget::paintEvent(QPaintEvent *event)

@@ -32,7 +32,7 @@ public:
 
     // The tiles and their container; a load that waited is made first.
     QList<PreviewElement *> tiles();
-    QScrollArea *scrollArea() const { return m_scrollArea; }
+    QScrollArea *scrollArea() const { return m_lazy.scrollArea; }
     QWidget *container();
     QWidget *expandButton() const { return m_expandButton; }
 
@@ -50,9 +50,6 @@ private:
 
     void placeExpandButton();
 
-    QList<PreviewElement *> m_tiles;
-    PreviewTiles::Pending m_pending;
-    QScrollArea *m_scrollArea = nullptr;
-    QWidget *m_container = nullptr;
+    PreviewTiles::LazyTiles m_lazy;
     QWidget *m_expandButton = nullptr;
 };
