@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QString>
+#include <QStringList>
+#include <QTreeWidget>
 
 namespace IndexesFixture {
 
@@ -80,6 +82,27 @@ inline QString openMmx(const QByteArray &indexJson)
     }
     IssueManager::getInstance()->setIssue(mmxCode());
     return path;
+}
+
+// The tree as text: "title@label" per row, children in brackets.
+inline QString treeText(QTreeWidgetItem *item)
+{
+    QString text = item->text(0) + '@' + item->text(1);
+    if (item->childCount()) {
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            children << treeText(item->child(i));
+        text += '[' + children.join(' ') + ']';
+    }
+    return text;
+}
+
+inline QString treeText(QTreeWidget *tree)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows << treeText(tree->topLevelItem(i));
+    return rows.join(' ');
 }
 
 } // namespace IndexesFixture

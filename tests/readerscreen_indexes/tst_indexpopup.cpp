@@ -41,26 +41,7 @@ QStringList labelTexts(QWidget *row)
     return texts;
 }
 
-// The tree as text: "title@label" per row, children in brackets.
-QString treeText(QTreeWidgetItem *item)
-{
-    QString text = item->text(0) + '@' + item->text(1);
-    if (item->childCount()) {
-        QStringList children;
-        for (int i = 0; i < item->childCount(); ++i)
-            children << treeText(item->child(i));
-        text += '[' + children.join(' ') + ']';
-    }
-    return text;
-}
-
-QString treeText(QTreeWidget *tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows << treeText(tree->topLevelItem(i));
-    return rows.join(' ');
-}
+using IndexesFixture::treeText;
 
 QByteArray json(const char *text)
 {
