@@ -1,17 +1,14 @@
 #include "epubfixture.h"
 
+#include "testsupport/epubzip.h"
+
 #include "epub/tabcontentsdbmanager.h"
 #include "foundation/filemanager.h"
 #include "testsupport_user.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 QString chapterXhtml(const QString &title, const QString &body)
 {
@@ -109,28 +106,7 @@ QMap<QString, QByteArray> BookSpec::entries() const
 
 QByteArray zipEntries(const QMap<QString, QByteArray> &entries)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    // The mimetype goes first, stored, as EPUB wants it.
-    QStringList names = entries.keys();
-    names.removeAll(QStringLiteral("mimetype"));
-    if (entries.contains(QStringLiteral("mimetype")))
-        names.prepend(QStringLiteral("mimetype"));
-    for (const QString &name : qAsConst(names)) {
-        QuaZipNewInfo info(name);
-        info.setPermissions(QFile::Permissions(0x6644));
-        QuaZipFile f(&zip);
-        const bool stored = name == QLatin1String("mimetype");
-        if (!f.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : 8, stored ? 0 : -1))
-            return QByteArray();
-        f.write(entries.value(name));
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0 ? bytes : QByteArray();
+    return TestSupport::zipEntries(entries);
 }
 
 QByteArray BookSpec::zip() const

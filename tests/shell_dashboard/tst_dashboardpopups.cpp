@@ -17,23 +17,19 @@
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/update/checksoftwareupdatespopup.h"
+#include "testsupport/epubzip.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 #include <memory>
 
@@ -66,26 +62,7 @@ QByteArray smallEPub()
                    "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Uno</title>"
                    "</head><body><p>Testo.</p></body></html>");
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    QStringList names = entries.keys();
-    names.removeAll(QStringLiteral("mimetype"));
-    names.prepend(QStringLiteral("mimetype"));
-    for (const QString &name : qAsConst(names)) {
-        QuaZipNewInfo info(name);
-        info.setPermissions(QFile::Permissions(0x6644));
-        QuaZipFile f(&zip);
-        const bool stored = name == QLatin1String("mimetype");
-        if (!f.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : 8, stored ? 0 : -1))
-            return QByteArray();
-        f.write(entries.value(name));
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0 ? bytes : QByteArray();
+    return TestSupport::zipEntries(entries);
 }
 
 QList<CreditsWidget *> creditsWindows()
