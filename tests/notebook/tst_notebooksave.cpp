@@ -22,7 +22,10 @@
 #include <QWebFrame>
 #include <QWebView>
 
-#include <unistd.h>
+#include <memory>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -49,6 +52,33 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
         files.insert(name, readAll(folder + "/" + name));
     return files;
 }
+
+// While it lives, no file of this process can grow beyond `bytes`: a longer
+// write fails (also for root) instead of stopping the program.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = ::signal(SIGXFSZ, SIG_IGN);
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        struct rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    struct rlimit m_old = {};
+    sighandler_t m_handler = SIG_DFL;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -116,39 +146,52 @@ private slots:
         QVERIFY(stored);
     }
 
+    // Each fault holds for root too: a file that cannot be written whole, a
+    // file where the copy's folder must go, a file where the stored copy is
+    // to be moved aside.
     void failedCopyKeepsTheStoredNotebook_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("unreadable file in the editing folder") << "unreadable";
-        QTest::newRow("notebooks folder not writable") << "folder";
+        QTest::newRow("a file of the editing folder cannot be copied whole") << "size";
+        QTest::newRow("a file where the copy's folder must go") << "staging";
+        QTest::newRow("the stored notebook cannot be moved aside") << "aside";
     }
 
     void failedCopyKeepsTheStoredNotebook()
     {
         QFETCH(QString, fault);
-        if (::geteuid() == 0)
-            QSKIP("file modes do not hold for root");
         page("editor.insertText(0, 'Stored text')");
         bool stored = false;
         QCOMPARE(save("Stored text", &stored), QStringList{kSaved});
         const QString id = w->notebookId();
         const QMap<QString, QByteArray> before = filesOf(storedFolder());
         QVERIFY(before.value("index.html").contains("Stored text"));
-        const QStringList notebooksBefore =
-            QDir(FileManager::getNotebooksFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-
         const QString notebooks = FileManager::getNotebooksFolder();
-        const QString unreadable = tmpFolder() + "recording.dat";
-        if (fault == "unreadable") {
-            QVERIFY(writeFile(unreadable, "voice"));
-            QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
-        } else {
-            QVERIFY(QFile::setPermissions(notebooks, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        }
+        const QStringList notebooksBefore =
+            QDir(notebooks).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const qint64 limit = 128 * 1024;
+        const QString recording = tmpFolder() + "recording.dat";
+        QString inTheWay;
+        if (fault == "size")
+            QVERIFY(writeFile(recording, QByteArray(4 * limit, 'v')));
+        else
+            inTheWay = notebooks + "." + id + (fault == "staging" ? ".saving" : ".previous");
+        if (!inTheWay.isEmpty())
+            QVERIFY(writeFile(inTheWay, "in the way"));
         page("editor.insertText(0, 'Lost edit ')");
-        const QStringList boxes = save("Lost edit", &stored);
-        QFile::setPermissions(notebooks, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::remove(unreadable);
+        QStringList boxes;
+        {
+            std::unique_ptr<FileSizeLimit> sizeLimit;
+            if (fault == "size") {
+                sizeLimit = std::make_unique<FileSizeLimit>(rlim_t(limit));
+                QVERIFY(sizeLimit->isSet());
+            }
+            boxes = save("Lost edit", &stored);
+        }
+        QFile::remove(recording);
+        if (!inTheWay.isEmpty())
+            QVERIFY(QFile::remove(inTheWay));
 
         QVERIFY2(!boxes.contains(kSaved), qPrintable(boxes.join(", ")));
         QCOMPARE(boxes.size(), 1);   // the failure is told instead
