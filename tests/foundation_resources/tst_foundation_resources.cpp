@@ -122,6 +122,8 @@ private slots:
     void epubAssetsInstalledOnce();
     void notebookAssetsInstalledOnce();
     void existingFolderIsLeftAlone();
+    void unwritableUserFolderStillGivesPaths_data();
+    void unwritableUserFolderStillGivesPaths();
     void assetsLandInDataRootWithoutUser();
 
 private:
@@ -787,17 +789,50 @@ void TestFoundationResources::existingFolderIsLeftAlone()
     QCOMPARE(FileManager::copyNotebookEditorAssets(), userFolder() + "notebook/");
     QVERIFY(QDir(userFolder() + "epubengine").isEmpty());
     QVERIFY(QDir(userFolder() + "notebook").isEmpty());
+}
 
-    // A user folder that cannot be written still gives the paths.
-    UserTestAccess::setUsername(QStringLiteral("reader5"));
-    const QString locked = userFolder();
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const bool rootBypassesPermissions = QFileInfo(locked).isWritable();
-    QCOMPARE(FileManager::copyEpubEngineAssets(), locked + "epubengine");
-    QCOMPARE(FileManager::copyNotebookEditorAssets(), locked + "notebook/");
-    if (!rootBypassesPermissions)
-        QVERIFY(!QFile::exists(locked + "epubengine"));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+void TestFoundationResources::unwritableUserFolderStillGivesPaths_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("readOnly");   // otherwise a file stands where the user folder must be
+    QTest::newRow("a file in the user folder's place") << "reader6" << false;
+    QTest::newRow("read-only user folder") << "reader5" << true;
+}
+
+// A user folder that cannot be written still gives the paths, and nothing
+// is installed in it.
+void TestFoundationResources::unwritableUserFolderStillGivesPaths()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, readOnly);
+    UserTestAccess::setUsername(QString());
+    const QString locked = FileManager::getAppFolder() + user + "/";
+    if (readOnly) {
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(locked).isWritable()) {
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("file modes do not hold for root; the file in the folder's place stands for it");
+        }
+    } else {
+        QFile f(FileManager::getAppFolder() + user);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+    }
+    UserTestAccess::setUsername(user);
+    QCOMPARE(userFolder(), locked);
+    const QString engine = FileManager::copyEpubEngineAssets();
+    const QString editor = FileManager::copyNotebookEditorAssets();
+    const bool engineWritten = QFileInfo::exists(locked + "epubengine");
+    const bool editorWritten = QFileInfo::exists(locked + "notebook");
+    if (readOnly)
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    else
+        QVERIFY(QFile::remove(FileManager::getAppFolder() + user));
+    QCOMPARE(engine, locked + "epubengine");
+    QCOMPARE(editor, locked + "notebook/");
+    QVERIFY(!engineWritten);
+    QVERIFY(!editorWritten);
 }
 
 void TestFoundationResources::assetsLandInDataRootWithoutUser()
