@@ -610,10 +610,17 @@ void TestFoundationResources::articleMarkersRoundTrip()
     QCOMPARE(across.at(0).toObject().value("ranges").toArray().size(), 3);
     QCOMPARE(across.at(0).toObject().value("text").toString(), QStringLiteral("ond line he"));
 
-    // An empty stored form leaves no markers.
-    js(page, "try { deserializeMarkers(\"\"); } catch (e) {}");
-    QCOMPARE(js(page, "markers.length").toInt(), 0);
-    QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join('\n')));
+    // An article without markers is given an empty or no stored list: no
+    // markers, and no error in the page. A call that throws gives no answer.
+    for (const char *empty : {"\"\"", "", "null", "undefined", "\"[]\"", "\"null\"", "\"{}\""}) {
+        js(page, "deserializeMarkers(\"" + escaped + "\");");
+        QCOMPARE(js(page, "markers.length").toInt(), 2);
+        QCOMPARE(js(page, QStringLiteral("deserializeMarkers(%1); 'done'").arg(QLatin1String(empty))).toString(),
+                 QStringLiteral("done"));
+        QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join('\n')));
+        QCOMPARE(js(page, "markers.length").toInt(), 0);
+        QCOMPARE(js(page, "document.getElementsByClassName('uiWebviewHighlight').length").toInt(), 0);
+    }
 }
 
 void TestFoundationResources::articlePageFontsAndFootnotes()

@@ -321,7 +321,18 @@ function deserializeMarkers(serializedMarkers) {
     markerEnsureRangy();
     markers = [];
     removeHighlights();
-    var stored = JSON.parse(serializedMarkers);
+    // An article without markers has an empty or no stored list.
+    var stored = [];
+    if (typeof serializedMarkers === "string" && serializedMarkers.length) {
+        try {
+            stored = JSON.parse(serializedMarkers);
+        } catch (e) {
+            if (window.console)
+                console.log("deserializeMarkers(): the stored markers do not parse");
+        }
+    }
+    if (!(stored instanceof Array))
+        stored = [];
     var rebuilt = [];
     for (var i = 0; i < stored.length; ++i) {
         if (!stored[i] || typeof stored[i] !== "object")
