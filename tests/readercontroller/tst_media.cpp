@@ -4,9 +4,16 @@
 
 #include "foundation/messagebox.h"
 #include "readerscreen/extracontenticoncontainer.h"
+#include "readerscreen/gallerywidget.h"
 #include "reader/extracontentdefinition.h"
 
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,6 +39,86 @@ void closePlayerWindows()
     for (ExtraContentIconContainer *window : playerWindows())
         window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two galleries of the test's own on the first page of the book: one
+// without pictures, one with two pictures in the issue's extras.
+const int kEmptyGallery = 990001;
+const int kFullGallery = 990002;
+const QStringList kFullGalleryFiles = {QStringLiteral("gallery/media-test/uno.jpg"),
+                                       QStringLiteral("gallery/media-test/due.jpg")};
+
+QByteArray galleryDefinition(const QStringList &files)
+{
+    QJsonArray items;
+    for (const QString &file : files)
+        items << QJsonObject{{"fileName", file}, {"caption", QFileInfo(file).baseName()}, {"serverContent", false},
+                             {"baseUri", QString()}};
+    return QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
+}
+
+// Adds the test's galleries to the book's file (present) or takes them out.
+bool writeTestGalleries(bool present)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_media"));
+        db.setDatabaseName(FileManager::getIssueDbPath(ReaderFixture::issueCode()));
+        ok = db.open();
+        for (int id : {kEmptyGallery, kFullGallery}) {
+            for (const char *table : {"area", "extra_content"}) {
+                QSqlQuery remove(db);
+                ok = ok && remove.prepare(QStringLiteral("DELETE FROM %1 WHERE area_id = ?").arg(QLatin1String(table)));
+                remove.addBindValue(id);
+                ok = ok && remove.exec();
+            }
+        }
+        QSqlQuery page(db);
+        ok = ok && page.exec(QStringLiteral("SELECT id FROM page WHERE position = 1")) && page.next();
+        const QVariant pageId = page.value(0);
+        for (int id : {kEmptyGallery, kFullGallery}) {
+            if (!present)
+                break;
+            QSqlQuery area(db);
+            ok = ok && area.prepare(QStringLiteral("INSERT INTO area (area_id, type, x, y, width, height, x_norm, "
+                                                   "y_norm, page_id) VALUES (?, 'extra', 10, 10, 50, 50, ?, ?, ?)"));
+            area.addBindValue(id);
+            area.addBindValue(1.0 / 595);
+            area.addBindValue(1.0 / 842);
+            area.addBindValue(pageId);
+            ok = ok && area.exec();
+            QSqlQuery extra(db);
+            ok = ok && extra.prepare(QStringLiteral("INSERT INTO extra_content (area_id, page_id, title, caption, type, "
+                                                    "embedded, view_mode, definition, group_id, restricted, icon) "
+                                                    "VALUES (?, ?, ?, '', 'gallery', '1', 'thumbnail', ?, 0, '0', '')"));
+            extra.addBindValue(id);
+            extra.addBindValue(pageId);
+            extra.addBindValue(id == kEmptyGallery ? QStringLiteral("Galleria vuota") : QStringLiteral("Galleria piena"));
+            extra.addBindValue(QString::fromUtf8(galleryDefinition(id == kEmptyGallery ? QStringList() : kFullGalleryFiles)));
+            ok = ok && extra.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_media"));
+    if (!present || !ok)
+        return ok;
+    const QString extras = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const QString &file : kFullGalleryFiles) {
+        QDir().mkpath(QFileInfo(extras + file).path());
+        ok = ok && picture.save(extras + file, "JPG");
+    }
+    return ok;
+}
+
+GalleryWidget *galleryOf(ExtraContentIconContainer *window)
+{
+    for (QGraphicsItem *item : window->scene()->items()) {
+        if (auto *gallery = dynamic_cast<GalleryWidget *>(item))
+            return gallery;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -68,12 +155,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(f.start());
+        QVERIFY(writeTestGalleries(true));
         f.openIssue();
     }
     void cleanupTestCase()
     {
         closePlayerWindows();
         f.stop();
+        QVERIFY(writeTestGalleries(false));
     }
 
     void init() { closePlayerWindows(); }
@@ -119,17 +208,37 @@ private slots:
         QCOMPARE(inhibit.count(), 2);
     }
 
-    void aGalleryWithoutPicturesOpensNothing()
+    // A gallery opens in a window of its own with its pictures; one without
+    // pictures opens nothing.
+    void aGalleryOpensOnlyWithPictures_data()
     {
-        const QVariantMap area = firstArea(QStringLiteral("gallery"), true);
-        if (area.isEmpty())
-            QSKIP("the sample book has no embedded gallery");
-        TestSupport::LogRecorder log;
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("pictures");   // 0: no window
+        QTest::newRow("empty") << kEmptyGallery << 0;
+        QTest::newRow("full") << kFullGallery << int(kFullGalleryFiles.size());
+    }
+    void aGalleryOpensOnlyWithPictures()
+    {
+        QFETCH(int, id);
+        QFETCH(int, pictures);
+        const QVariantMap area = issue()->getArea(QString::number(id));
+        QCOMPARE(area.value("extra_type").toString(), QStringLiteral("gallery"));
+        QSignalSpy media(c(), &ReaderController::trackMultimedia_sig);
+        MessageBox::Recorder answers;
         emit f.screen()->areaClicked(area.value("id").toString());
-        if (log.contains(QStringLiteral("ReaderController::areaClicked() Empty gallery contents")))
+        QCOMPARE(answers.count(), 0);
+        QCOMPARE(media.count(), 1);
+        QCOMPARE(media.at(0).at(1).toString(), QStringLiteral("image"));
+        if (pictures == 0) {
             QVERIFY(playerWindows().isEmpty());
-        else
-            QCOMPARE(playerWindows().size(), 1);
+            return;
+        }
+        QCOMPARE(playerWindows().size(), 1);
+        GalleryWidget *gallery = galleryOf(playerWindows().first());
+        QVERIFY(gallery);
+        QCOMPARE(gallery->imageCount(), pictures);
+        QVERIFY(!gallery->isFileMissing());
+        QCOMPARE(gallery->currentCaption(), QStringLiteral("uno"));
         closePlayerWindows();
     }
 
