@@ -202,8 +202,8 @@ void TestSceneAreas::unexistingFileRelayed()
     Area *area = view.getAreas(PagePositionRight).first();
     auto *widget = dynamic_cast<GalleryWidget *>(area->childItems().value(0));
     QVERIFY(widget);
-    if (!widget->isFileMissing())
-        QSKIP("the gallery found its file");
+    // The fixture's issue does not exist: the gallery must see its file missing.
+    QVERIFY(widget->isFileMissing());
     click(&view, view.mapFromScene(area->sceneBoundingRect().center()));
     QCOMPARE(missing.count(), 1);
 }
