@@ -139,6 +139,7 @@ void Notifications::requestComplete(QNetworkReply *p_reply)
         return;
     if (p_reply->error() != QNetworkReply::NoError) {
         p_reply->deleteLater();
+        emit answerHandled(kind);
         return;
     }
     const Answer answer = parseAnswer(kind, p_reply->readAll());
@@ -169,4 +170,5 @@ void Notifications::requestComplete(QNetworkReply *p_reply)
     }
     // Refused by the server: nothing changes.
     p_reply->deleteLater();
+    emit answerHandled(kind);
 }

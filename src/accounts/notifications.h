@@ -52,6 +52,9 @@ public slots:
 signals:
     void newNotifications(QList<Notification> p_notifications);
     void notificationsCountRcvd(int count);
+    // An answer (or a failed request) of that kind has been handled, after
+    // the signals it gave.
+    void answerHandled(int kind);
 
 private slots:
     void sync();

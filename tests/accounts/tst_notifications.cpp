@@ -124,10 +124,11 @@ private slots:
         Notifications *n = Notifications::getInstance();
         QSignalSpy count(n, &Notifications::notificationsCountRcvd);
         QSignalSpy list(n, &Notifications::newNotifications);
+        QSignalSpy handled(n, &Notifications::answerHandled);
         TestSupport::LogRecorder log;
         n->sendRequest(kind);
-        QTRY_VERIFY(TestSupport::publisher().requests().size() > 1);
-        QTest::qWait(200);
+        QTRY_COMPARE(handled.count(), 1);
+        QCOMPARE(handled.at(0).at(0).toInt(), kind);
         QList<int> got;
         for (const auto &args : count)
             got << args.at(0).toInt();
@@ -150,8 +151,13 @@ private slots:
         n->sendRequest(Notifications::REQUEST_LIST);
         QVERIFY(list.wait(5000));
         answer(kListPath, "{\"Result\":\"OK\",\"notifications\":[]}", 500);
+        QSignalSpy handled(n, &Notifications::answerHandled);
+        const size_t requestsBefore = TestSupport::publisher().requests().size();
         n->sendRequest(Notifications::REQUEST_LIST);
-        QTest::qWait(300);
+        QTRY_COMPARE(handled.count(), 1);
+        QCOMPARE(handled.at(0).at(0).toInt(), int(Notifications::REQUEST_LIST));
+        QCOMPARE(TestSupport::publisher().requests().size(), requestsBefore + 1);
+        QCOMPARE(QString::fromStdString(TestSupport::publisher().requests().back().path), QString::fromStdString(kListPath));
         QCOMPARE(n->notifications().size(), 2);
         QCOMPARE(n->count(), 2);
         answer("/cm/notifiche/resetNews", "{\"Result\":\"OK\"}");
