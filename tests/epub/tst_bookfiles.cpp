@@ -81,13 +81,15 @@ class TestBookFiles : public QObject
     }
 
     // Waits until the picture of that id has finished loading, one way or
-    // the other; returns its natural width (0 when nothing came).
-    int pictureWidth(const QString &id)
+    // the other, and gives its natural width (0 when nothing came); false
+    // when it has not finished in time, which is not the same as blocked.
+    bool pictureFinished(const QString &id, int *width)
     {
         const QString done = QStringLiteral("document.getElementById('%1').complete").arg(id);
-        TestSupport::waitUntil([&] { return js(done).toBool(); }, 5000);
-        QTest::qWait(100);
-        return js(QStringLiteral("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+        if (!TestSupport::waitUntil([&] { return js(done).toBool(); }, 5000))
+            return false;
+        *width = js(QStringLiteral("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+        return true;
     }
 
 private slots:
@@ -121,7 +123,9 @@ private slots:
         QVERIFY(twin.contains("images/pic.png"));
         QVERIFY(!twin.contains("bookScript"));
         QVERIFY(!twin.contains("onerror"));
-        QCOMPARE(pictureWidth("probe"), 0);
+        int width = -1;
+        QVERIFY(pictureFinished("probe", &width));
+        QCOMPARE(width, 0);
         QCOMPARE(js("typeof window.bookScript").toString(), QString("undefined"));
         QCOMPARE(js("typeof isFirstPage").toString(), QString("function"));
         QCOMPARE(js("typeof jQuery").toString(), QString("function"));
@@ -132,7 +136,9 @@ private slots:
     {
         QCOMPARE(js("getComputedStyle(document.getElementById('styled')).color").toString(),
                  QString("rgb(1, 2, 3)"));
-        QCOMPARE(pictureWidth("own"), 12);
+        int width = -1;
+        QVERIFY(pictureFinished("own", &width));
+        QCOMPARE(width, 12);
     }
 
     // What a script of the page (for instance one left in a twin written by
@@ -157,10 +163,13 @@ private slots:
                                  .toString();
         QVERIFY2(!text.contains(secretText()), qPrintable(text));
 
-        js(QStringLiteral("(function(){ var f = document.createElement('iframe'); f.id = 'peek'; f.src = '%1';"
-                          " document.body.appendChild(f); })()")
+        // The frame's load ends one way or the other; only then does an empty
+        // frame mean that nothing was read.
+        js(QStringLiteral("(function(){ var f = document.createElement('iframe'); f.id = 'peek';"
+                          " window.peekEnded = false; f.onload = function () { window.peekEnded = true; };"
+                          " f.src = '%1'; document.body.appendChild(f); })()")
                .arg(url));
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(js("window.peekEnded").toBool(), 10000);
         const QString framed = js("(function(){ try { var d = document.getElementById('peek').contentDocument;"
                                   " return d && d.documentElement ? d.documentElement.textContent : ''; }"
                                   " catch (e) { return ''; } })()")
@@ -190,9 +199,16 @@ private slots:
             url = "images/link.png";
         }
         js(QStringLiteral("(function(){ var i = document.createElement('img'); i.id = 'steal';"
+                          " window.stealEnd = ''; i.onload = function () { window.stealEnd = 'load'; };"
+                          " i.onerror = function () { window.stealEnd = 'error'; };"
                           " i.src = '%1'; document.body.appendChild(i); })()")
                .arg(url));
-        QCOMPARE(pictureWidth("steal"), 0);
+        // Blocked, not merely unfinished: the load ended, in an error.
+        QTRY_VERIFY_WITH_TIMEOUT(!js("window.stealEnd").toString().isEmpty(), 10000);
+        QCOMPARE(js("window.stealEnd").toString(), QStringLiteral("error"));
+        int width = -1;
+        QVERIFY(pictureFinished("steal", &width));
+        QCOMPARE(width, 0);
         js("document.body.removeChild(document.getElementById('steal'))");
     }
 };
