@@ -197,6 +197,39 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // A notebook shared by another user reaches the preview without its
+    // scripts and event handlers.
+    void aSharedNotebookRunsNothing()
+    {
+        const QString file = FileManager::getNotebooksFolder() + "b-other/index.html";
+        QFile page(file);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray original = page.readAll();
+        page.close();
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("<p>shared</p><img src=\"nowhere.png\" onerror=\"document.title='ran'\">"
+                   "<script>document.title='ran';</script><a href=\"javascript:alert(1)\">x</a>");
+        page.close();
+        {
+            NoteWidget viewer(itemOf("b-other"), false);
+            const QString contents = viewer.notebookContents();
+            QVERIFY2(!contents.contains("onerror", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY2(!contents.contains("<script", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY2(!contents.contains("javascript:", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY(contents.contains("shared"));
+            QWebView *view = viewer.webView();
+            viewer.show();
+            QSignalSpy loaded(view, &QWebView::loadFinished);
+            QVERIFY(loaded.count() > 0 || loaded.wait(10000));
+            QWebFrame *frame = view->page()->mainFrame();
+            QCOMPARE(frame->evaluateJavaScript("document.querySelectorAll('[onerror]').length").toInt(), 0);
+            QVERIFY(frame->toPlainText().contains("shared"));
+        }
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(original);
+        page.close();
+    }
+
     void vocalNotePlaysFromACopy()
     {
         const QString folder = FileManager::getIssueFolder(kIssue) + "vocalNotes/";
