@@ -16,7 +16,6 @@
 #include "readerscreen/videowidget.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -142,6 +141,7 @@ void ReaderController::openSlide(const QVariantMap &area)
     QString address;
     if (!item.value(QStringLiteral("serverContent")).toBool())
         address = item.value(QStringLiteral("baseUri")).toString();
+    // Only a web address leaves for the desktop's handler.
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        LinkGuard::open(QUrl(address, QUrl::TolerantMode));
 }
