@@ -15,6 +15,8 @@
 #include "usercontents/screencapture.h"
 
 #include <QLabel>
+#include <QMediaContent>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -238,16 +240,31 @@ private slots:
         QVERIFY(audio.open(QIODevice::WriteOnly));
         audio.write(QByteArray(2048, '\0'));
         audio.close();
-        const QString copy = audio.fileName() + ".mp3";
+        // A file already under the fixed name is neither played nor removed.
+        const QString fixedName = audio.fileName() + ".mp3";
+        QFile earlier(fixedName);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("someone else's file");
+        earlier.close();
+        QString copy;
         {
             NoteWidget viewer(itemOf("v-own"), false);
             QVERIFY(viewer.player());
             viewer.findChild<QPushButton *>("playButton")->click();
-            QCOMPARE(viewer.playCopyPath(), copy);
+            copy = viewer.playCopyPath();
+            QVERIFY(copy.startsWith(audio.fileName() + "."));
+            QVERIFY(copy.endsWith(".mp3"));
+            QVERIFY(copy != fixedName);
             QVERIFY(QFile::exists(copy));
+            QCOMPARE(QFileInfo(copy).size(), qint64(2048));
+            QCOMPARE(viewer.player()->media().request().url(), QUrl::fromLocalFile(copy));
         }
         QVERIFY(!QFile::exists(copy));  // removed with the viewer
         QVERIFY(QFile::exists(audio.fileName()));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("someone else's file"));
+        earlier.close();
+        QVERIFY(earlier.remove());
         // Without its file the player does not start.
         QVERIFY(audio.remove());
         NoteWidget viewer(itemOf("v-own"), false);

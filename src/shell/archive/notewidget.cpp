@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -459,9 +460,25 @@ void NoteWidget::mediaPlayerPlaySlot()
     QString source = audioFile;
     if (QFileInfo(audioFile).fileName().startsWith(QLatin1String("vocalNote"))) {
         // A recorded vocal note is played from a copy with the player's
-        // extension; an earlier copy left behind is played as it is.
-        playCopy = audioFile + QStringLiteral(".mp3");
-        QFile::copy(audioFile, playCopy);
+        // extension, made new by this run under a name of its own: no file
+        // already there is played or removed in its place.
+        removePlayCopy();
+        QTemporaryFile copy(audioFile + QStringLiteral(".XXXXXX.mp3"));
+        copy.setAutoRemove(false);
+        QFile original(audioFile);
+        if (!copy.open() || !original.open(QIODevice::ReadOnly)) {
+            qWarning() << "NoteWidget::mediaPlayerPlaySlot() Unable to copy the vocal note to play it";
+            copy.remove();
+            return;
+        }
+        const QByteArray bytes = original.readAll();
+        if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+            qWarning() << "NoteWidget::mediaPlayerPlaySlot() Unable to copy the vocal note to play it";
+            copy.remove();
+            return;
+        }
+        copy.close();
+        playCopy = copy.fileName();
         source = playCopy;
     }
     m_player->setMedia(QUrl::fromLocalFile(source));
