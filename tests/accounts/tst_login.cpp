@@ -41,13 +41,14 @@ QByteArray readFile(const QString &path)
 
 // A login route that accepts every name and password, with the given names
 // and class-platform cookie value.
-void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string())
+void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string(),
+                      const QString &token = QStringLiteral("tok-anyone-123"))
 {
     TestSupport::publisher().handle(S::Tls, M::Post, kLoginPath,
-                                [firstName, teacherCookie](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                [firstName, teacherCookie, token](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         if (!teacherCookie.empty())
             res.set_header("Set-Cookie", std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
-        QJsonObject o{{QStringLiteral("token"), QStringLiteral("tok-anyone-123")},
+        QJsonObject o{{QStringLiteral("token"), token},
                       {QStringLiteral("name"), firstName},
                       {QStringLiteral("surname"), QStringLiteral("Ünal")},
                       {QStringLiteral("sex"), QStringLiteral("F")}};
@@ -599,6 +600,30 @@ private slots:
         QCOMPARE(user->getUsername(), name);
         QCOMPARE(user->getPassword(), password);
         QCOMPARE(user->getUserData().firstName, QStringLiteral("Zoë \"Z\""));
+    }
+
+    // The token and the target go into the cookie-token address as query
+    // values: their "&", "=", "#" and blanks add no field and cut nothing.
+    void cookieTokenUrlEncodesItsValues()
+    {
+        const QString token = QStringLiteral("t&k=1#x y+z");
+        acceptEveryLogin(QStringLiteral("Zoë"), std::string(), token);
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("secret"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(SSO::getInstance()->getToken(), token);
+        const QString target = QStringLiteral("https://site.example/a?b=1&c=2#top");
+        const QUrl url(SSO::getInstance()->buildCookieTokenUrl(target), QUrl::TolerantMode);
+        QVERIFY(url.isValid());
+        QVERIFY(!url.hasFragment());
+        QCOMPARE(url.path(), QStringLiteral("/sibrelo/servizi/cookie-token.action"));
+        const QStringList fields = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(0), QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+        QCOMPARE(QUrl::fromPercentEncoding(fields.at(1).toLatin1()), target);
     }
 
     void loadCredentialsReasons_data()
