@@ -5,6 +5,9 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "accounts/usercatalog.h"
+#include "foundation/cryptoprovider.h"
+#include "foundation/editionconfig.h"
+#include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
 
 #include <QDateTime>
@@ -626,6 +629,68 @@ private slots:
         QCOMPARE(QUrl::fromPercentEncoding(fields.at(1).toLatin1()), target);
     }
 
+    // The stored login file has a random IV per write: it is not the
+    // zero-IV ciphertext of its text, and a second write differs.
+    void credentialsFileHasARandomIv()
+    {
+        if (User::keepsLoginInKeyring())
+            QSKIP("a keyring runs here: the login is not kept in the file");
+        acceptEveryLogin();
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("pass-word"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        const QByteArray stored = readFile(credentialsPath());
+        QVERIFY(stored.startsWith(CryptoProvider::storedHeader()));
+        const QByteArray plain = CryptoProvider::decryptStored(stored, EditionConfig::getCryptoKey());
+        QVERIFY(plain.contains("pass-word"));
+        QVERIFY(!stored.contains(encipher(plain)));
+        QVERIFY(CryptoProvider::encryptStored(plain, EditionConfig::getCryptoKey()) != stored);
+        QCOMPARE(AccountsFixture::unixMode(credentialsPath()), 0600);
+    }
+
+    // Where a keyring runs the login lives there and not in the file; a file
+    // of an earlier run moves into the keyring when it is read.
+    void credentialsInTheKeyring()
+    {
+        SecretStore::useMemoryStoreForTests(true);
+        acceptEveryLogin();
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QVERIFY(User::keepsLoginInKeyring());
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("pass-word"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(User::hasStoredLogin());
+        User::destroy();
+        TestSupport::setProbeOffline(true);
+        user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QCOMPARE(user->getUsername(), QStringLiteral("someone"));
+        QCOMPARE(user->getPassword(), QStringLiteral("pass-word"));
+        User::deleteCredentials();
+        QVERIFY(!User::hasStoredLogin());
+        User::destroy();
+
+        // A file of the earlier form is read and moved.
+        QFile old(credentialsPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(encipher("{\"name\": \"earlier\", \"password\": \"old-pass\"}"));
+        old.close();
+        user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QCOMPARE(user->getUsername(), QStringLiteral("earlier"));
+        QCOMPARE(user->getPassword(), QStringLiteral("old-pass"));
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(User::hasStoredLogin());
+        User::deleteCredentials();
+        SecretStore::useMemoryStoreForTests(false);
+    }
+
     void loadCredentialsReasons_data()
     {
         QTest::addColumn<QByteArray>("plain");    // enciphered before writing; empty: raw garbage
@@ -713,8 +778,6 @@ private:
     static QByteArray encipher(const QByteArray &plain);
 };
 
-#include "foundation/cryptoprovider.h"
-#include "foundation/editionconfig.h"
 #include "samplepublisher/account_routes.h"
 
 void TestLogin::registerAccountRoutesAgain()
