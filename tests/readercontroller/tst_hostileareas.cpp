@@ -8,6 +8,7 @@
 #include "foundation/messagebox.h"
 #include "foundation/safewebview.h"
 #include "reader/extracontentdefinition.h"
+#include "samplepublisher/demodata.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWebFrame>
@@ -121,6 +123,14 @@ private slots:
         f.controller->reset();
         f.window->setCentralWidget(f.controller->getMainWidget());
         f.window->show();
+        // A login: the names and the cookies of a real session.
+        User *user = User::getInstance();
+        if (!user->isLoggedIn()) {
+            QSignalSpy loggedIn(user, &User::loggedIn);
+            user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+            QVERIFY(loggedIn.wait(20000) || !loggedIn.isEmpty());
+            QVERIFY(loggedIn.last().at(0).toBool());
+        }
         // A file of the user's beside the book, and one in the issue's folder.
         QVERIFY(QDir().mkpath(extras()));
         QFile outside(FileManager::getIssueFolder(kCode) + QStringLiteral("outside.txt"));
@@ -289,10 +299,17 @@ private slots:
         const QString id = areaOf(QStringLiteral("quizora"));
         if (id.isEmpty())
             QSKIP("the sample book has no digital test");
-        User::getInstance()->setTeacher(true);
+        // A teacher's login (made in initTestCase).
+        User *user = User::getInstance();
+        QVERIFY(user->isLoggedIn());
+        user->setTeacher(true);
         MessageBox::Recorder answers;
-        answers.enqueue(MessageBox::Answer::pick(0)); // Assign
+        answers.setDefault([](const MessageBox::Request &r) {
+            return MessageBox::Answer::pick(r.buttons.indexOf(QStringLiteral("Assign")));
+        });
         emit f.screen()->areaClicked(id);
+        QCOMPARE(answers.count(MessageBox::Kind::Choice), 1);
+        QVERIFY(answers.requests().at(0).buttons.contains(QStringLiteral("Assign")));
         SafeWebView *view = visibleWebView();
         QVERIFY(view);
         QWebPage *assignment = view->page();
