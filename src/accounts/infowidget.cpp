@@ -1,6 +1,7 @@
 #include "accounts/infowidget.h"
 
 #include "accounts/notificationswidget.h"
+#include "foundation/safewebview.h"
 
 #include <QFile>
 #include <QPalette>
@@ -19,7 +20,8 @@ InfoWidget::InfoWidget(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFixedSize(800, 600);
 
-    m_webView = new QWebView(this);
+    // The page is written in place without a base: it reads no local file.
+    m_webView = new SafeWebView(this);
     m_closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
     m_notifications = new NotificationsWidget();
     m_notifications->hide();

@@ -407,7 +407,10 @@ CustomCookieJar *SSO::getCookieJar() const
 
 QString SSO::buildCookieTokenUrl(const QString &url) const
 {
-    return m_cookieTokenUrl + QStringLiteral("?token=") + m_token + QStringLiteral("&&") + url;
+    // Both go in as query values: a "&", "#" or "=" of theirs can neither
+    // add a field nor cut the address.
+    return m_cookieTokenUrl + QStringLiteral("?token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_token))
+           + QStringLiteral("&&") + QString::fromLatin1(QUrl::toPercentEncoding(url));
 }
 
 void SSO::loadTeacherFlagFromCookie()

@@ -10,6 +10,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
+#include "platform/secretstore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,18 @@ QString jsonString(const QString &value)
 QString credentialsPath()
 {
     return FileManager::getAppFolder() + FileManager::getCredentialsFileName();
+}
+
+// Where the desktop's keyring keeps the stored login: one entry per data
+// folder, under the program's name.
+QString keyringService()
+{
+    return EditionConfig::getAppTitle();
+}
+
+QString keyringKey()
+{
+    return QStringLiteral("credentials:") + FileManager::getAppFolder();
 }
 
 } // namespace
@@ -233,17 +246,27 @@ bool User::loadCredentials()
 {
     const QString path = credentialsPath();
     const char *context = "User::loadCredentials() Could not load credentials from file";
-    QFile file(path);
-    if (!file.exists()) {
-        qWarning() << context << path << "(file doesn't exist)";
-        return false;
+    const bool keyring = SecretStore::isAvailable();
+    QByteArray plain;
+    bool fromFile = false;
+    QString kept;
+    if (keyring && SecretStore::read(keyringService(), keyringKey(), &kept)) {
+        plain = kept.toUtf8();
+    } else {
+        QFile file(path);
+        if (!file.exists()) {
+            qWarning() << context << path << "(file doesn't exist)";
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning() << context << path << "(file likely empty)";
+            return false;
+        }
+        // Both forms of the file: with a random IV, and the earlier one.
+        plain = CryptoProvider::decryptStored(file.readAll(), EditionConfig::getCryptoKey());
+        file.close();
+        fromFile = true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << context << path << "(file likely empty)";
-        return false;
-    }
-    const QByteArray plain = CryptoProvider::decrypt(file.readAll(), EditionConfig::getCryptoKey());
-    file.close();
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
     if (doc.isNull()) {
         qWarning() << context << path << "(file likely empty)";
@@ -261,11 +284,29 @@ bool User::loadCredentials()
     }
     username = storedName;
     password = object.value(QStringLiteral("password")).toString();
+    // A login kept in the file moves into the keyring once one runs.
+    if (fromFile && keyring)
+        saveCredentials();
     return true;
+}
+
+bool User::keepsLoginInKeyring()
+{
+    return SecretStore::isAvailable();
+}
+
+bool User::hasStoredLogin()
+{
+    QString kept;
+    if (SecretStore::isAvailable() && SecretStore::read(keyringService(), keyringKey(), &kept))
+        return true;
+    return QFile::exists(credentialsPath());
 }
 
 void User::deleteCredentials()
 {
+    if (SecretStore::isAvailable())
+        SecretStore::remove(keyringService(), keyringKey());
     const QString path = credentialsPath();
     if (QFile::exists(path))
         QFile::remove(path);
@@ -327,7 +368,16 @@ void User::saveCredentials()
     const QString path = credentialsPath();
     const QString text = QStringLiteral("{   \"name\": ") + jsonString(username) + QStringLiteral(",    \"password\": ")
         + jsonString(password) + QStringLiteral("}");
-    const QByteArray cipher = CryptoProvider::encrypt(text.toUtf8(), EditionConfig::getCryptoKey());
+    // The desktop's keyring where one runs; then no copy stays in the file.
+    if (SecretStore::isAvailable()) {
+        if (SecretStore::write(keyringService(), keyringKey(), text)) {
+            if (QFile::exists(path) && !QFile::remove(path))
+                qWarning() << "User::saveCredentials() Unable to remove the earlier file" << path;
+            return;
+        }
+        qWarning() << "User::saveCredentials() The keyring refused the login; it is kept in the file";
+    }
+    const QByteArray cipher = CryptoProvider::encryptStored(text.toUtf8(), EditionConfig::getCryptoKey());
     if (cipher.isEmpty()) {
         qWarning() << "User::saveCredentials() Unable to encipher the credentials";
         return;

@@ -16,8 +16,9 @@ Q_DECLARE_METATYPE(UserData)
 // It knows which user name is logged in, whether a valid login exists
 // (online through the login service, or offline through the account files
 // of the last successful login on this computer), the user's name data and
-// the teacher right. It owns the account files "credentials.json" (the
-// remembered login, enciphered, in the data folder) and, in the user folder,
+// the teacher right. It owns the remembered login (in the desktop's keyring
+// where a Secret Service runs, otherwise the account file "credentials.json",
+// enciphered with a random IV per write, in the data folder) and, in the user folder,
 // "user.dat" (name data) and "cred.dat" (a salted, slow password digest for
 // offline logins, see accounts/passworddigest.h); all of them owner-only.
 //
@@ -44,6 +45,11 @@ public:
     void logout();
     bool loadCredentials();
     static void deleteCredentials();
+    // True when the stored login lives in the desktop's keyring (a Secret
+    // Service runs), false when it lives in "credentials.json".
+    static bool keepsLoginInKeyring();
+    // True when a login is stored (in the keyring or in the file).
+    static bool hasStoredLogin();
 
 signals:
     void ready();

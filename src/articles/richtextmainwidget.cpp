@@ -10,8 +10,10 @@
 #include "foundation/editionconfig.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,8 +45,9 @@ void RichtextMainWidget::init()
     m_left_bar = new RichtextLateralBar(0, false, this);
     m_right_bar = new RichtextLateralBar(1, false, this);
     m_marker_toolbar = new RichtextMarkerToolbar(this);
-    m_web_view = new QWebView(this);
-    m_web_view->setPage(new LoggingWebPage(m_web_view));
+    // The article reads the files of its own issue's articles folder (given
+    // with each article) and the page engine of the resources.
+    m_web_view = new SafeWebView(this);
     m_slider_area = new QScrollArea(this);
     m_slider_strip = new QWidget(m_slider_area);
     m_slider_layout = new QHBoxLayout(m_slider_strip);
@@ -130,6 +133,9 @@ void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl, co
     m_fragment = fragment;
     m_html = html;
     m_base_url = QUrl(baseUrl, QUrl::TolerantMode);
+    if (auto *view = qobject_cast<SafeWebView *>(m_web_view))
+        view->setAllowedFolders(m_base_url.isLocalFile() ? QStringList{QDir::cleanPath(m_base_url.toLocalFile())}
+                                                         : QStringList());
     if (m_web_view)
         m_web_view->setHtml(m_html, m_base_url);
 }

@@ -9,9 +9,9 @@
 #include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -57,7 +57,8 @@ EPubView::EPubView(QWidget *parent)
     m_index->hide();
     connect(m_index, &EPubIndex::itemClicked, this, &EPubView::indexSelection_slot);
 
-    m_web_view = new QWebView;
+    auto *view = new SafeWebView;
+    m_web_view = view;
     // A widget does not own its style: this view keeps it, and deletes it
     // after the web view.
     auto *webStyle = new EPubWebStyle;
@@ -76,14 +77,13 @@ EPubView::EPubView(QWidget *parent)
     // A book page reads only the files of its own book and of the page
     // engine (see `show`); its own scripts are removed when its twin is
     // written, and local pages get no access to other local addresses.
-    m_file_access = new LocalFileAccessManager(m_web_page);
-    m_web_page->setNetworkAccessManager(m_file_access);
+    m_file_access = SafeWeb::secure(m_web_page, QStringList());
     m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
     m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
     m_web_page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     m_web_page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     connect(m_web_page, &LoggingWebPage::alert, this, &EPubView::alertReceived_slot);
-    m_web_view->setPage(m_web_page);
+    view->setPage(m_web_page);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -243,11 +243,7 @@ void EPubView::urlClicked_slot(const QUrl &p_url, bool p_from_index)
 {
     if (!p_url.isLocalFile()) {
         // Only web and mail links leave the program for the system's handler.
-        const QString scheme = p_url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-            QDesktopServices::openUrl(p_url);
-        else
-            qWarning() << "EPubView::urlClicked_slot() Refused link" << p_url.toString(QUrl::RemoveQuery);
+        LinkGuard::open(p_url, LinkGuard::Mail::Allowed);
         return;
     }
     QString path = p_from_index ? p_url.toString(QUrl::RemoveScheme | QUrl::RemoveFragment)

@@ -21,6 +21,13 @@ public:
     static QByteArray encrypt(const QByteArray &data, const QByteArray &key);
     static QByteArray decrypt(const QByteArray &data, const QByteArray &key);
 
+    // The stored login's form: a header, a random IV made for this call and
+    // the AES-128-CBC ciphertext under it, so that two writes of one text
+    // differ. decryptStored also reads the earlier form (zero IV, no header).
+    static QByteArray encryptStored(const QByteArray &data, const QByteArray &key);
+    static QByteArray decryptStored(const QByteArray &data, const QByteArray &key);
+    static QByteArray storedHeader();
+
     // Triple-DES, ECB mode, PKCS#7 padding, 24-byte key.
     static QByteArray encrypt3Des(const QByteArray &data, const QByteArray &key);
 

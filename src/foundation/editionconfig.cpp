@@ -171,7 +171,8 @@ QString getPlatform() { return QStringLiteral("ios"); }
 QString getProductionType() { return QStringLiteral("production"); }
 QString getTestType() { return QStringLiteral("test"); }
 QString getDeviceId() { return QStringLiteral("desktop"); }
-QString getUpdateServerUrl() { return QStringLiteral("http://") + contentServerHost(); }
+// The answer names the address the user downloads from: it comes over TLS.
+QString getUpdateServerUrl() { return QStringLiteral("https://") + updateServerHost(); }
 QString getVersionCheckPath() { return QStringLiteral("versioncheck"); }
 QString getAppTypeName() { return QStringLiteral("DURONA_desktop"); }
 QString getAppVersion() { return QStringLiteral("2.5.8"); }
@@ -197,6 +198,7 @@ QString classPlatformHost() { return text("CLASS_PLATFORM_HOST", QLatin1String(k
 QString searchServiceHost() { return text("SEARCH_SERVICE_HOST", QLatin1String(kDefaultPlainHost)); }
 QString editionSiteHost() { return text("EDITION_SITE_HOST", QLatin1String(kDefaultTlsHost)); }
 QString accountSiteHost() { return text("ACCOUNT_SITE_HOST", QLatin1String(kDefaultPlainHost)); }
+QString updateServerHost() { return text("UPDATE_SERVER_HOST", QLatin1String(kDefaultTlsHost)); }
 QString analyticsServiceHost() { return text("ANALYTICS_SERVICE_HOST", QLatin1String(kDefaultPlainHost)); }
 QString onlineProbeUrl()
 {

@@ -55,6 +55,7 @@ QString searchServiceHost();   // SEARCH_SERVICE_HOST
 QString editionSiteHost();     // EDITION_SITE_HOST (https)
 QString accountSiteHost();     // ACCOUNT_SITE_HOST
 QString analyticsServiceHost();// ANALYTICS_SERVICE_HOST
+QString updateServerHost();    // UPDATE_SERVER_HOST (https)
 QString onlineProbeUrl();      // ONLINE_PROBE_URL (a whole URL)
 QString ssoProviderId();       // SSO_PROVIDER_ID
 QString searchAccountPassword(); // SEARCH_ACCOUNT_PASSWORD

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkRequest>
 #include <QWebFrame>
 #include <QWebSettings>
 
@@ -68,6 +69,26 @@ bool LoggingWebPage::isOwnPage(const QUrl &url)
     const QString root = cleanLocalPath(FileManager::getAppFolder());
     const QString path = cleanLocalPath(local);
     return path.startsWith(root + QLatin1Char('/'));
+}
+
+bool LoggingWebPage::mayNavigate(const QUrl &url)
+{
+    static const QStringList schemes{QString(),           QStringLiteral("http"), QStringLiteral("https"),
+                                     QStringLiteral("file"), QStringLiteral("qrc"), QStringLiteral("about"),
+                                     QStringLiteral("data")};
+    return schemes.contains(url.scheme().toLower());
+}
+
+bool LoggingWebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
+{
+    // A link that the page delegates goes to its view's handler instead.
+    const bool delegated = type == NavigationTypeLinkClicked && linkDelegationPolicy() != DontDelegateLinks;
+    if (!delegated && !mayNavigate(request.url())) {
+        qWarning() << "LoggingWebPage::acceptNavigationRequest() Refused address"
+                   << request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        return false;
+    }
+    return QWebPage::acceptNavigationRequest(frame, request, type);
 }
 
 void LoggingWebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)

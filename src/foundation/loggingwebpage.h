@@ -12,7 +12,9 @@ class QWebFrame;
 // tree or from the data folder) may talk to it this way; alerts of any other
 // origin are dropped. Requests carry the edition's application type name in
 // their user agent. Plugins start off (a page that needs them turns them on);
-// developer extras are on in debug builds only.
+// developer extras are on in debug builds only. A frame goes only to web,
+// local, in-place and resource addresses: any other scheme is refused (such
+// links leave the program, if at all, through LinkGuard).
 class LoggingWebPage : public QWebPage
 {
     Q_OBJECT
@@ -22,11 +24,14 @@ public:
     // True for the addresses whose pages may raise alerts: "qrc:" resources
     // and "file:" paths inside the data folder.
     static bool isOwnPage(const QUrl &url);
+    // True for the addresses a frame of the page may load.
+    static bool mayNavigate(const QUrl &url);
 
 signals:
     void alert(QString message);
 
 protected:
+    bool acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type) override;
     void javaScriptAlert(QWebFrame *frame, const QString &msg) override;
     void javaScriptConsoleMessage(const QString &message, int lineNumber, const QString &sourceID) override;
     QString userAgentForUrl(const QUrl &url) const override;

@@ -5,6 +5,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
 #include "notebook/insertelementwidget.h"
@@ -96,7 +97,9 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent) : QWidget(parent)
     }
     pageText.replace(QStringLiteral("%%QUILL_BASE_PATH%%"), assets);
 
-    m_webView = new QWebView(this);
+    // The editor reads its own engine and the images of the notebook being edited.
+    auto *view = new SafeWebView(this, {assets, FileManager::getNotebooksTmpFolder()});
+    m_webView = view;
     m_webPage = new LoggingWebPage(this);
 
     m_insertElementWidget = new InsertElementWidget;
@@ -107,7 +110,7 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent) : QWidget(parent)
     auto *style = new CustomStyle;
     style->setParent(m_webView); // a widget does not own its style
     m_webView->setStyle(style);
-    m_webView->setPage(m_webPage);
+    view->setPage(m_webPage);
     // Relative image names of the page resolve in the editing folder.
     m_webView->setHtml(pageText, QUrl::fromLocalFile(FileManager::getNotebooksTmpFolder()));
 

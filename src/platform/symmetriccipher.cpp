@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace SymmetricCipher {
@@ -23,20 +24,24 @@ struct ContextFree {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-QByteArray run(Algorithm algorithm, const QByteArray &data, const QByteArray &key, bool encrypting, bool *ok)
+QByteArray run(Algorithm algorithm, const QByteArray &data, const QByteArray &key, bool encrypting, bool *ok,
+               const QByteArray &givenIv = QByteArray())
 {
     if (ok)
         *ok = false;
     const EVP_CIPHER *cipher = cipherOf(algorithm);
     if (!cipher || key.size() < keyLength(algorithm))
         return QByteArray();
+    if (!givenIv.isEmpty() && givenIv.size() != blockLength(algorithm))
+        return QByteArray();
 
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
         return QByteArray();
 
-    // A zero IV; ECB ignores it.
-    const unsigned char iv[16] = {};
+    // A zero IV unless one is given; ECB ignores it.
+    unsigned char iv[16] = {};
+    std::copy(givenIv.constBegin(), givenIv.constEnd(), reinterpret_cast<char *>(iv));
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, iv, encrypting ? 1 : 0) != 1)
         return QByteArray();
@@ -82,6 +87,22 @@ QByteArray encrypt(Algorithm algorithm, const QByteArray &data, const QByteArray
 QByteArray decrypt(Algorithm algorithm, const QByteArray &data, const QByteArray &key, bool *ok)
 {
     return run(algorithm, data, key, false, ok);
+}
+
+QByteArray encryptWithIv(Algorithm algorithm, const QByteArray &data, const QByteArray &key, const QByteArray &iv,
+                         bool *ok)
+{
+    if (ok)
+        *ok = false;
+    return iv.isEmpty() ? QByteArray() : run(algorithm, data, key, true, ok, iv);
+}
+
+QByteArray decryptWithIv(Algorithm algorithm, const QByteArray &data, const QByteArray &key, const QByteArray &iv,
+                         bool *ok)
+{
+    if (ok)
+        *ok = false;
+    return iv.isEmpty() ? QByteArray() : run(algorithm, data, key, false, ok, iv);
 }
 
 } // namespace SymmetricCipher

@@ -26,6 +26,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class QWebView;
+class SafeWebView;
 class QWidget;
 class ReaderMainWidget;
 class ReaderToolBar;
@@ -232,6 +233,8 @@ private:
     void openVideo(const QVariantMap &area);
     void openGallery(const QVariantMap &area);
     void openHtml(const QVariantMap &area);
+    // The test web view with its own page, reading only the given folders.
+    SafeWebView *testView(const QStringList &folders);
     void openAudio(const QVariantMap &area);
     void openSlide(const QVariantMap &area);
     void openGroup(const QVariantMap &area);
@@ -288,7 +291,7 @@ private:
     int pagesBeforeZoom = 0;
     int pagesAfter100 = 1;
     int pagesAfterZoom = 1;
-    QWebView *testWebView = nullptr;
+    SafeWebView *testWebView = nullptr;
     LoggingWebPage *testWebPage = nullptr;
     QTimer *searchTimer = nullptr;
     QMessageBox *pdfDownloadBox = nullptr;

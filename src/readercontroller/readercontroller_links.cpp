@@ -8,11 +8,12 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "reader/extracontentdefinition.h"
 #include "readerscreen/readermainwidget.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,23 @@ struct StampFields {
         return !username.isEmpty() && !firstname.isEmpty() && !lastname.isEmpty() && !issueCode.isEmpty()
                && !fileName.isEmpty();
     }
+    // The names of the empty fields, for the log: the user's names are not
+    // written there.
+    QString emptyFields(const QString &fileName) const
+    {
+        QStringList names;
+        if (username.isEmpty())
+            names << QStringLiteral("username");
+        if (firstname.isEmpty())
+            names << QStringLiteral("firstname");
+        if (lastname.isEmpty())
+            names << QStringLiteral("lastname");
+        if (issueCode.isEmpty())
+            names << QStringLiteral("issue code");
+        if (fileName.isEmpty())
+            names << QStringLiteral("file name");
+        return names.join(QStringLiteral(", "));
+    }
     QString address(const QString &fileName) const
     {
         return PDF_STAMPER_URL.arg(queryValue(username), queryValue(firstname), queryValue(lastname),
@@ -83,8 +101,9 @@ void ReaderController::openLink(const QVariantMap &area)
     QString address;
     if (!item.value(QStringLiteral("serverContent")).toBool())
         address = item.value(QStringLiteral("baseUri")).toString();
+    // Only a web address leaves for the desktop's handler.
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        LinkGuard::open(QUrl(address, QUrl::TolerantMode));
 }
 
 void ReaderController::openAttachment(const QVariantMap &area)
@@ -92,17 +111,37 @@ void ReaderController::openAttachment(const QVariantMap &area)
     const QJsonObject item = extraContentFirstItem(area);
     const QString fileName = item.value(QStringLiteral("fileName")).toString();
     if (!area.value(QStringLiteral("embedded")).toBool()) {
-        QDesktopServices::openUrl(QUrl(item.value(QStringLiteral("baseUri")).toString() + fileName, QUrl::TolerantMode));
+        LinkGuard::open(QUrl(item.value(QStringLiteral("baseUri")).toString() + fileName, QUrl::TolerantMode));
         return;
     }
-    const QString source =
-        FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()) + fileName;
+    // The name comes from the issue data: the copy is made only of a file of
+    // the issue's extras folder.
+    const QString source = PathGuard::safeJoin(
+        FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()), fileName,
+        "ReaderController::openAttachment()");
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        showInformationBox(tr("The attachment could not be copied"),
+                           tr("The book holds no file for this attachment."));
+        return;
+    }
     const QString folder = chooseDestinationFolder();
     if (folder.isEmpty())
         return;
-    const QString destination = QDir::toNativeSeparators(folder + QDir::separator() + QFileInfo(source).fileName());
-    if (QFile::exists(source))
-        QFile::copy(source, destination);
+    const QString name = QFileInfo(source).fileName();
+    const QString destination = QDir(folder).filePath(name);
+    if (QFileInfo::exists(destination)) {
+        if (!showQuestionBox(tr("A file with this name already exists"),
+                             tr("Replace \"%1\" in the chosen folder?").arg(name), tr("Replace"), tr("Cancel")))
+            return;
+        if (!QFile::remove(destination)) {
+            showInformationBox(tr("The attachment could not be copied"),
+                               tr("The file \"%1\" of the chosen folder could not be replaced.").arg(name));
+            return;
+        }
+    }
+    if (!QFile::copy(source, destination))
+        showInformationBox(tr("The attachment could not be copied"),
+                           tr("\"%1\" could not be written in the chosen folder.").arg(name));
 }
 
 void ReaderController::openForm(const QVariantMap &area)
@@ -111,13 +150,10 @@ void ReaderController::openForm(const QVariantMap &area)
     const StampFields fields = stampFields(area);
     if (!fields.complete(fileName)) {
         qWarning() << "ReaderController::areaClicked() could not open URL because one or more fields are empty!";
-        qWarning().noquote() << "ReaderController::areaClicked() l_username = " + quoted(fields.username)
-                                    + ", l_firstname = " + quoted(fields.firstname) + ", l_lastname = "
-                                    + quoted(fields.lastname) + ", l_issue_code = " + quoted(fields.issueCode)
-                                    + ", l_filename = " + quoted(fileName);
+        qWarning().noquote() << "ReaderController::areaClicked() Empty fields:" << fields.emptyFields(fileName);
         return;
     }
-    QDesktopServices::openUrl(QUrl(fields.address(fileName), QUrl::TolerantMode));
+    LinkGuard::open(QUrl(fields.address(fileName), QUrl::TolerantMode));
 }
 
 void ReaderController::downloadPdf(const QVariantMap &area)
@@ -134,10 +170,7 @@ void ReaderController::downloadPdf(const QVariantMap &area)
     if (!fields.complete(fileName)) {
         showPdfFailure();
         qWarning() << "ReaderController::areaClicked() could not open PDF URL because one or more fields are empty!";
-        qWarning().noquote() << "ReaderController::areaClicked() l_username = " + quoted(fields.username)
-                                    + ", l_firstname = " + quoted(fields.firstname) + ", l_lastname = "
-                                    + quoted(fields.lastname) + ", l_issue_code = " + quoted(fields.issueCode)
-                                    + ", m_pdf_filename = " + quoted(m_pdf_filename);
+        qWarning().noquote() << "ReaderController::areaClicked() Empty fields:" << fields.emptyFields(fileName);
         m_pdf_filename.clear();
         return;
     }

@@ -3,7 +3,10 @@
 #include "readercontroller/readercontroller.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
+#include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
 #include "readerscreen/audiowidget.h"
@@ -13,7 +16,6 @@
 #include "readerscreen/videowidget.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -83,20 +85,42 @@ void ReaderController::openHtml(const QVariantMap &area)
     trackMedia(area, QStringLiteral("web"));
     const QJsonObject item = extraContentFirstItem(area);
     QString fileName = item.value(QStringLiteral("fileName")).toString();
-    QString address;
+    QUrl address;
+    QStringList folders;
     if (!area.value(QStringLiteral("embedded")).toBool()) {
-        address = item.value(QStringLiteral("baseUri")).toString() + fileName;
+        // A page of the server: no local file to read.
+        address = QUrl(item.value(QStringLiteral("baseUri")).toString() + fileName, QUrl::TolerantMode);
     } else {
         if (fileName.endsWith(QLatin1Char('/')))
             fileName.chop(1);
         const QString indexFile = item.value(QStringLiteral("indexFile")).toString();
-        address = QStringLiteral("file:///")
-                  + FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()) + fileName;
-        if (!indexFile.isEmpty())
-            address += QLatin1Char('/') + indexFile;
+        // The names come from the issue data: the page stays inside the
+        // issue's extras folder and reads nothing outside it.
+        const QString extras =
+            FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
+        QString path = PathGuard::safeJoin(extras, fileName, "ReaderController::openHtml()");
+        if (!path.isEmpty() && !indexFile.isEmpty())
+            path = PathGuard::safeJoin(path, indexFile, "ReaderController::openHtml()");
+        if (path.isEmpty()) {
+            mainWidget->unexistingFile();
+            return;
+        }
+        address = QUrl::fromLocalFile(path);
+        folders << extras;
     }
-    testWebView->load(QUrl(address, QUrl::TolerantMode));
-    testWebView->showMaximized();
+    SafeWebView *view = testView(folders);
+    view->load(address);
+    view->showMaximized();
+}
+
+SafeWebView *ReaderController::testView(const QStringList &folders)
+{
+    // A page put in for one load (an assignment's, with its own cookies) is
+    // a child of the view and goes when the test page comes back.
+    if (testWebView->page() != testWebPage)
+        testWebView->setPage(testWebPage);
+    testWebView->setAllowedFolders(folders);
+    return testWebView;
 }
 
 void ReaderController::openAudio(const QVariantMap &area)
@@ -117,6 +141,7 @@ void ReaderController::openSlide(const QVariantMap &area)
     QString address;
     if (!item.value(QStringLiteral("serverContent")).toBool())
         address = item.value(QStringLiteral("baseUri")).toString();
+    // Only a web address leaves for the desktop's handler.
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        LinkGuard::open(QUrl(address, QUrl::TolerantMode));
 }

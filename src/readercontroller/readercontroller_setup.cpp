@@ -7,6 +7,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pagerenderer.h"
@@ -100,11 +101,11 @@ ReaderController::ReaderController(QObject *parent)
 
     connect(this, &ReaderController::mustSync, Sync::getInstance(), &Sync::mustSync);
 
-    // The hidden web view in which digital tests run.
-    testWebView = new QWebView();
+    // The hidden web view in which digital tests run. Its pages need no
+    // plugins; each load names the folder its page may read.
+    testWebView = new SafeWebView();
     testWebView->setStyle(new CustomStyle());
     testWebPage = new LoggingWebPage();
-    testWebPage->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
     testWebView->setPage(testWebPage);
     connect(testWebPage, &LoggingWebPage::alert, this, &ReaderController::alertReceived);
 

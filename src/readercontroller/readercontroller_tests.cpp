@@ -10,7 +10,10 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
@@ -74,10 +77,13 @@ void ReaderController::assignQuizoraTest(const QVariantMap &area)
                             + QStringLiteral("&link=") + queryValue(link, keep) + QStringLiteral("&expiry_date=")
                             + QStringLiteral("&resource_url=") + queryValue(link, keep);
     // The login cookies go with the page's requests, the address carries
-    // no user data.
-    testWebPage->networkAccessManager()->setCookieJar(SSO::getInstance()->getCookieJar());
+    // no user data. The assignment page has a page and a cookie jar of its
+    // own (a copy of the login's): no later page of the view gets them.
+    auto *page = new LoggingWebPage(testWebView);
+    testWebView->setPage(page);
+    testWebView->fileAccess()->setCookieJar(SSO::getInstance()->getCookieJar());
+    testWebView->setAllowedFolders(QStringList());
     testWebView->setWindowModality(Qt::ApplicationModal);
-    testWebView->setPage(testWebPage);
     testWebView->load(QUrl(address, QUrl::TolerantMode));
     testWebView->showMaximized();
 }
@@ -90,21 +96,27 @@ void ReaderController::openQuizoraTest(const QString &areaId)
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     const QString start = item.value(QStringLiteral("indexFile")).toString();
-    QString address = QStringLiteral("file:///")
-                      + FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
-                      + EditionConfig::getInteractiveTestsFolderName() + QLatin1Char('/') + folder;
-    if (!start.isEmpty())
-        address += QLatin1Char('/') + start;
+    // The names come from the issue data: the test stays inside the issue's
+    // folder of digital tests and reads nothing outside it.
+    const QString tests = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
+                          + EditionConfig::getInteractiveTestsFolderName();
+    QString path = PathGuard::safeJoin(tests, folder, "ReaderController::openQuizoraTest()");
+    if (!path.isEmpty() && !start.isEmpty())
+        path = PathGuard::safeJoin(path, start, "ReaderController::openQuizoraTest()");
+    if (path.isEmpty())
+        return;
     quizoraPageId = area.value(QStringLiteral("page_id")).toString();
     quizoraAreaId = area.value(QStringLiteral("id")).toString();
+    testView({tests});
     testWebView->setWindowModality(Qt::ApplicationModal);
-    testWebView->load(QUrl(address, QUrl::TolerantMode));
+    testWebView->load(QUrl::fromLocalFile(path));
     testWebView->showMaximized();
 }
 
 void ReaderController::showLastQuizoraReport(const QString &pageId, const QString &areaId)
 {
     const QString report = QuizorasDbManager::getInstance()->getLastReport(pageId, areaId);
+    testView(QStringList());
     testWebView->setWindowModality(Qt::ApplicationModal);
     testWebView->setHtml(report, QUrl());
     testWebView->showMaximized();

@@ -7,13 +7,15 @@
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "readerscreen/mediaurl.h"
 
 HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidget *parent)
     : QGraphicsWidget(parent)
 {
-    webView = new QGraphicsWebView(this);
-    webView->setPage(new LoggingWebPage(webView));
+    // The page reads only the files of its issue's extras folder (given below).
+    auto *view = new SafeGraphicsWebView(this);
+    webView = view;
     resize(QSizeF(size));
     webView->setGeometry(QRectF(0, 0, size.width(), size.height()));
 
@@ -27,6 +29,7 @@ HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidg
         const QString extras = FileManager::getIssueExtrasFolder(data.value(QStringLiteral("issueCode")).toString());
         const QString inFolder = PathGuard::safeJoin(extras, folder);
         const QString path = inFolder.isEmpty() ? QString() : PathGuard::safeJoin(inFolder, index);
+        view->setAllowedFolders({extras});
         if (!path.isEmpty())
             url = QUrl::fromLocalFile(path);
     }

@@ -7,6 +7,7 @@
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "foundation/pathguard.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
@@ -506,10 +507,11 @@ void ReaderMainWidget::showIssueTool(QVariantMap p_tool_info)
 
 void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &baseUrl)
 {
-    auto *view = new QWebView(nullptr);
-    // The program's web page: plugins off, developer extras in debug builds
-    // only, alerts of foreign pages dropped.
-    view->setPage(new LoggingWebPage(view));
+    // The safe web view: plugins off, developer extras in debug builds only,
+    // alerts of foreign pages dropped; a local page reads only its own folder.
+    const QUrl base(baseUrl);
+    auto *view = new SafeWebView(nullptr, base.isLocalFile() ? QStringList{QDir::cleanPath(base.toLocalFile())}
+                                                             : QStringList());
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->showMaximized();
     const int end = html.indexOf('\0');

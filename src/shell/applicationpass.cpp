@@ -28,9 +28,10 @@
 
 namespace {
 
+// A stored login, in the keyring or in its file.
 bool credentialsFileExists()
 {
-    return QFile::exists(FileManager::getAppFolder() + FileManager::getCredentialsFileName());
+    return User::hasStoredLogin();
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "foundation/loggingwebpage.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "sync/serverdate.h"
 #include "sync/syncexecutor.h"
 #include "sync/syncoverlaytext.h"
@@ -546,19 +547,15 @@ void Sync::shareItem(Synchronizable *p_item)
         showInformationBox(QStringLiteral("Non è possibile condividere dei contenuti se non si è connessi"), QString());
         return;
     }
-    auto *manager = new QNetworkAccessManager();
-    manager->setCookieJar(SSO::getInstance()->getCookieJar());
-    auto *page = new LoggingWebPage();
-    page->setNetworkAccessManager(manager);
-    auto *view = new QWebView();
+    // A server page: it reads no local file; the login cookies go with its
+    // requests to the edition's hosts only (the jar is a copy for this view).
+    auto *view = new SafeWebView();
+    view->fileAccess()->setCookieJar(SSO::getInstance()->getCookieJar());
     view->setAttribute(Qt::WA_DeleteOnClose);
     m_webview = view;
-    view->setPage(page);
     connect(view, &QWebView::urlChanged, this, &Sync::webviewStartedLoading);
     view->load(shareUrl(p_item));
     view->showMaximized();
-    connect(view, &QObject::destroyed, manager, &QObject::deleteLater);
-    connect(view, &QObject::destroyed, page, &QObject::deleteLater);
 }
 
 void Sync::webviewStartedLoading(const QUrl &url)

@@ -5,6 +5,9 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "accounts/usercatalog.h"
+#include "foundation/cryptoprovider.h"
+#include "foundation/editionconfig.h"
+#include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
 
 #include <QDateTime>
@@ -41,13 +44,14 @@ QByteArray readFile(const QString &path)
 
 // A login route that accepts every name and password, with the given names
 // and class-platform cookie value.
-void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string())
+void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string(),
+                      const QString &token = QStringLiteral("tok-anyone-123"))
 {
     TestSupport::publisher().handle(S::Tls, M::Post, kLoginPath,
-                                [firstName, teacherCookie](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                [firstName, teacherCookie, token](const SamplePublisher::Request &, SamplePublisher::Response &res) {
         if (!teacherCookie.empty())
             res.set_header("Set-Cookie", std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
-        QJsonObject o{{QStringLiteral("token"), QStringLiteral("tok-anyone-123")},
+        QJsonObject o{{QStringLiteral("token"), token},
                       {QStringLiteral("name"), firstName},
                       {QStringLiteral("surname"), QStringLiteral("Ünal")},
                       {QStringLiteral("sex"), QStringLiteral("F")}};
@@ -601,6 +605,92 @@ private slots:
         QCOMPARE(user->getUserData().firstName, QStringLiteral("Zoë \"Z\""));
     }
 
+    // The token and the target go into the cookie-token address as query
+    // values: their "&", "=", "#" and blanks add no field and cut nothing.
+    void cookieTokenUrlEncodesItsValues()
+    {
+        const QString token = QStringLiteral("t&k=1#x y+z");
+        acceptEveryLogin(QStringLiteral("Zoë"), std::string(), token);
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("secret"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(SSO::getInstance()->getToken(), token);
+        const QString target = QStringLiteral("https://site.example/a?b=1&c=2#top");
+        const QUrl url(SSO::getInstance()->buildCookieTokenUrl(target), QUrl::TolerantMode);
+        QVERIFY(url.isValid());
+        QVERIFY(!url.hasFragment());
+        QCOMPARE(url.path(), QStringLiteral("/sibrelo/servizi/cookie-token.action"));
+        const QStringList fields = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(0), QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+        QCOMPARE(QUrl::fromPercentEncoding(fields.at(1).toLatin1()), target);
+    }
+
+    // The stored login file has a random IV per write: it is not the
+    // zero-IV ciphertext of its text, and a second write differs.
+    void credentialsFileHasARandomIv()
+    {
+        if (User::keepsLoginInKeyring())
+            QSKIP("a keyring runs here: the login is not kept in the file");
+        acceptEveryLogin();
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("pass-word"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        const QByteArray stored = readFile(credentialsPath());
+        QVERIFY(stored.startsWith(CryptoProvider::storedHeader()));
+        const QByteArray plain = CryptoProvider::decryptStored(stored, EditionConfig::getCryptoKey());
+        QVERIFY(plain.contains("pass-word"));
+        QVERIFY(!stored.contains(encipher(plain)));
+        QVERIFY(CryptoProvider::encryptStored(plain, EditionConfig::getCryptoKey()) != stored);
+        QCOMPARE(AccountsFixture::unixMode(credentialsPath()), 0600);
+    }
+
+    // Where a keyring runs the login lives there and not in the file; a file
+    // of an earlier run moves into the keyring when it is read.
+    void credentialsInTheKeyring()
+    {
+        SecretStore::useMemoryStoreForTests(true);
+        acceptEveryLogin();
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QVERIFY(User::keepsLoginInKeyring());
+        Outcome outcome(user);
+        user->login(QStringLiteral("someone"), QStringLiteral("pass-word"));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(User::hasStoredLogin());
+        User::destroy();
+        TestSupport::setProbeOffline(true);
+        user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QCOMPARE(user->getUsername(), QStringLiteral("someone"));
+        QCOMPARE(user->getPassword(), QStringLiteral("pass-word"));
+        User::deleteCredentials();
+        QVERIFY(!User::hasStoredLogin());
+        User::destroy();
+
+        // A file of the earlier form is read and moved.
+        QFile old(credentialsPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(encipher("{\"name\": \"earlier\", \"password\": \"old-pass\"}"));
+        old.close();
+        user = AccountsFixture::startUser();
+        QVERIFY(user);
+        QCOMPARE(user->getUsername(), QStringLiteral("earlier"));
+        QCOMPARE(user->getPassword(), QStringLiteral("old-pass"));
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(User::hasStoredLogin());
+        User::deleteCredentials();
+        SecretStore::useMemoryStoreForTests(false);
+    }
+
     void loadCredentialsReasons_data()
     {
         QTest::addColumn<QByteArray>("plain");    // enciphered before writing; empty: raw garbage
@@ -688,8 +778,6 @@ private:
     static QByteArray encipher(const QByteArray &plain);
 };
 
-#include "foundation/cryptoprovider.h"
-#include "foundation/editionconfig.h"
 #include "samplepublisher/account_routes.h"
 
 void TestLogin::registerAccountRoutesAgain()

@@ -17,6 +17,8 @@
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/localfileaccessmanager.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "annotations/vocalnotepopup.h"
@@ -29,6 +31,7 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QScrollArea>
 #include <QJsonArray>
@@ -164,6 +167,31 @@ private slots:
         QVERIFY(!page()->leftBar()->changeArticleButton()->isEnabled());
         QVERIFY(page()->rightBar()->changeArticleButton()->isEnabled());
         QCOMPARE(page()->sliderElements().size(), articles.size());
+    }
+
+    // A script of the article reads its own issue's articles folder and
+    // nothing else of the user's.
+    void articleReadsOnlyItsOwnFolder()
+    {
+        QFile secret(FileManager::getAppFolder() + QStringLiteral("credentials-probe.json"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("SECRET-OF-THE-USER");
+        secret.close();
+        QVERIFY(show(articles.first().value("id").toString()));
+        auto *view = qobject_cast<SafeWebView *>(page()->webView());
+        QVERIFY(view);
+        QCOMPARE(view->fileAccess()->allowedFolders(),
+                 QStringList{QDir::cleanPath(FileManager::getArticlesFolder("ARTBOOK"))});
+        const QString read = js(QStringLiteral("(function(){try{var x=new XMLHttpRequest();x.open('GET','%1',false);"
+                                               "x.send();return x.responseText;}catch(e){return 'error';}})()")
+                                    .arg(QUrl::fromLocalFile(secret.fileName()).toString()))
+                                 .toString();
+        QVERIFY2(!read.contains("SECRET"), qPrintable(read));
+        QVERIFY(view->fileAccess()->refused().contains(QUrl::fromLocalFile(secret.fileName()).toString()));
+        const int width = js("(function(){var i=document.querySelector('#articleBody img');"
+                             "return i ? i.naturalWidth : -1;})()").toInt();
+        QVERIFY(width != 0);
+        QVERIFY(secret.remove());
     }
 
     void sameArticleIsNotReloaded()

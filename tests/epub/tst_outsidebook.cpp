@@ -6,6 +6,7 @@
 #include "epub/epubdownloadmanager.h"
 #include "epub/epubview.h"
 #include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -67,10 +68,13 @@ private slots:
         DesktopUrlCatcher catcher;
         const QString scheme = link.scheme().toLower();
         QDesktopServices::setUrlHandler(scheme, &catcher, "handle");
+        MessageBox::Recorder boxes;
         EPubView view;
         QVERIFY(QMetaObject::invokeMethod(&view, "urlClicked_slot", Qt::DirectConnection, Q_ARG(QUrl, link)));
         QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(catcher.urls.size(), opened ? 1 : 0);
+        // A refused link is reported to the user.
+        QCOMPARE(boxes.count(MessageBox::Kind::Information), opened ? 0 : 1);
         if (opened)
             QCOMPARE(catcher.urls.first(), link);
     }

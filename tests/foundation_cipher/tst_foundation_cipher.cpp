@@ -179,6 +179,49 @@ private slots:
         QVERIFY(ok);
     }
 
+    // The stored login's form: a random IV per write (two writes of one text
+    // differ), read back with its IV and by the openssl program; the earlier
+    // zero-IV form still reads.
+    void storedFormHasARandomIv_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::newRow("credentials") << QByteArray("{\"name\":\"anna\",\"password\":\"s3cr3t\"}");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one block") << QByteArray("exactly16 bytes!");
+    }
+    void storedFormHasARandomIv()
+    {
+        QFETCH(QByteArray, plain);
+        const QByteArray key = EditionConfig::getCryptoKey();
+        const QByteArray header = CryptoProvider::storedHeader();
+        const QByteArray one = CryptoProvider::encryptStored(plain, key);
+        const QByteArray two = CryptoProvider::encryptStored(plain, key);
+        QVERIFY(one.startsWith(header));
+        QCOMPARE(one.size(), header.size() + 16 + (plain.size() / 16 + 1) * 16);
+        QVERIFY(one != two);
+        QVERIFY(one.mid(header.size(), 16) != QByteArray(16, '\0'));
+        QCOMPARE(CryptoProvider::decryptStored(one, key), plain);
+        QCOMPARE(CryptoProvider::decryptStored(two, key), plain);
+        // The zero-IV ciphertext is not in the file.
+        if (!plain.isEmpty())
+            QVERIFY(!one.contains(CryptoProvider::encrypt(plain, key)));
+        // The earlier form reads as before.
+        QCOMPARE(CryptoProvider::decryptStored(CryptoProvider::encrypt(plain, key), key), plain);
+        // A wrong key or a cut file gives nothing.
+        QVERIFY(CryptoProvider::decryptStored(one, "fedcba9876543210") != plain || plain.isEmpty());
+        QCOMPARE(CryptoProvider::decryptStored(one.left(one.size() - 1), key), QByteArray());
+
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            return;
+        bool ok = false;
+        const QByteArray iv = one.mid(header.size(), 16);
+        QCOMPARE(openssl({"enc", "-d", "-aes-128-cbc", "-K", QString::fromLatin1(key.toHex()), "-iv",
+                          QString::fromLatin1(iv.toHex())},
+                         one.mid(header.size() + 16), &ok),
+                 plain);
+        QVERIFY(ok);
+    }
+
     void base64()
     {
         QCOMPARE(CryptoProvider::toBase64String(QByteArray()), QString());

@@ -41,7 +41,8 @@ private slots:
                                                 {"CM_SERVER_HOST", "cm.test"},
                                                 {"CLASS_PLATFORM_HOST", "class.test"},
                                                 {"SEARCH_SERVICE_HOST", "search.test"},
-                                                {"EDITION_SITE_HOST", "site.test:8443"}});
+                                                {"EDITION_SITE_HOST", "site.test:8443"},
+                                                {"UPDATE_SERVER_HOST", "update.test:8443"}});
     }
 
     void init() { UserTestAccess::setUsername(QString()); }
@@ -49,10 +50,11 @@ private slots:
     void editionUrls()
     {
         QCOMPARE(EditionConfig::getWebserviceBaseUrl(), QString("http://content.test:81/CarantaWS/"));
-        QCOMPARE(EditionConfig::getUpdateServerUrl(), QString("http://content.test:81"));
+        // The update answer names the download address: it comes over TLS.
+        QCOMPARE(EditionConfig::getUpdateServerUrl(), QString("https://update.test:8443"));
         const QString versionCheck = EditionConfig::getUpdateServerUrl() + "/" + EditionConfig::getVersionCheckPath()
             + "/?version=" + EditionConfig::getAppVersion() + "&platform=osx";
-        QCOMPARE(versionCheck, QString("http://content.test:81/versioncheck/?version=2.5.8&platform=osx"));
+        QCOMPARE(versionCheck, QString("https://update.test:8443/versioncheck/?version=2.5.8&platform=osx"));
         QCOMPARE(EditionConfig::getNewActivityUrl(), QString("http://cm.test/cm/widget/newActivity?id_res_type=100808&"));
         QCOMPARE(EditionConfig::getPinsManagementUrl(), QString("http://class.test/sibrelo/servizi/login_and_insert_item.jsp"));
         QCOMPARE(EditionConfig::getTtsSlowSpeed(), QString("50"));

@@ -4,14 +4,17 @@
 #include "foundation/filemanager.h"
 #include "foundation/flowlayout.h"
 #include "foundation/iconpaths.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pagenumber.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "foundation/waitingwidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -214,6 +217,14 @@ private slots:
     void webPageIgnoresForeignFrameInOwnPage();
     void webPageUserAgent();
     void webPageSettings();
+
+    // Safe web views and the link guard
+    void safeViewReadsOnlyItsFolders();
+    void safeViewSettingsAndPages();
+    void safeGraphicsViewReadsOnlyItsFolders();
+    void linkGuard_data();
+    void linkGuard();
+    void safeViewLinksLeaveThroughTheGuard();
 
     // Overlay and waiting widgets
     void backdropClickClosesPopup();
@@ -948,6 +959,177 @@ void TestFoundationWidgets::webPageSettings()
     // A page that needs plugins turns them on itself.
     page.settings()->setAttribute(QWebSettings::PluginsEnabled, true);
     QVERIFY(page.settings()->testAttribute(QWebSettings::PluginsEnabled));
+}
+
+// ---- Safe web views and the link guard ----------------------------------------
+
+namespace {
+
+// A book's page that tries to read a file outside its folder by picture,
+// script request and frame, beside its own picture.
+QByteArray probingPage(const QString &outside)
+{
+    const QByteArray far = QUrl::fromLocalFile(outside).toEncoded();
+    return "<html><body><img id=\"own\" src=\"own.png\"><img id=\"far\" src=\"" + far + "/pic.png\">"
+           "<iframe id=\"frame\" src=\"" + far + "/secret.txt\"></iframe>"
+           "<script>function readFile(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();"
+           " return x.responseText; } catch (e) { return 'error'; } }</script></body></html>";
+}
+
+struct UrlCatcher : QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void handle(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+void TestFoundationWidgets::safeViewReadsOnlyItsFolders()
+{
+    QTemporaryDir outside;
+    QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.txt")), "SECRET-OF-THE-USER"));
+    QImage(8, 8, QImage::Format_ARGB32).save(outside.filePath(QStringLiteral("pic.png")));
+    const QString book = FileManager::getAppFolder() + QStringLiteral("someone/book/");
+    QVERIFY(writeFile(book + QStringLiteral("index.html"), probingPage(outside.path())));
+    QVERIFY(writeFile(book + QStringLiteral("own.txt"), "own text"));
+    QImage(8, 8, QImage::Format_ARGB32).save(book + QStringLiteral("own.png"));
+
+    SafeWebView view(nullptr, {book});
+    QVERIFY(qobject_cast<LoggingWebPage *>(view.page()));
+    QSignalSpy finished(&view, &QWebView::loadFinished);
+    view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
+    QVERIFY(finished.wait(10000));
+    QWebFrame *frame = view.page()->mainFrame();
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
+    const QString secret = QUrl::fromLocalFile(outside.filePath(QStringLiteral("secret.txt"))).toString();
+    QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('%1')").arg(secret)).toString().contains("SECRET"));
+    QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('/etc/passwd')")).toString().contains("root:"));
+    QVERIFY(!frame->toHtml().contains("SECRET"));
+    for (QWebFrame *child : frame->childFrames())
+        QVERIFY(!child->toPlainText().contains("SECRET"));
+    QVERIFY(!view.fileAccess()->refused().isEmpty());
+    QVERIFY(view.fileAccess()->refused().contains(secret));
+
+    // Without folders a page reads no local file at all, its own included.
+    view.setAllowedFolders(QStringList());
+    QVERIFY(!view.fileAccess()->isAllowed(QUrl::fromLocalFile(book + QStringLiteral("own.txt"))));
+    QVERIFY(view.fileAccess()->isAllowed(QUrl(QStringLiteral("qrc:/richtext/template.html"))));
+}
+
+void TestFoundationWidgets::safeViewSettingsAndPages()
+{
+    auto *page = new LoggingWebPage;
+    page->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
+    SafeWebView view(nullptr, {QStringLiteral("/some/book")});
+    view.setPage(page);
+    page->setParent(&view);
+    // A page put in later is made safe the same way, with the view's folders.
+    QCOMPARE(view.safePage(), page);
+    QVERIFY(view.fileAccess());
+    QCOMPARE(view.fileAccess()->parent(), page);
+    QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/some/book")});
+    QVERIFY(!page->settings()->testAttribute(QWebSettings::PluginsEnabled));
+#ifdef NDEBUG
+    QVERIFY(!page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+#else
+    QVERIFY(page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+#endif
+    view.setAllowedFolders({QStringLiteral("/other")});
+    QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/other")});
+    // The folders follow into a page put in afterwards.
+    auto *second = new LoggingWebPage(&view);
+    view.setPage(second);
+    QCOMPARE(SafeWeb::fileAccess(second)->allowedFolders(), QStringList{QStringLiteral("/other")});
+}
+
+void TestFoundationWidgets::safeGraphicsViewReadsOnlyItsFolders()
+{
+    QTemporaryDir outside;
+    QImage(8, 8, QImage::Format_ARGB32).save(outside.filePath(QStringLiteral("pic.png")));
+    const QString book = FileManager::getAppFolder() + QStringLiteral("someone/scene/");
+    QVERIFY(writeFile(book + QStringLiteral("index.html"), probingPage(outside.path())));
+    QImage(8, 8, QImage::Format_ARGB32).save(book + QStringLiteral("own.png"));
+    SafeGraphicsWebView view(nullptr, {book});
+    QVERIFY(!view.page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QSignalSpy finished(&view, &QGraphicsWebView::loadFinished);
+    view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
+    QVERIFY(finished.wait(10000));
+    QWebFrame *frame = view.page()->mainFrame();
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
+}
+
+void TestFoundationWidgets::linkGuard_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<bool>("leavesWithMail");
+    QTest::addColumn<bool>("navigates");
+    QTest::newRow("http") << "http://example.org/a" << true << true << true;
+    QTest::newRow("https") << "https://example.org/b?x=1" << true << true << true;
+    QTest::newRow("upper-case") << "HTTPS://example.org/c" << true << true << true;
+    QTest::newRow("mail") << "mailto:autore@example.org" << false << true << false;
+    QTest::newRow("program") << "file:///bin/sh" << false << false << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false << false << true;
+    QTest::newRow("made-up scheme") << "myapp://run?cmd=x" << false << false << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false << false << false;
+    QTest::newRow("ftp") << "ftp://example.org/f" << false << false << false;
+    QTest::newRow("no host") << "http:///path" << false << false << true;
+    QTest::newRow("empty") << "" << false << false << true;
+}
+
+void TestFoundationWidgets::linkGuard()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, leaves);
+    QFETCH(bool, leavesWithMail);
+    QFETCH(bool, navigates);
+    const QUrl link(url, QUrl::TolerantMode);
+    QCOMPARE(LinkGuard::mayLeave(link), leaves);
+    QCOMPARE(LinkGuard::mayLeave(link, LinkGuard::Mail::Allowed), leavesWithMail);
+    QCOMPARE(LoggingWebPage::mayNavigate(link), navigates);
+
+    UrlCatcher catcher;
+    const QString scheme = link.scheme().isEmpty() ? QStringLiteral("file") : link.scheme().toLower();
+    QDesktopServices::setUrlHandler(scheme, &catcher, "handle");
+    MessageBox::Recorder boxes;
+    QCOMPARE(LinkGuard::open(link), leaves);
+    QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(catcher.urls.size(), leaves ? 1 : 0);
+    // A refused address is reported, not dropped in silence.
+    QCOMPARE(boxes.count(MessageBox::Kind::Information), leaves ? 0 : 1);
+}
+
+void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
+{
+    const QString book = FileManager::getAppFolder() + QStringLiteral("someone/links/");
+    QVERIFY(writeFile(book + QStringLiteral("index.html"),
+                      "<html><body><a id=\"web\" href=\"https://example.org/x\">web</a>"
+                      "<a id=\"odd\" href=\"myapp://run\">odd</a></body></html>"));
+    SafeWebView view(nullptr, {book});
+    view.setLinksLeave(LinkGuard::Mail::Refused);
+    QSignalSpy finished(&view, &QWebView::loadFinished);
+    view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
+    QVERIFY(finished.wait(10000));
+    UrlCatcher web;
+    UrlCatcher odd;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "handle");
+    QDesktopServices::setUrlHandler(QStringLiteral("myapp"), &odd, "handle");
+    MessageBox::Recorder boxes;
+    QSignalSpy clicked(&view, &QWebView::linkClicked);
+    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('web').click();"));
+    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('odd').click();"));
+    QTRY_COMPARE(clicked.count(), 2);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("myapp"));
+    QCOMPARE(web.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))});
+    QVERIFY(odd.urls.isEmpty());
+    QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
+    // The page itself stays where it was.
+    QCOMPARE(view.url(), QUrl::fromLocalFile(book + QStringLiteral("index.html")));
 }
 
 // ---- Overlay and waiting widgets ---------------------------------------------

@@ -144,7 +144,9 @@ private slots:
         emit f.screen()->areaClicked(area.value("id").toString());
         QCOMPARE(answers.count(), 3);
         QCOMPARE(answers.requests().at(2).text, QStringLiteral("Impossibile scaricare il pdf"));
-        QVERIFY(log.contains(QStringLiteral("m_pdf_filename = \"") + folder.filePath("report.PDF.pdf")));
+        // The warning names the empty fields, not the user.
+        QVERIFY(log.contains(QStringLiteral("Empty fields: firstname, lastname")));
+        QVERIFY(!log.contains(QStringLiteral("\"reader\"")));
         QVERIFY(!downloadBox()->isVisible());
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }

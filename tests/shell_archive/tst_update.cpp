@@ -74,6 +74,9 @@ private slots:
         QCOMPARE(int(sent.size()), 1);
         QCOMPARE(sent.at(0).method, std::string("GET"));
         QCOMPARE(sent.at(0).query, std::string("version=2.5.8&platform=osx"));
+        // The answer names the download address: the check goes over TLS.
+        QVERIFY(sent.at(0).server == SamplePublisher::Server::Tls);
+        QVERIFY(CheckSoftwareUpdatesManager::versionCheckUrl().startsWith(QStringLiteral("https://")));
     }
 
     void answers_data()

@@ -15,6 +15,8 @@
 #include "usercontents/screencapture.h"
 
 #include <QLabel>
+#include <QMediaContent>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -197,6 +199,39 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // A notebook shared by another user reaches the preview without its
+    // scripts and event handlers.
+    void aSharedNotebookRunsNothing()
+    {
+        const QString file = FileManager::getNotebooksFolder() + "b-other/index.html";
+        QFile page(file);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray original = page.readAll();
+        page.close();
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("<p>shared</p><img src=\"nowhere.png\" onerror=\"document.title='ran'\">"
+                   "<script>document.title='ran';</script><a href=\"javascript:alert(1)\">x</a>");
+        page.close();
+        {
+            NoteWidget viewer(itemOf("b-other"), false);
+            const QString contents = viewer.notebookContents();
+            QVERIFY2(!contents.contains("onerror", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY2(!contents.contains("<script", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY2(!contents.contains("javascript:", Qt::CaseInsensitive), qPrintable(contents));
+            QVERIFY(contents.contains("shared"));
+            QWebView *view = viewer.webView();
+            viewer.show();
+            QSignalSpy loaded(view, &QWebView::loadFinished);
+            QVERIFY(loaded.count() > 0 || loaded.wait(10000));
+            QWebFrame *frame = view->page()->mainFrame();
+            QCOMPARE(frame->evaluateJavaScript("document.querySelectorAll('[onerror]').length").toInt(), 0);
+            QVERIFY(frame->toPlainText().contains("shared"));
+        }
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(original);
+        page.close();
+    }
+
     void vocalNotePlaysFromACopy()
     {
         const QString folder = FileManager::getIssueFolder(kIssue) + "vocalNotes/";
@@ -205,16 +240,31 @@ private slots:
         QVERIFY(audio.open(QIODevice::WriteOnly));
         audio.write(QByteArray(2048, '\0'));
         audio.close();
-        const QString copy = audio.fileName() + ".mp3";
+        // A file already under the fixed name is neither played nor removed.
+        const QString fixedName = audio.fileName() + ".mp3";
+        QFile earlier(fixedName);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("someone else's file");
+        earlier.close();
+        QString copy;
         {
             NoteWidget viewer(itemOf("v-own"), false);
             QVERIFY(viewer.player());
             viewer.findChild<QPushButton *>("playButton")->click();
-            QCOMPARE(viewer.playCopyPath(), copy);
+            copy = viewer.playCopyPath();
+            QVERIFY(copy.startsWith(audio.fileName() + "."));
+            QVERIFY(copy.endsWith(".mp3"));
+            QVERIFY(copy != fixedName);
             QVERIFY(QFile::exists(copy));
+            QCOMPARE(QFileInfo(copy).size(), qint64(2048));
+            QCOMPARE(viewer.player()->media().request().url(), QUrl::fromLocalFile(copy));
         }
         QVERIFY(!QFile::exists(copy));  // removed with the viewer
         QVERIFY(QFile::exists(audio.fileName()));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("someone else's file"));
+        earlier.close();
+        QVERIFY(earlier.remove());
         // Without its file the player does not start.
         QVERIFY(audio.remove());
         NoteWidget viewer(itemOf("v-own"), false);

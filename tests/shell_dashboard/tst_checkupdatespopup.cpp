@@ -156,9 +156,13 @@ private slots:
         QVERIFY(popup.versionText().isEmpty());
         QCOMPARE(startup.count(), 0);
 
-        // (The network layer tries a dropped connection once more.)
+        // (The network layer tries a dropped connection again: over TLS it
+        // may do so more than once.)
         const auto sent = publisher.requestsTo("/versioncheck/");
-        QCOMPARE(int(sent.size()), answer == 2 ? 2 : 1);
+        if (answer == 2)
+            QVERIFY(sent.size() >= 2);
+        else
+            QCOMPARE(int(sent.size()), 1);
         QCOMPARE(sent.back().query, std::string("version=2.5.8&platform=osx"));
     }
 

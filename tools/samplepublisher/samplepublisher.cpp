@@ -321,6 +321,7 @@ QJsonObject SamplePublisher::editionSettings() const
     o.insert(QStringLiteral("EDITION_SITE_HOST"), tls);
     o.insert(QStringLiteral("ACCOUNT_SITE_HOST"), plain);
     o.insert(QStringLiteral("ANALYTICS_SERVICE_HOST"), plain);
+    o.insert(QStringLiteral("UPDATE_SERVER_HOST"), tls);
     o.insert(QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://") + plain + QStringLiteral("/online"));
     o.insert(QStringLiteral("SSO_PROVIDER_ID"), QStringLiteral("SampleProvider1"));
     o.insert(QStringLiteral("LOGOUT_URL"), QStringLiteral("https://") + tls + QStringLiteral("/idm/logout"));

@@ -40,8 +40,8 @@ void reset()
 
 void registerUpdateRoutes(SamplePublisher &publisher)
 {
-    publisher.handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Get, "/versioncheck/?",
-                     [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
+    // The program asks over TLS; the plain port answers as well.
+    const SamplePublisher::Handler versionCheck = [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
                          UpdateRoutes::Answer answer;
                          {
                              std::lock_guard<std::mutex> lock(store().mutex);
@@ -66,5 +66,7 @@ void registerUpdateRoutes(SamplePublisher &publisher)
                          }
                          res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(),
                                          "application/json");
-                     });
+                     };
+    publisher.handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Get, "/versioncheck/?", versionCheck);
+    publisher.handle(SamplePublisher::Server::Tls, SamplePublisher::Method::Get, "/versioncheck/?", versionCheck);
 }

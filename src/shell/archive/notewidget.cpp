@@ -2,8 +2,10 @@
 
 #include "annotations/customstyle.h"
 #include "foundation/filemanager.h"
+#include "foundation/htmlsanitizer.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "foundation/pathguard.h"
 #include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
@@ -23,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -340,25 +343,32 @@ void NoteWidget::buildNotebook()
     line->setFrameStyle(QFrame::HLine | QFrame::Raised);
     box->addWidget(line);
 
-    m_webView = new QWebView(this);
-    auto *style = new CustomStyle;
-    style->setParent(m_webView); // a widget does not own its style
-    m_webView->setStyle(style);
-    webPage = new LoggingWebPage(m_webView);
-    m_webView->setPage(webPage);
-    box->addWidget(m_webView, 1);
-    mainLayout->addLayout(box, 1);
-
     const QString editorFolder = FileManager::copyNotebookEditorAssets();
-    QString page = readUtf8(editorFolder + QStringLiteral("index.html"));
-    page.replace(QStringLiteral("%%QUILL_BASE_PATH%%"), editorFolder);
     // The sync id names the notebook's folder, where its own images lie.
     QUrl base;
     if (PathGuard::isSafeComponent(syncId))
         base = QUrl::fromLocalFile(FileManager::getNotebooksFolder() + syncId + QLatin1Char('/'));
     else
         qWarning() << "NoteWidget::NoteWidget() Refused sync id" << syncId;
-    notebookHtml = readUtf8(associatedFile);
+    // The page reads the editor's engine and the notebook's own folder only.
+    QStringList folders{editorFolder};
+    if (!base.isEmpty())
+        folders << base.toLocalFile();
+    auto *view = new SafeWebView(this, folders);
+    m_webView = view;
+    auto *style = new CustomStyle;
+    style->setParent(m_webView); // a widget does not own its style
+    m_webView->setStyle(style);
+    webPage = new LoggingWebPage(m_webView);
+    view->setPage(webPage);
+    box->addWidget(m_webView, 1);
+    mainLayout->addLayout(box, 1);
+
+    QString page = readUtf8(editorFolder + QStringLiteral("index.html"));
+    page.replace(QStringLiteral("%%QUILL_BASE_PATH%%"), editorFolder);
+    // The notebook may come from another user through sharing: nothing in it
+    // may run in the preview (nor in the editor it is handed to).
+    notebookHtml = HtmlSanitizer::clean(readUtf8(associatedFile));
     connect(m_webView, &QWebView::loadFinished, this, &NoteWidget::showWebViewContents);
     webPage->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     webPage->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
@@ -450,9 +460,25 @@ void NoteWidget::mediaPlayerPlaySlot()
     QString source = audioFile;
     if (QFileInfo(audioFile).fileName().startsWith(QLatin1String("vocalNote"))) {
         // A recorded vocal note is played from a copy with the player's
-        // extension; an earlier copy left behind is played as it is.
-        playCopy = audioFile + QStringLiteral(".mp3");
-        QFile::copy(audioFile, playCopy);
+        // extension, made new by this run under a name of its own: no file
+        // already there is played or removed in its place.
+        removePlayCopy();
+        QTemporaryFile copy(audioFile + QStringLiteral(".XXXXXX.mp3"));
+        copy.setAutoRemove(false);
+        QFile original(audioFile);
+        if (!copy.open() || !original.open(QIODevice::ReadOnly)) {
+            qWarning() << "NoteWidget::mediaPlayerPlaySlot() Unable to copy the vocal note to play it";
+            copy.remove();
+            return;
+        }
+        const QByteArray bytes = original.readAll();
+        if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+            qWarning() << "NoteWidget::mediaPlayerPlaySlot() Unable to copy the vocal note to play it";
+            copy.remove();
+            return;
+        }
+        copy.close();
+        playCopy = copy.fileName();
         source = playCopy;
     }
     m_player->setMedia(QUrl::fromLocalFile(source));

@@ -51,7 +51,7 @@ QString encoded(const QString &value)
 } // namespace
 
 WebCatalog::WebCatalog()
-    : QWebView(nullptr)
+    : SafeWebView(nullptr)
     // The Agorix service lives on the Calvise edition's web host; by default
     // the same host as this edition's own web services.
     , redirectServiceUrl(QStringLiteral("https://")
@@ -114,7 +114,7 @@ void WebCatalog::loadFresh(const QUrl &url)
     // setPage. Plugins stay off; developer extras are on in debug builds only
     // (both set by LoggingWebPage). Its alerts are not listened to.
     auto *page = new WebCatalogPage(this);
-    page->networkAccessManager()->setTransferTimeout(EditionConfig::requestTimeoutMs());
     setPage(page);
+    page->networkAccessManager()->setTransferTimeout(EditionConfig::requestTimeoutMs());
     load(url);
 }

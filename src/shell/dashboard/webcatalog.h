@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QUrl>
-#include <QWebView>
+#include "foundation/safewebview.h"
 
 // The dashboard's page of the publisher's reserved web area (the e-learning
 // site). It opens a redirect page of the publisher's web services with the
@@ -12,7 +12,7 @@
 // survives and nothing is written to disk. Loads are not verified: a page
 // that fails leaves the view empty, and the next opening tries again.
 // GUI thread only.
-class WebCatalog : public QWebView
+class WebCatalog : public SafeWebView
 {
     Q_OBJECT
 public:

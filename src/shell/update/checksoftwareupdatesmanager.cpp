@@ -1,7 +1,9 @@
 #include "shell/update/checksoftwareupdatesmanager.h"
 
+#include "accounts/networktrust.h"
 #include "foundation/editionconfig.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -28,6 +30,8 @@ QString CheckSoftwareUpdatesManager::versionCheckUrl()
 void CheckSoftwareUpdatesManager::checkSoftwareUpdate(bool p_isStartupRequest)
 {
     isStartupRequest = p_isStartupRequest;
+    // The check goes over TLS, against the edition's CAs.
+    NetworkTrust::install();
     QNetworkRequest request(QUrl(versionCheckUrl(), QUrl::TolerantMode));
     // A stalled answer ends as a failed check.
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
@@ -56,6 +60,8 @@ VersionCheckAnswer CheckSoftwareUpdatesManager::readAnswer(QNetworkReply *reply)
 void CheckSoftwareUpdatesManager::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        qWarning() << "CheckSoftwareUpdatesManager::replyFinished() The version check failed:" << reply->errorString();
     const VersionCheckAnswer answer = readAnswer(reply);
     if (!answer.ok) {
         if (!isStartupRequest)

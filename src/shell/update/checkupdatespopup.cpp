@@ -1,5 +1,6 @@
 #include "shell/update/checkupdatespopup.h"
 
+#include "accounts/networktrust.h"
 #include "foundation/editionconfig.h"
 #include "shell/update/checksoftwareupdatesmanager.h"
 
@@ -65,7 +66,9 @@ void CheckUpdatesPopup::reCheckVersionSlot()
 void CheckUpdatesPopup::sendVersionRequest(bool isStartupRequest)
 {
     // The same version check as the dashboard's update manager, with the
-    // program's time limit: a stalled answer ends as a failed check.
+    // program's time limit: a stalled answer ends as a failed check. It goes
+    // over TLS, against the edition's CAs.
+    NetworkTrust::install();
     QNetworkRequest request(QUrl(CheckSoftwareUpdatesManager::versionCheckUrl(), QUrl::TolerantMode));
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     QNetworkReply *reply = networkManager->get(request);
