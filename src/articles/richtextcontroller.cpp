@@ -14,9 +14,9 @@
 #include "issuedata/issuemanager.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
-#include "sync/sync.h"
 #include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -312,35 +312,22 @@ void RichtextController::alignRichtextInfoPopup()
 
 void RichtextController::saveMarkers(QString serialized)
 {
-    IssueManager *im = IssueManager::getInstance();
-    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
-    const QString syncId = Sync::generateSyncId();
-    const QString code = issueCode();
-    const uint timestamp = currentTimestamp();
-
-    // The new row and its archive record are written before the old ones go:
+    // The new row and its archive record replace the old pair in one step:
     // a failed write leaves the stored markers as they were.
-    const QString oldSyncId = im->getMarkersSyncId(m_current_article_id);
-    bool rowWritten = false;
-    bool archived = false;
-    const bool saved = im->replaceMarkers(m_current_article_id, serialized, syncId, timestamp, [&]() {
-        rowWritten = true;
-        archived = archive->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_MARKER_LINE, QString(), QString(), 0);
-        if (!archived)
-            qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in ArchiveDb";
-        return archived;
-    });
-    if (!saved) {
-        if (archived)
-            archive->deleteItem(syncId);
-        if (!rowWritten)
-            qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + syncId + "\" in local db";
+    const UserContents::MarkersResult saved =
+        UserContents::replaceArticleMarkers(issueCode(), m_current_article_id, serialized);
+    if (!saved.written()) {
+        qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + saved.syncId + "\""
+                                    + (saved.outcome == UserContentWriter::ArchiveFailed ? " in ArchiveDb"
+                                                                                        : " in local db");
+        UserContents::reportSaveFailed();
         return;
     }
-    if (archive->setItemRemoved(oldSyncId))
-        emit archiveContentsUpdated();
-    m_main_widget->setMarkers(im->getMarkers(m_current_article_id));
+    // The old record's removal, then the new record.
     emit archiveContentsUpdated();
+    m_main_widget->setMarkers(IssueManager::getInstance()->getMarkers(m_current_article_id));
+    emit archiveContentsUpdated();
+    emit mustSync();
 }
 
 void RichtextController::showTextNoteListPopup(QString noteType)
@@ -524,20 +511,18 @@ void RichtextController::hideTextNoteListPopup()
 
 void RichtextController::saveNewNote(QString articleId, QString text, QString type)
 {
-    const QString syncId = Sync::generateSyncId();
-    const QString code = issueCode();
-    const uint timestamp = currentTimestamp();
-    if (!IssueManager::getInstance()->insertArticleNote(articleId, text, type, syncId, timestamp)) {
-        qWarning().noquote() << "RichtextController::saveNewNote() Unable to save \"" + syncId + "\" in local db";
-    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, code, timestamp, SYNC_RES_TYPE_NOTE, QString(),
-                                                            QString(), 0)) {
-        qWarning().noquote() << "RichtextController::saveNewNote() Unable to save \"" + syncId + "\"in ArchiveDb";
-    } else {
+    const UserContentWriter::Result saved = UserContents::saveArticleNote(issueCode(), articleId, text, type);
+    if (saved.writtenOrWarn(
+            QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\" in local db").arg(saved.syncId),
+            QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\"in ArchiveDb").arg(saved.syncId))) {
         emit archiveContentsUpdated();
+        emit mustSync();
     }
     if (m_text_note_popup)
         m_text_note_popup->hide();
     hidePopupOverlay();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void RichtextController::updateTextArticleNote(int id, QString text)
@@ -552,6 +537,8 @@ void RichtextController::updateTextArticleNote(int id, QString text)
         qWarning() << "RichtextController::updateTextArticleNote() Unable to update local db contents";
     else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp))
         qWarning() << "RichtextController::updateTextArticleNote() Unable to update archive db contents";
+    else
+        emit mustSync();
     hidePopupOverlay();
 }
 
@@ -560,8 +547,10 @@ void RichtextController::removeNote(int id)
     IssueManager *im = IssueManager::getInstance();
     const QString noteId = QString::number(id);
     const QString syncId = im->getNoteSyncId(noteId);
-    if (im->deleteNote(noteId))
+    if (im->deleteNote(noteId)) {
         ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+        emit mustSync();
+    }
 }
 
 void RichtextController::deleteArticleNote(int id)
@@ -577,21 +566,20 @@ void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
 
 void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)
 {
-    const QString syncId = Sync::generateSyncId();
-    const uint timestamp = currentTimestamp();
-    if (!IssueManager::getInstance()->insertArticleVocalNote(p_page_id, p_info.value(QStringLiteral("filename")).toString(),
-                                                             p_info.value(QStringLiteral("duration")).toInt(), syncId,
-                                                             timestamp)) {
-        qWarning() << "RichtextController::saveNewVocalNote() Unable to insert note in local db";
-    } else if (!ArchiveDbManager::getInstance()->insertItem(syncId, issueCode(), timestamp, SYNC_RES_TYPE_NOTE,
-                                                            QString(), QString(), 0)) {
-        qWarning() << "RichtextController::saveNewVocalNote() Unable to insert note in archive db";
-    } else {
+    const UserContentWriter::Result saved = UserContents::saveArticleVocalNote(
+        issueCode(), p_page_id, p_info.value(QStringLiteral("filename")).toString(),
+        p_info.value(QStringLiteral("duration")).toInt());
+    if (saved.writtenOrWarn(
+            QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in local db"),
+            QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in archive db"))) {
         emit archiveContentsUpdated();
+        emit mustSync();
     }
     if (m_vocal_note_popup)
         m_vocal_note_popup->hide();
     hidePopupOverlay();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 // ---- Spoken reading ---------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "sync/sync.h"
+#include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontentwriter.h"
 #include "usercontents/quizorareport.h"
 
 #include <QDateTime>
@@ -67,10 +69,21 @@ void QuizorasDbManager::setSendIntervalForTests(int ms)
 QuizorasDbManager::QuizorasDbManager()
     : m_networkManager(new QNetworkAccessManager(this))
 {
+    // The synchronisation sends the stored reports and stores the received
+    // ones through this store.
+    SyncTestsStore::setReportReader([this](const QString &syncId, const QString &issueCode) {
+        return getReportBySyncId(syncId, issueCode);
+    });
+    SyncTestsStore::setTestWriter([this](const QString &pageId, const QString &areaId, const QString &result,
+                                         const QString &report, const QString &issueCode, QString &syncId) {
+        insertTest(pageId, areaId, result, report, issueCode, syncId);
+    });
 }
 
 QuizorasDbManager::~QuizorasDbManager()
 {
+    SyncTestsStore::setReportReader(nullptr);
+    SyncTestsStore::setTestWriter(nullptr);
     if (m_sendTimer) {
         m_sendTimer->stop();
         delete m_sendTimer;
@@ -173,28 +186,44 @@ QuizoraReport *QuizorasDbManager::getReportBySyncId(const QString &syncID, const
                              query.value(3).toString(), query.value(1).toString(), QVariantMap());
 }
 
-void QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID, const QString &result,
+bool QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID, const QString &result,
                                    const QString &report, const QString &issueCode, QString &syncID)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (syncID.isEmpty())
-        syncID = Sync::generateSyncId();
     if (!m_db.isOpen())
         openDatabase();
-    QSqlQuery query(m_db);
-    if (!query.prepare(QStringLiteral("INSERT INTO tests (pageID, areaID, result, report, timestamp, syncID) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)")))
-        return;
-    query.addBindValue(pageID);
-    query.addBindValue(areaID);
-    query.addBindValue(result);
-    query.addBindValue(report);
-    query.addBindValue(QString::number(quint64(now)));
-    query.addBindValue(syncID);
-    if (!query.exec())
-        return;
-    ArchiveDbManager::getInstance()->insertItem(syncID, issueCode, uint(now / 1000), kReportResType, QString(),
-                                                QString(), 0);
+    // The result's row and its report's archive record, or neither. The row
+    // is removed by its own row id: an earlier result may share the sync id.
+    QVariant rowId;
+    const UserContentWriter::Result saved = UserContentWriter::write(
+        syncID, uint(now / 1000), {issueCode, kReportResType},
+        [&](const QString &id, uint) {
+            QSqlQuery query(m_db);
+            if (!query.prepare(QStringLiteral("INSERT INTO tests (pageID, areaID, result, report, timestamp, syncID) "
+                                              "VALUES (?, ?, ?, ?, ?, ?)")))
+                return false;
+            query.addBindValue(pageID);
+            query.addBindValue(areaID);
+            query.addBindValue(result);
+            query.addBindValue(report);
+            query.addBindValue(QString::number(quint64(now)));
+            query.addBindValue(id);
+            if (!query.exec())
+                return false;
+            rowId = query.lastInsertId();
+            return true;
+        },
+        [&](const QString &) {
+            QSqlQuery query(m_db);
+            if (!rowId.isValid() || !query.prepare(QStringLiteral("DELETE FROM tests WHERE rowid = ?")))
+                return false;
+            query.addBindValue(rowId);
+            return query.exec();
+        });
+    syncID = saved.syncId;
+    return saved.writtenOrWarn(QStringLiteral("QuizorasDbManager::insertTest() Unable to save the test result"),
+                               QStringLiteral("QuizorasDbManager::insertTest() Unable to save the test result in "
+                                              "archive db"));
 }
 
 QList<Quizora> QuizorasDbManager::getUnsentTests()

@@ -37,7 +37,9 @@ public:
 
     QString getLastReport(const QString &pageID, const QString &areaID);
     QuizoraReport *getReportBySyncId(const QString &syncID, const QString &issueCode);
-    void insertTest(const QString &pageID, const QString &areaID, const QString &result, const QString &report,
+    // Stores a result with its report and the report's archive record, or
+    // nothing; syncID (made when empty) names both. True when both are written.
+    bool insertTest(const QString &pageID, const QString &areaID, const QString &result, const QString &report,
                     const QString &issueCode, QString &syncID);
 
     // The JSON body of a results request.

@@ -13,6 +13,7 @@
 #include "sync/sync.h"
 #include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
 #include "usercontents/note.h"
 
 #include <QDateTime>
@@ -515,6 +516,9 @@ void NotebookMainWidget::saveSlot()
     }
     const QString tmp = FileManager::getNotebooksTmpFolder();
     const QString dest = FileManager::getNotebooksFolder() + m_notebookId;
+    // A notebook never recorded before has no copy to fall back on: when
+    // its record cannot be written, its folder goes too.
+    const bool recordedBefore = ArchiveDbManager::getInstance()->itemExists(m_notebookId);
 
     if (!saveNotebook(tmp)) {
         showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
@@ -535,14 +539,15 @@ void NotebookMainWidget::saveSlot()
         showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
         return;
     }
-    const bool recorded = ArchiveDbManager::getInstance()->insertItem(
-        m_notebookId, QString(), uint(QDateTime::currentSecsSinceEpoch()), SYNC_RES_TYPE_NOTEBOOK_DOC, QString(),
-        QString(), 0);
-    emit archiveContentsUpdated();
-    if (recorded)
-        showInformationBox(tr("Salvato con successo"), QString());
-    else
+    if (!UserContents::recordNotebook(m_notebookId, uint(QDateTime::currentSecsSinceEpoch()))) {
         qWarning() << "NotebookMainWidget::saveSlot() Unable to record the notebook in the archive";
+        if (!recordedBefore && !QDir(dest).removeRecursively())
+            qWarning() << "NotebookMainWidget::saveSlot() Unable to remove the unrecorded notebook" << dest;
+        showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
+        return;
+    }
+    emit archiveContentsUpdated();
+    showInformationBox(tr("Salvato con successo"), QString());
 }
 
 bool NotebookMainWidget::saveNotebook(const QString &folder)

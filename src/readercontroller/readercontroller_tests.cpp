@@ -18,6 +18,7 @@
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
 #include "sync/sync.h"
+#include "usercontents/usercontents.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -136,8 +137,10 @@ void ReaderController::alertReceived(QString message)
     const QVariant result = frame->evaluateJavaScript(QStringLiteral("exportResult();"));
     const QVariant report = frame->evaluateJavaScript(QStringLiteral("exportReport();"));
     QString syncId;
-    QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(), report.toString(),
-                                                 IssueManager::getInstance()->getIssueCode(), syncId);
+    if (!QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(),
+                                                      report.toString(), IssueManager::getInstance()->getIssueCode(),
+                                                      syncId))
+        UserContents::reportSaveFailed();
     quizoraPageId.clear();
     quizoraAreaId.clear();
 }

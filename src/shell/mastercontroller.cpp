@@ -17,6 +17,7 @@
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "sync/classmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -31,6 +32,17 @@ Q_DECLARE_METATYPE(IssueDownloadManager *)
 MasterController::MasterController(QObject *parent)
     : QObject(parent)
 {
+    // The archive screen follows the stores: every content of a kind it lists
+    // that is written, changed or removed, by whichever screen, reloads it.
+    // Queued, so that a reload never runs inside the handler of the tile or
+    // popup that made the change.
+    connect(
+        UserContents::instance(), &UserContents::contentChanged, this,
+        [this](const QString &, int kind) {
+            if (UserContents::shownInArchive(kind))
+                emit archiveContentsUpdated();
+        },
+        Qt::QueuedConnection);
 }
 
 void MasterController::setMainWindow(AppMainWindow *window)

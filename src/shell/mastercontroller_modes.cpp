@@ -49,7 +49,6 @@ void MasterController::ensureReaderController()
                 static_cast<void (MasterController::*)()>(&MasterController::showDashboard));
         connect(m_reader, &ReaderController::showRichtext, this, &MasterController::showRichtext);
         connect(m_reader, &ReaderController::inhibitRichText, this, &MasterController::inhibitRichText);
-        connect(m_reader, &ReaderController::archiveContentsUpdated, this, &MasterController::archiveContentsUpdated);
         m_screens->addWidget(m_reader->getMainWidget());
     }
     m_reader->setMainWindow(m_mainWindow);
@@ -163,8 +162,6 @@ void MasterController::ensureRichtextController()
     if (!m_richtext) {
         m_richtext = new RichtextController(this);
         connect(m_richtext, &RichtextController::close, this, &MasterController::hideRichtext);
-        connect(m_richtext, &RichtextController::archiveContentsUpdated, this,
-                &MasterController::archiveContentsUpdated);
         m_richtext->init();
         m_richtext->setMainWindow(m_mainWindow);
         m_screens->addWidget(m_richtext->getMainWidget());

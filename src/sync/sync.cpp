@@ -23,6 +23,7 @@
 #include "usercontents/notebook.h"
 #include "usercontents/quizorareport.h"
 #include "usercontents/screencapture.h"
+#include "usercontents/usercontents.h"
 #include "usercontents/usercontentwriter.h"
 
 #include <QDateTime>
@@ -66,6 +67,9 @@ Sync::Sync() : QObject(nullptr)
     connect(m_executor, &SyncExecutor::finished, m_postprocessor, &SyncPostprocessor::load);
     connect(m_postprocessor, &SyncPostprocessor::finished, this, &Sync::postProcessorFinished);
     connect(m_postprocessor, &SyncPostprocessor::finished, this, &Sync::handlePendingDownload);
+    // Whatever screen made it, a saved, changed or removed content leaves
+    // the user's contents not synchronised.
+    connect(UserContents::instance(), &UserContents::contentChanged, this, &Sync::mustSync);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &Sync::checkSync);
     m_timer->start(60000);
@@ -488,7 +492,7 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
             break;
         }
         case SYNC_ACTION_TYPE_SEND:
-            archive->setTimestamp(syncId, parseServerDate(metadata.value(CM_KEY_UPDATED).toString()));
+            archive->setServerTimestamp(syncId, parseServerDate(metadata.value(CM_KEY_UPDATED).toString()));
             archive->setKelId(syncId, metadata.value(CM_KEY_RESOURCE_ID).toInt());
             archive->setUrl(syncId, metadata.value(CM_KEY_URI).toString());
             break;

@@ -375,6 +375,13 @@ QVariantMap SyncExecutor::createMarkerDescriptor(Marker *item)
     d.insert(CM_KEY_ISSUE_CODE, item->getIssueCode());
     d.insert(QStringLiteral("magazineCode"), item->getMagazineCode());
     d.insert(CM_KEY_REFERENCE_ID, item->getReferenceId());
+    if (item->isArticleMarker()) {
+        // The markers of an article travel as the one text the article page
+        // made of them, under the article's id.
+        d.insert(CM_KEY_DESCRIPTOR_TYPE, item->getLocation());
+        d.insert(CM_KEY_BODY, item->getSerializedMarkers());
+        return d;
+    }
     d.insert(QStringLiteral("color"), argbToHexColor(item->getColorWithAlpha()));
     d.insert(QStringLiteral("thickness"), item->getThickness());
     d.insert(QStringLiteral("points"), item->getPointsAsVariantList());

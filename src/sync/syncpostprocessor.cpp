@@ -511,6 +511,16 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
                 result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_BOOKMARK, uri, userId, 0);
             break;
         case SYNC_RES_TYPE_MARKER_LINE: {
+            if (descriptor.value(CM_KEY_DESCRIPTOR_TYPE).toString() == QLatin1String("article")) {
+                // The markers of an article: its one row of the marker table.
+                if (referenceId.isEmpty()
+                    || !contents.setMarkers(referenceId, descriptor.value(CM_KEY_BODY).toString(), syncId, timestamp)) {
+                    qWarning() << "SyncPostprocessor::handleJsonResource() UNABLE TO INSERT IN LOCAL DB" << syncId;
+                    break;
+                }
+                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0);
+                break;
+            }
             const QString pointsText = pointsToString(points);
             QString hex = color;
             hex.remove(QLatin1Char('#'));

@@ -5,6 +5,7 @@
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/localrecords.h"
+#include "usercontents/usercontents.h"
 #include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
 
@@ -254,6 +255,8 @@ bool ArchiveDbManager::setItemRemoved(const QString &syncId)
     m_db.close();
     if (!ok)
         qWarning() << "ArchiveDbManager::setItemRemoved() Unable to set item removed " << syncId << ":" << error;
+    else if (!syncId.isEmpty())
+        UserContents::notifyChanged(syncId, getItemType(syncId));
     return ok;
 }
 
@@ -273,6 +276,15 @@ bool ArchiveDbManager::setOwnerId(const QString &syncId, const QString &ownerId)
 }
 
 bool ArchiveDbManager::setTimestamp(const QString &syncId, uint timestamp)
+{
+    // A new time is a change the user made: it is announced.
+    if (!setServerTimestamp(syncId, timestamp))
+        return false;
+    UserContents::notifyChanged(syncId, getItemType(syncId));
+    return true;
+}
+
+bool ArchiveDbManager::setServerTimestamp(const QString &syncId, uint timestamp)
 {
     return runStatement(QStringLiteral("UPDATE contents SET timestamp = ? WHERE sync_id = ?"), {timestamp, syncId});
 }
@@ -574,15 +586,33 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
         {QStringLiteral("points"), QStringLiteral("points"), As::String},
         {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::UInt},
     };
+    static const SqlRows::NamedColumns articleColumns = {
+        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::String},
+        {QStringLiteral("serialized_markers"), QStringLiteral("serialized_markers"), As::String},
+        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::UInt},
+    };
+    auto complete = [&](QVariantMap marker, const QString &location) {
+        marker.insert(QStringLiteral("location"), location);
+        marker.insert(QStringLiteral("show_in_archive"), false);
+        marker.insert(QStringLiteral("issue_code"), issueCode);
+        marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
+        marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
+        return marker;
+    };
+    // Both the page reader's drawing paths and the article view's markers
+    // are archived under this type: the row is in one of the two tables.
+    const QVariantMap path =
+        tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
+                           QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
+                           [&](const QSqlQuery &query) {
+                               return complete(SqlRows::record(query, columns), QStringLiteral("page"));
+                           });
+    if (!path.isEmpty() || !QFileInfo(dbPath).isFile())
+        return path;
     return tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                              QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
+                              QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId,
                               [&](const QSqlQuery &query) {
-                                  QVariantMap marker = SqlRows::record(query, columns);
-                                  marker.insert(QStringLiteral("show_in_archive"), false);
-                                  marker.insert(QStringLiteral("issue_code"), issueCode);
-                                  marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
-                                  marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
-                                  return marker;
+                                  return complete(SqlRows::record(query, articleColumns), QStringLiteral("article"));
                               });
 }
 
@@ -653,7 +683,9 @@ bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
             result = deleteBySyncId(QStringLiteral("DELETE FROM bookmark WHERE sync_id = ?"));
             break;
         case SYNC_RES_TYPE_MARKER_LINE:
-            result = deleteBySyncId(QStringLiteral("DELETE FROM path WHERE sync_id = ?"));
+            // A drawing path of a page or the markers of an article.
+            result = deleteBySyncId(QStringLiteral("DELETE FROM path WHERE sync_id = ?"))
+                && deleteBySyncId(QStringLiteral("DELETE FROM marker WHERE sync_id = ?"));
             break;
         case SYNC_RES_TYPE_NOTE:
             result = deleteBySyncId(QStringLiteral("DELETE FROM note WHERE sync_id = ?"));

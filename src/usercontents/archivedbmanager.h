@@ -44,7 +44,12 @@ public:
     bool setKelId(const QString &syncId, int kelId);
     bool setUrl(const QString &syncId, const QString &url);
     bool setOwnerId(const QString &syncId, const QString &ownerId);
+    // A changed content's new time (announced as a change, see
+    // `UserContents::contentChanged`; so is `setItemRemoved`).
     bool setTimestamp(const QString &syncId, uint timestamp);
+    // The time the server gave a content it received: nothing changed here,
+    // so nothing is announced.
+    bool setServerTimestamp(const QString &syncId, uint timestamp);
     bool deleteItem(const QString &syncId);
     bool deleteIssueContents(const QString &issueCode);
     void deleteAllItems();

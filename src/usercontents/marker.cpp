@@ -6,7 +6,13 @@ Marker::Marker(QVariantMap item, QString syncId, QVariantMap syncData)
     : Synchronizable(std::move(syncId), 1, std::move(syncData))
 {
     issueCode = item.value(QStringLiteral("issue_code")).toString();
-    referenceId = item.value(QStringLiteral("page_id")).toString();
+    location = item.value(QStringLiteral("location"), QStringLiteral("page")).toString();
+    if (isArticleMarker()) {
+        referenceId = item.value(QStringLiteral("article_id")).toString();
+        serializedMarkers = item.value(QStringLiteral("serialized_markers")).toString();
+    } else {
+        referenceId = item.value(QStringLiteral("page_id")).toString();
+    }
     magazineCode = MAGAZINE_CODE;
     alphaChannel = item.value(QStringLiteral("alpha_channel")).toString();
     color = item.value(QStringLiteral("color")).toString();

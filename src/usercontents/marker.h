@@ -5,7 +5,8 @@
 #include <QList>
 #include <QVariantList>
 
-// A free-hand drawing (pen or marker stroke) of a page.
+// A free-hand drawing (pen or marker stroke) of a page, or the markers of
+// an article (its one stored text, with the article id as reference).
 class Marker : public Synchronizable
 {
 public:
@@ -17,6 +18,11 @@ public:
 
     QString getIssueCode() const { return issueCode; }
     QString getReferenceId() const { return referenceId; }
+    // "page" for a drawing path, "article" for an article's markers.
+    QString getLocation() const { return location; }
+    bool isArticleMarker() const { return location == QLatin1String("article"); }
+    // The article's serialised markers; empty for a drawing path.
+    QString getSerializedMarkers() const { return serializedMarkers; }
     QString getMagazineCode() const { return magazineCode; }
     QString getAlphaChannel() const { return alphaChannel; }
     QString getColor() const { return color; }
@@ -29,6 +35,8 @@ public:
 private:
     QString issueCode;
     QString referenceId;
+    QString location;
+    QString serializedMarkers;
     QString magazineCode;
     QString alphaChannel;
     QString color;

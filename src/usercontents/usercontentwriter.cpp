@@ -2,6 +2,7 @@
 
 #include "foundation/editionconfig.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <QAtomicInteger>
 #include <QByteArray>
@@ -62,6 +63,7 @@ UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint t
     if (ArchiveDbManager::getInstance()->insertItem(result.syncId, record.issueCode, result.timestamp,
                                                     record.resType, record.url, record.ownerId, record.kelId)) {
         result.outcome = Written;
+        UserContents::notifyChanged(result.syncId, record.resType);
         return result;
     }
     result.outcome = ArchiveFailed;

@@ -12,7 +12,8 @@
 // synchronised.
 //
 // The caller writes and removes its own row (it knows the table and the
-// columns) and emits its own signals from the result. Used on the thread
+// columns) and emits its own signals from the result; a written content is
+// also announced by `UserContents::contentChanged`. Used on the thread
 // that owns the archive connection, like `ArchiveDbManager`.
 class UserContentWriter
 {

@@ -9,6 +9,7 @@
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
 #include "samplebook/samplebook.h"
 #include "usercontents/archivedbmanager.h"
@@ -51,8 +52,9 @@ const char *kAddNodesBeforeArticle =
     "  }"
     "})()";
 
-// A trigger that refuses every new row of a table, in the file at path.
-bool refuseInserts(const QString &path, const QString &table, bool refuse)
+// A trigger that refuses every new row (or every change, for "UPDATE") of a
+// table, in the file at path.
+bool refuseInserts(const QString &path, const QString &table, bool refuse, const QString &event = QStringLiteral("INSERT"))
 {
     bool ok = false;
     {
@@ -60,8 +62,8 @@ bool refuseInserts(const QString &path, const QString &table, bool refuse)
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery q(db);
-            ok = refuse ? q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON %1 "
-                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(table))
+            ok = refuse ? q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE %2 ON %1 "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(table, event))
                         : q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_insert"));
             if (!ok)
                 qWarning() << q.lastError().text();
@@ -239,13 +241,18 @@ private slots:
     void failedSaveKeepsTheStoredMarkers_data()
     {
         QTest::addColumn<bool>("archiveRefuses");
-        QTest::newRow("marker row refused") << false;
-        QTest::newRow("archive record refused") << true;
+        QTest::addColumn<QString>("event");
+        QTest::newRow("marker row refused") << false << "INSERT";
+        QTest::newRow("archive record refused") << true << "INSERT";
+        // The old record cannot be marked removed: the new pair does not
+        // stay beside an old record that has lost its row.
+        QTest::newRow("old record's removal refused") << true << "UPDATE";
     }
 
     void failedSaveKeepsTheStoredMarkers()
     {
         QFETCH(bool, archiveRefuses);
+        QFETCH(QString, event);
         IssueManager *im = IssueManager::getInstance();
         ArchiveDbManager *archive = ArchiveDbManager::getInstance();
         QString selected;
@@ -258,12 +265,17 @@ private slots:
                                             : FileManager::getIssueLocalDbPath(QString::fromLatin1(kIssue));
         const QString table = archiveRefuses ? QStringLiteral("contents") : QStringLiteral("marker");
         const int archiveSize = archive->getAllSyncIds().size();
-        QVERIFY(refuseInserts(path, table, true));
+        QVERIFY(refuseInserts(path, table, true, event));
         QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy sync(controller, &RichtextController::mustSync);
+        MessageBox::Recorder boxes;
         controller->saveMarkers(QStringLiteral("[]"));
-        QVERIFY(refuseInserts(path, table, false));
+        QVERIFY(refuseInserts(path, table, false, event));
 
         QCOMPARE(archived.count(), 0);
+        QCOMPARE(sync.count(), 0);
+        // The user is told that the save failed.
+        QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
         QCOMPARE(im->getMarkers(articleId), stored);
         QCOMPARE(im->getMarkersSyncId(articleId), syncId);
         QVERIFY(archive->itemExists(syncId));
@@ -278,6 +290,58 @@ private slots:
         QVERIFY(archive->itemExists(newSyncId));
         QVERIFY(archive->isItemDeleted(syncId));
         QCOMPARE(archived.count(), 2);
+        QCOMPARE(sync.count(), 1);
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    // A note of the article (text or vocal) whose archive record is refused
+    // is not kept either, the user is told, and nothing is announced; one
+    // that is written marks the contents as not synchronised.
+    void refusedArchiveLeavesNoArticleNote_data()
+    {
+        QTest::addColumn<bool>("vocal");
+        QTest::newRow("text note") << false;
+        QTest::newRow("vocal note") << true;
+    }
+
+    void refusedArchiveLeavesNoArticleNote()
+    {
+        QFETCH(bool, vocal);
+        IssueManager *im = IssueManager::getInstance();
+        auto notes = [&]() {
+            return vocal ? im->getVocalNotesByArticle(articleId).size() : im->getTextNotesByArticle(articleId).size();
+        };
+        auto save = [&]() {
+            if (vocal)
+                controller->saveNewVocalNote({{"filename", FileManager::getIssueFolder(QString::fromLatin1(kIssue))
+                                                               + "vocalNote_3.mp4"},
+                                              {"duration", 1200}},
+                                             articleId);
+            else
+                controller->saveNewNote(articleId, QStringLiteral("Da rivedere"), QStringLiteral("text"));
+        };
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        const int before = notes();
+        const int archiveSize = archive->getAllSyncIds().size();
+        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy sync(controller, &RichtextController::mustSync);
+        MessageBox::Recorder boxes;
+
+        QVERIFY(refuseInserts(FileManager::getArchiveDbPath(), QStringLiteral("contents"), true));
+        save();
+        QVERIFY(refuseInserts(FileManager::getArchiveDbPath(), QStringLiteral("contents"), false));
+        QCOMPARE(notes(), before);
+        QCOMPARE(archive->getAllSyncIds().size(), archiveSize);
+        QCOMPARE(archived.count(), 0);
+        QCOMPARE(sync.count(), 0);
+        QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
+
+        save();
+        QCOMPARE(notes(), before + 1);
+        QCOMPARE(archive->getAllSyncIds().size(), archiveSize + 1);
+        QCOMPARE(archived.count(), 1);
+        QCOMPARE(sync.count(), 1);
+        QCOMPARE(boxes.count(), 1);
     }
 };
 

@@ -101,7 +101,8 @@ struct Contents {
     QString marker;
     QString overlay;
     QString articleNote;   // a note of one of the book's articles
-    QStringList all() const { return {note, bookmark, pen, marker, overlay, articleNote}; }
+    QString articleMarkers; // the markers of that article (one row)
+    QStringList all() const { return {note, bookmark, pen, marker, overlay, articleNote, articleMarkers}; }
     // Those the archive screen lists (it lists notes, captures and notebooks).
     QStringList archiveScreen() const;
 };
@@ -133,7 +134,7 @@ private slots:
 
 private:
     // Makes the contents on the first page of the open book, then a note
-    // of its first article.
+    // and markers of its first article.
     bool makeContents(ReaderController *reader);
     bool makeArticleNote(Sessions::Pass &pass);
     // Changes the text of the page note and of the article note, each from

@@ -299,7 +299,7 @@ QMap<QString, QVariantMap> userContentRows(const QString &code)
 {
     QMap<QString, QVariantMap> out;
     const QString path = FileManager::getIssueLocalDbPath(code);
-    for (const char *table : {"note", "bookmark", "path", "overlaytext", "screencapture"}) {
+    for (const char *table : {"note", "bookmark", "path", "overlaytext", "screencapture", "marker"}) {
         for (QVariantMap row : rows(path, QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
             row.insert(QStringLiteral("table"), QString::fromLatin1(table));
             out.insert(row.value(QStringLiteral("sync_id")).toString(), row);

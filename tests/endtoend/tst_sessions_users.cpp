@@ -48,6 +48,8 @@ const QString OVERLAY_TEXT = QStringLiteral("Da ricordare");
 const QString ARTICLE_NOTE_TEXT = QStringLiteral("Rileggere il riassunto");
 const QString EDITED_NOTE_TEXT = QStringLiteral("Ripassato il capitolo");
 const QString EDITED_ARTICLE_NOTE_TEXT = QStringLiteral("Riletto il riassunto");
+// The article page's serialised form of its markers, stored as it is.
+const QString ARTICLE_MARKERS = QStringLiteral("type:textContent|12$40$1$marker-yellow$");
 
 // A user's confirmed resources on the server, by name (the sync id).
 QMap<QString, CmResources::Resource> serverResources(const char *userId)
@@ -64,7 +66,8 @@ QVariantMap madeColumns(const QVariantMap &row)
 {
     static const QStringList columns{"table", "type",  "location",      "page_id", "article_id", "note_text",
                                      "inplace", "x",   "y",             "label",   "color",      "alpha_channel",
-                                     "weight", "points", "body",        "rect",    "timestamp"};
+                                     "weight", "points", "body",        "rect",    "timestamp",
+                                     "serialized_markers"};
     QVariantMap out;
     for (const QString &c : columns)
         if (row.contains(c))
@@ -197,6 +200,11 @@ bool TestSessions::makeArticleNote(Pass &pass)
     const QList<QVariantMap> notes = issue->getTextNotesByArticle(articleId);
     SESSIONS_EXPECT(notes.size() == 1);
     m_made.articleNote = notes.at(0).value("sync_id").toString();
+
+    // Markers over the article's text, as the page hands them over.
+    emit article->getMainWidget()->markersSelected(ARTICLE_MARKERS);
+    SESSIONS_EXPECT(issue->getMarkers(articleId) == ARTICLE_MARKERS);
+    m_made.articleMarkers = issue->getMarkersSyncId(articleId);
 
     // Back to the reader.
     emit article->close();
@@ -364,6 +372,7 @@ void TestSessions::studentMakesAndSynchronisesContents()
         QCOMPARE(server.value(m_made.pen).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
         QCOMPARE(server.value(m_made.marker).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
         QCOMPARE(server.value(m_made.overlay).resourceType, int(SYNC_RES_TYPE_OVERLAY_TEXT));
+        QCOMPARE(server.value(m_made.articleMarkers).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
         const QMap<QString, QVariantMap> afterSync = archiveRows();
         for (const QString &id : m_made.all()) {
             QCOMPARE(afterSync.value(id).value("kel_id").toInt(), server.value(id).id);
@@ -473,6 +482,10 @@ void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
         ReaderController *reader = openBook(pass, bookCode());
         QVERIFY(reader);
         QVERIFY(readerShows(reader, m_made, 1));
+        // The article's markers are back on that article.
+        const QString articleId = IssueManager::getInstance()->getAllArticles().value(0).value("id").toString();
+        QCOMPARE(IssueManager::getInstance()->getMarkers(articleId), ARTICLE_MARKERS);
+        QCOMPARE(IssueManager::getInstance()->getMarkersSyncId(articleId), m_made.articleMarkers);
         backToDashboard(pass);
         // Nothing to send back: the run after the receiving one is empty.
         TestSupport::publisher().clearRequests();

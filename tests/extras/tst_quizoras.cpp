@@ -140,6 +140,42 @@ private slots:
         QCOMPARE(report->getReport(), QStringLiteral("<p>second</p>"));
     }
 
+    // A result whose report cannot be archived is not kept either: it would
+    // be sent as a result but its report never synchronised.
+    void refusedArchiveKeepsNoResult()
+    {
+        QuizorasDbManager *m = QuizorasDbManager::getInstance();
+        QString first;
+        QVERIFY(m->insertTest("6", "2", "kept", "<p>k</p>", "ISSUE1", first));
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        auto refuse = [](bool on) {
+            bool ok = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("quizorasRefuse"));
+                db.setDatabaseName(FileManager::getArchiveDbPath());
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    ok = q.exec(on ? QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON contents "
+                                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   : QStringLiteral("DROP TRIGGER IF EXISTS refuse_all"));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("quizorasRefuse"));
+            return ok;
+        };
+        const int archived = archive->getAllSyncIds().size();
+        QVERIFY(refuse(true));
+        QString refused;
+        QVERIFY(!m->insertTest("6", "2", "refused", "<p>r</p>", "ISSUE1", refused));
+        QVERIFY(refuse(false));
+        QCOMPARE(tableRows().size(), 1);
+        QCOMPARE(tableRows().at(0).result, QStringLiteral("kept"));
+        QCOMPARE(archive->getAllSyncIds().size(), archived);
+        QVERIFY(!archive->itemExists(refused));
+        QCOMPARE(m->getLastReport("6", "2"), QStringLiteral("<p>k</p>"));
+    }
+
     void emptyCycle()
     {
         QuizorasDbManager *m = QuizorasDbManager::getInstance();

@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QWebFrame>
 #include <QWebView>
@@ -202,6 +204,50 @@ private slots:
         // Once the cause is gone the edit is saved.
         QCOMPARE(save("Lost edit", &stored), QStringList{kSaved});
         QVERIFY(stored);
+    }
+
+    // The archive refuses the notebook's record: the save is told as failed
+    // and a notebook never recorded leaves no folder behind (it would be
+    // neither listed nor synchronised); once the archive takes it, it saves.
+    void refusedRecordIsAFailedSave()
+    {
+        auto refuse = [](bool on) {
+            bool ok = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nbRefuse"));
+                db.setDatabaseName(FileManager::getArchiveDbPath());
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    ok = on ? q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
+                                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                                  && q.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
+                                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                            : q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_insert"))
+                                  && q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_update"));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("nbRefuse"));
+            return ok;
+        };
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        QVERIFY(archive->openDatabase());
+        QSignalSpy listed(w, &NotebookMainWidget::archiveContentsUpdated);
+        page("editor.insertText(0, 'Mai archiviato')");
+        QVERIFY(refuse(true));
+        bool stored = false;
+        const QStringList boxes = save("Mai archiviato", &stored);
+        QVERIFY(refuse(false));
+        QVERIFY2(!boxes.contains(kSaved), qPrintable(boxes.join(", ")));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!archive->itemExists(w->notebookId()));
+        QVERIFY(!QFileInfo::exists(storedFolder()));
+        QCOMPARE(listed.count(), 0);
+
+        QCOMPARE(save("Mai archiviato", &stored), QStringList{kSaved});
+        QVERIFY(stored);
+        QVERIFY(archive->itemExists(w->notebookId()));
+        QCOMPARE(listed.count(), 1);
     }
 
     void newNotebookStartsEmpty()

@@ -21,6 +21,9 @@
 #include <QPointer>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -326,6 +329,72 @@ private slots:
         QCOMPARE(row.value("body").toString(), QStringLiteral("Cattura"));
         QCOMPARE(archive()->getSyncData("e2e-sc").value("kel_id").toInt(), sent.id);
         QCOMPARE(archive()->getSyncData("e2e-sc").value("timestamp").toUInt(), 1710000000u);
+    }
+
+    // Both kinds of content archived as marker lines, a drawing path of a
+    // page and the markers of an article, go to the server and come back,
+    // each to its own table, on a computer that has neither.
+    void markerLinesTravelBothWays_data()
+    {
+        QTest::addColumn<QString>("syncId");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("drawing path") << "e2e-path" << "path";
+        QTest::newRow("article markers") << "e2e-markers" << "marker";
+    }
+
+    void markerLinesTravelBothWays()
+    {
+        QFETCH(QString, syncId);
+        QFETCH(QString, table);
+        const uint made = 1720000000u;
+        const QString db = FileManager::getIssueLocalDbPath(ISSUE);
+        const QString serialized = QStringLiteral("type:textContent|3$18$2$marker-green$");
+        auto localRow = [&]() {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("markerLines"));
+            conn.setDatabaseName(db);
+            QVariantMap row;
+            if (conn.open()) {
+                QSqlQuery query(conn);
+                query.prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE sync_id = ?"));
+                query.addBindValue(syncId);
+                if (query.exec() && query.first())
+                    for (int i = 0; i < query.record().count(); ++i)
+                        row.insert(query.record().fieldName(i), query.value(i));
+            }
+            conn = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("markerLines"));
+            return row;
+        };
+        {
+            ContentsManager contents(ISSUE);
+            if (table == QLatin1String("path"))
+                QVERIFY(contents.insertPath("5", "marker", "255,255,0", "130", 12, "0.25,0.5,0.75,1", syncId, made));
+            else
+                QVERIFY(contents.setMarkers("41", serialized, syncId, made));
+        }
+        QVERIFY(archive()->insertItem(syncId, ISSUE, made, 100802, "", "", 0));
+        Sync *sync = SyncFixture::freshSync();
+        QVERIFY(runSync(sync));
+        QVERIFY(CmResources::exists(SyncFixture::userId().toStdString(), syncId.toStdString()));
+        const CmResources::Resource sent = CmResources::get(SyncFixture::userId().toStdString(), syncId.toStdString());
+        QCOMPARE(sent.resourceType, 100802);
+        QCOMPARE(archive()->getSyncData(syncId).value("kel_id").toInt(), sent.id);
+        const QVariantMap madeRow = localRow();
+        QVERIFY(!madeRow.isEmpty());
+
+        // Another computer: nothing of it is here yet.
+        QVERIFY(archive()->removeItemFromLocalDb(syncId));
+        QVERIFY(localRow().isEmpty());
+        QVERIFY(archive()->deleteItem(syncId));
+        QVERIFY(runSync(sync));
+        QVariantMap back = localRow();
+        QVERIFY(!back.isEmpty());
+        QCOMPARE(archive()->getSyncData(syncId).value("type").toInt(), 100802);
+        QCOMPARE(archive()->getSyncData(syncId).value("kel_id").toInt(), sent.id);
+        back.remove(QStringLiteral("id"));
+        QVariantMap expected = madeRow;
+        expected.remove(QStringLiteral("id"));
+        QCOMPARE(back, expected);
     }
 
     void failedListAnswers_data()

@@ -133,8 +133,9 @@ private slots:
         QVERIFY(b.value("sync_data").toMap().isEmpty());
 
         const QVariantMap p = ar->getMarkerFromLocalDB(code, dbPath(), "p1");
-        QCOMPARE(p.keys(), (QStringList{"alpha_channel", "color", "id", "issue_code", "kel_type", "page_id", "points",
-                                        "show_in_archive", "sync_data", "timestamp", "type", "weight"}));
+        QCOMPARE(p.keys(), (QStringList{"alpha_channel", "color", "id", "issue_code", "kel_type", "location", "page_id",
+                                        "points", "show_in_archive", "sync_data", "timestamp", "type", "weight"}));
+        QCOMPARE(p.value("location"), QVariant("page"));
         QCOMPARE(int(p.value("timestamp").userType()), int(QMetaType::UInt));
         QCOMPARE(p.value("type"), QVariant("marker"));
         QCOMPARE(p.value("kel_type"), QVariant(100802));

@@ -4,6 +4,9 @@
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "sync/sync.h"
+#include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
+#include "usercontents/usercontentwriter.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -111,6 +114,57 @@ private slots:
         QVERIFY(!sync->isSynced());
         QVERIFY(QObject::connect(this, SIGNAL(objectNameChanged(QString)), sync,
                                  SLOT(downloadNotificationAttachment(QString))));
+    }
+
+    // The synchronisation learns of every change from the stores, whichever
+    // screen made it: a new content, a changed time, a removal. The time the
+    // server gives a sent content is no change.
+    void storedChangesMarkNotSynced_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("new content") << 0 << true;
+        QTest::newRow("changed time") << 1 << true;
+        QTest::newRow("removed") << 2 << true;
+        QTest::newRow("server's time") << 3 << false;
+    }
+
+    void storedChangesMarkNotSynced()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, announced);
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        QVERIFY(archive->insertItem("chg1", "ISSUE", 10, 100801, "", "", 0));
+        Sync::destroy();
+        Sync *sync = Sync::getInstance();
+        QSignalSpy notSynced(sync, &Sync::notSynced);
+        QSignalSpy changed(UserContents::instance(), &UserContents::contentChanged);
+        switch (change) {
+        case 0: {
+            const UserContentWriter::Result saved = UserContentWriter::write(
+                {"ISSUE", 100804}, [](const QString &, uint) { return true; }, [](const QString &) { return true; });
+            QVERIFY(saved.written());
+            QCOMPARE(changed.value(0).value(0).toString(), saved.syncId);
+            QCOMPARE(changed.value(0).value(1).toInt(), 100804);
+            break;
+        }
+        case 1:
+            QVERIFY(archive->setTimestamp("chg1", 20));
+            break;
+        case 2:
+            QVERIFY(archive->setItemRemoved("chg1"));
+            break;
+        default:
+            QVERIFY(archive->setServerTimestamp("chg1", 30));
+            break;
+        }
+        QCOMPARE(changed.count(), announced ? 1 : 0);
+        if (change == 1 || change == 2) {
+            QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("chg1"));
+            QCOMPARE(changed.at(0).at(1).toInt(), 100801);
+        }
+        QCOMPARE(notSynced.count(), announced ? 1 : 0);
+        archive->deleteAllItems();
     }
 
     void cleanupTestCase() { Sync::destroy(); }
