@@ -212,8 +212,9 @@ private slots:
         grid.selectPreview(250);
         PaintLog log;
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QTRY_VERIFY(!log.painted.isEmpty());
+        // A paint straight after the show, before any event is handled.
+        grid.grab();
+        QVERIFY(!log.painted.isEmpty());
         bool current = false;
         for (const QPointer<PreviewElement> &tile : qAsConst(log.painted)) {
             QVERIFY(tile);
