@@ -67,8 +67,19 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
 
     painter->save();
     painter->resetTransform();
-    const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-    if (pixels.width() < source.width() || pixels.height() < source.height()) {
+    // An image drawn for this size (whole pixels of a fractional page size:
+    // at most one pixel more or less) is shown pixel for pixel.
+    const QSize difference = pixels.size() - source.size();
+    const bool ownSize = qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1;
+    const QRectF target(QPointF(pixels.topLeft()) / dpr,
+                        QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
+    if (ownSize) {
+        if (!shownImage.isNull()) {
+            shownImage = QPixmap();
+            shownImageSource = 0;
+        }
+        painter->drawPixmap(target, source, QRectF(source.rect()));
+    } else if (pixels.width() < source.width() || pixels.height() < source.height()) {
         // Scaling down while drawing samples the image and drops strokes of
         // the text: the image is averaged down to the shown size once.
         if (shownImageSource != source.cacheKey() || shownImage.size() != pixels.size()) {
@@ -82,7 +93,7 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
             shownImage = QPixmap();
             shownImageSource = 0;
         }
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, pixels.size() != source.size());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(target, source, QRectF(source.rect()));
     }
     painter->restore();
