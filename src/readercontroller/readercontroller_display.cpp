@@ -41,8 +41,13 @@ void ReaderController::requestPageImages(int page)
     windows.afterZoom = pagesAfterZoom;
     windows.before100 = pagesBefore100;
     windows.beforeZoom = pagesBeforeZoom;
+    // The images are drawn for the screen's own pixels: where a page unit
+    // takes two pixels, so does the image.
+    const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
+    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
+    const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
     const PageImagePlan::Plan plan =
-        PageImagePlan::plan(page, displayMode, zoom, issue->getPageCount(), windows);
+        PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows);
     // Removing what the cache does not hold does nothing: only the ids it
     // holds are removed, which spares a lock and a look-up for every other
     // page of a long issue on every turn.

@@ -1,9 +1,12 @@
 #include "readerscreen/audiowidget.h"
 
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsVideoItem>
 #include <QMediaPlayer>
 #include <QPalette>
 
+#include "platform/soundoutput.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/mediaurl.h"
 
@@ -13,6 +16,7 @@ AudioWidget::AudioWidget(const QVariantMap &area, const QSize &size, QGraphicsWi
 {
     setAutoFillBackground(true);
     setAcceptHoverEvents(true);
+    SoundOutput::prepareMediaPlayback();
     player = new QMediaPlayer;
     videoSurface = new QGraphicsVideoItem(this);
 
@@ -44,6 +48,19 @@ AudioWidget::AudioWidget(const QVariantMap &area, const QSize &size, QGraphicsWi
     player->play();
     playButton->setChecked();
     resize(size);
+
+    // The first time in the run that sound cannot be played, the bar says
+    // so beside its buttons, the whole sentence as its tool tip.
+    const QString notice = SoundOutput::takeSilenceNotice();
+    if (!notice.isEmpty()) {
+        silenceLabel = new QGraphicsSimpleTextItem(tr("No sound"), this);
+        silenceLabel->setBrush(Qt::white);
+        QFont font = silenceLabel->font();
+        font.setPixelSize(12);
+        silenceLabel->setFont(font);
+        silenceLabel->setPos(64, (35 - silenceLabel->boundingRect().height()) / 2);
+        setToolTip(notice);
+    }
 }
 
 AudioWidget::~AudioWidget()

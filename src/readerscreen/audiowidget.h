@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class GraphicsButton;
+class QGraphicsSimpleTextItem;
 class QGraphicsVideoItem;
 class QMediaPlayer;
 
@@ -16,6 +17,9 @@ class AudioWidget : public QGraphicsWidget
 public:
     AudioWidget(const QVariantMap &data, const QSize &size, QGraphicsWidget *parent = nullptr);
     ~AudioWidget() override;
+
+    // Whether the bar says that sound cannot be played.
+    bool saysNoSound() const { return silenceLabel != nullptr; }
 
     QMediaPlayer *mediaPlayer() const { return player; }
     GraphicsButton *playPauseButton() const { return playButton; }
@@ -37,4 +41,5 @@ private:
     QGraphicsVideoItem *videoSurface = nullptr;
     QVariantMap data;
     GraphicsButton *playButton = nullptr;
+    QGraphicsSimpleTextItem *silenceLabel = nullptr; // "No sound", when sound cannot be played
 };

@@ -29,8 +29,24 @@ IconExtraContent::~IconExtraContent()
 
 void IconExtraContent::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!iconPixmap->isNull())
-        painter->drawPixmap(0, 0, *iconPixmap);
+    if (iconPixmap->isNull())
+        return;
+    // The resource icons have the item's size; a book's own icon may be of
+    // any size and is fitted into the item, so that it never covers the
+    // icons beside it.
+    const QSizeF box = size();
+    QSizeF drawn = iconPixmap->size();
+    if (drawn.width() > box.width() || drawn.height() > box.height())
+        drawn.scale(box, Qt::KeepAspectRatio);
+    const QRectF target(QPointF((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2), drawn);
+    if (drawn == QSizeF(iconPixmap->size())) {
+        painter->drawPixmap(target.topLeft(), *iconPixmap);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(target, *iconPixmap, QRectF(iconPixmap->rect()));
+    painter->restore();
 }
 
 void IconExtraContent::mousePressEvent(QGraphicsSceneMouseEvent *event)

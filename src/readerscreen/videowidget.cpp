@@ -3,13 +3,24 @@
 #include <QFile>
 #include <QFont>
 #include <QGraphicsSceneMouseEvent>
+#include <QBrush>
+#include <QColor>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QPen>
 #include <QGraphicsTextItem>
 #include <QGraphicsVideoItem>
 #include <QPalette>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoProbe>
+
+#include <utility>
 
 #include "foundation/messagebox.h"
+#include "platform/soundoutput.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/mediaurl.h"
 
@@ -25,6 +36,8 @@ constexpr qreal kBarOpacity = 0.8;
 constexpr qreal kHiddenBarOpacity = 0.01;
 constexpr int kBarHeight = 35;
 constexpr int kMessageMargin = 20;
+constexpr int kNoticeMargin = 8;
+constexpr int kNoticeMs = 8000;
 } // namespace
 
 VideoCommands::VideoCommands(QGraphicsWidget *parent)
@@ -75,6 +88,7 @@ VideoWidget::VideoWidget(const QVariantMap &area, const QSize &s, int mode, QGra
 {
     if (startMode == 0) {
         initPlayer();
+        noticeDue = true;
         player->setMedia(getVideoUrl());
         player->play();
         emit startVideo();
@@ -121,12 +135,24 @@ void VideoWidget::initPlayer()
     buildCommandBar();
     if (player)
         return;
+    SoundOutput::prepareMediaPlayback();
     player = new QMediaPlayer;
     videoSurface = new QGraphicsVideoItem(this);
 
     connect(player, &QMediaPlayer::durationChanged, commands, &VideoCommands::sliderDurationChanged);
     connect(player, &QMediaPlayer::positionChanged, commands, &VideoCommands::sliderPositionChanged);
     connect(player, &QMediaPlayer::mediaStatusChanged, this, &VideoWidget::mediaStatusChangedSlot);
+    connect(player, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State state) {
+        if (state == QMediaPlayer::PlayingState && still)
+            still->hide();
+    });
+    // The first picture of the video is kept for its end.
+    probe = new QVideoProbe(this);
+    probe->setSource(player);
+    connect(probe, &QVideoProbe::videoFrameProbed, this, [this](const QVideoFrame &frame) {
+        if (firstFrame.isNull())
+            firstFrame = frame.image();
+    });
     connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &VideoWidget::mediaErrorSlot);
 
     player->setVideoOutput(videoSurface);
@@ -154,6 +180,12 @@ void VideoWidget::showMessage(const QString &text)
         return;
     }
     buildCommandBar();
+    // A video that cannot be played has nothing to say about its sound.
+    noticeDue = false;
+    if (notice) {
+        notice->hide();
+        noticeGround->hide();
+    }
     if (!message) {
         message = new QGraphicsTextItem(this);
         message->setZValue(1);
@@ -174,6 +206,77 @@ void VideoWidget::showMessage(const QString &text)
     // nothing plays, and play tries again.
     commands->setOpacity(kBarOpacity);
     commands->playPauseButton()->setUnchecked();
+}
+
+void VideoWidget::showEnd()
+{
+    // The surface of an ended video shows nothing: the first picture stands
+    // in for it, under the command bar with the play image, until the next
+    // play (from the start).
+    if (commands) {
+        commands->playPauseButton()->setUnchecked();
+        commands->setOpacity(kBarOpacity);
+    }
+    if (firstFrame.isNull())
+        return;
+    if (!still) {
+        still = new QGraphicsPixmapItem(this);
+        still->setZValue(0.5);
+        still->setTransformationMode(Qt::SmoothTransformation);
+    }
+    const QSizeF area = size().isEmpty() ? QSizeF(videoSize) : size();
+    const QPixmap picture = QPixmap::fromImage(firstFrame);
+    QSizeF shown = QSizeF(picture.size());
+    shown.scale(area, Qt::KeepAspectRatio);
+    still->setPixmap(picture);
+    still->setScale(picture.width() > 0 ? shown.width() / picture.width() : 1.0);
+    still->setPos((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2);
+    still->show();
+}
+
+bool VideoWidget::showsFirstPicture() const
+{
+    return still && still->isVisible();
+}
+
+QString VideoWidget::noticeText() const
+{
+    return notice && notice->isVisible() ? notice->toPlainText() : QString();
+}
+
+void VideoWidget::tellWhenSilent()
+{
+    const QString text = SoundOutput::takeSilenceNotice();
+    if (text.isEmpty())
+        return;
+    if (!notice) {
+        notice = new QGraphicsTextItem(this);
+        notice->setZValue(3);
+        notice->setDefaultTextColor(Qt::white);
+        QFont font = notice->font();
+        font.setPixelSize(13);
+        notice->setFont(font);
+        QTextOption option = notice->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        notice->document()->setDefaultTextOption(option);
+        noticeGround = new QGraphicsRectItem(this);
+        noticeGround->setZValue(2.5);
+        noticeGround->setPen(Qt::NoPen);
+        noticeGround->setBrush(QColor(0, 0, 0, 180));
+    }
+    notice->setPlainText(text);
+    const QSizeF area = size().isEmpty() ? QSizeF(videoSize) : size();
+    notice->setTextWidth(qMax<qreal>(area.width() - 2 * kNoticeMargin, 1));
+    notice->setPos(kNoticeMargin, kNoticeMargin / 2);
+    noticeGround->setRect(0, 0, area.width(), notice->boundingRect().height() + kNoticeMargin);
+    notice->show();
+    noticeGround->show();
+    // The video goes on under it; the notice leaves after a while.
+    QTimer::singleShot(kNoticeMs, this, [this] {
+        notice->hide();
+        noticeGround->hide();
+    });
 }
 
 void VideoWidget::placeMessage()
@@ -202,8 +305,17 @@ void VideoWidget::playVideo()
         return;
     if (player->state() == QMediaPlayer::PlayingState)
         player->pause();
+    else if (player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        playAgain();
     else
         player->play();
+}
+
+void VideoWidget::playAgain()
+{
+    // The back end fails to seek an ended stream: it is loaded anew.
+    player->setMedia(getVideoUrl());
+    player->play();
 }
 
 void VideoWidget::setPlayerPosition(qlonglong p)
@@ -235,6 +347,10 @@ void VideoWidget::rewindVideo()
 {
     if (!player)
         return;
+    if (player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+        playAgain();
+        return;
+    }
     player->stop();
     player->play();
 }
@@ -282,6 +398,7 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
         initPlayer();
     if (startMode != 1 || player->state() != QMediaPlayer::StoppedState)
         return;
+    noticeDue = true;
     player->setMedia(getVideoUrl());
     player->play();
     emit startVideo();
@@ -299,6 +416,13 @@ void VideoWidget::mediaStatusChangedSlot(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::BufferingMedia:
     case QMediaPlayer::BufferedMedia:
         showMessage(QString());
+        if (std::exchange(noticeDue, false))
+            tellWhenSilent();
+        break;
+    case QMediaPlayer::EndOfMedia:
+        // At the end the player holds its first picture, paused, with the
+        // play image on its button: a press of play plays it again.
+        showEnd();
         break;
     case QMediaPlayer::InvalidMedia:
         if (messageText().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsWidget>
+#include <QImage>
 #include <QMediaPlayer>
 #include <QSize>
 #include <QUrl>
@@ -8,6 +9,9 @@
 
 class GraphicsButton;
 class GraphicsSlider;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QVideoProbe;
 class QGraphicsTextItem;
 class QGraphicsVideoItem;
 
@@ -54,6 +58,11 @@ public:
     QString messageText() const;
     // The item drawing that text; null while no message was ever shown.
     QGraphicsTextItem *messageItem() const { return message; }
+    // The notice over the top of the picture that the video plays without
+    // sound (shown once per run, for a while); empty when none is in view.
+    QString noticeText() const;
+    // Whether the ended video shows its first picture.
+    bool showsFirstPicture() const;
 
 public slots:
     void playVideo();
@@ -86,6 +95,12 @@ private:
     // the player loads a video; an empty text takes the message away.
     void showMessage(const QString &text);
     void placeMessage();
+    // Tells, the first time in the run, that the video plays without sound.
+    void tellWhenSilent();
+    // The look of a video at its end: its first picture, the play image.
+    void showEnd();
+    // Plays an ended video again from its start.
+    void playAgain();
     QUrl getVideoUrl() const;
     // The extras-folder path of the video, for the existence test of a press.
     QString getVideoFilePath() const;
@@ -94,9 +109,16 @@ private:
     QGraphicsVideoItem *videoSurface = nullptr;
     VideoCommands *commands = nullptr;
     QGraphicsTextItem *message = nullptr;
+    QGraphicsTextItem *notice = nullptr;
+    QGraphicsRectItem *noticeGround = nullptr;
     QVariantMap data;
     // The size the player is built with (named apart from size(), which
     // users of the item call).
     QSize videoSize;
     int startMode = 0;
+    // A play was asked for: the silence notice comes once the video loads.
+    bool noticeDue = false;
+    QVideoProbe *probe = nullptr;
+    QImage firstFrame;
+    QGraphicsPixmapItem *still = nullptr;
 };

@@ -525,6 +525,30 @@ private slots:
         QVERIFY(!controller->popupOverlay()->isVisible());
     }
 
+    void figureBoxesEndAboveTheBoxesAfterThem()
+    {
+        // A floated figure box is cleared by the box that follows it: the
+        // box starts below the figure, and neither covers the other.
+        int checked = 0;
+        for (const QVariantMap &a : articles) {
+            QVERIFY(show(a.value("id").toString()));
+            const QString overlaps =
+                js("(function(){var out=[];var figs=document.querySelectorAll('#articleBody .imageBox');"
+                   "var boxes=document.querySelectorAll('#articleBody .deepeningBox');"
+                   "for(var i=0;i<figs.length;++i){for(var j=0;j<boxes.length;++j){"
+                   "if(!(figs[i].compareDocumentPosition(boxes[j]) & Node.DOCUMENT_POSITION_FOLLOWING))continue;"
+                   "var f=figs[i].getBoundingClientRect(),b=boxes[j].getBoundingClientRect();"
+                   "if(f.bottom>b.top)out.push(f.bottom+'>'+b.top);}}"
+                   "return figs.length&&boxes.length?out.join(','):'none';})()")
+                    .toString();
+            if (overlaps == QLatin1String("none"))
+                continue;
+            ++checked;
+            QVERIFY2(overlaps.isEmpty(), qPrintable(a.value("id").toString() + QStringLiteral(": ") + overlaps));
+        }
+        QVERIFY(checked > 0);
+    }
+
     void formulaIsTypeset()
     {
         if (formulaArticle.isEmpty())

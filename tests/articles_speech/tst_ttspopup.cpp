@@ -3,8 +3,10 @@
 #include "articles/speech/ttspopup.h"
 #include "fakespeechengine.h"
 #include "foundation/editionconfig.h"
+#include "platform/soundoutput.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -144,6 +146,40 @@ private slots:
         QCOMPARE(spoken().last(), QString("Ab cd."));
         engine->reportWord(channel(), 0, 2);
         QTRY_COMPARE(selection(popup), qMakePair(0, 2));
+    }
+
+    // Without sound output the popup says so once in the run, at the first
+    // reading; with sound output it never does.
+    void silenceIsToldOnceWhereReadingIsAsked_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("no sound") << false;
+        QTest::newRow("sound") << true;
+    }
+    void silenceIsToldOnceWhereReadingIsAsked()
+    {
+        QFETCH(bool, sound);
+        SoundOutput::setCheck([sound] { return sound; });
+        SoundOutput::resetSilenceNotice();
+        {
+            TTSPopup popup(MarkedHTML{"", "Ab cd. Ef gh."});
+            popup.prepareTextForTTS(false);
+            QVERIFY(popup.soundNotice()->isHidden());
+            QTest::mouseClick(popup.playBtn(), Qt::LeftButton);
+            QCOMPARE(spoken(), QStringList({"Ab cd."}));
+            QCOMPARE(popup.soundNotice()->isHidden(), sound);
+            if (!sound)
+                QCOMPARE(popup.soundNotice()->text(), SoundOutput::silenceNoticeText());
+        }
+        {
+            // Said once: a later popup reads without the line.
+            TTSPopup popup(MarkedHTML{"", "Uno. Due."});
+            popup.prepareTextForTTS(false);
+            QTest::mouseClick(popup.playBtn(), Qt::LeftButton);
+            QVERIFY(popup.soundNotice()->isHidden());
+        }
+        SoundOutput::setCheck(nullptr);
+        SoundOutput::resetSilenceNotice();
     }
 
     // A pause before the first word of the resumed text repeats that text.

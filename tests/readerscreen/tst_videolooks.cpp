@@ -3,6 +3,8 @@
 #include "testsupport/testsupport.h"
 
 #include "foundation/filemanager.h"
+#include "platform/soundoutput.h"
+#include "samplebook/samplebook.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/videowidget.h"
@@ -10,7 +12,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QDirIterator>
 #include <QGraphicsView>
+#include <QMediaPlayer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +31,8 @@ class TestVideoLooks : public QObject
 private slots:
     void messageAndBarShow_data();
     void messageAndBarShow();
+    void aVideoPlaysInSilenceToItsFirstPicture();
+    void theSilentSinkIsChosenOnlyWithoutSound();
 };
 
 namespace {
@@ -56,6 +62,17 @@ QRect shownRect(const QGraphicsView *view, const QGraphicsItem *item)
 {
     const QRect inViewport = view->mapFromScene(item->mapRectToScene(item->boundingRect())).boundingRect();
     return QRect(view->viewport()->mapTo(view, inViewport.topLeft()), inViewport.size());
+}
+
+// The share of the image's pixels that are near black.
+double darkShare(const QImage &image)
+{
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    qint64 dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 40 ? 1 : 0;
+    return img.isNull() ? 1.0 : double(dark) / (double(img.width()) * img.height());
 }
 
 } // namespace
@@ -154,3 +171,85 @@ void TestVideoLooks::messageAndBarShow()
 
 APP_TEST_CLASS(TestVideoLooks)
 #include "tst_videolooks.moc"
+
+// A video of the sample book in place on a page, on a machine without sound
+// output: its first play plays it (no message), the player says once that
+// it has no sound, and at its end it shows its first picture with the play
+// image on its button; a press of play plays it again.
+void TestVideoLooks::aVideoPlaysInSilenceToItsFirstPicture()
+{
+    SampleBook::IssueSpec spec;
+    spec.code = QStringLiteral("VIDPLAY");
+    spec.seed = 5;
+    spec.textbook = true;
+    const QString folder = FileManager::getIssueFolder(spec.code);
+    QVERIFY(SampleBook::writeIssueFolder(spec, folder));
+    const QString extras = FileManager::getIssueExtrasFolder(spec.code);
+    QDirIterator it(extras + QStringLiteral("video"), {QStringLiteral("*.avi")}, QDir::Files);
+    QVERIFY(it.hasNext());
+    const QString file = QStringLiteral("video/") + QFileInfo(it.next()).fileName();
+    QVariantMap record = videoArea(true, {{"fileName", file}});
+    record.insert("issueCode", spec.code);
+
+    SoundOutput::setCheck([] { return false; });
+    SoundOutput::resetSilenceNotice();
+    const QSize size(320, 240);
+    QGraphicsScene scene(0, 0, size.width(), size.height());
+    auto *video = new VideoWidget(record, size, 1);
+    video->setGeometry(0, 0, size.width(), size.height());
+    scene.addItem(video);
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    press(scene, QPointF(100, 100));
+    QVERIFY(video->mediaPlayer());
+    QMediaPlayer *player = video->mediaPlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(!video->noticeText().isEmpty() || !video->messageText().isEmpty(), 15000);
+    QCOMPARE(video->messageText(), QString());
+    QCOMPARE(video->noticeText(), SoundOutput::silenceNoticeText());
+    QCOMPARE(player->state(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QVERIFY(!video->commandBar()->playPauseButton()->isChecked());
+    QVERIFY(video->showsFirstPicture());
+    QCOMPARE(video->messageText(), QString());
+    // The picture, not a black box.
+    QTRY_VERIFY_WITH_TIMEOUT(darkShare(view.grab().toImage().copy(0, 0, size.width(), size.height() - 40)) < 0.5,
+                             5000);
+    TestSupport::saveForLooking(view.grab().toImage(), QStringLiteral("video-ended"));
+    video->playVideo();
+    QTRY_COMPARE_WITH_TIMEOUT(player->state(), QMediaPlayer::PlayingState, 5000);
+    QVERIFY(!video->showsFirstPicture());
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QCOMPARE(video->messageText(), QString());
+    SoundOutput::setCheck(nullptr);
+    SoundOutput::resetSilenceNotice();
+}
+
+// Without sound output the media back end's audio goes to a sink that drops
+// it; with sound output, or a sink the user chose, nothing is changed.
+void TestVideoLooks::theSilentSinkIsChosenOnlyWithoutSound()
+{
+    const char *variable = "QT_GSTREAMER_PLAYBIN_AUDIOSINK";
+    const QByteArray before = qgetenv(variable);
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    qunsetenv(variable);
+    SoundOutput::setCheck([] { return false; });
+    SoundOutput::prepareMediaPlayback();
+    QCOMPARE(qgetenv(variable), QByteArray("fakesink"));
+    SoundOutput::setCheck([] { return true; });
+    SoundOutput::prepareMediaPlayback();
+    QVERIFY(!qEnvironmentVariableIsSet(variable));
+    qputenv(variable, "alsasink");
+    SoundOutput::setCheck([] { return false; });
+    SoundOutput::prepareMediaPlayback();
+    QCOMPARE(qgetenv(variable), QByteArray("alsasink"));
+    SoundOutput::setCheck(nullptr);
+    if (wasSet)
+        qputenv(variable, before);
+    else
+        qunsetenv(variable);
+}

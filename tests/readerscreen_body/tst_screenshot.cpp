@@ -43,7 +43,9 @@ using TestSupport::takeShot;
 QPoint pageOnScreen(ReaderMainWidget *screen, PageGraphicsPixmap *page)
 {
     ReaderView *view = screen->getReaderView();
-    return view->mapTo(screen, view->mapFromScene(page->sceneBoundingRect().topLeft()));
+    // mapFromScene gives viewport coordinates: the viewport lies inside the
+    // view's frame.
+    return view->viewport()->mapTo(screen, view->mapFromScene(page->sceneBoundingRect().topLeft()));
 }
 
 struct Match {

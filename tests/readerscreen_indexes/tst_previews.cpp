@@ -49,6 +49,27 @@ QVariant borderShown(PreviewElement *tile)
     return blue == edge ? QVariant(true) : QVariant();
 }
 
+// Records the tiles in the order of their first paints.
+class PaintLog : public QObject
+{
+public:
+    PaintLog() { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    QList<QPointer<PreviewElement>> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto *tile = qobject_cast<PreviewElement *>(watched)) {
+                if (!painted.contains(tile))
+                    painted << tile;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestPreviews : public QObject
@@ -176,6 +197,64 @@ private slots:
         QWidget *viewport = grid.scrollArea()->viewport();
         QTRY_VERIFY(QRect(QPoint(0, 0), viewport->size())
                         .contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
+    }
+
+    // A grid opened on a page far down paints that page's part first: the
+    // top of the grid is never painted on the way.
+    void aFarSelectionIsInViewAtTheFirstPaint()
+    {
+        VitrinMainWidget grid;
+        grid.resize(800, 600);
+        QList<int> positions;
+        for (int p = 1; p <= 500; ++p)
+            positions << p;
+        grid.loadPreviews(previews(positions));
+        grid.selectPreview(250);
+        PaintLog log;
+        grid.show();
+        // A paint straight after the show, before any event is handled.
+        grid.grab();
+        QVERIFY(!log.painted.isEmpty());
+        bool current = false;
+        for (const QPointer<PreviewElement> &tile : qAsConst(log.painted)) {
+            QVERIFY(tile);
+            QVERIFY2(tile->rightPosition() > 100 || tile->leftPosition() > 100,
+                     qPrintable(QStringLiteral("tile %1|%2 painted").arg(tile->leftPosition()).arg(tile->rightPosition())));
+            current = current || tile->containsPosition(250);
+        }
+        QVERIFY(current);
+    }
+
+    // The icons of a page's extras stay inside the page's column of its
+    // tile, however many kinds the page has.
+    void iconsStayInTheirColumn()
+    {
+        IssueManager *im = IssueManager::getInstance();
+        int most = 0;
+        for (int p = 1; p <= im->getPageCount(); ++p) {
+            PreviewElement tile;
+            tile.setLeftPage(QString(), p, QString());
+            const int kinds = tile.leftIconTypes().size();
+            if (kinds == 0)
+                continue;
+            most = qMax(most, kinds);
+            tile.resize(PreviewElement::tileSize());
+            const QImage picture = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // The icon row: under the 100-pixel thumbnail and the 20-pixel
+            // label of the card, which starts 20 pixels in.
+            const QRgb card = picture.pixel(150, 150);
+            const QRgb frame = picture.pixel(1, 150);
+            for (int y = 140; y < 166; ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (x >= 20 && x < 100)
+                        continue;
+                    const QRgb ground = x >= 20 && x < 180 ? card : frame;
+                    QVERIFY2(picture.pixel(x, y) == ground,
+                             qPrintable(QStringLiteral("page %1 (%2 kinds): icon pixel at %3,%4").arg(p).arg(kinds).arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(most > 0);
     }
 
     void hoverMark()

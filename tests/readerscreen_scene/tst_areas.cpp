@@ -3,15 +3,22 @@
 
 #include "scenefixture.h"
 
+#include "foundation/iconpaths.h"
+#include "issuedata/areaicons.h"
 #include "issuedata/issuemanager.h"
+#include "reader/pageareas.h"
 #include "readerscreen/gallerywidget.h"
 #include "readerscreen/iconextracontent.h"
 #include "readerscreen/scene/area.h"
 #include "readerscreen/scene/readerview.h"
 #include "readerscreen/videowidget.h"
+#include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
+#include <QFile>
 #include <QGraphicsScene>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -66,6 +73,9 @@ private slots:
     void unexistingFileRelayed();
     void sampleBookAreasLieOnTheirPage();
     void restrictedAreasForTeachersOnly();
+    void everyIconAnAreaAsksForIsAPicture();
+    void aBookIconIsFittedIntoItsBox();
+    void noMarkerStandsWhereAStudentHasNoIcon();
 };
 
 void TestSceneAreas::placement_data()
@@ -279,6 +289,117 @@ void TestSceneAreas::restrictedAreasForTeachersOnly()
         view.addLeftArea(restricted);
         QCOMPARE(view.getAreas(PagePositionLeft).size(), 1);
     }
+}
+
+void TestSceneAreas::everyIconAnAreaAsksForIsAPicture()
+{
+    // Every extra type an area can carry, in both forms and both sizes.
+    QStringList types = PageAreas::shownKinds();
+    types << "photo360" << "fileattachment" << "richText" << "" << "unknown";
+    for (const QString &type : qAsConst(types)) {
+        for (bool restricted : {false, true}) {
+            for (const QString &size : {QString(), QStringLiteral("small/")}) {
+                const QString path = IconPaths::getExtraContentIcon(type, size, restricted, "DEFAULT", QString());
+                QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+            }
+        }
+        for (const QString &size : {QString(), QStringLiteral("small/")}) {
+            const QString path = IconPaths::getExtraContentTypeIcon(type, size);
+            QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+        }
+    }
+    // And what the areas of the sample book ask for, their own icons included.
+    QVERIFY(!openSampleBook().isEmpty());
+    const QMap<QString, QVariantMap> all = IssueManager::getInstance()->getAreas();
+    int checked = 0;
+    for (const QVariantMap &area : all) {
+        const QString type = area.value("extra_type").toString();
+        const QString id = area.value("id").toString();
+        if (area.value("type").toString() != QLatin1String("extra"))
+            continue;
+        for (const QString &path :
+             {IconPaths::getExtraContentNormalIcon(type, id), IconPaths::getExtraContentSmallIcon(type, id)})
+            QVERIFY2(!QPixmap(path).isNull(), qPrintable(id + ": " + path));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestSceneAreas::aBookIconIsFittedIntoItsBox()
+{
+    QVERIFY(!openSampleBook().isEmpty());
+    IssueManager *im = IssueManager::getInstance();
+    QVariantMap own;
+    for (const QVariantMap &area : im->getAreas()) {
+        const QString icon = im->getAreaIcon(area.value("id").toString());
+        if (area.value("view_mode").toString() == QLatin1String("icon") && !icon.isEmpty() && icon != "DEFAULT") {
+            own = area;
+            break;
+        }
+    }
+    QVERIFY2(!own.isEmpty(), "the sample book has an area with an icon of its own");
+
+    ReaderView view;
+    view.setLeftImage(solid(600, 800), 600);
+    TeacherView teacher;
+    view.addLeftArea(own);
+    QCOMPARE(view.getAreas(PagePositionLeft).size(), 1);
+    IconExtraContent *icon = nullptr;
+    for (QGraphicsItem *child : view.getAreas(PagePositionLeft).first()->childItems())
+        if (auto *i = dynamic_cast<IconExtraContent *>(child))
+            icon = i;
+    QVERIFY(icon);
+    // The book's picture is larger than the icon's box ...
+    QVERIFY(icon->pixmap().width() > 44);
+    // ... and is drawn inside it, filling it.
+    QImage canvas(160, 160, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.translate(58, 58);
+        QStyleOptionGraphicsItem option;
+        icon->paint(&p, &option, nullptr);
+    }
+    const QRect drawn = TestSupport::opaqueBounds(canvas);
+    QVERIFY2(QRect(58, 58, 44, 44).contains(drawn),
+             qPrintable(QString("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(drawn.width() >= 40 || drawn.height() >= 40);
+}
+
+void TestSceneAreas::noMarkerStandsWhereAStudentHasNoIcon()
+{
+    // The sample pages print a marker under the icons of their extras; where
+    // a student gets no icon (teacher contents, kinds without a page item)
+    // the page stays plain.
+    QVERIFY(!openSampleBook().isEmpty());
+    IssueManager *im = IssueManager::getInstance();
+    QMap<int, QImage> pages;
+    int checked = 0;
+    int marked = 0;
+    for (const QVariantMap &area : im->getAreas()) {
+        if (area.value("view_mode").toString() != QLatin1String("icon") || area.value("group_id").toInt() != 0)
+            continue;
+        const int position = area.value("pagePosition").toInt();
+        if (!pages.contains(position))
+            pages.insert(position, renderedPage(position).toImage().convertToFormat(QImage::Format_RGB32));
+        const QImage &page = pages[position];
+        const QRectF r = PageAreas::areaRect(area);
+        const QPoint centre(qRound((r.x() + r.width() / 2) * page.width()), qRound((r.y() + r.height() / 2) * page.height()));
+        const QPoint margin(page.width() - 3, centre.y());
+        if (!page.rect().contains(centre))
+            continue;
+        const bool plain = page.pixel(centre) == page.pixel(margin);
+        const bool icon = PageAreas::isShownKind(area.value("extra_type").toString())
+                          && !im->isAreaRestricted(area.value("id").toString());
+        if (!icon) {
+            QVERIFY2(plain, qPrintable(area.value("id").toString() + " " + area.value("extra_type").toString()));
+            ++checked;
+        } else if (!plain) {
+            ++marked;
+        }
+    }
+    QVERIFY(checked > 0);
+    QVERIFY(marked > 0);
 }
 
 APP_TEST_CLASS(TestSceneAreas)

@@ -390,6 +390,26 @@ private slots:
             auto it = img.globalMatch(QString::fromUtf8(html));
             while (it.hasNext())
                 QVERIFY(QFileInfo(m_folder + QStringLiteral("/articles/") + it.next().captured(1)).isFile());
+            // A section's heading is its first sentence, or whole words of it.
+            QRegularExpression section(QStringLiteral("<p class=\"paragraphTitle\" id=\"par1\">([^<]*)</p>\n<p>([^<]*)</p>"));
+            auto s = section.globalMatch(QString::fromUtf8(html));
+            while (s.hasNext()) {
+                const QRegularExpressionMatch m = s.next();
+                QString heading = m.captured(1);
+                const QString paragraph = m.captured(2);
+                const bool cut = heading.endsWith(QChar(0x2026));
+                if (cut)
+                    heading.chop(1);
+                // Headings of their own (a chapter's title) are not cut.
+                if (!paragraph.startsWith(heading))
+                    continue;
+                const int end = heading.size();
+                QVERIFY2(!cut || (end < paragraph.size() && paragraph.at(end) == QLatin1Char(' ')),
+                         qPrintable(a[0].toString() + QStringLiteral(": ") + m.captured(1)));
+                QVERIFY2(cut || heading.endsWith(QLatin1Char('.')) || end == paragraph.size()
+                             || paragraph.at(end) == QLatin1Char(' '),
+                         qPrintable(a[0].toString() + QStringLiteral(": ") + m.captured(1)));
+            }
         }
         // an article that stands on two pages, and summaries
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT article_id FROM article_page GROUP BY article_id "

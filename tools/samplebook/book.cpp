@@ -37,6 +37,16 @@ QString firstSentence(const QString& text)
     return i < 0 ? text : text.left(i + 1);
 }
 
+// The text cut to at most `max` characters at the end of a word, with an
+// ellipsis when anything was cut.
+QString wholeWords(const QString& text, int max)
+{
+    if (text.size() <= max)
+        return text;
+    const int space = text.lastIndexOf(QLatin1Char(' '), max);
+    return (space > 0 ? text.left(space) : text.left(max)) + QChar(0x2026);
+}
+
 QString stripNumber(const QString& title)
 {
     int i = title.indexOf(QLatin1Char(' '));
@@ -696,7 +706,7 @@ private:
         const QString img = QStringLiteral("images/%1_1.jpg").arg(articleId);
         addFile(photoFile(QStringLiteral("articles/") + img, QSize(320, 220), c));
         QString html;
-        html += QStringLiteral("<p class=\"paragraphTitle\" id=\"par1\">%1</p>\n").arg(htmlEscape(stripNumber(firstSentence(p1)).left(60)));
+        html += QStringLiteral("<p class=\"paragraphTitle\" id=\"par1\">%1</p>\n").arg(htmlEscape(wholeWords(stripNumber(firstSentence(p1)), 60)));
         html += QStringLiteral("<p>%1</p>\n").arg(htmlEscape(p1));
         html += QStringLiteral("<div class=\"imageBox\"><img src=\"%1\" alt=\"\"/><p><em class=\"italicText\">%2</em></p></div>\n")
                     .arg(img, htmlEscape(caption));

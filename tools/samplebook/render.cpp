@@ -553,6 +553,10 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
     for (const AreaModel& a : book.areas) {
         if (a.pageId != page.id || a.viewMode != QLatin1String("icon") || a.groupId != 0 || a.rect.width() > 40)
             continue;
+        // Teacher contents and 360° photos have no icon on a student's page:
+        // a marker there would stand empty.
+        if (a.restricted == QLatin1String("true") || a.extraType == QLatin1String("photo360"))
+            continue;
         p.setPen(Qt::NoPen);
         p.setBrush(tint(page.accent, 0.7));
         p.drawEllipse(a.rect.center(), a.rect.width() / 2 - 2, a.rect.height() / 2 - 2);

@@ -4,6 +4,7 @@
 #include "foundation/editionconfig.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "platform/soundoutput.h"
 
 #include <QAudioDeviceInfo>
 #include <QAudioOutput>
@@ -89,6 +90,10 @@ TTSPopup::TTSPopup(MarkedHTML marked, QWidget *parent)
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(textView);
+    soundNoticeLabel = new QLabel(this);
+    soundNoticeLabel->setWordWrap(true);
+    soundNoticeLabel->hide();
+    layout->addWidget(soundNoticeLabel);
     auto *bar = new QHBoxLayout;
     bar->setSpacing(5);
     bar->setContentsMargins(5, 5, 5, 5);
@@ -198,6 +203,13 @@ void TTSPopup::play()
         qWarning() << "TTSPopup::play() Raw audio format not supported by backend, cannot play audio.";
     if (!speech || ttsPosition < 0 || ttsPosition >= sentences.size())
         return;   // nothing prepared to read
+    // Once in the run, where there is nowhere to play sound, the popup says
+    // the reading goes on without it.
+    const QString notice = SoundOutput::takeSilenceNotice();
+    if (!notice.isEmpty()) {
+        soundNoticeLabel->setText(notice);
+        soundNoticeLabel->show();
+    }
     qWarning() << "TTSPopup::play() Playing with rate " << ttsSpeedValue;
 
     QString text = sentences.at(ttsPosition) + sentenceSeparator;

@@ -21,6 +21,8 @@ class QTimer;
 // The spoken reading dialog: shows the text, reads it from the placeholder
 // on, sentence by sentence, through the speech kit with the system voice of
 // the language, and selects each word while it is spoken.
+class QLabel;
+
 class TTSPopup : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     int markerPos() const { return markerPosition; }
     QString speedValue() const { return ttsSpeedValue; }
     bool hasSpeech() const { return speech != nullptr; }
+    // The line that says the reading goes on without sound (hidden while
+    // sound can be played).
+    QLabel *soundNotice() const { return soundNoticeLabel; }
 
 signals:
     void close();
@@ -79,6 +84,7 @@ private:
     QPushButton *pauseButton = nullptr;
     QPushButton *stopButton = nullptr;
     QPushButton *cancelButton = nullptr;
+    QLabel *soundNoticeLabel = nullptr;
     QProcess *ttsProcess = nullptr;
     bool playAfter = false;
     QAudioOutput *audioOutput = nullptr;

@@ -133,18 +133,30 @@ void PreviewElement::paintHalf(QPainter &painter, const Half &half, int x) const
     }
     if (half.iconTypes.isEmpty())
         return;
-    int iconX = x + (COLUMN_WIDTH - ICON_SIZE * half.iconTypes.size()) / 2;
+    // The row of icons stays inside its column: when they do not fit side
+    // by side at their size, each gets an equal share of the column.
+    const int count = half.iconTypes.size();
+    const int step = qMin(ICON_SIZE, COLUMN_WIDTH / count);
+    int iconX = x + (COLUMN_WIDTH - step * count) / 2;
     const int iconTop = top + IMAGE_HEIGHT + LABEL_HEIGHT;
     for (const QString &type : half.iconTypes) {
         const QPixmap icon = extrasIcon(type);
         if (!icon.isNull()) {
-            const QSize size = icon.size() / icon.devicePixelRatio();
-            painter.drawPixmap(QRect(QPoint(iconX + (ICON_SIZE - size.width()) / 2,
-                                            iconTop + (ICONS_HEIGHT - size.height()) / 2),
-                                     size),
-                               icon);
+            QSize size = icon.size() / icon.devicePixelRatio();
+            if (size.width() > step || size.height() > step)
+                size.scale(step, step, Qt::KeepAspectRatio);
+            const QRect target(QPoint(iconX + (step - size.width()) / 2, iconTop + (ICONS_HEIGHT - size.height()) / 2),
+                               size);
+            if (target.size() == icon.size() / icon.devicePixelRatio()) {
+                painter.drawPixmap(target, icon);
+            } else {
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawPixmap(target, icon);
+                painter.restore();
+            }
         }
-        iconX += ICON_SIZE;
+        iconX += step;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "readerscreen/previews/previewelement.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
 
@@ -59,6 +61,14 @@ void scrollToSelected(QScrollArea *scrollArea, const QList<PreviewElement *> &ti
         if (tile->isSelected())
             scrollArea->ensureWidgetVisible(tile, 50, 50);
     }
+}
+
+void settleLayouts()
+{
+    // The container's layout asks its parent (the scroll area's viewport)
+    // for a layout in turn, which resizes the container: a few rounds.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace PreviewTiles

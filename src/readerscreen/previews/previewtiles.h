@@ -40,6 +40,9 @@ void reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<Page
 void select(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles, int position);
 // Scrolls the selected tiles into view again.
 void scrollToSelected(QScrollArea *scrollArea, const QList<PreviewElement *> &tiles);
+// Runs the layout requests waiting in the event queue now (tiles just added
+// to a layout, and the scroll area that sizes their container after them).
+void settleLayouts();
 
 // A load that waits for its panel to be needed: a hidden panel (the reader
 // screen keeps both hidden until the user opens one) makes its tiles when it
@@ -130,6 +133,9 @@ void PreviewTiles::LazyTiles::make(Receiver *receiver, Signal clicked)
     const Pending waited = std::exchange(pending, Pending());
     reload(container, tiles, waited.previews, receiver, clicked);
     if (waited.selected) {
+        // The tiles are laid out and the current one scrolled into view now,
+        // before the panel's first paint shows the top of the grid.
+        settleLayouts();
         PreviewTiles::select(scrollArea, tiles, waited.position);
         QScrollArea *area = scrollArea;
         QList<PreviewElement *> *shown = &tiles;

@@ -11,6 +11,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QGraphicsScene>
+#include <QPainter>
+#include <QTransform>
 
 namespace {
 
@@ -43,6 +45,58 @@ PageGraphicsPixmap::PageGraphicsPixmap(QGraphicsItem *parent)
     : QObject(nullptr)
     , QGraphicsPixmapItem(parent)
 {
+}
+
+void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    const QPixmap &source = pixmap();
+    const QTransform world = painter->worldTransform();
+    // Rotated or sheared drawing (none in the reader) is left to the item.
+    if (source.isNull() || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0) {
+        QGraphicsPixmapItem::paint(painter, option, widget);
+        return;
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QRectF shown = world.mapRect(QRectF(offset(), QSizeF(source.size())));
+    // The page on whole device pixels, so that an image of the shown size
+    // lands pixel on pixel.
+    const QRect pixels(QPoint(qRound(shown.left() * dpr), qRound(shown.top() * dpr)),
+                       QSize(qRound(shown.width() * dpr), qRound(shown.height() * dpr)));
+    if (pixels.isEmpty())
+        return;
+
+    painter->save();
+    painter->resetTransform();
+    // An image drawn for this size (whole pixels of a fractional page size:
+    // at most one pixel more or less) is shown pixel for pixel.
+    const QSize difference = pixels.size() - source.size();
+    const bool ownSize = qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1;
+    const QRectF target(QPointF(pixels.topLeft()) / dpr,
+                        QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
+    if (ownSize) {
+        if (!shownImage.isNull()) {
+            shownImage = QPixmap();
+            shownImageSource = 0;
+        }
+        painter->drawPixmap(target, source, QRectF(source.rect()));
+    } else if (pixels.width() < source.width() || pixels.height() < source.height()) {
+        // Scaling down while drawing samples the image and drops strokes of
+        // the text: the image is averaged down to the shown size once.
+        if (shownImageSource != source.cacheKey() || shownImage.size() != pixels.size()) {
+            shownImage = QPixmap::fromImage(
+                source.toImage().scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            shownImageSource = source.cacheKey();
+        }
+        painter->drawPixmap(target, shownImage, QRectF(shownImage.rect()));
+    } else {
+        if (!shownImage.isNull()) {
+            shownImage = QPixmap();
+            shownImageSource = 0;
+        }
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, source, QRectF(source.rect()));
+    }
+    painter->restore();
 }
 
 ReaderView::ReaderView(QWidget *parent)

@@ -24,11 +24,23 @@ class RubberBand;
 
 // A page image on the page scene; a pixmap item that can also be handled as
 // a QObject.
+//
+// It is drawn at the size the screen shows it, in device pixels: an image
+// larger than that is scaled down smoothly once per shown size and kept, an
+// image of that size is drawn pixel for pixel, and a smaller one (a
+// thumbnail, or the 100 % image while the zoom image is drawn) is scaled up
+// smoothly.
 class PageGraphicsPixmap : public QObject, public QGraphicsPixmapItem
 {
     Q_OBJECT
 public:
     explicit PageGraphicsPixmap(QGraphicsItem *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    QPixmap shownImage;          // the image scaled down to the last shown size
+    qint64 shownImageSource = 0; // cache key of the image it was made from
 };
 
 // The view of the page reader: one page, or a spread of two pages touching
