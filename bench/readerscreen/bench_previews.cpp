@@ -67,6 +67,20 @@ int tilesDrawnInSight(QScrollArea *area, const QList<PreviewElement *> &tiles)
     return inSight;
 }
 
+// Runs the event loop until the tiles in sight are drawn, at most 5 s.
+bool waitForDrawnTiles(QScrollArea *area, const std::function<QList<PreviewElement *>()> &tiles, int *inSight)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        *inSight = tilesDrawnInSight(area, tiles());
+        if (*inSight > 0)
+            return true;
+    } while (t.elapsed() < 5000);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,10 +145,11 @@ int main(int argc, char **argv)
         grid.container()->layout()->activate();
         grid.selectPreview(250);
         settle();
-        grid.repaint();
+        // The event loop paints the panel; its first paint with every tile
+        // in sight drawn ends the load.
+        const bool drawn = waitForDrawnTiles(grid.scrollArea(), [&] { return grid.tiles(); }, &gridInSight);
         const double ms = t.nsecsElapsed() / 1e6;
-        gridInSight = tilesDrawnInSight(grid.scrollArea(), grid.tiles());
-        if (gridInSight > 0)
+        if (drawn)
             gridLoad.push_back(ms);
         else
             results.failedSample(QStringLiteral("grid load %1: a tile in sight without its thumbnails").arg(i + 1));
@@ -169,10 +184,11 @@ int main(int argc, char **argv)
         slider.container()->layout()->activate();
         slider.selectPreview(250);
         settle();
-        slider.repaint();
+        // The event loop paints the panel; its first paint with every tile
+        // in sight drawn ends the load.
+        const bool drawn = waitForDrawnTiles(slider.scrollArea(), [&] { return slider.tiles(); }, &sliderInSight);
         const double ms = t.nsecsElapsed() / 1e6;
-        sliderInSight = tilesDrawnInSight(slider.scrollArea(), slider.tiles());
-        if (sliderInSight > 0)
+        if (drawn)
             sliderLoad.push_back(ms);
         else
             results.failedSample(QStringLiteral("slider load %1: a tile in sight without its thumbnails").arg(i + 1));
