@@ -23,6 +23,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 #include "issuedata/issuemanager.h"
+#include "issuedata/termhit.h"
 #include "issuedata/termindex.h"
 #include "samplebook/samplebook.h"
 
@@ -264,17 +265,17 @@ public:
     }
     bool ready() const { return m_query && m_query->s; }
 
-    // (word, page id, page label) per row.
-    QStringList search(const RefIssue &issue, const QByteArray &pattern)
+    // The rows as the program gives them: word, page id, page label.
+    TermHits search(const RefIssue &issue, const QByteArray &pattern)
     {
-        QStringList rows;
+        TermHits hits;
         m_query->bind(1, pattern);
         while (m_query->step()) {
             const QString page = m_query->text(1);
-            rows << m_query->text(0) + QLatin1Char('\t') + page + QLatin1Char('\t') + issue.pages.value(page).label;
+            hits.append(TermHit{m_query->text(0), page, issue.pages.value(page).label});
         }
         m_query->reset();
-        return rows;
+        return hits;
     }
 
 private:
@@ -299,10 +300,11 @@ int pageTurn(IssueManager *im, int position)
     return n;
 }
 
-QStringList searchRows(IssueManager *im, const QString &pattern)
+// The hits as text rows, to compare the two sides (untimed).
+QStringList searchRows(const TermHits &hits)
 {
     QStringList rows;
-    for (const TermHit &hit : im->searchTermHits(pattern))
+    for (const TermHit &hit : hits)
         rows << hit.word + QLatin1Char('\t') + hit.pageId + QLatin1Char('\t') + hit.pageLabel;
     return rows;
 }
@@ -491,10 +493,12 @@ int main(int argc, char **argv)
             out << "bench_issuedata: the reference cannot prepare its search\n";
             return 1;
         }
-        QStringList oursRows, refRows;
+        TermHits oursHits, refHits;
+        // The previous answer is freed before each side, untimed.
         f.search = alternate(
-            runs, [] {}, [&] { oursRows = searchRows(im, QStringLiteral("%ar%")); }, [] {},
-            [&] { refRows = refSearch.search(ref, "%ar%"); });
+            runs, [&] { oursHits = TermHits(); }, [&] { oursHits = im->searchTermHits(QStringLiteral("%ar%")); },
+            [&] { refHits = TermHits(); }, [&] { refHits = refSearch.search(ref, "%ar%"); });
+        QStringList oursRows = searchRows(oursHits), refRows = searchRows(refHits);
         f.hits = refRows.size();
         // The same rows; the reference's index may change their order.
         std::sort(oursRows.begin(), oursRows.end());
