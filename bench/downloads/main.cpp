@@ -1,7 +1,9 @@
-// Downloads and installs a 300-page sample book from the local sample
-// publisher through the issue downloader, and times the transfer and the
-// unpacking apart; beside it, curl fetches the same six packages and unzip
-// extracts them, as the reference.
+// Downloads and installs a 300-page sample book, and one four times its
+// size, from the local sample publisher through the issue downloader, and
+// times the transfer and the unpacking apart; beside it, in turn, curl
+// fetches the same six packages and unzip extracts them, as the reference.
+// The goal: the install within 0.8 of the reference at both sizes. The
+// RESULT lines come last.
 //
 //   bench_downloads [--pages N] [--runs N]
 
@@ -176,60 +178,64 @@ int main(int argc, char **argv)
     }
     EditionConfig::loadForTests(publisher.editionSettings());
     ContentRoutes::clearBooks(publisher);
-    SampleBook::IssueSpec spec;
-    spec.code = "BENCH300";
-    spec.pages = pages;
-    spec.seed = 300;
-    QElapsedTimer making;
-    making.start();
-    ContentRoutes::addBook(publisher, spec);
-    const QString packages = ContentRoutes::packageFolder(publisher, spec.code);
-    qint64 bytes = 0;
-    for (const QFileInfo &info : QDir(packages).entryInfoList({"*.zip"}, QDir::Files))
-        bytes += info.size();
-    out << "Sample book: " << pages << " pages, six packages " << QString::number(bytes / 1048576.0, 'f', 1)
-        << " MiB (made in " << making.elapsed() << " ms)\n";
     if (QStandardPaths::findExecutable("curl").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
         out << "curl or unzip is missing: the reference column stays empty\n";
-
     // The settings store is first opened on the GUI thread, as in the program.
     WebserviceAPI::getInstance()->getCatalogUrl();
     Installer installer;
-    QList<double> ourTransfer, ourUnpack, refTransfer, refUnpack;
-    for (int i = 0; i < runs; ++i) {
-        QDir(FileManager::getIssuesFolder()).removeRecursively();
-        Times ours;
-        if (!installer.install(spec.code, &ours)) {
-            out << "bench_downloads: the install failed\n";
-            return 1;
-        }
-        ourTransfer << ours.transferMs;
-        ourUnpack << ours.unpackMs;
-        Times reference;
-        if (referenceOnce(spec.code, home.path() + "/reference", &reference)) {
-            refTransfer << reference.transferMs;
-            refUnpack << reference.unpackMs;
-        }
-    }
-    publisher.stop();
-
+    BenchSupport::Results results(out);
     auto cell = [](const QList<double> &v) {
         return v.isEmpty() ? QString("-").rightJustified(12) : QString::number(median(v), 'f', 0).rightJustified(9) + " ms";
     };
-    out << "Median of " << runs << " runs     program         curl/unzip\n";
-    out << "transfer (HEAD+GET)  " << cell(ourTransfer) << "   " << cell(refTransfer) << "\n";
-    out << "unpacking (6 zips)   " << cell(ourUnpack) << "   " << cell(refUnpack) << "\n";
-    QList<double> ourTotal, refTotal;
-    for (int i = 0; i < ourTransfer.size(); ++i)
-        ourTotal << ourTransfer.at(i) + ourUnpack.at(i);
-    for (int i = 0; i < refTransfer.size(); ++i)
-        refTotal << refTransfer.at(i) + refUnpack.at(i);
-    out << "total                " << cell(ourTotal) << "   " << cell(refTotal) << "\n";
-    if (!ourTotal.isEmpty() && !refTotal.isEmpty() && median(refTotal) > 0) {
-        const double ratio = median(ourTotal) / median(refTotal);
-        out << "ratio " << QString::number(ratio, 'f', 2)
-            << (ratio <= 1.0 ? "  (within the goal: no slower than curl and unzip)\n"
-                             : "  (above the goal: no slower than curl and unzip)\n");
+
+    for (const int bookPages : {pages, 4 * pages}) {
+        SampleBook::IssueSpec spec;
+        spec.code = QStringLiteral("BENCH%1").arg(bookPages);
+        spec.pages = bookPages;
+        spec.seed = 300;
+        QElapsedTimer making;
+        making.start();
+        ContentRoutes::addBook(publisher, spec);
+        const QString packages = ContentRoutes::packageFolder(publisher, spec.code);
+        qint64 bytes = 0;
+        for (const QFileInfo &info : QDir(packages).entryInfoList({"*.zip"}, QDir::Files))
+            bytes += info.size();
+        out << "\nSample book: " << bookPages << " pages, six packages " << QString::number(bytes / 1048576.0, 'f', 1)
+            << " MiB (made in " << making.elapsed() << " ms)\n";
+        out.flush();
+
+        QList<double> ourTransfer, ourUnpack, refTransfer, refUnpack;
+        std::vector<double> ourTotal, refTotal;
+        for (int i = 0; i < runs; ++i) {
+            QDir(FileManager::getIssuesFolder()).removeRecursively();
+            Times ours;
+            if (installer.install(spec.code, &ours)) {
+                ourTransfer << ours.transferMs;
+                ourUnpack << ours.unpackMs;
+                ourTotal.push_back(ours.transferMs + ours.unpackMs);
+            } else {
+                results.failedSample(QStringLiteral("install of %1 pages, run %2").arg(bookPages).arg(i + 1));
+            }
+            Times reference;
+            if (referenceOnce(spec.code, home.path() + "/reference", &reference)) {
+                refTransfer << reference.transferMs;
+                refUnpack << reference.unpackMs;
+                refTotal.push_back(reference.transferMs + reference.unpackMs);
+            } else {
+                results.failedSample(QStringLiteral("curl and unzip of %1 pages, run %2").arg(bookPages).arg(i + 1));
+            }
+        }
+        QDir(home.path() + "/reference").removeRecursively();
+        QDir(FileManager::getIssuesFolder()).removeRecursively();
+
+        out << "Median of " << runs << " runs     program         curl/unzip\n";
+        out << "transfer (HEAD+GET)  " << cell(ourTransfer) << "   " << cell(refTransfer) << "\n";
+        out << "unpacking (6 zips)   " << cell(ourUnpack) << "   " << cell(refUnpack) << "\n";
+        out << "total                " << cell(QList<double>(ourTotal.cbegin(), ourTotal.cend())) << "   "
+            << cell(QList<double>(refTotal.cbegin(), refTotal.cend())) << "\n";
+        out.flush();
+        results.ratio(QStringLiteral("downloads_%1_pages").arg(bookPages), ourTotal, refTotal, 0.8);
     }
-    return 0;
+    publisher.stop();
+    return results.print();
 }

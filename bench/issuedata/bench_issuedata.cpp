@@ -1,11 +1,20 @@
-// bench_issuedata: the open issue's data layer on the large sample book
-// (500 pages, 2000 areas, 20000 terms), beside the same statements run
-// directly through the sqlite3 C API.
+// bench_issuedata: the open issue's data layer on sample books of 100, 500
+// and 2000 pages (the two larger with 2000 areas and 20000 terms), beside the
+// same statements run directly through the sqlite3 C API.
 //
 //   bench_issuedata [--runs N] [--keep-book DIR]
 //
+// The reference does what the program does, no less: it keeps its
+// connections and prepared statements as the program keeps its own, reads
+// every column of every row, frees the previous issue outside the timed open,
+// and searches with the same statement on a kept connection to the word file
+// with an index built once. Both sides read the same user-contents file, with
+// the indexes on page_id the program makes on open (made here too, for a
+// file made before them). The sides are timed in turn.
+//
 // Figures are medians in milliseconds, each beside its reference and the
-// goal it is held to. Run with QT_QPA_PLATFORM=offscreen.
+// goal it is held to; the RESULT lines come last. Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include "benchsupport.h"
 #include "testsupport_user.h"
@@ -14,6 +23,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 #include "issuedata/issuemanager.h"
+#include "issuedata/termhit.h"
 #include "issuedata/termindex.h"
 #include "samplebook/samplebook.h"
 
@@ -35,6 +45,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -43,29 +54,34 @@ using BenchSupport::measure;
 using BenchSupport::median;
 
 struct Timed {
-    double ours = 0, reference = 0;
-    double ratio = 0;  // the median of the ratios of the pairs
+    std::vector<double> ours, reference;
+    double ratio = -1;  // the median of the ratios of the pairs
 };
 
 // Ours and the reference in turn, runs times each, so that a load on the
-// machine weighs on both alike; setup runs untimed before each of ours.
+// machine weighs on both alike; each setup runs untimed before its side.
 // Times are divided by per (calls inside one run).
 Timed alternate(int runs, const std::function<void()> &setup, const std::function<void()> &ours,
-                const std::function<void()> &reference, int per = 1)
+                const std::function<void()> &refSetup, const std::function<void()> &reference, int per = 1)
 {
-    std::vector<double> a, b, ratios;
+    Timed timed;
+    std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
         setup();
         QElapsedTimer t;
         t.start();
         ours();
-        a.push_back(t.nsecsElapsed() / 1e6 / per);
+        timed.ours.push_back(t.nsecsElapsed() / 1e6 / per);
+        refSetup();
         t.restart();
         reference();
-        b.push_back(t.nsecsElapsed() / 1e6 / per);
-        ratios.push_back(b.back() > 0 ? a.back() / b.back() : 0);
+        timed.reference.push_back(t.nsecsElapsed() / 1e6 / per);
+        if (timed.reference.back() > 0)
+            ratios.push_back(timed.ours.back() / timed.reference.back());
     }
-    return Timed{median(a), median(b), median(ratios)};
+    if (!ratios.empty())
+        timed.ratio = median(ratios);
+    return timed;
 }
 
 // ---- the reference: plain sqlite3 ------------------------------------------
@@ -74,21 +90,54 @@ struct Db {
     sqlite3 *h = nullptr;
     explicit Db(const QString &path, bool readOnly = true)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &h, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_open_v2(path.toUtf8().constData(), &h, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                            nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(h);
+            h = nullptr;
+        }
     }
     ~Db() { sqlite3_close(h); }
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+    bool exec(const char *sql) { return h && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 };
 
 struct Stmt {
     sqlite3_stmt *s = nullptr;
     Stmt(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
     ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
     bool step() { return sqlite3_step(s) == SQLITE_ROW; }
     QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i))); }
     double real(int i) const { return sqlite3_column_double(s, i); }
     int integer(int i) const { return sqlite3_column_int(s, i); }
     void bind(int i, const QByteArray &v) { sqlite3_bind_text(s, i, v.constData(), v.size(), SQLITE_TRANSIENT); }
     void reset() { sqlite3_reset(s); }
+    // Every column of the current row, each as its stored type.
+    QVector<QVariant> row() const
+    {
+        const int n = sqlite3_column_count(s);
+        QVector<QVariant> values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                values.append(QVariant(qlonglong(sqlite3_column_int64(s, i))));
+                break;
+            case SQLITE_FLOAT:
+                values.append(QVariant(sqlite3_column_double(s, i)));
+                break;
+            case SQLITE_NULL:
+                values.append(QVariant());
+                break;
+            default:
+                values.append(QVariant(text(i)));
+            }
+        }
+        return values;
+    }
 };
 
 struct RefPage {
@@ -112,7 +161,6 @@ struct RefIssue {
 
 void refOpen(const QString &issuePath, RefIssue &issue)
 {
-    issue = RefIssue();
     Db db(issuePath);
     {
         Stmt q(db.h, "SELECT id, position, label, width, height FROM page ORDER BY position");
@@ -152,53 +200,88 @@ void refOpen(const QString &issuePath, RefIssue &issue)
     }
 }
 
-int refPageTurn(const RefIssue &issue, const QString &issuePath, const QString &localPath, int position)
+// The page turn's statements, prepared once on connections kept open, as
+// the program keeps its own; the statements are the program's.
+class RefTurn
 {
-    int n = 0;
-    const QString pageId = issue.byPosition.value(position);
-    for (const QString &id : issue.areasOfPage.value(pageId))
-        n += issue.areas.value(id).restricted ? 0 : 1;
-    const QByteArray pid = pageId.toUtf8();
+public:
+    RefTurn(const QString &issuePath, const QString &localPath) : m_local(localPath, false), m_issue(issuePath)
     {
-        Db local(localPath, false);
-        const char *statements[] = {
+        const char *local[] = {
             "SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, recording_duration, sync_id "
-            "FROM note WHERE page_id = ? ORDER BY timestamp DESC",
+            "FROM note WHERE page_id = ? ORDER BY timestamp DESC, id DESC",
             "SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1",
             "SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path WHERE page_id = ? "
-            "ORDER BY timestamp ASC",
+            "ORDER BY timestamp ASC, id ASC",
             "SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect FROM overlaytext "
-            "WHERE page_id = ? ORDER BY timestamp DESC",
+            "WHERE page_id = ? ORDER BY timestamp DESC, id DESC",
             "SELECT count(*) FROM bookmark WHERE page_id = ?",
         };
-        for (const char *sql : statements) {
-            Stmt q(local.h, sql);
-            q.bind(1, pid);
-            while (q.step())
-                ++n;
-        }
+        for (const char *sql : local)
+            m_statements.emplace_back(new Stmt(m_local.h, sql));
+        m_statements.emplace_back(new Stmt(m_issue.h, "SELECT count(*) FROM article_page WHERE page_id = ?"));
     }
-    Db db(issuePath);
-    Stmt q(db.h, "SELECT count(*) FROM article_page WHERE page_id = ?");
-    q.bind(1, pid);
-    if (q.step())
-        n += q.integer(0);
-    return n;
-}
+    bool ready() const
+    {
+        return std::all_of(m_statements.cbegin(), m_statements.cend(), [](const std::unique_ptr<Stmt> &q) { return q->s; });
+    }
 
-int refSearch(const RefIssue &issue, const QString &termsPath, const QByteArray &pattern)
-{
-    Db db(termsPath);
-    Stmt q(db.h, "SELECT term.name, page_term.page_id FROM term, page_term ON term.id = page_term.term_id "
-                 "WHERE term.name LIKE ?");
-    q.bind(1, pattern);
-    int n = 0;
-    while (q.step()) {
-        const QString label = issue.pages.value(q.text(1)).label;
-        n += label.isEmpty() ? 0 : 1;
+    int turn(const RefIssue &issue, int position)
+    {
+        int n = 0;
+        const QString pageId = issue.byPosition.value(position);
+        for (const QString &id : issue.areasOfPage.value(pageId))
+            n += issue.areas.value(id).restricted ? 0 : 1;
+        const QByteArray pid = pageId.toUtf8();
+        const QString label = issue.pages.value(pageId).label;
+        for (const std::unique_ptr<Stmt> &q : m_statements) {
+            q->bind(1, pid);
+            while (q->step()) {
+                const QVector<QVariant> row = q->row();
+                n += row.size() + (label.isEmpty() ? 0 : 1);
+            }
+            q->reset();
+        }
+        return n;
     }
-    return n;
-}
+
+private:
+    Db m_local;
+    Db m_issue;
+    std::vector<std::unique_ptr<Stmt>> m_statements;
+};
+
+// The search statement on a kept connection to a copy of the word file with
+// an index on page_term's term ids, made once.
+class RefSearch
+{
+public:
+    explicit RefSearch(const QString &copyPath) : m_db(copyPath, false)
+    {
+        m_db.exec("CREATE INDEX IF NOT EXISTS bench_page_term_term ON page_term(term_id)");
+        m_db.exec("ANALYZE");
+        m_query.reset(new Stmt(m_db.h, "SELECT term.name, page_term.page_id FROM term, page_term "
+                                        "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
+    }
+    bool ready() const { return m_query && m_query->s; }
+
+    // The rows as the program gives them: word, page id, page label.
+    TermHits search(const RefIssue &issue, const QByteArray &pattern)
+    {
+        TermHits hits;
+        m_query->bind(1, pattern);
+        while (m_query->step()) {
+            const QString page = m_query->text(1);
+            hits.append(TermHit{m_query->text(0), page, issue.pages.value(page).label});
+        }
+        m_query->reset();
+        return hits;
+    }
+
+private:
+    Db m_db;
+    std::unique_ptr<Stmt> m_query;
+};
 
 // ---- the program's side -----------------------------------------------------
 
@@ -215,6 +298,15 @@ int pageTurn(IssueManager *im, int position)
     n += im->countPageBookmarks(pageId) ? 1 : 0;
     n += im->getArticleCountByPageId(pageId) ? 1 : 0;
     return n;
+}
+
+// The hits as text rows, to compare the two sides (untimed).
+QStringList searchRows(const TermHits &hits)
+{
+    QStringList rows;
+    for (const TermHit &hit : hits)
+        rows << hit.word + QLatin1Char('\t') + hit.pageId + QLatin1Char('\t') + hit.pageLabel;
+    return rows;
 }
 
 int statementsWhileLoadingAreas(IssueManager *im)
@@ -238,6 +330,33 @@ int statementsWhileLoadingAreas(IssueManager *im)
     return counted;
 }
 
+void waitForTermIndex(IssueManager *im)
+{
+    while (!im->termIndexReady())
+        QThread::usleep(200);
+}
+
+// A sample book of the given pages: 100 pages with 400 areas and the words
+// of its text, the larger ones as the benchmark book (2000 areas, 20000
+// terms).
+SampleBook::IssueSpec bookOf(int pages)
+{
+    SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGE%1").arg(pages));
+    spec.pages = pages;
+    if (pages < 500) {
+        spec.large = false;
+        spec.areas = 4 * pages;
+    }
+    return spec;
+}
+
+struct Figures {
+    int pages = 0;
+    Timed turn, search;
+    bool sameHits = false;
+    int hits = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -250,116 +369,174 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     BenchSupport::useBenchUser();
-
-    const SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGE"));
-    const QString folder = FileManager::getIssueFolder(spec.code);
-    QDir().mkpath(folder);
-    QElapsedTimer making;
-    making.start();
-    // The package is the same on every run: with --keep-book DIR it is made
-    // once and kept there (for repeated runs and profiling).
+    BenchSupport::Results results(out);
+    IssueManager *im = IssueManager::getInstance();
     const int keep = app.arguments().indexOf(QStringLiteral("--keep-book"));
-    const QString zipPath = keep > 0 && keep + 1 < app.arguments().size()
-        ? QDir(app.arguments().at(keep + 1)).filePath(QStringLiteral("bench_issuedata_large.zip"))
-        : home.filePath(QStringLiteral("issue.zip"));
-    if (!QFileInfo(zipPath).isFile()) {
-        QFile zip(zipPath);
-        if (!zip.open(QIODevice::WriteOnly) || zip.write(SampleBook::package(spec, QStringLiteral("issue.zip"))) <= 0) {
-            out << "bench_issuedata: cannot make the sample book\n";
-            QFile::remove(zipPath);
+
+    std::vector<Figures> sizes;
+    Timed open;
+    double indexRead = 0, indexReady = 0, searchMaps = 0;
+    int sink = 0;
+    for (const int bookPages : {100, 500, 2000}) {
+        const SampleBook::IssueSpec spec = bookOf(bookPages);
+        const QString folder = FileManager::getIssueFolder(spec.code);
+        QDir().mkpath(folder);
+        QElapsedTimer making;
+        making.start();
+        // The package is the same on every run: with --keep-book DIR it is
+        // made once and kept there (for repeated runs and profiling).
+        const QString zipName = QStringLiteral("bench_issuedata_%1.zip").arg(bookPages);
+        const QString zipPath = keep > 0 && keep + 1 < app.arguments().size()
+            ? QDir(app.arguments().at(keep + 1)).filePath(zipName)
+            : home.filePath(zipName);
+        if (!QFileInfo(zipPath).isFile()) {
+            QFile zip(zipPath);
+            if (!zip.open(QIODevice::WriteOnly) || zip.write(SampleBook::package(spec, QStringLiteral("issue.zip"))) <= 0) {
+                out << "bench_issuedata: cannot make the sample book\n";
+                QFile::remove(zipPath);
+                return 1;
+            }
+        }
+        if (AppZip::JlCompress::extractDir(zipPath, folder).isEmpty()) {
+            out << "bench_issuedata: cannot unpack the sample book\n";
             return 1;
         }
-    }
-    if (AppZip::JlCompress::extractDir(zipPath, folder).isEmpty()) {
-        out << "bench_issuedata: cannot unpack the sample book\n";
-        return 1;
-    }
-    const QString issuePath = FileManager::getIssueDbPath(spec.code);
-    const QString termsPath = FileManager::getIssueTermsDbPath(spec.code);
-    const QString localPath = FileManager::getIssueLocalDbPath(spec.code);
+        const QString issuePath = FileManager::getIssueDbPath(spec.code);
+        const QString termsPath = FileManager::getIssueTermsDbPath(spec.code);
+        const QString localPath = FileManager::getIssueLocalDbPath(spec.code);
 
-    IssueManager *im = IssueManager::getInstance();
-    im->setIssue(spec.code);
-    const int pages = im->getPageCount();
-    const int areas = im->getAreas().size();
-    // Some user contents on every page, as a reader who uses the book has.
-    for (int p = 1; p <= pages; ++p) {
-        const QString id = im->getPageIdByPosition(p);
-        im->insertPageNote(id, QStringLiteral("note"), IssueManager::NOTE_TYPE_TEXT, QStringLiteral("n%1").arg(p), 1000 + p);
-        im->insertPageNoteInPlace(id, QStringLiteral("here"), IssueManager::NOTE_TYPE_TEXT, QStringLiteral("i%1").arg(p),
-                                  1000 + p, 0.5, 0.5);
-        im->insertPath(id, QStringLiteral("pen"), QStringLiteral("#000000"), QStringLiteral("255"), 2,
-                       QStringLiteral("0.1,0.1,0.2,0.2"), QStringLiteral("p%1").arg(p), 1000 + p);
-    }
-    out << "large sample book: " << pages << " pages, " << areas << " areas, made in " << making.elapsed() << " ms\n";
-    out << "statements while loading the areas: " << statementsWhileLoadingAreas(im) << "\n\n";
-
-    RefIssue ref;
-    // The open as the reader does it: the issue set, its pages and areas read
-    // (no record map is asked for). Each open starts reading the word index
-    // on a worker; it is let finish before the next open is timed, as one
-    // open follows another in the reader.
-    const Timed open = alternate(
-        runs,
-        [&] {
-            while (!im->termIndexReady())
-                QThread::usleep(200);
-        },
-        [&] {
-            im->setIssue(spec.code);
-            im->getPageCount();
-        },
-        [&] { refOpen(issuePath, ref); });
-
-    int sink = 0;
-    const Timed turn = alternate(
-        runs, [] {},
-        [&] {
-            for (int p = 1; p <= 20; ++p)
-                sink += pageTurn(im, p * 25 % pages + 1);
-        },
-        [&] {
-            for (int p = 1; p <= 20; ++p)
-                sink += refPageTurn(ref, issuePath, localPath, p * 25 % pages + 1);
-        },
-        20);
-
-    // The word index: read once per issue on a worker thread as the issue
-    // opens. Its reading alone, here on this thread, and the time from the
-    // open until searches are answered from memory.
-    const double indexRead = measure(runs, [&] { sink += TermIndex::load(termsPath) ? 1 : 0; });
-    const double indexReady = measure(runs, [&] {
         im->setIssue(spec.code);
-        while (!im->termIndexReady())
-            QThread::usleep(100);
-    });
+        const int pages = im->getPageCount();
+        const int areas = im->getAreas().size();
+        // Some user contents on every page, as a reader who uses the book has.
+        for (int p = 1; p <= pages; ++p) {
+            const QString id = im->getPageIdByPosition(p);
+            im->insertPageNote(id, QStringLiteral("note"), IssueManager::NOTE_TYPE_TEXT, QStringLiteral("n%1").arg(p),
+                               1000 + p);
+            im->insertPageNoteInPlace(id, QStringLiteral("here"), IssueManager::NOTE_TYPE_TEXT,
+                                      QStringLiteral("i%1").arg(p), 1000 + p, 0.5, 0.5);
+            im->insertPath(id, QStringLiteral("pen"), QStringLiteral("#000000"), QStringLiteral("255"), 2,
+                           QStringLiteral("0.1,0.1,0.2,0.2"), QStringLiteral("p%1").arg(p), 1000 + p);
+            im->insertOverlayText(QStringLiteral("o%1").arg(p), 1000 + p, id.toInt(), 12, QStringLiteral("#000000"),
+                                  QStringLiteral("#ffffff"), QStringLiteral("testo"), QStringLiteral("0.1,0.1,0.3,0.1"));
+            if (p % 10 == 0)
+                im->addPageBookmark(id, QStringLiteral("segno"), QStringLiteral("b%1").arg(p), 1000 + p);
+        }
+        // The indexes on page_id the program makes on open, for a file made
+        // before them; both sides read this file.
+        {
+            Db local(localPath, false);
+            const bool indexed = local.exec("CREATE INDEX IF NOT EXISTS bench_note_page ON note(page_id)")
+                && local.exec("CREATE INDEX IF NOT EXISTS bench_path_page ON path(page_id)")
+                && local.exec("CREATE INDEX IF NOT EXISTS bench_overlaytext_page ON overlaytext(page_id)");
+            if (!indexed) {
+                out << "bench_issuedata: cannot index the user contents\n";
+                return 1;
+            }
+        }
+        im->setIssue(spec.code);
+        waitForTermIndex(im);
+        out << "sample book: " << pages << " pages, " << areas << " areas, made in " << making.elapsed() << " ms\n";
+        out.flush();
 
-    int hitsOurs = 0, hitsPlain = 0, hitsRef = 0;
-    const Timed searchPlain = alternate(
-        runs, [] {}, [&] { hitsPlain = im->searchTermHits(QStringLiteral("%ar%")).size(); },
-        [&] { hitsRef = refSearch(ref, termsPath, "%ar%"); });
-    const Timed searchRecords = alternate(
-        runs, [] {}, [&] { hitsOurs = im->searchTerms(QStringLiteral("%ar%")).size(); },
-        [&] { hitsRef = refSearch(ref, termsPath, "%ar%"); });
+        RefIssue ref;
+        refOpen(issuePath, ref);
+        if (bookPages == 500) {
+            out << "statements while loading the areas: " << statementsWhileLoadingAreas(im) << "\n";
+            // The open as the reader does it: the issue set, its pages and
+            // areas read (no record map is asked for). Each open starts
+            // reading the word index on a worker; it is let finish before the
+            // next open is timed, as one open follows another in the reader.
+            open = alternate(
+                runs, [&] { waitForTermIndex(im); },
+                [&] {
+                    im->setIssue(spec.code);
+                    im->getPageCount();
+                },
+                [&] { ref = RefIssue(); }, [&] { refOpen(issuePath, ref); });
+            waitForTermIndex(im);
+            // The word index: read once per issue on a worker thread as the
+            // issue opens. Its reading alone, here on this thread, and the
+            // time from the open until searches are answered from memory.
+            indexRead = measure(runs, [&] { sink += TermIndex::load(termsPath) ? 1 : 0; });
+            indexReady = measure(runs, [&] {
+                im->setIssue(spec.code);
+                waitForTermIndex(im);
+            });
+            searchMaps = measure(runs, [&] { sink += im->searchTerms(QStringLiteral("%ar%")).size(); });
+        }
 
-    out << qSetFieldWidth(38) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
+        Figures f;
+        f.pages = pages;
+        RefTurn refTurn(issuePath, localPath);
+        if (!refTurn.ready()) {
+            out << "bench_issuedata: the reference cannot prepare its statements\n";
+            return 1;
+        }
+        f.turn = alternate(
+            runs, [] {},
+            [&] {
+                for (int p = 1; p <= 20; ++p)
+                    sink += pageTurn(im, p * 25 % pages + 1);
+            },
+            [] {},
+            [&] {
+                for (int p = 1; p <= 20; ++p)
+                    sink += refTurn.turn(ref, p * 25 % pages + 1);
+            },
+            20);
+
+        const QString copy = home.filePath(QStringLiteral("terms-%1.sqlite").arg(pages));
+        QFile::remove(copy);
+        RefSearch refSearch(QFile::copy(termsPath, copy) ? copy : QString());
+        if (!refSearch.ready()) {
+            out << "bench_issuedata: the reference cannot prepare its search\n";
+            return 1;
+        }
+        TermHits oursHits, refHits;
+        // The previous answer is freed before each side, untimed.
+        f.search = alternate(
+            runs, [&] { oursHits = TermHits(); }, [&] { oursHits = im->searchTermHits(QStringLiteral("%ar%")); },
+            [&] { refHits = TermHits(); }, [&] { refHits = refSearch.search(ref, "%ar%"); });
+        QStringList oursRows = searchRows(oursHits), refRows = searchRows(refHits);
+        f.hits = refRows.size();
+        // The same rows; the reference's index may change their order.
+        std::sort(oursRows.begin(), oursRows.end());
+        std::sort(refRows.begin(), refRows.end());
+        f.sameHits = oursRows == refRows && !refRows.isEmpty();
+        sizes.push_back(f);
+    }
+
+    out << "\n" << qSetFieldWidth(44) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
         << "sqlite3 C API" << qSetFieldWidth(8) << "ratio" << qSetFieldWidth(0) << "   goal\n";
-    auto row = [&out](const char *name, const Timed &t, const QString &goal) {
-        out << qSetFieldWidth(38) << Qt::left << name << qSetFieldWidth(14) << Qt::right
-            << QString::number(t.ours, 'f', 3) << (t.reference > 0 ? QString::number(t.reference, 'f', 3) : "-")
-            << qSetFieldWidth(8) << (t.reference > 0 ? QString::number(t.ratio, 'f', 2) : "-") << qSetFieldWidth(0)
-            << "   " << goal << "\n";
+    auto cell = [](const std::vector<double> &v) { return v.empty() ? QStringLiteral("-") : QString::number(median(v), 'f', 3); };
+    auto row = [&](const QString &name, const Timed &t, const QString &goal) {
+        out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(14) << Qt::right << cell(t.ours)
+            << cell(t.reference) << qSetFieldWidth(8) << (t.ratio >= 0 ? QString::number(t.ratio, 'f', 2) : "-")
+            << qSetFieldWidth(0) << "   " << goal << "\n";
     };
-    auto met = [](bool ok) { return ok ? QStringLiteral(" (met)") : QStringLiteral(" (NOT met)"); };
-    row("open issue (pages, areas)", open, QStringLiteral("ratio <= 1.30") + met(open.ratio <= 1.3));
-    row("page turn (one page)", turn, QStringLiteral("ratio <= 0.60, as before") + met(turn.ratio <= 0.6));
-    row("word search \"%ar%\" (rows, as the reader)", searchPlain,
-        QStringLiteral("<= 5 ms per query") + met(searchPlain.ours <= 5));
-    row("word search \"%ar%\" (record maps)", searchRecords, QStringLiteral("-, the same rows as maps"));
-    row("word index read (once per issue)", Timed{indexRead, 0, 0}, QStringLiteral("-, on a worker thread"));
-    row("open until the index answers", Timed{indexReady, 0, 0}, QStringLiteral("-, wall time"));
-    out << "\nsearch hits: " << hitsOurs << " / " << hitsPlain << " / " << hitsRef << " (checksum " << sink << ")\n";
-    out << "the reference keeps no caches and opens each file per call, like the reader's user-contents statements;\n"
-           "its search is the statement run on the file\n";
-    return hitsOurs == hitsRef && hitsPlain == hitsRef ? 0 : 1;
+    row(QStringLiteral("open issue, 500 pages (pages, areas)"), open, QStringLiteral("ratio <= 1.30"));
+    for (const Figures &f : sizes)
+        row(QStringLiteral("page turn (one page), %1 pages").arg(f.pages), f.turn, QStringLiteral("ratio <= 1.00"));
+    for (const Figures &f : sizes)
+        row(QStringLiteral("word search \"%ar%\", %1 pages").arg(f.pages), f.search, QStringLiteral("<= 5 ms"));
+    row(QStringLiteral("word search, 500 pages, as record maps"), Timed{{searchMaps}, {}, -1}, QStringLiteral("-"));
+    row(QStringLiteral("word index read, 500 pages (once per issue)"), Timed{{indexRead}, {}, -1},
+        QStringLiteral("-, on a worker thread"));
+    row(QStringLiteral("open until the index answers, 500 pages"), Timed{{indexReady}, {}, -1},
+        QStringLiteral("-, wall time"));
+    bool same = true;
+    for (const Figures &f : sizes) {
+        out << "search rows at " << f.pages << " pages: " << f.hits << (f.sameHits ? ", the same on both sides\n" : ", NOT the same\n");
+        same = same && f.sameHits;
+    }
+    out << "(checksum " << sink << ")\n";
+
+    results.ratio(QStringLiteral("issuedata_open_500"), open.ours, open.reference, 1.3, open.ratio);
+    for (const Figures &f : sizes)
+        results.ratio(QStringLiteral("issuedata_turn_%1").arg(f.pages), f.turn.ours, f.turn.reference, 1.0, f.turn.ratio);
+    for (const Figures &f : sizes)
+        results.time(QStringLiteral("issuedata_search_%1").arg(f.pages), f.search.ours, f.search.reference, 5);
+    const int code = results.print();
+    return same ? code : 1;
 }

@@ -4,16 +4,19 @@
 //
 //   bench_reader [--turns N]
 //
-// 1. A turn whose next page the reader has already asked for and the
-//    renderer holds: from the turn to the rendered image on the scene.
-//    Reference: one frame, 16 ms.
+// 1. A turn whose next page (in double-page mode, spread) the reader has
+//    already asked for and the renderer holds: from the turn to the first
+//    paint of the page scene after the rendered images are on it. Goal: one
+//    frame, 16 ms, in both modes.
 // 2. A turn whose next page is not cached: from the turn to the rendered
 //    image on the scene, beside the same request on a renderer of its own
 //    (queued to renderComplete, no reader around it). Reference: 1.2 x.
 // 3. The renderer's image cache and the process while zooming from the fit
-//    zoom to 600 % and back, step by step. Reference: the cache budget.
+//    zoom to 600 % and back, step by step. Goal: the process's resident
+//    memory back at the fit zoom within 15 MB of what it was before.
 //
-// Figures are medians in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
+// Figures are medians in milliseconds; a turn not measured is told and left
+// out; the RESULT lines come last. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "benchsupport.h"
 #include "testsupport_user.h"
@@ -31,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -79,6 +83,28 @@ double rssMb()
     }
     return 0;
 }
+
+// The time of the last paint of a widget, on a clock.
+class PaintClock : public QObject
+{
+public:
+    PaintClock(QWidget *widget, const QElapsedTimer &clock) : m_clock(clock) { widget->installEventFilter(this); }
+    double lastPaint = -1;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            lastPaint = m_clock.nsecsElapsed() / 1e6;
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
 
 // Spins the event loop until cond holds or ms pass; false on time-out.
 bool waitUntil(const std::function<bool()> &cond, int ms)
@@ -240,28 +266,42 @@ int main(int argc, char **argv)
     ReaderMainWidget *screen = controller->getMainWidget();
     const int pageCount = IssueManager::getInstance()->getPageCount();
 
-    // Every image handed to the left page of the scene, with its time.
+    // Every image handed to a page of the scene, with its time, and the
+    // paints of the scene's viewport.
     double lastImageAt = -1;
-    int imagesHanded = 0;
+    int imagesLeft = 0, imagesRight = 0;
     QObject::connect(screen, &ReaderMainWidget::setLeftImage, screen, [&](const QPixmap &, double) {
         lastImageAt = log.clock.nsecsElapsed() / 1e6;
-        ++imagesHanded;
+        ++imagesLeft;
     });
+    QObject::connect(screen, &ReaderMainWidget::setRightImage, screen, [&](const QPixmap &, double) {
+        lastImageAt = log.clock.nsecsElapsed() / 1e6;
+        ++imagesRight;
+    });
+    PaintClock paints(screen->getReaderView()->viewport(), log.clock);
+    BenchSupport::Results results(out);
 
-    // One turn: the thumbnail goes up inside the call; the first image after
-    // it is the rendered one. Returns ms, or -1.
-    auto turn = [&](double *startedAt, double *callMs = nullptr) {
-        const int handedBefore = imagesHanded;
+    // One turn: the thumbnails go up inside the call; the first images after
+    // it are the rendered ones (in double-page mode one per side). With
+    // painted, until the first paint of the scene after them. Returns ms,
+    // or -1.
+    auto turn = [&](bool twoSides, bool painted, double *startedAt, double *callMs = nullptr) {
+        const int leftBefore = imagesLeft;
         const double start = log.clock.nsecsElapsed() / 1e6;
         emit screen->nextPage();
         if (callMs)
             *callMs = log.clock.nsecsElapsed() / 1e6 - start;
-        const int afterCall = imagesHanded;  // the thumbnail
-        if (!waitUntil([&] { return imagesHanded > afterCall; }, 60000) || afterCall == handedBefore)
+        const int leftAfter = imagesLeft, rightAfter = imagesRight;  // the thumbnails
+        if (leftAfter == leftBefore)
+            return -1.0;
+        if (!waitUntil([&] { return imagesLeft > leftAfter && (!twoSides || imagesRight > rightAfter); }, 60000))
+            return -1.0;
+        const double imagesAt = lastImageAt;
+        if (painted && !waitUntil([&] { return paints.lastPaint >= imagesAt; }, 10000))
             return -1.0;
         if (startedAt)
             *startedAt = start;
-        return lastImageAt - start;
+        return (painted ? paints.lastPaint : lastImageAt) - start;
     };
 
     out << "Reader page turns and zoom: large sample book (" << pageCount << " pages, made in "
@@ -298,10 +338,15 @@ int main(int argc, char **argv)
             if (!inCache)
                 ++m.cachedMisses;
             double call = 0;
-            const double ms = turn(nullptr, &call);
+            const double ms = turn(step == 2, true, nullptr, &call);
             if (ms >= 0 && inCache) {
                 m.cachedTurns.push_back(ms);
                 m.cachedCalls.push_back(call);
+            } else {
+                results.failedSample(QStringLiteral("%1, cached turn to page %2: %3")
+                                         .arg(m.name)
+                                         .arg(next)
+                                         .arg(inCache ? QStringLiteral("no painted image") : QStringLiteral("not cached")));
             }
             settle(renderer, log);
         }
@@ -317,13 +362,20 @@ int main(int argc, char **argv)
             }
             double start = 0;
             double call = 0;
-            const double ms = turn(&start, &call);
+            const double ms = turn(false, false, &start, &call);
             RenderLog::Draw draw;
             const bool drawn = log.firstDrawOf(next, start, &draw);
             settle(renderer, log);
             if (ms < 0 || !drawn) {
-                fprintf(stderr, "bench_reader: turn to page %d not measured (now on %d)\n", next,
-                        controller->getCurrentPage());
+                results.failedSample(QStringLiteral("%1, turn to page %2 (now on %3)")
+                                         .arg(m.name)
+                                         .arg(next)
+                                         .arg(controller->getCurrentPage()));
+                continue;
+            }
+            const double alone = rendererAlone(draw.request);
+            if (alone < 0) {
+                results.failedSample(QStringLiteral("%1, page %2 on a renderer alone").arg(m.name).arg(next));
                 continue;
             }
             m.uncachedTurns.push_back(ms);
@@ -331,7 +383,7 @@ int main(int argc, char **argv)
             m.drawTimes.push_back(draw.end - draw.start);
             m.drawStarts.push_back(draw.start - start);
             m.handings.push_back(start + ms - draw.end);
-            m.aloneTimes.push_back(rendererAlone(draw.request));
+            m.aloneTimes.push_back(alone);
         }
         modes.push_back(m);
     }
@@ -367,14 +419,22 @@ int main(int argc, char **argv)
     }
 
     // ---- report --------------------------------------------------------------------
-    out << "1. Turn to a page the renderer already holds (asked for on the previous turn)\n"
-        << "   turn (nextPage) -> rendered image handed to the scene's left page; call: the part spent\n"
+    // A figure without samples shows "-".
+    const auto med = [](const std::vector<double> &v, int width) {
+        return v.empty() ? QStringLiteral("-").rightJustified(width) : fmt(median(v), width);
+    };
+    const auto most = [](const std::vector<double> &v, int width) {
+        return v.empty() ? QStringLiteral("-").rightJustified(width) : fmt(maximum(v), width);
+    };
+    out << "1. Turn to a page or spread the renderer already holds (asked for on the previous turn)\n"
+        << "   turn (nextPage) -> first paint of the scene after the rendered images are on its pages\n"
+        << "   (in double-page mode both); call: the part spent\n"
         << "   inside the turn call (page set-up, thumbnail, items, requests)\n"
         << "   mode          fit %  turns  not cached   median ms    max ms   call ms   reference\n";
     for (const ModeFigures &m : modes)
         out << "   " << m.name.leftJustified(12) << QString::number(m.fitZoom).rightJustified(6)
             << QString::number(m.cachedTurns.size()).rightJustified(7) << QString::number(m.cachedMisses).rightJustified(12)
-            << fmt(median(m.cachedTurns), 12) << fmt(maximum(m.cachedTurns), 10) << fmt(median(m.cachedCalls), 10)
+            << med(m.cachedTurns, 12) << most(m.cachedTurns, 10) << med(m.cachedCalls, 10)
             << "   <= 16.00\n";
     out << "\n2. Turn to a page that must be drawn (its images removed from the cache first)\n"
         << "   reader: turn -> rendered image on the scene; alone: the same request on a renderer of\n"
@@ -387,10 +447,12 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < m.uncachedTurns.size(); ++i)
             if (m.aloneTimes[i] > 0)
                 ratios.push_back(m.uncachedTurns[i] / m.aloneTimes[i]);
+        const QString key = m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double");
+        results.ratio(QStringLiteral("reader_drawn_turn_%1").arg(key), m.uncachedTurns, m.aloneTimes, 1.2,
+                      ratios.empty() ? -1 : median(ratios));
         out << "   " << m.name.leftJustified(12) << QString::number(m.uncachedTurns.size()).rightJustified(6)
-            << fmt(median(m.uncachedTurns), 11) << fmt(median(m.aloneTimes), 10) << fmt(median(m.drawTimes), 9)
-            << fmt(median(m.uncachedCalls), 9) << fmt(median(m.drawStarts), 11) << fmt(median(m.handings), 11)
-            << fmt(median(ratios), 14) << fmt(maximum(ratios), 11)
+            << med(m.uncachedTurns, 11) << med(m.aloneTimes, 10) << med(m.drawTimes, 9) << med(m.uncachedCalls, 9)
+            << med(m.drawStarts, 11) << med(m.handings, 11) << med(ratios, 14) << most(ratios, 11)
             << "   <= 1.20\n";
     }
     out << "\n";
@@ -408,10 +470,23 @@ int main(int argc, char **argv)
         << " MB plus the current page and its neighbours\n";
     out.flush();
 
+    for (const ModeFigures &m : modes)
+        results.time(QStringLiteral("reader_cached_turn_%1")
+                         .arg(m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double")),
+                     m.cachedTurns, {}, 16);
+    // What the process keeps after the way back, over what it held before.
+    std::vector<double> kept;
+    if (steps.size() > 1 && steps.front().rssMb > 0 && steps.back().rssMb > 0)
+        kept.push_back(steps.back().rssMb - steps.front().rssMb);
+    out << "   process RSS at the fit zoom before " << fmt(steps.empty() ? 0 : steps.front().rssMb, 0, 1)
+        << " MB, after the way back " << fmt(steps.empty() ? 0 : steps.back().rssMb, 0, 1) << " MB\n";
+    results.time(QStringLiteral("reader_zoom_600_back_rss_kept"), kept, {}, 15, QStringLiteral("MB"));
+    const int code = results.print();
+
     delete controller;
     window.reset();
     thread.quit();
     thread.wait();
     delete renderer;
-    return 0;
+    return code;
 }

@@ -1,13 +1,17 @@
-// bench_previews: lays out the page-preview grid and the slider for the
-// large sample book (500 pages), beside the bare decoding of its thumbnails,
+// bench_previews: lays out and paints the page-preview grid and the slider
+// for the large sample book (500 pages), from the load to the first paint
+// with the thumbnails in sight drawn, beside the bare decoding of its
+// thumbnails,
 // and re-lays the whole reader screen on a resize of its window with that
 // book open (a page shown, the previews loaded; once with the grid and the
 // slider closed, once with both open).
 //
 //   bench_previews [--runs N]
 //
-// Figures are medians in milliseconds; the goal for the grid is 100 ms, for a
-// resize 16 ms (one frame).
+// Figures are medians in milliseconds; the goal for the grid and the slider
+// is 100 ms, for a resize 16 ms (one frame). A load whose first paint leaves
+// a tile in sight without its thumbnails is told and left out; the RESULT
+// lines come last.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "benchsupport.h"
@@ -20,6 +24,7 @@
 #include "reader/renderqueueelement.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
+#include "readerscreen/previews/previewelement.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "samplebook/samplebook.h"
@@ -30,6 +35,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QLayout>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -41,6 +47,39 @@ namespace {
 
 using BenchSupport::measure;
 using BenchSupport::median;
+
+// The tiles in sight in the panel's scroll area, 0 when one of them does
+// not show its thumbnails.
+int tilesDrawnInSight(QScrollArea *area, const QList<PreviewElement *> &tiles)
+{
+    QWidget *viewport = area->viewport();
+    int inSight = 0;
+    for (PreviewElement *tile : tiles) {
+        const QRect r(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+        if (!tile->isVisible() || !r.intersects(viewport->rect()))
+            continue;
+        const bool drawn = (tile->leftPosition() < 0 || !tile->leftThumbnail().isNull())
+            && (tile->rightPosition() < 0 || !tile->rightThumbnail().isNull());
+        if (!drawn)
+            return 0;
+        ++inSight;
+    }
+    return inSight;
+}
+
+// Runs the event loop until the tiles in sight are drawn, at most 5 s.
+bool waitForDrawnTiles(QScrollArea *area, const std::function<QList<PreviewElement *>()> &tiles, int *inSight)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        *inSight = tilesDrawnInSight(area, tiles());
+        if (*inSight > 0)
+            return true;
+    } while (t.elapsed() < 5000);
+    return false;
+}
 
 } // namespace
 
@@ -94,12 +133,27 @@ int main(int argc, char **argv)
     first.restart();
     grid.selectPreview(250);
     const double firstSelect = first.nsecsElapsed() / 1e6;
-    const double gridLoad = measure(runs, [&]() {
+    BenchSupport::Results results(out);
+    // From the load to the first paint of the panel, the tiles in sight
+    // with their thumbnails read and drawn.
+    int gridInSight = 0, sliderInSight = 0;
+    std::vector<double> gridLoad;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
         grid.loadPreviews(previews);
         grid.container()->layout()->activate();
         grid.selectPreview(250);
         settle();
-    });
+        // The event loop paints the panel; its first paint with every tile
+        // in sight drawn ends the load.
+        const bool drawn = waitForDrawnTiles(grid.scrollArea(), [&] { return grid.tiles(); }, &gridInSight);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (drawn)
+            gridLoad.push_back(ms);
+        else
+            results.failedSample(QStringLiteral("grid load %1: a tile in sight without its thumbnails").arg(i + 1));
+    }
 
     // The same reload cut in its three steps: building the tiles (the old
     // ones hidden), the posted events of the new tiles, the old tiles freed.
@@ -122,12 +176,23 @@ int main(int argc, char **argv)
     SliderMainWidget slider;
     slider.resize(1200, 230);
     slider.show();
-    const double sliderLoad = measure(runs, [&]() {
+    std::vector<double> sliderLoad;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
         slider.loadPreviews(previews);
         slider.container()->layout()->activate();
         slider.selectPreview(250);
         settle();
-    });
+        // The event loop paints the panel; its first paint with every tile
+        // in sight drawn ends the load.
+        const bool drawn = waitForDrawnTiles(slider.scrollArea(), [&] { return slider.tiles(); }, &sliderInSight);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (drawn)
+            sliderLoad.push_back(ms);
+        else
+            results.failedSample(QStringLiteral("slider load %1: a tile in sight without its thumbnails").arg(i + 1));
+    }
 
     // The reader screen with the book open, inside a window as in the
     // program: every resize re-lays the page scene, the bars and the open
@@ -169,20 +234,32 @@ int main(int argc, char **argv)
     const int viewWidth = screen->getReaderView()->width();
     const bool relaid = screen->width() == lastWidth && viewWidth < lastWidth && viewWidth > lastWidth - 200;
 
+    const auto cell = [](const std::vector<double> &v, int prec) {
+        return v.empty() ? QStringLiteral("-") : QString::number(median(v), 'f', prec);
+    };
     out << "median of " << runs << " runs, ms\n";
     out << "  thumbnails decoded (reference)  " << QString::number(decode, 'f', 1) << "\n";
-    out << "  preview grid laid out          " << QString::number(gridLoad, 'f', 1) << "   goal <= 100\n";
-    out << "    building the tiles           " << QString::number(median(building), 'f', 1) << "\n";
-    out << "    their posted events          " << QString::number(median(posting), 'f', 1) << "\n";
-    out << "    freeing the old tiles        " << QString::number(median(freeing), 'f', 1) << "\n";
-    out << "  first grid load (no old tiles) " << QString::number(firstLoad, 'f', 1) << "\n";
-    out << "  first selection                " << QString::number(firstSelect, 'f', 1) << "\n";
-    out << "  preview slider laid out        " << QString::number(sliderLoad, 'f', 1) << "\n";
-    out << "  reader screen resized          " << QString::number(resizeClosed, 'f', 2) << "   goal <= 16\n";
-    out << "    and painted                  " << QString::number(resizePaintClosed, 'f', 2) << "\n";
-    out << "  resized, grid and slider open  " << QString::number(resizeOpen, 'f', 2) << "   goal <= 16\n";
-    out << "    and painted                  " << QString::number(resizePaintOpen, 'f', 2) << "\n";
+    out << "  preview grid to its first paint " << cell(gridLoad, 1) << "   goal <= 100 (" << gridInSight
+        << " tiles in sight, drawn)\n";
+    out << "    building the tiles            " << QString::number(median(building), 'f', 1) << "\n";
+    out << "    their posted events           " << QString::number(median(posting), 'f', 1) << "\n";
+    out << "    freeing the old tiles         " << QString::number(median(freeing), 'f', 1) << "\n";
+    out << "  first grid load (no old tiles)  " << QString::number(firstLoad, 'f', 1) << " (not painted)\n";
+    out << "  first selection                 " << QString::number(firstSelect, 'f', 1) << "\n";
+    out << "  preview slider to its first paint " << cell(sliderLoad, 1) << "   goal <= 100 (" << sliderInSight
+        << " tiles in sight, drawn)\n";
+    out << "  reader screen resized           " << QString::number(resizeClosed, 'f', 2) << "   goal <= 16\n";
+    out << "    and painted                   " << QString::number(resizePaintClosed, 'f', 2) << "\n";
+    out << "  resized, grid and slider open   " << QString::number(resizeOpen, 'f', 2) << "   goal <= 16\n";
+    out << "    and painted                   " << QString::number(resizePaintOpen, 'f', 2) << "\n";
     if (!relaid)
         out << "  (the screen did not follow the resizes)\n";
-    return 0;
+    const std::vector<double> decoded{decode};
+    results.time(QStringLiteral("previews_grid_first_paint"), gridLoad, decoded, 100);
+    results.time(QStringLiteral("previews_slider_first_paint"), sliderLoad, decoded, 100);
+    // A resize is one frame: laid out and painted.
+    results.time(QStringLiteral("previews_resize_painted"), relaid ? std::vector<double>{resizePaintClosed} : std::vector<double>{}, {}, 16);
+    results.time(QStringLiteral("previews_resize_painted_panels_open"),
+                 relaid ? std::vector<double>{resizePaintOpen} : std::vector<double>{}, {}, 16);
+    return results.print();
 }

@@ -1,9 +1,10 @@
 // Page rendering speed: every page of a 30-page sample textbook at 100 % and
-// 200 %, drawn by our renderer, beside MuPDF's own `mutool draw` on the same
-// page files at the same resolution; then the whole large sample book (500
-// pages) through the renderer's queue and thread beside one mutool process
-// for all its pages. The goal: 200 % with every image kept within 1.10 of
-// mutool.
+// 200 %, drawn by our renderer, beside MuPDF's own `mutool draw -c rgb` on the
+// same page files at the same resolution (the same pixels as ours, checked
+// byte for byte); then the whole large sample book (500 pages) through the
+// renderer's queue and thread beside one mutool process for all its pages.
+// The two sides are timed in turn. The goal: the book through the renderer
+// with the reader's window of kept images no slower than mutool.
 //
 // Usage: bench_render [--repeats N] [--pages-dir DIR] [--renderer-only ZOOM [--window]]
 //
@@ -20,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,7 +44,7 @@ namespace {
 
 const int Zooms[] = {100, 200};
 // Ours over mutool, at most.
-constexpr double Goal = 1.10;
+constexpr double Goal = 1.0;
 
 double median(QVector<double> values)
 {
@@ -92,7 +94,8 @@ Timing runMutool(const QString &mutool, const QStringList &args)
         return timing;
     int status = 0;
     rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+    // A run that ends with an error has drawn nothing to compare with.
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return timing;
     timing.wall = cpuMs(CLOCK_MONOTONIC) - start;
     timing.cpu = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3
@@ -100,11 +103,78 @@ Timing runMutool(const QString &mutool, const QStringList &args)
     return timing;
 }
 
-QStringList mutoolArgs(int zoom)
+QStringList mutoolArgs(int zoom, const QString &output = QStringLiteral("/dev/null"))
 {
     // -D: draw straight into the pixmap as we do (no display list);
+    // -c rgb: the colour raster we draw (by default a PNM is grey);
     // -F pnm -o /dev/null: the raster is made in full and thrown away.
-    return {"draw", "-q", "-D", "-F", "pnm", "-o", "/dev/null", "-r", QString::number(72 * zoom / 100)};
+    return {"draw", "-q", "-D", "-c", "rgb", "-F", "pnm", "-o", output, "-r", QString::number(72 * zoom / 100)};
+}
+
+bool valid(const Timing &t)
+{
+    return t.cpu >= 0 && t.wall >= 0;
+}
+
+// Whether mutool's raster of the page (a binary PPM) holds byte for byte
+// the pixels of ours; what differs is told in *why.
+bool samePixels(const QString &mutool, const QString &page, int zoom, const QString &scratch, QString *why)
+{
+    RenderQueueElement request;
+    request.filePath = page;
+    request.renderId = RenderId::forPage(1, zoom);
+    request.zoom = zoom;
+    request.type = zoom == 100 ? 0 : 2;
+    const PageRasteriser::Result ours = PageRasteriser::render(request, zoom);
+    if (ours.image.isNull()) {
+        *why = QStringLiteral("our render failed");
+        return false;
+    }
+    QFile::remove(scratch);
+    if (!valid(runMutool(mutool, mutoolArgs(zoom, scratch) << page))) {
+        *why = QStringLiteral("mutool failed");
+        return false;
+    }
+    QFile f(scratch);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("no mutool output");
+        return false;
+    }
+    const QByteArray ppm = f.readAll();
+    // "P6\n<w> <h>\n255\n" then the pixels.
+    int at = 0, fields[3] = {0, 0, 0};
+    if (!ppm.startsWith("P6")) {
+        *why = QStringLiteral("not a colour PPM");
+        return false;
+    }
+    at = 2;
+    for (int &field : fields) {
+        while (at < ppm.size() && QChar::isSpace(uchar(ppm.at(at))))
+            ++at;
+        const int start = at;
+        while (at < ppm.size() && ppm.at(at) >= '0' && ppm.at(at) <= '9')
+            ++at;
+        field = ppm.mid(start, at - start).toInt();
+    }
+    ++at;
+    const QImage rgb = ours.image.convertToFormat(QImage::Format_RGB888);
+    if (fields[0] != rgb.width() || fields[1] != rgb.height() || ppm.size() - at != rgb.width() * rgb.height() * 3) {
+        *why = QStringLiteral("size %1 x %2 against ours %3 x %4").arg(fields[0]).arg(fields[1]).arg(rgb.width()).arg(rgb.height());
+        return false;
+    }
+    qint64 differing = 0;
+    const int row = rgb.width() * 3;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *a = rgb.constScanLine(y);
+        const uchar *b = reinterpret_cast<const uchar *>(ppm.constData()) + at + qint64(y) * row;
+        for (int x = 0; x < row; ++x)
+            differing += a[x] != b[x];
+    }
+    if (differing) {
+        *why = QStringLiteral("%1 bytes differ").arg(differing);
+        return false;
+    }
+    return true;
 }
 
 // Our side of one page: exactly the renderer's rasterising step (fresh engine
@@ -142,11 +212,18 @@ Timing runThroughRenderer(const QStringList &files, int zoom, bool keepAll)
     QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
     QObject::connect(&thread, &QThread::finished, renderer, &QObject::deleteLater);
     int done = 0;
+    int failed = 0;
     QEventLoop loop;
     QObject::connect(renderer, &PageRenderer::renderComplete, &loop, [&](const QString &id) {
         const int page = RenderId::page(id);
         if (!keepAll && page > 2)
             renderer->removeImage(RenderId::forPage(page - 2, zoom));
+        if (++done == files.size())
+            loop.quit();
+    });
+    // A page that could not be drawn spoils the run.
+    QObject::connect(renderer, &PageRenderer::renderUnavaiable, &loop, [&](const QString &) {
+        ++failed;
         if (++done == files.size())
             loop.quit();
     });
@@ -171,7 +248,7 @@ Timing runThroughRenderer(const QStringList &files, int zoom, bool keepAll)
     timing.wall = (cpuMs(CLOCK_MONOTONIC) - wall) / files.size();
     thread.quit();
     thread.wait();
-    return timing;
+    return failed ? Timing() : timing;
 }
 
 } // namespace
@@ -250,18 +327,20 @@ int main(int argc, char **argv)
         << "Method\n"
         << "  ours:   the renderer's rasterising step for one request, in process: a fresh engine\n"
         << "          context, open the page file, load the page, draw it into the cached QImage.\n"
-        << "  mutool: `mutool draw -q -D -F pnm -o /dev/null -r <dpi> <page> <page> ...` with the page\n"
-        << "          file named once per run (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a\n"
-        << "          display list, as we do; the PNM is made in full and written to /dev/null).\n"
-        << "          MuPDF opens each named file as a new document. The process's time, less that\n"
-        << "          of a mutool process that starts and finds no file, is divided by the number\n"
-        << "          of runs; median of three such processes.\n"
+        << "  mutool: `mutool draw -q -D -c rgb -F pnm -o /dev/null -r <dpi> <page> <page> ...` with the\n"
+        << "          page file named " << repeats << " times (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a\n"
+        << "          display list, as we do; -c rgb makes the colour raster we make, checked byte for\n"
+        << "          byte below; the PNM is made in full and written to /dev/null). MuPDF opens each\n"
+        << "          named file as a new document. The process's time, less that of a mutool process\n"
+        << "          that only starts and ends (`mutool -v`), is divided by the number of copies.\n"
+        << "  The sides are timed in turn: one render of ours, then one mutool process, per run.\n"
         << "  Both sides open the file afresh for every page (we also make a new engine context\n"
         << "  each time; mutool keeps one per process). Times are CPU time (user + system) of the\n"
         << "  drawing thread or process, which a loaded machine disturbs far less than wall time;\n"
-        << "  wall-time means follow the table.\n"
-        << "  ratio:  ours / mutool; the aim is 1.10 or less.\n\n";
+        << "  wall-time means follow the table. A failed render or mutool run is told and left out.\n"
+        << "  ratio:  ours / mutool.\n\n";
     out.flush();
+    BenchSupport::Results results(out);
     if (mutool.isEmpty()) {
         out << "mutool not found: install mupdf-tools for the reference column\n";
         out.flush();
@@ -271,12 +350,32 @@ int main(int argc, char **argv)
     for (const QString &f : files)
         runOurs(f, 100, nullptr);
 
+    // The reference draws what we draw: every page at both zooms.
+    bool identical = !mutool.isEmpty();
+    if (!mutool.isEmpty()) {
+        int same = 0;
+        for (int zoom : Zooms) {
+            for (const QString &f : files) {
+                QString why;
+                if (samePixels(mutool, f, zoom, QDir(dir).filePath("check.ppm"), &why))
+                    ++same;
+                else
+                    out << "pixels of " << QFileInfo(f).fileName() << " at " << zoom << " % differ from mutool's: " << why
+                        << "\n";
+            }
+        }
+        identical = same == 2 * files.size();
+        out << "pixels: " << same << " of " << 2 * files.size() << " page images byte-identical to mutool -c rgb\n";
+        out.flush();
+    }
+
     Timing baseline;
     if (!mutool.isEmpty()) {
         QVector<double> cpu, wall;
-        const QString missing = QDir(dir).filePath("no-such-page.pdf");
         for (int r = 0; r < repeats * 3; ++r) {
-            const Timing t = runMutool(mutool, mutoolArgs(100) << missing);
+            const Timing t = runMutool(mutool, {"-v"});
+            if (!valid(t))
+                continue;
             cpu << t.cpu;
             wall << t.wall;
         }
@@ -290,38 +389,51 @@ int main(int argc, char **argv)
     for (int z = 0; z < 2; ++z) {
         const int zoom = Zooms[z];
         for (int i = 0; i < files.size(); ++i) {
-            QVector<double> cpu, wall;
+            QVector<double> cpu, wall, mcpu, mwall;
+            QStringList copies;
+            for (int r = 0; r < repeats; ++r)
+                copies << files.at(i);
             for (int r = 0; r < repeats; ++r) {
                 const Timing t = runOurs(files.at(i), zoom, i == 0 ? &sizes[z] : nullptr);
-                cpu << t.cpu;
-                wall << t.wall;
-            }
-            oursCpu[z] << median(cpu);
-            oursWall[z] << median(wall);
-            cpu.clear();
-            wall.clear();
-            if (!mutool.isEmpty()) {
-                QStringList copies;
-                for (int r = 0; r < repeats; ++r)
-                    copies << files.at(i);
-                for (int run = 0; run < 3; ++run) {
-                    const Timing t = runMutool(mutool, mutoolArgs(zoom) + copies);
-                    cpu << (t.cpu - baseline.cpu) / repeats;
-                    wall << (t.wall - baseline.wall) / repeats;
+                if (valid(t)) {
+                    cpu << t.cpu;
+                    wall << t.wall;
+                } else {
+                    results.failedSample(QStringLiteral("our render of page %1 at %2 %").arg(i + 1).arg(zoom));
+                }
+                if (mutool.isEmpty())
+                    continue;
+                const Timing m = runMutool(mutool, mutoolArgs(zoom) + copies);
+                if (valid(m)) {
+                    mcpu << (m.cpu - baseline.cpu) / repeats;
+                    mwall << (m.wall - baseline.wall) / repeats;
+                } else {
+                    results.failedSample(QStringLiteral("mutool on page %1 at %2 %").arg(i + 1).arg(zoom));
                 }
             }
-            refCpu[z] << median(cpu);
-            refWall[z] << median(wall);
+            // A page without samples on a side has no figure there.
+            oursCpu[z] << (cpu.isEmpty() ? -1 : median(cpu));
+            oursWall[z] << (wall.isEmpty() ? -1 : median(wall));
+            refCpu[z] << (mcpu.isEmpty() ? -1 : median(mcpu));
+            refWall[z] << (mwall.isEmpty() ? -1 : median(mwall));
         }
     }
 
-    auto fmt = [](double v, int width = 8, int prec = 2) { return QString::number(v, 'f', prec).rightJustified(width); };
-    auto ratio = [&](double a, double b) { return b > 0 ? fmt(a / b, 6) : QString("     -"); };
-    auto mean = [](const QVector<double> &v) {
+    auto fmt = [](double v, int width = 8, int prec = 2) {
+        return v < 0 ? QString("-").rightJustified(width) : QString::number(v, 'f', prec).rightJustified(width);
+    };
+    auto ratio = [&](double a, double b) { return a >= 0 && b > 0 ? fmt(a / b, 6) : QString("     -"); };
+    // The mean over the pages measured on both sides.
+    auto mean = [](const QVector<double> &v, const QVector<double> &other) {
         double sum = 0;
-        for (double x : v)
-            sum += x;
-        return v.isEmpty() ? 0.0 : sum / v.size();
+        int n = 0;
+        for (int i = 0; i < v.size(); ++i) {
+            if (v.at(i) >= 0 && other.value(i) >= 0) {
+                sum += v.at(i);
+                ++n;
+            }
+        }
+        return n ? sum / n : -1.0;
     };
 
     out << "mutool process start and exit: " << fmt(baseline.cpu, 0) << " ms CPU, " << fmt(baseline.wall, 0)
@@ -341,49 +453,60 @@ int main(int argc, char **argv)
     out << "-----+------------+------------+-------+------------+------------+------\n";
     out << "mean |";
     for (int z = 0; z < 2; ++z)
-        out << fmt(mean(oursCpu[z]), 11) << " |" << fmt(mean(refCpu[z]), 11) << " |"
-            << ratio(mean(oursCpu[z]), mean(refCpu[z])) << (z == 0 ? " |" : "");
+        out << fmt(mean(oursCpu[z], refCpu[z]), 11) << " |" << fmt(mean(refCpu[z], oursCpu[z]), 11) << " |"
+            << ratio(mean(oursCpu[z], refCpu[z]), mean(refCpu[z], oursCpu[z])) << (z == 0 ? " |" : "");
     out << "\n\nwall-time means per page:";
     for (int z = 0; z < 2; ++z)
-        out << "  " << Zooms[z] << " %: ours " << fmt(mean(oursWall[z]), 0) << " ms, mutool "
-            << fmt(mean(refWall[z]), 0) << " ms, ratio " << ratio(mean(oursWall[z]), mean(refWall[z])).trimmed()
-            << (z == 0 ? ";" : "");
+        out << "  " << Zooms[z] << " %: ours " << fmt(mean(oursWall[z], refWall[z]), 0) << " ms, mutool "
+            << fmt(mean(refWall[z], oursWall[z]), 0) << " ms, ratio "
+            << ratio(mean(oursWall[z], refWall[z]), mean(refWall[z], oursWall[z])).trimmed() << (z == 0 ? ";" : "");
     out << "\n\n";
     out.flush();
 
     // The whole large book in one mutool process (its start spread over the
     // pages), and through the renderer's queue and thread: with the reader's
-    // window of images, and with every image kept in the cache (which lets
-    // go of the farthest ones beyond its budget).
+    // window of images (the goal), and with every image kept in the cache
+    // (which lets go of the farthest ones beyond its budget). In turn, per
+    // run: mutool, the window, all kept.
     out << "whole large book (" << largeFiles.size() << " pages), per page (CPU / wall ms):\n";
     out.flush();
-    double keptGoal = 0;
     for (int zoom : Zooms) {
-        QVector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall;
+        std::vector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall;
         for (int r = 0; r < qMin(repeats, 3); ++r) {
             if (!mutool.isEmpty()) {
                 const Timing t = runMutool(mutool, mutoolArgs(zoom) + largeFiles);
-                wholeCpu << t.cpu / largeFiles.size();
-                wholeWall << t.wall / largeFiles.size();
+                if (valid(t)) {
+                    wholeCpu.push_back((t.cpu - baseline.cpu) / largeFiles.size());
+                    wholeWall.push_back((t.wall - baseline.wall) / largeFiles.size());
+                } else {
+                    results.failedSample(QStringLiteral("mutool on the large book at %1 %").arg(zoom));
+                }
             }
             Timing q = runThroughRenderer(largeFiles, zoom, false);
-            windowCpu << q.cpu;
-            windowWall << q.wall;
+            if (valid(q)) {
+                windowCpu.push_back(q.cpu);
+                windowWall.push_back(q.wall);
+            } else {
+                results.failedSample(QStringLiteral("the large book through the renderer at %1 %, window").arg(zoom));
+            }
             q = runThroughRenderer(largeFiles, zoom, true);
-            keptCpu << q.cpu;
-            keptWall << q.wall;
+            if (valid(q)) {
+                keptCpu.push_back(q.cpu);
+                keptWall.push_back(q.wall);
+            } else {
+                results.failedSample(QStringLiteral("the large book through the renderer at %1 %, all kept").arg(zoom));
+            }
         }
+        auto m = [&](const std::vector<double> &v) { return v.empty() ? -1.0 : BenchSupport::median(v); };
         const QString z = QString::number(zoom).rightJustified(3);
-        out << "  " << z << " %: one mutool process for all pages    " << fmt(median(wholeCpu), 6) << " / "
-            << fmt(median(wholeWall), 6) << "\n"
-            << "  " << z << " %: renderer queue and thread, window   " << fmt(median(windowCpu), 6) << " / "
-            << fmt(median(windowWall), 6) << "  CPU ratio " << ratio(median(windowCpu), median(wholeCpu)).trimmed() << "\n"
-            << "  " << z << " %: renderer queue and thread, all kept " << fmt(median(keptCpu), 6) << " / "
-            << fmt(median(keptWall), 6) << "  CPU ratio " << ratio(median(keptCpu), median(wholeCpu)).trimmed()
-            << "\n";
+        out << "  " << z << " %: one mutool process for all pages    " << fmt(m(wholeCpu), 6) << " / "
+            << fmt(m(wholeWall), 6) << "\n"
+            << "  " << z << " %: renderer queue and thread, window   " << fmt(m(windowCpu), 6) << " / "
+            << fmt(m(windowWall), 6) << "  CPU ratio " << ratio(m(windowCpu), m(wholeCpu)).trimmed() << "\n"
+            << "  " << z << " %: renderer queue and thread, all kept " << fmt(m(keptCpu), 6) << " / "
+            << fmt(m(keptWall), 6) << "  CPU ratio " << ratio(m(keptCpu), m(wholeCpu)).trimmed() << "\n";
         out.flush();
-        if (zoom == 200 && median(wholeCpu) > 0)
-            keptGoal = median(keptCpu) / median(wholeCpu);
+        results.ratio(QStringLiteral("render_book_%1_window_cpu").arg(zoom), windowCpu, wholeCpu, Goal);
     }
 
     // Paging through eight pages at 600 %, asking as the reader does for the
@@ -429,15 +552,10 @@ int main(int argc, char **argv)
         thread.wait();
     }
 
-    const double oursTotal = mean(oursCpu[0]) + mean(oursCpu[1]);
-    const double refTotal = mean(refCpu[0]) + mean(refCpu[1]);
-    if (refTotal > 0) {
-        const double total = oursTotal / refTotal;
-        out << "\noverall CPU ratio (per-page runs, both zooms): " << QString::number(total, 'f', 2)
-            << (total <= Goal ? "  (within the aim of 1.10)" : "  (above the aim of 1.10)") << "\n";
+    if (!identical) {
+        out << "the reference does not draw the same pixels as ours: no fair comparison\n";
+        results.print();
+        return 1;
     }
-    if (keptGoal > 0)
-        out << "goal, large book at 200 %, all images kept: CPU ratio " << QString::number(keptGoal, 'f', 2)
-            << (keptGoal <= Goal ? "  (within the goal of 1.10)" : "  (above the goal of 1.10)") << "\n";
-    return 0;
+    return results.print();
 }

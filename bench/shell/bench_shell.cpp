@@ -13,8 +13,11 @@
 //
 //   bench_shell [--runs N]
 //
-// Figures are medians in milliseconds; the goals are 1000 ms for the start
-// and 300 ms for opening the book. Run with QT_QPA_PLATFORM=offscreen.
+// Figures are medians in milliseconds; the goals: the start at most 2.5 times
+// the bare window's, the book's first page drawn 60 ms after the press, the
+// process then at most 120 MB resident. A child run that did not report is
+// told and left out; the RESULT lines come last. Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include "benchsupport.h"
 #include "shellchild.h"
@@ -86,11 +89,6 @@ void removeCatalogues(const QString &home)
         QFile::remove(it.next());
 }
 
-QString figure(double ms)
-{
-    return QString::number(ms, 'f', 1);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,7 +147,7 @@ int main(int argc, char **argv)
     out << "login and download of the large book: " << making.elapsed() << " ms\n";
     out.flush();
 
-    std::vector<double> bareTimes, freshTimes, keptTimes, openTimes, openSwitch, openProcess;
+    std::vector<double> bareTimes, freshTimes, keptTimes, openTimes, openSwitch, openProcess, openRss;
     int failures = 0;
     // A child run that did not give its line is counted and shown.
     const auto failed = [&](const char *what, const ChildRun &run) {
@@ -182,20 +180,30 @@ int main(int argc, char **argv)
             openTimes.push_back(figures.value(1).toDouble());
             openSwitch.push_back(figures.value(2).toDouble());
             openProcess.push_back(open.untilLineMs);
+            if (figures.value(3).toDouble() > 0)
+                openRss.push_back(figures.value(3).toDouble());
         } else {
             failed("open", open);
         }
     }
 
-    using BenchSupport::median;
+    const auto figure = [](const std::vector<double> &v) {
+        return v.empty() ? QStringLiteral("-") : QString::number(BenchSupport::median(v), 'f', 1);
+    };
     out << "median of " << runs << " runs, ms\n";
-    out << "  bare Qt window shown (reference)        " << figure(median(bareTimes)) << "\n";
-    out << "  dashboard shown, catalogue downloaded   " << figure(median(freshTimes)) << "   goal <= 1000\n";
-    out << "  dashboard shown, catalogue kept (<5min) " << figure(median(keptTimes)) << "   goal <= 1000\n";
-    out << "  large book opened from its tile         " << figure(median(openTimes)) << "   goal <= 300\n";
-    out << "    of which the press handled            " << figure(median(openSwitch)) << "\n";
-    out << "    (its process, start to first page     " << figure(median(openProcess)) << ")\n";
+    out << "  bare Qt window shown (reference)        " << figure(bareTimes) << "\n";
+    out << "  dashboard shown, catalogue downloaded   " << figure(freshTimes) << "   goal <= 2.5 x bare\n";
+    out << "  dashboard shown, catalogue kept (<5min) " << figure(keptTimes) << "   goal <= 2.5 x bare\n";
+    out << "  large book opened, first page drawn     " << figure(openTimes) << "   goal <= 60\n";
+    out << "    of which the press handled            " << figure(openSwitch) << "\n";
+    out << "    (its process, start to first page     " << figure(openProcess) << ")\n";
+    out << "  resident memory at the first page, MB   " << figure(openRss) << "   goal <= 120\n";
     if (failures)
-        out << "  (" << failures << " child runs did not report)\n";
-    return failures ? 1 : 0;
+        out << "  (" << failures << " child runs did not report; left out)\n";
+    BenchSupport::Results results(out);
+    results.ratio(QStringLiteral("shell_start_catalogue_downloaded"), freshTimes, bareTimes, 2.5);
+    results.ratio(QStringLiteral("shell_start_catalogue_kept"), keptTimes, bareTimes, 2.5);
+    results.time(QStringLiteral("shell_open_first_page_drawn"), openTimes, {}, 60);
+    results.time(QStringLiteral("shell_rss_first_page"), openRss, {}, 120, QStringLiteral("MB"));
+    return results.print();
 }

@@ -3,6 +3,7 @@
 #include "accounts/loginpopup.h"
 #include "downloads/issuedownloadmanager.h"
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "readercontroller/readercontroller.h"
 #include "readerscreen/readermainwidget.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -35,6 +37,19 @@ void say(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+// The process's resident memory, MB; -1 when unknown.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 // Watches the pass and acts at each step of the mode; every check runs on a
@@ -163,10 +178,19 @@ private:
         ReaderView *view = reader->getMainWidget()->getReaderView();
         if (m_controller->screens()->currentWidget() != reader->getMainWidget() || !isInside(painted, view))
             return;
-        // The first page stands alone on one side of the scene.
-        const auto drawn = [](const PageGraphicsPixmap *page) { return page && !page->pixmap().isNull(); };
+        // The first page stands alone on one side of the scene, first as its
+        // thumbnail; drawn, it is larger than the thumbnail.
+        if (m_thumbWidth < 0)
+            m_thumbWidth = QImageReader(FileManager::getPageThumbPath(m_code, 1)).size().width();
+        const int thumbWidth = m_thumbWidth;
+        const auto drawn = [thumbWidth](const PageGraphicsPixmap *page) {
+            return page && !page->pixmap().isNull() && thumbWidth > 0 && page->pixmap().width() > thumbWidth;
+        };
         if (drawn(view->getLeftPage()) || drawn(view->getRightPage()))
-            finish(QStringLiteral("opened %1 %2").arg(m_pressed.nsecsElapsed() / 1e6, 0, 'f', 1).arg(m_switched, 0, 'f', 1));
+            finish(QStringLiteral("opened %1 %2 %3")
+                       .arg(m_pressed.nsecsElapsed() / 1e6, 0, 'f', 1)
+                       .arg(m_switched, 0, 'f', 1)
+                       .arg(residentMb(), 0, 'f', 1));
     }
 
 public:
@@ -195,6 +219,7 @@ private:
     QTimer m_poll;
     QElapsedTimer m_pressed;
     double m_switched = 0;   // the press handled: the reader screen in place
+    int m_thumbWidth = -1;   // of the first page's thumbnail, once read
     bool m_pressAsked = false;
     bool m_loginSent = false;
     bool m_downloadAsked = false;

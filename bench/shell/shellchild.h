@@ -13,8 +13,10 @@
 //   start        (the student's credentials stored) prints "shown" when the
 //                dashboard is first painted with the user's books on it
 //   open CODE    on the dashboard, presses the read button of the book CODE
-//                and prints "opened MS": the milliseconds from the press to
-//                the first paint of the reader with its first page in place
+//                and prints "opened MS SWITCH RSS": the milliseconds from the
+//                press to the first paint of the reader with its first page
+//                drawn (not its thumbnail), those until the press was handled,
+//                and the process's resident memory then, in MB
 //
 // Returns the process's exit code (0 when the line was printed).
 int runShellChild(const QStringList &arguments);

@@ -48,6 +48,9 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w)
     const bool twoPages = displayMode != 0;
     const qint64 step = twoPages ? 2 : 1;
     const bool zoomImages = zoom > 99;
+    // Ahead of the page at 100 % the window counts pages, in spread mode
+    // spreads: the next spread is drawn ahead as the next page is.
+    const qint64 ahead100 = twoPages ? step * w.after100 : w.after100;
     Builder b(pageCount);
 
     qint64 i = 0;
@@ -75,9 +78,9 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w)
         // then the same at the zoom. Only pages of the issue are requested.
         const bool fIn = f >= 1 && f <= n;
         const bool nextIn = f + 1 >= 1 && f < n;
-        b.wantOrDrop(fIn && i <= w.after100, f, 100, RenderQueueElement::TypeFull);
+        b.wantOrDrop(fIn && i <= ahead100, f, 100, RenderQueueElement::TypeFull);
         if (twoPages)
-            b.wantOrDrop(nextIn && i < w.after100, f + 1, 100, RenderQueueElement::TypeFull);
+            b.wantOrDrop(nextIn && i <= ahead100, f + 1, 100, RenderQueueElement::TypeFull);
         if (zoomImages) {
             b.wantOrDrop(fIn && i <= w.afterZoom, f, zoom, RenderQueueElement::TypeZoom);
             if (twoPages)

@@ -18,7 +18,8 @@ struct Request {
     bool operator==(const Request &o) const { return page == o.page && zoom == o.zoom && type == o.type; }
 };
 
-// How far from the current page images are made, in pages.
+// How far from the current page images are made, in pages; ahead at 100 %,
+// in spread mode, in spreads.
 struct Windows {
     int after100 = 1;
     int afterZoom = 1;

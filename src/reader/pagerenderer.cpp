@@ -5,9 +5,20 @@
 #include <QDebug>
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 PageRenderer::PageRenderer(QObject *parent)
     : QObject(parent)
 {
+#ifdef __GLIBC__
+    // Page images are large and come and go with every turn and zoom: each
+    // gets a mapping of its own, returned to the system when it is dropped.
+    // Left to itself the allocator raises this threshold after the first
+    // large free and then keeps the memory of dropped images in its heap.
+    mallopt(M_MMAP_THRESHOLD, LargeAllocation);
+#endif
     registerRenderQueueTypes();
     qRegisterMetaType<PageRenderer *>("PageRendererPointer");
 }

@@ -75,6 +75,9 @@ public:
     // neighbours always stay, whatever their zoom.
     static constexpr qint64 CacheBudget = 160 * 1024 * 1024;
     static constexpr int NeighbourPages = 2;
+    // From this size on (bytes) a block of the process's memory is mapped
+    // on its own (see the constructor).
+    static constexpr int LargeAllocation = 512 * 1024;
 
     // Called on the renderer's thread just before a page is drawn, with the
     // request and the zoom it is drawn at. Set it before requests arrive.

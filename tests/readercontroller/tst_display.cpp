@@ -158,6 +158,26 @@ private slots:
         QVERIFY(cached(4));
     }
 
+    void aTurnToAPrefetchedSpreadEndsOnItsImages()
+    {
+        goToSinglePage(4);
+        f.toolBar()->setDisplayMode(DisplayModeDouble);
+        QCOMPARE(c()->getCurrentPage(), 4);
+        auto cached = [&](int page) {
+            const QStringList ids = f.renderer->cachedIds();
+            return std::any_of(ids.cbegin(), ids.cend(), [page](const QString &id) { return RenderId::page(id) == page; });
+        };
+        // The next spread is drawn ahead, as the next page is in single pages.
+        QVERIFY(TestSupport::waitUntil([&] { return cached(6) && cached(7); }, 20000));
+        emit f.screen()->nextPage();
+        QCOMPARE(c()->getCurrentPage(), 6);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 6));
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 7));
+        // The spread left behind loses its images; the next one is drawn ahead.
+        QVERIFY(TestSupport::waitUntil([&] { return cached(8) && cached(9); }, 20000));
+        QVERIFY(!cached(4));
+    }
+
     void pagesAreChosenByIdAndLabel()
     {
         goToSinglePage(3);
