@@ -17,6 +17,7 @@
 #include "sync/sync.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -29,6 +30,13 @@ namespace {
 QString queryValue(const QString &text, const QByteArray &kept = QByteArray())
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, kept));
+}
+
+// The page an address names, whatever its query, fragment or doubled
+// slashes.
+QString pageOf(const QUrl &url)
+{
+    return url.scheme().toLower() + QLatin1Char(':') + QDir::cleanPath(url.path());
 }
 
 } // namespace
@@ -97,6 +105,7 @@ void ReaderController::openQuizoraTest(const QString &areaId)
         address += QLatin1Char('/') + start;
     quizoraPageId = area.value(QStringLiteral("page_id")).toString();
     quizoraAreaId = area.value(QStringLiteral("id")).toString();
+    quizoraUrl = QUrl(address, QUrl::TolerantMode);
     testWebView->setWindowModality(Qt::ApplicationModal);
     testWebView->load(QUrl(address, QUrl::TolerantMode));
     testWebView->showMaximized();
@@ -121,11 +130,22 @@ void ReaderController::alertReceived(QString message)
         return;
     }
     QWebFrame *frame = testWebView->page()->mainFrame();
+    // The view may show another page by now (the test was left without
+    // handing it in): only the test page that was opened hands in a result.
+    if (pageOf(frame->url()) != pageOf(quizoraUrl)) {
+        qWarning() << "ReaderController::alertReceived() Test end from a page that is not the open test ignored";
+        return;
+    }
     const QVariant result = frame->evaluateJavaScript(QStringLiteral("exportResult();"));
     const QVariant report = frame->evaluateJavaScript(QStringLiteral("exportReport();"));
+    if (!result.isValid() || !report.isValid()) {
+        qWarning() << "ReaderController::alertReceived() Test end without a result or a report ignored";
+        return;
+    }
     QString syncId;
     QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(), report.toString(),
                                                  IssueManager::getInstance()->getIssueCode(), syncId);
     quizoraPageId.clear();
     quizoraAreaId.clear();
+    quizoraUrl.clear();
 }
