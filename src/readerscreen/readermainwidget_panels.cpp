@@ -8,6 +8,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/pathguard.h"
+#include "foundation/popupplacement.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readerlateralbar.h"
@@ -511,6 +512,8 @@ void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &bas
     // only, alerts of foreign pages dropped.
     view->setPage(new LoggingWebPage(view));
     view->setAttribute(Qt::WA_DeleteOnClose);
+    // Where no window manager maximises it, it opens over the main window.
+    PopupPlacement::centreOverMainWindow(view);
     view->showMaximized();
     const int end = html.indexOf('\0');
     const QString text = QString::fromUtf8(end < 0 ? html : html.left(end));
