@@ -23,6 +23,9 @@ int main(int argc, char **argv)
         int result = 0;
         {
             QApplication app(passArgc, passArgv.data());
+            // One run at a time on a data folder.
+            if (!ApplicationShell::claimDataFolder())
+                return 1;
             ApplicationShell::installStartupSeams();
             result = ApplicationShell::runPass();
         }

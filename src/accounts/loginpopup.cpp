@@ -227,6 +227,8 @@ void LoginPopup::setErrorStateWidget(const QString &errorMsg)
     QString text;
     if (errorMsg == QLatin1String("Access denied"))
         text = tr("Access denied");
+    else if (errorMsg == QLatin1String(User::WRONG_PASSWORD_ERROR))
+        text = tr("Wrong password");
     else if (errorMsg == QLatin1String("Max number of devices reached"))
         text = tr("Max number of devices reached");
     else

@@ -179,6 +179,11 @@ void User::login(const QString &name, const QString &pass)
         offlineSession = true;
         loginInProgress = true;
         gotLoggedIn(true, data);
+    } else if (userFileExists(name) && QFile::exists(userFolderOf(name) + FileManager::getCredFileName())) {
+        // The user has logged in on this computer before: the password does
+        // not match the account files, which is no first login.
+        qWarning() << "User::login() The offline password does not match the account files";
+        ssoError(QString::fromLatin1(WRONG_PASSWORD_ERROR));
     } else {
         loginInProgress = true;
         gotLoggedIn(false, UserData());

@@ -25,11 +25,16 @@ Q_DECLARE_METATYPE(UserData)
 // Start-up: once the login service is ready the account emits `ready` and
 // `loggedIn`; with stored credentials and the network present it first logs
 // in again with them. Every `login` ends with `loggedIn(true)` or with
-// `error(cause)` (online) / `loggedIn(false)` (offline). GUI thread only.
+// `error(cause)` (online; offline when the password does not match the
+// account files of a user who logged in here before: WRONG_PASSWORD_ERROR) /
+// `loggedIn(false)` (offline, no login here before). GUI thread only.
 class User : public QObject
 {
     Q_OBJECT
 public:
+    // The cause of `error` for an offline password that does not match.
+    static constexpr const char *WRONG_PASSWORD_ERROR = "Wrong password";
+
     static User *getInstance();
     static void destroy();
 

@@ -535,10 +535,14 @@ void VocalNotePopup::deleteCurrentVocalNoteAndClosePopup()
 {
     stopPlayback();
     savePending = false;
-    removeFile(wavPath);
-    removeFile(outputPath);
-    if (mode == 1)
+    if (mode == 1) {
+        // A stored note: its audio goes with the note, once the owner has
+        // asked and deleted it.
         emit deleteVocalNote(noteId.toInt(nullptr, 10), inPlace);
+    } else {
+        removeFile(wavPath);
+        removeFile(outputPath);
+    }
     emit closePopup();
     duration = 0;
     setCurrentWidget(startPage);

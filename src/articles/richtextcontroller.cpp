@@ -9,6 +9,7 @@
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttspopup.h"
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
@@ -561,7 +562,15 @@ void RichtextController::deleteArticleNote(int id)
 void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
 {
     Q_UNUSED(p_inplace)
+    IssueManager *im = IssueManager::getInstance();
+    const QString noteId = QString::number(p_id);
+    const QString audio = im->getNoteById(noteId).value(QStringLiteral("associated_file")).toString();
     removeNote(p_id);
+    // The audio goes with the note, once the note is gone, and only from the
+    // issue's own folder.
+    if (!audio.isEmpty() && im->getNoteSyncId(noteId).isEmpty()
+        && PathGuard::isInside(FileManager::getIssueFolder(im->getIssueCode()), audio))
+        QFile::remove(audio);
 }
 
 void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)

@@ -4,6 +4,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutexLocker>
 #include <QSqlError>
@@ -46,7 +47,6 @@ ConfigFileManager *ConfigFileManager::getInstance()
 }
 
 ConfigFileManager::ConfigFileManager()
-    : m_ownerThread(QThread::currentThread())
 {
     QMutexLocker lock(&m_mutex);
     init();
@@ -54,10 +54,18 @@ ConfigFileManager::ConfigFileManager()
 
 // ---- Connections -----------------------------------------------------------
 
+QThread *ConfigFileManager::applicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->thread() : nullptr;
+}
+
 QString ConfigFileManager::connectionName() const
 {
     const QString base = QString::fromLatin1(kConnectionName);
-    if (QThread::currentThread() == m_ownerThread)
+    // The application's thread lives as long as the program; whichever
+    // thread used the store first does not matter.
+    if (QThread::currentThread() == applicationThread())
         return base;
     // A number of its own for every thread: a thread's address can be taken
     // again by a later thread, whose connection must not be the old one's.
@@ -90,11 +98,13 @@ QSqlDatabase ConfigFileManager::setupDatabase(const QString &name, const QString
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     QThread *thread = QThread::currentThread();
-    if (thread != m_ownerThread) {
+    QThread *owner = applicationThread();
+    if (thread != owner && owner) {
         // A worker's connection goes with its thread, closed in that thread.
-        // The context is the owner's thread: a thread that Qt did not start
-        // is never freed while it holds a connection to itself.
-        QObject::connect(thread, &QThread::finished, m_ownerThread, [name]() {
+        // The context is the application's thread, which outlives every
+        // worker: a thread that Qt did not start is never freed while it
+        // holds a connection to itself.
+        QObject::connect(thread, &QThread::finished, owner, [name]() {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
                 db.close();

@@ -49,6 +49,9 @@ private:
     // The calling thread's connection, opened by init when needed. All
     // members below run with m_mutex held.
     QSqlDatabase handle();
+    // The thread of the application object, which owns the store; null
+    // before the application exists.
+    static QThread *applicationThread();
     QString connectionName() const;
     void ensureOpen();
     void init();
@@ -68,5 +71,4 @@ private:
     void closeConnection();
 
     QMutex m_mutex;
-    QThread *m_ownerThread;
 };

@@ -101,15 +101,42 @@ QMessageBox *createInformationBox(const QString &text, const QString &informativ
 QMessageBox *createQuestionBox(const QString &text, const QString &informativeText,
                                const QString &yesText, const QString &noText)
 {
+    return createQuestionBox(text, informativeText, yesText, noText, Icon::Warning, false);
+}
+
+QMessageBox *createQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
+                               const QString &noText, Icon icon, bool yesIsDefault)
+{
     auto *box = new QMessageBox();
     box->setText(text);
     box->setInformativeText(informativeText);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(icon == Icon::Information ? QMessageBox::Information
+                 : icon == Icon::Question  ? QMessageBox::Question
+                                           : QMessageBox::Warning);
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->button(QMessageBox::Yes)->setText(yesText);
     box->button(QMessageBox::No)->setText(noText);
+    if (yesIsDefault)
+        box->setDefaultButton(QMessageBox::Yes);
     widen(box);
     return box;
+}
+
+bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText,
+                 const QString &noText, Icon icon, bool yesIsDefault)
+{
+    if (hasAnswerer()) {
+        Request r;
+        r.kind = Kind::Question;
+        r.text = text;
+        r.informativeText = informativeText;
+        r.buttons = QStringList{yesText, noText};
+        r.icon = icon;
+        r.defaultButton = yesIsDefault ? 0 : -1;
+        return ask(r).button == 0;
+    }
+    std::unique_ptr<QMessageBox> box(createQuestionBox(text, informativeText, yesText, noText, icon, yesIsDefault));
+    return isYes(box->exec());
 }
 
 bool isYes(int result)
@@ -268,14 +295,5 @@ void showInformationBox(const QString &text, const QString &informativeText)
 bool showQuestionBox(const QString &text, const QString &informativeText,
                      const QString &yesText, const QString &noText)
 {
-    if (MessageBox::hasAnswerer()) {
-        MessageBox::Request r;
-        r.kind = MessageBox::Kind::Question;
-        r.text = text;
-        r.informativeText = informativeText;
-        r.buttons = QStringList{yesText, noText};
-        return ask(r).button == 0;
-    }
-    std::unique_ptr<QMessageBox> box(MessageBox::createQuestionBox(text, informativeText, yesText, noText));
-    return MessageBox::isYes(box->exec());
+    return MessageBox::askQuestion(text, informativeText, yesText, noText, MessageBox::Icon::Warning, false);
 }

@@ -41,6 +41,9 @@ enum class Kind {
     ExistingDirectory  // getExistingDirectory
 };
 
+// The icon of a message box.
+enum class Icon { Warning, Information, Question };
+
 // What a dialog asks. For message boxes `text` is the title line and
 // `informativeText` the sentence; for file and input dialogs `text` is the
 // caption, `informativeText` the label (input) and `directory` the start
@@ -52,6 +55,8 @@ struct Request {
     QStringList buttons;   // button texts in their order
     QString directory;
     QString filter;
+    Icon icon = Icon::Warning;   // Question: the box's icon
+    int defaultButton = -1;      // Question: the index of the default button, -1 for none
 };
 
 // The user's answer. `button` is the index into Request::buttons (-1: the
@@ -79,6 +84,11 @@ using Answerer = std::function<Answer(const Request &)>;
 // returns the one it replaces.
 Answerer setAnswerer(Answerer answerer);
 bool hasAnswerer();
+
+// A Yes/No question as showQuestionBox, with the icon given and, when
+// yesIsDefault, Yes as the default button (the one Return picks).
+bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText,
+                 const QString &noText, Icon icon, bool yesIsDefault);
 
 // A box with buttons of the caller's choice; returns the index of the button
 // picked, or -1 when the box was closed otherwise. escapeButton (an index, or
@@ -135,6 +145,8 @@ private:
 QMessageBox *createInformationBox(const QString &text, const QString &informativeText);
 QMessageBox *createQuestionBox(const QString &text, const QString &informativeText,
                                const QString &yesText, const QString &noText);
+QMessageBox *createQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
+                               const QString &noText, Icon icon, bool yesIsDefault);
 // True when a question box's result (exec() or QMessageBox::result()) is Yes.
 bool isYes(int result);
 

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 class ArticlesListPopup;
@@ -300,5 +301,6 @@ private:
     QString m_pdf_filename;
     QString quizoraPageId;
     QString quizoraAreaId;
+    QUrl quizoraUrl;  // the test page that openQuizoraTest loaded
     QString searchWord;
 };

@@ -187,6 +187,13 @@ void ReaderController::hideIndepthPopup()
 void ReaderController::followPageLink(const QVariantMap &area)
 {
     const int target = PageAreas::pageLinkTarget(area);
+    const int pageCount = IssueManager::getInstance()->getPageCount();
+    if (target < 1 || target > pageCount) {
+        // A link to no page of the issue leads nowhere: the reader stays.
+        qWarning() << "ReaderController::followPageLink() Page link" << area.value(QStringLiteral("id")).toString()
+                   << "to page" << target << "of" << pageCount << "ignored";
+        return;
+    }
     mainWidget->setPageLinkReturnPage(currentPage);
     showPage(target);
     toolBar->setCurrentPageNumber(IssueManager::getInstance()->getPageLabelByPosition(target == 0 ? 1 : target));

@@ -77,6 +77,10 @@ void ReaderController::bookmarkSaved(QString pageId, QString label)
             "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
             "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in ArchiveDb"))
         emit mustSync();
+    else
+        // Nothing stored: the page's toggle goes off, as on Cancel.
+        mainWidget->setBookmarkButtonChecked(
+            pageId == getCurrentPageId(PagePositionLeft) ? PagePositionLeft : PagePositionRight, false);
     if (bookmarkPopup)
         bookmarkPopup->hide();
     hidePopupOverlay();

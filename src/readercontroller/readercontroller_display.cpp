@@ -15,7 +15,9 @@
 #include "readerscreen/scene/readerview.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 
+#include <QDebug>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPixmap>
 #include <QSet>
 
@@ -72,7 +74,14 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (!PageSpread::isPageShown(page, currentPage, displayMode))
         return;
     const PagePosition side = PageSpread::sideOfPage(page, displayMode);
-    const QPixmap pixmap = QPixmap::fromImage(pageRenderer->getImage(id));
+    const QImage image = pageRenderer->getImage(id);
+    // An image that left the cache before its announcement arrived is no
+    // image: the page keeps what it shows.
+    if (image.isNull()) {
+        qWarning() << "ReaderController::renderComplete() No image for" << id;
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
     if (side == PagePositionLeft)
         emit mainWidget->setLeftImage(pixmap, width);

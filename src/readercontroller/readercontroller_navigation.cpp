@@ -41,8 +41,10 @@ void ReaderController::selectPosition(int position)
 {
     const std::optional<int> target = PageSpread::pageForSelectedPosition(
         position, currentPage, displayMode, IssueManager::getInstance()->getPageCount());
-    if (target)
-        showPage(*target);
+    if (!target)
+        return;
+    showLabelOf(*target);
+    showPage(*target);
 }
 
 void ReaderController::pageSelected(int pagePosition)

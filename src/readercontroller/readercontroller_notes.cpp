@@ -2,7 +2,9 @@
 #include "readercontroller/readercontroller.h"
 
 #include "annotations/vocalnotepopup.h"
+#include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pagespread.h"
 #include "readerscreen/notelistpopup.h"
@@ -14,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QMainWindow>
 #include <QSet>
 
@@ -23,6 +26,20 @@ constexpr int ResTypeNote = 100804;
 // New notes are placed in the middle of their page.
 constexpr double NewNoteX = 0.5;
 constexpr double NewNoteY = 0.5;
+
+// Removes the audio file of a deleted vocal note, only inside the issue's
+// own folder (the path is read from the user contents).
+void removeNoteAudio(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    if (!PathGuard::isInside(FileManager::getIssueFolder(IssueManager::getInstance()->getIssueCode()), path)) {
+        qWarning() << "ReaderController::deleteNote() Audio outside the issue's folder kept:" << path;
+        return;
+    }
+    if (QFile::exists(path) && !QFile::remove(path))
+        qWarning() << "ReaderController::deleteNote() Unable to remove the audio file" << path;
+}
 
 uint nowUtcSeconds()
 {
@@ -236,13 +253,18 @@ void ReaderController::deleteNote(int noteId, bool isInplace)
         mainWidget->removeNoteInplace(noteId, pagePositionOfPageId(pageId));
     }
     const QString syncId = issue->getNoteSyncId(id);
+    const QString audio = issue->getNoteById(id).value(QStringLiteral("associated_file")).toString();
     if (!issue->deleteNote(id)) {
         qWarning() << "ReaderController::deleteNote() Unable to delete note from local db";
-    } else if (!ArchiveDbManager::getInstance()->setItemRemoved(syncId)) {
-        qWarning() << "ReaderController::deleteNote() Unable to delete note from archive db";
     } else {
-        emit archiveContentsUpdated();
-        emit mustSync();
+        // A vocal note's audio goes with the note, and only then.
+        removeNoteAudio(audio);
+        if (!ArchiveDbManager::getInstance()->setItemRemoved(syncId)) {
+            qWarning() << "ReaderController::deleteNote() Unable to delete note from archive db";
+        } else {
+            emit archiveContentsUpdated();
+            emit mustSync();
+        }
     }
     hidePopupOverlay();
     loadNotesIndex();

@@ -2,6 +2,7 @@
 #include "readercontroller/readercontroller.h"
 
 #include "annotations/overlaytextpopup.h"
+#include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/screencapturepopup.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QMainWindow>
 
 namespace {
@@ -177,6 +179,13 @@ void ReaderController::showScreenCapturePopupSlot(PagePosition p_pagepos, QStrin
 
 void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename)
 {
+    if (!QFile::exists(p_filename)) {
+        // A capture whose file is not there is not a note.
+        qWarning() << "ReaderController::saveScreenCaptureNote() No capture file" << p_filename;
+        showInformationBox(tr("Screen capture not saved"), tr("The screen capture could not be written."));
+        closeScreenCapturePopup();
+        return;
+    }
     const PagePosition side = screenCapturePopup ? screenCapturePopup->pagePosition : PagePositionLeft;
     const QString pageId = pageIdAtPosition(side);
     IssueManager *issue = IssueManager::getInstance();

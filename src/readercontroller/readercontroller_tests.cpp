@@ -21,6 +21,7 @@
 #include "usercontents/usercontents.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -33,6 +34,13 @@ namespace {
 QString queryValue(const QString &text, const QByteArray &kept = QByteArray())
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, kept));
+}
+
+// The page an address names, whatever its query, fragment or doubled
+// slashes.
+QString pageOf(const QUrl &url)
+{
+    return url.scheme().toLower() + QLatin1Char(':') + QDir::cleanPath(url.path());
 }
 
 } // namespace
@@ -109,8 +117,9 @@ void ReaderController::openQuizoraTest(const QString &areaId)
     quizoraPageId = area.value(QStringLiteral("page_id")).toString();
     quizoraAreaId = area.value(QStringLiteral("id")).toString();
     testView({tests});
+    quizoraUrl = QUrl::fromLocalFile(path);
     testWebView->setWindowModality(Qt::ApplicationModal);
-    testWebView->load(QUrl::fromLocalFile(path));
+    testWebView->load(quizoraUrl);
     testWebView->showMaximized();
 }
 
@@ -134,8 +143,18 @@ void ReaderController::alertReceived(QString message)
         return;
     }
     QWebFrame *frame = testWebView->page()->mainFrame();
+    // The view may show another page by now (the test was left without
+    // handing it in): only the test page that was opened hands in a result.
+    if (pageOf(frame->url()) != pageOf(quizoraUrl)) {
+        qWarning() << "ReaderController::alertReceived() Test end from a page that is not the open test ignored";
+        return;
+    }
     const QVariant result = frame->evaluateJavaScript(QStringLiteral("exportResult();"));
     const QVariant report = frame->evaluateJavaScript(QStringLiteral("exportReport();"));
+    if (!result.isValid() || !report.isValid()) {
+        qWarning() << "ReaderController::alertReceived() Test end without a result or a report ignored";
+        return;
+    }
     QString syncId;
     if (!QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(),
                                                       report.toString(), IssueManager::getInstance()->getIssueCode(),
@@ -143,4 +162,5 @@ void ReaderController::alertReceived(QString message)
         UserContents::reportSaveFailed();
     quizoraPageId.clear();
     quizoraAreaId.clear();
+    quizoraUrl.clear();
 }

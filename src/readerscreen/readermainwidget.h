@@ -213,7 +213,8 @@ private slots:
     void hideIndexPopup();
     void hideVitrin();
     void hideSlider();
-    void saveScreenCapture(QString p_filename);
+    // Whether the framed part of the view was written to the file.
+    bool saveScreenCapture(QString p_filename);
     void saveScreenCaptureAndShowPopup(PagePosition p_pagepos);
     void showVitrinSearchResult(QByteArray p_data);
 

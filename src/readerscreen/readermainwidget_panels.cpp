@@ -9,6 +9,7 @@
 #include "foundation/loggingwebpage.h"
 #include "foundation/safewebview.h"
 #include "foundation/pathguard.h"
+#include "foundation/popupplacement.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readerlateralbar.h"
@@ -513,6 +514,8 @@ void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &bas
     auto *view = new SafeWebView(nullptr, base.isLocalFile() ? QStringList{QDir::cleanPath(base.toLocalFile())}
                                                              : QStringList());
     view->setAttribute(Qt::WA_DeleteOnClose);
+    // Where no window manager maximises it, it opens over the main window.
+    PopupPlacement::centreOverMainWindow(view);
     view->showMaximized();
     const int end = html.indexOf('\0');
     const QString text = QString::fromUtf8(end < 0 ? html : html.left(end));

@@ -8,12 +8,14 @@
 #include "annotations/readerdrawsubtoolpopupbar.h"
 #include "annotations/readerdrawtoolpopupbar.h"
 #include "foundation/filemanager.h"
+#include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/scene/readerview.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 
 // ---- Drawing -----------------------------------------------------------------
@@ -153,13 +155,20 @@ void ReaderMainWidget::saveScreenCaptureAndShowPopup(PagePosition p_pagepos)
     do {
         fileName = folder + QStringLiteral("SC_") + QString::number(seconds++) + QStringLiteral(".jpg");
     } while (QFile::exists(fileName));
-    saveScreenCapture(fileName);
+    if (!saveScreenCapture(fileName)) {
+        // Nothing to keep: no title is asked for a file that is not there.
+        qWarning() << "ReaderMainWidget::saveScreenCaptureAndShowPopup() Unable to write" << fileName;
+        QFile::remove(fileName);
+        hideScreenCaptureControls();
+        showInformationBox(tr("Screen capture not saved"), tr("The screen capture could not be written."));
+        return;
+    }
     emit showScreenCapturePopup(p_pagepos, fileName);
 }
 
-void ReaderMainWidget::saveScreenCapture(QString p_filename)
+bool ReaderMainWidget::saveScreenCapture(QString p_filename)
 {
-    readerView->saveScreenCapture(p_filename);
+    return readerView->saveScreenCapture(p_filename);
 }
 
 void ReaderMainWidget::doNotSaveScreenCapture(QString p_filename)

@@ -20,9 +20,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLockFile>
 #include <QTranslator>
 #include <QVector>
 #include <QtDebug>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -34,9 +37,54 @@ bool credentialsFileExists()
     return User::hasStoredLogin();
 }
 
+std::unique_ptr<QLockFile> &dataFolderLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
 } // namespace
 
 namespace ApplicationShell {
+
+QString dataFolderLockPath()
+{
+    return FileManager::getAppFolder() + QStringLiteral("running.lock");
+}
+
+bool claimDataFolder()
+{
+    std::unique_ptr<QLockFile> &lock = dataFolderLock();
+    if (lock && lock->isLocked())
+        return true;
+    const QString path = dataFolderLockPath();
+    lock = std::make_unique<QLockFile>(path);
+    // A run that is alive keeps its claim however long it runs; the lock of
+    // a run that is gone (its process no longer exists) is taken over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    }
+    const QLockFile::LockError error = lock->error();
+    lock.reset();
+    if (error != QLockFile::LockFailedError) {
+        // No lock can be made here (a read-only folder): the run goes on
+        // without one rather than not at all.
+        qWarning() << "ApplicationShell::claimDataFolder() Unable to make the lock file" << path;
+        return true;
+    }
+    qWarning() << "ApplicationShell::claimDataFolder() The data folder is in use by another run of the program";
+    showInformationBox(QObject::tr("The program is already running"),
+                       QObject::tr("Another window of the program is open on this computer. Close it before "
+                                   "starting the program again."));
+    return false;
+}
+
+void releaseDataFolder()
+{
+    dataFolderLock().reset();
+}
 
 void installStartupSeams()
 {
@@ -70,8 +118,8 @@ int runPass()
     const int result = QCoreApplication::exec();
 
     if (result != AppMainWindow::RESTART_CODE && credentialsFileExists()) {
-        if (showQuestionBox(QObject::tr("Do you want to log out before quit?"), QString(), QObject::tr("Yes"),
-                            QObject::tr("No")))
+        if (MessageBox::askQuestion(QObject::tr("Do you want to log out before quit?"), QString(), QObject::tr("Yes"),
+                                    QObject::tr("No"), MessageBox::Icon::Information, true))
             User::deleteCredentials();
     }
 
@@ -110,6 +158,9 @@ bool restartProcess(const QByteArrayList &arguments)
     for (QByteArray &a : copies)
         argv.append(a.data());
     argv.append(nullptr);
+    // The new run claims the data folder itself; should it not start, the
+    // next pass of this one claims it again.
+    releaseDataFolder();
     execv("/proc/self/exe", argv.data());
     qWarning() << "ApplicationShell::restartProcess() Unable to start the program again:" << strerror(errno);
     return false;

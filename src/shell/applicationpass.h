@@ -22,6 +22,16 @@ namespace ApplicationShell {
 // pass, after the QApplication is built.
 void installStartupSeams();
 
+// Claims the data folder for this process with a lock file in it. False,
+// after the user is told that the program is already running, when another
+// run holds it. The claim ends with the process however it ends (the lock of
+// a run that was killed is taken over) and before the process starts itself
+// again. Needs the QApplication; a second call while held changes nothing.
+bool claimDataFolder();
+void releaseDataFolder();
+// The lock file of the data folder.
+QString dataFolderLockPath();
+
 // Runs one pass on the QApplication in place and returns its exit code.
 int runPass();
 

@@ -11,6 +11,7 @@
 #include "epub/epubview.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/listmapmodel.h"
+#include "foundation/popupplacement.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
 #include "readercontroller/readercontroller.h"
@@ -63,6 +64,8 @@ void MasterController::init()
             return;
         m_loginPopup = new LoginPopup(nullptr);
         connect(m_loginPopup, &LoginPopup::loginSuccessful, this, &MasterController::init);
+        // Over the main window, which is not shown yet: the screen's middle.
+        PopupPlacement::centreOver(m_loginPopup, m_mainWindow);
         m_loginPopup->show();
         return;
     }

@@ -458,11 +458,14 @@ private slots:
         QTest::addColumn<int>("change");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("success");
-        QTest::newRow("right password") << 0 << QString::fromUtf8(DemoData::STUDENT.password) << true;
-        QTest::newRow("wrong password") << 0 << QStringLiteral("nope") << false;
-        QTest::newRow("digest in upper case") << 1 << QString::fromUtf8(DemoData::STUDENT.password) << false;
-        QTest::newRow("digest and line break") << 2 << QString::fromUtf8(DemoData::STUDENT.password) << false;
-        QTest::newRow("no user.dat") << 3 << QString::fromUtf8(DemoData::STUDENT.password) << false;
+        QTest::addColumn<QString>("error");   // none: loggedIn(false), a first login here
+        const QString wrong = QString::fromLatin1(User::WRONG_PASSWORD_ERROR);
+        QTest::newRow("right password") << 0 << QString::fromUtf8(DemoData::STUDENT.password) << true << QString();
+        QTest::newRow("wrong password") << 0 << QStringLiteral("nope") << false << wrong;
+        QTest::newRow("digest in upper case") << 1 << QString::fromUtf8(DemoData::STUDENT.password) << false << wrong;
+        QTest::newRow("digest and line break") << 2 << QString::fromUtf8(DemoData::STUDENT.password) << false << wrong;
+        QTest::newRow("no user.dat") << 3 << QString::fromUtf8(DemoData::STUDENT.password) << false << QString();
+        QTest::newRow("no cred.dat") << 4 << QString::fromUtf8(DemoData::STUDENT.password) << false << QString();
     }
 
     void offlineLogin()
@@ -470,6 +473,7 @@ private slots:
         QFETCH(int, change);
         QFETCH(QString, password);
         QFETCH(bool, success);
+        QFETCH(QString, error);
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         User::destroy();
@@ -481,6 +485,8 @@ private slots:
             writeFile(folder + "cred.dat", "12908576550a52f25831004dc0fbce4c\n");
         else if (change == 3)
             QFile::remove(folder + "user.dat");
+        else if (change == 4)
+            QFile::remove(folder + "cred.dat");
         TestSupport::setProbeOffline(true);
         User *user = AccountsFixture::startUser();
         QVERIFY(user);
@@ -489,7 +495,10 @@ private slots:
         user->login(QString::fromUtf8(DemoData::STUDENT.username), password);
         QVERIFY(outcome.wait());
         QCOMPARE(outcome.success(), success);
-        QVERIFY(outcome.error.isEmpty());
+        QCOMPARE(outcome.errorText(), error);
+        // Either a first login here (loggedIn false) or a wrong password
+        // (the error alone), never both.
+        QCOMPARE(outcome.loggedIn.isEmpty(), !error.isEmpty());
         QCOMPARE(QFile::exists(credentialsPath()), success);
         QCOMPARE(user->isLoggedIn(), success);
         QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);

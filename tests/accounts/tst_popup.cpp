@@ -6,6 +6,7 @@
 #include "accounts/user.h"
 #include "samplepublisher/demodata.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +113,8 @@ private slots:
         QTest::newRow("offline, first time") << 4 << right
                                              << QStringLiteral("This is the first time you log in.<br> You must be online to continue.");
         QTest::newRow("no answer") << 5 << right << QStringLiteral("Errore di rete");
+        QTest::newRow("offline, logged in here before, wrong password") << 6 << QStringLiteral("wrong")
+                                                                       << QStringLiteral("Wrong password");
     }
 
     // Every outcome leaves the checking page for the error page with its text.
@@ -128,6 +131,14 @@ private slots:
             refuseWith("<not json>");
         else if (kind == 4)
             TestSupport::setProbeOffline(true);
+        else if (kind == 6) {
+            // The account files of an earlier login on this computer.
+            QVERIFY(AccountsFixture::startUser());
+            QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+            User::destroy();
+            QFile::remove(AccountsFixture::dataFolder() + QStringLiteral("credentials.json"));
+            TestSupport::setProbeOffline(true);
+        }
         else if (kind == 5) {
             SSO::setRequestTimeoutForTests(400);
             SamplePublisher::Fault stall;
@@ -142,7 +153,7 @@ private slots:
         field(popup, QStringLiteral("Username"))->setText(QString::fromUtf8(DemoData::STUDENT.username));
         field(popup, QStringLiteral("Password"))->setText(password);
         QTest::mouseClick(button(popup, QStringLiteral("Login")), Qt::LeftButton);
-        if (kind != 4)
+        if (kind != 4 && kind != 6)
             QCOMPARE(popup.currentPage(), int(LoginPopup::CheckingPage));
         QTRY_COMPARE_WITH_TIMEOUT(popup.currentPage(), int(LoginPopup::ErrorPage), 10000);
         QCOMPARE(popup.errorText(), text);

@@ -132,6 +132,31 @@ private slots:
         QVERIFY(!QFile::exists(dbPath));
     }
 
+    // The store's first user is a worker thread that then ends: later
+    // workers, each taking the place of the last, and the application's
+    // thread use the store as usual. (Runs first: nothing has used the
+    // store yet.)
+    void firstUseOnAWorkerThatEnds()
+    {
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QStringLiteral("WORKER-%1").arg(i);
+            bool wrote = false;
+            QString seen;
+            QThread *worker = QThread::create([&]() {
+                wrote = settings()->setTestWebserviceAppId(id);
+                seen = settings()->getTestWebserviceAppId();
+            });
+            worker->start();
+            QVERIFY(worker->wait(30000));
+            delete worker;
+            QVERIFY(wrote);
+            QCOMPARE(seen, id);
+        }
+        QCOMPARE(settings()->getTestWebserviceAppId(), QStringLiteral("WORKER-3"));
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList({"configDatabase"}));
+        replaceFile({});
+    }
+
     // The first access creates the file with its five rows, for the owner only.
     void newFile()
     {

@@ -8,6 +8,7 @@
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pagenumber.h"
+#include "foundation/popupplacement.h"
 #include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "foundation/waitingwidget.h"
@@ -17,16 +18,19 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTcpServer>
@@ -190,6 +194,8 @@ private slots:
     void recorderRestoresPreviousAnswerer();
     void realBoxesLook();
     void questionBoxEscapeIsNo();
+    void popupsAreCentred_data();
+    void popupsAreCentred();
 
     // Bar button
     void barButtonInitialState();
@@ -432,9 +438,17 @@ void TestFoundationWidgets::realBoxesLook()
     QCOMPARE(question->button(QMessageBox::Yes)->text(), QStringLiteral("Sì"));
     QCOMPARE(question->button(QMessageBox::No)->text(), QStringLiteral("No"));
     QCOMPARE(question->icon(), QMessageBox::Warning);
+    QVERIFY(!question->defaultButton());
     question->show();
     QVERIFY(question->width() >= 400);
     question->hide();
+
+    // A question with the information icon and Yes as the default.
+    std::unique_ptr<QMessageBox> informed(MessageBox::createQuestionBox(
+        QStringLiteral("Hi"), QString(), QStringLiteral("Sì"), QStringLiteral("No"), MessageBox::Icon::Information, true));
+    QCOMPARE(informed->icon(), QMessageBox::Information);
+    QCOMPARE(informed->defaultButton(), informed->button(QMessageBox::Yes));
+    QCOMPARE(informed->button(QMessageBox::Yes)->text(), QStringLiteral("Sì"));
 }
 
 void TestFoundationWidgets::questionBoxEscapeIsNo()
@@ -449,6 +463,42 @@ void TestFoundationWidgets::questionBoxEscapeIsNo()
     QCOMPARE(finished.count(), 1);
     QVERIFY(!MessageBox::isYes(question->result()));
     QVERIFY(MessageBox::isYes(QMessageBox::Yes));
+}
+
+// ---- Popup placement -------------------------------------------------------------
+
+void TestFoundationWidgets::popupsAreCentred_data()
+{
+    QTest::addColumn<int>("over");   // 0: a shown main window, 1: a hidden one, 2: none
+    QTest::addColumn<bool>("child");
+    QTest::newRow("window over the shown main window") << 0 << false;
+    QTest::newRow("window, main window hidden: the screen") << 1 << false;
+    QTest::newRow("window, no main window: the screen") << 2 << false;
+    QTest::newRow("child over the shown main window") << 0 << true;
+}
+
+void TestFoundationWidgets::popupsAreCentred()
+{
+    QFETCH(int, over);
+    QFETCH(bool, child);
+    QMainWindow main;
+    main.setGeometry(130, 70, 800, 500);
+    if (over == 0) {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+    QWidget popup(child ? &main : nullptr, child ? Qt::Widget : Qt::Window);
+    popup.resize(300, 200);
+    if (over == 2)
+        PopupPlacement::centreOverMainWindow(&popup);
+    else
+        PopupPlacement::centreOver(&popup, &main);
+    const QPoint centre = over == 0 ? main.mapToGlobal(QPoint(400, 250))
+                                    : QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint shownCentre = child ? main.mapToGlobal(popup.geometry().center()) : popup.geometry().center();
+    QVERIFY2((shownCentre - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(shownCentre.x()).arg(shownCentre.y())));
+    QCOMPARE(PopupPlacement::mainWindow(), over == 0 ? static_cast<QWidget *>(&main) : nullptr);
 }
 
 // ---- Bar button ---------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "annotations/overlaytextpopup.h"
 #include "annotations/vocalnotepopup.h"
+#include "foundation/blackbarbutton.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/bookmarkpopup.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/notepopup.h"
@@ -144,8 +146,10 @@ private slots:
             break;
         }
         case Bookmark:
-            emit f.screen()->bookmarkToggled(PagePositionRight, true);
+            // Through the page's toggle, which goes on.
+            f.screen()->setBookmarkButtonChecked(PagePositionRight, true);
             QVERIFY(popup<BookmarkPopup>());
+            QVERIFY(f.screen()->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
             break;
         case DrawPath:
             break;
@@ -211,8 +215,10 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("Unable to remove the unarchived local row")));
         QCOMPARE(iconsOn(PagePositionLeft) + iconsOn(PagePositionRight), iconsBefore);
         QCOMPARE(f.view()->getOverlayTexts(PagePositionLeft).size(), overlaysBefore);
-        if (kind == Bookmark)
+        if (kind == Bookmark) {
             QVERIFY(!issue()->countPageBookmarks(rightPage));
+            QVERIFY(!f.screen()->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
+        }
         if (kind == ScreenCapture)
             QVERIFY(!QFile::exists(capture));  // discarded like a capture that is not kept
     }

@@ -11,7 +11,12 @@
 #include "readerscreen/indepthpopup.h"
 #include "readerscreen/readerpagelinkreturnbutton.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 class TestReaderAreas : public QObject
 {
@@ -35,6 +40,26 @@ private:
             }
         }
         return QVariantMap();
+    }
+    // Changes an area's definition in the issue's file; the issue must be
+    // opened again to read it.
+    static bool setDefinition(const QString &areaId, const QByteArray &definition)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_areas"));
+            db.setDatabaseName(FileManager::getIssueDbPath(ReaderFixture::issueCode()));
+            if (db.open()) {
+                QSqlQuery query(db);
+                ok = query.prepare(QStringLiteral("UPDATE extra_content SET definition = ? WHERE area_id = ?"));
+                query.addBindValue(QString::fromUtf8(definition));
+                query.addBindValue(areaId);
+                ok = ok && query.exec() && query.numRowsAffected() == 1;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_areas"));
+        return ok;
     }
     void showSinglePage(int position)
     {
@@ -139,6 +164,38 @@ private slots:
         QCOMPARE(c()->getCurrentPage(), from);
         QVERIFY(!back->isVisible());
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, from));
+    }
+
+    // A link to no page of the issue: logged, the reader stays where it is.
+    void aPageLinkToNoPageStays_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("far beyond the issue") << "99";
+        QTest::newRow("just beyond the last page") << QString::number(ReaderFixture::PageCount + 1);
+        QTest::newRow("page 0") << "0";
+        QTest::newRow("not a number") << "dodici";
+    }
+    void aPageLinkToNoPageStays()
+    {
+        QFETCH(QString, target);
+        const QVariantMap link = firstArea(QStringLiteral("pageLink"));
+        QVERIFY(!link.isEmpty());
+        const QString id = link.value("id").toString();
+        const QByteArray kept = link.value("definition").toByteArray();
+        const QJsonObject item{{QStringLiteral("fileName"), target}};
+        const QJsonObject definition{{QStringLiteral("items"), QJsonArray{item}}};
+        QVERIFY(setDefinition(id, QJsonDocument(definition).toJson(QJsonDocument::Compact)));
+        f.openIssue();
+        showSinglePage(3);
+        const QString label = f.toolBar()->getCurrentPageNumber();
+        TestSupport::LogRecorder log;
+        emit f.screen()->areaClicked(id);
+        QCOMPARE(c()->getCurrentPage(), 3);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), label);
+        QVERIFY(!f.screen()->getPageLinkReturnButton() || !f.screen()->getPageLinkReturnButton()->isVisible());
+        QVERIFY(log.contains(QStringLiteral("ReaderController::followPageLink() Page link")));
+        QVERIFY(setDefinition(id, kept));
+        f.openIssue();
     }
 
     void theArticleButtonOpensOneArticleOrTheList()

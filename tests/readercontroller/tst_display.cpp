@@ -3,6 +3,7 @@
 #include "readerfixture.h"
 
 #include "foundation/editionconfig.h"
+#include "reader/renderqueueelement.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ private:
     QString labelOf(int position) const { return issue()->getPageLabelByPosition(position); }
     // The view's scale is kept in single precision.
     bool scaleIs(int percent) const { return qAbs(f.view()->getScale() - percent / 100.0) < 1e-5; }
+    static QString getRenderIdOf(int page, int zoom) { return RenderId::forPage(page, zoom); }
     void goToSinglePage(int position)
     {
         emit f.toolBar()->displayModeChanged(DisplayModeSingle);
@@ -262,6 +264,47 @@ private slots:
         emit f.toolBar()->nextPageClicked();
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, 6));
         QVERIFY(QFile::rename(aside, path));
+    }
+
+    // A page chosen in the preview grid (or by the reader) shows its label
+    // in the tool bar's page field.
+    void aChosenPageShowsItsLabel_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("single page") << int(DisplayModeSingle) << 7 << 7;
+        QTest::newRow("spread, its right page") << int(DisplayModeDouble) << 9 << 8;
+        QTest::newRow("spread, its left page") << int(DisplayModeDouble) << 6 << 6;
+        QTest::newRow("the first spread") << int(DisplayModeDouble) << 1 << 0;
+    }
+    void aChosenPageShowsItsLabel()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, chosen);
+        QFETCH(int, shown);
+        emit f.toolBar()->displayModeChanged(DisplayMode(mode));
+        emit f.screen()->pageSelectedByPreview(11);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(mode == DisplayModeSingle ? 11 : 10));
+        emit f.screen()->pageSelectedByPreview(chosen);
+        QCOMPARE(c()->getCurrentPage(), shown);
+        QCOMPARE(f.toolBar()->getCurrentPageNumber(), labelOf(shown == 0 ? 1 : shown));
+    }
+
+    // An image announced after it left the cache changes nothing on screen.
+    void anImageGoneFromTheCacheKeepsThePage()
+    {
+        goToSinglePage(4);
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        const QImage before = f.view()->getLeftPage()->pixmap().toImage();
+        const QString gone = getRenderIdOf(4, 777);
+        QVERIFY(f.renderer->getImage(gone).isNull());
+        QSignalSpy images(f.screen(), &ReaderMainWidget::setLeftImage);
+        emit f.renderer->renderComplete(gone, 777);
+        QCoreApplication::processEvents();
+        QCOMPARE(images.count(), 0);
+        QVERIFY(!f.view()->getLeftPage()->pixmap().isNull());
+        QCOMPARE(f.view()->getLeftPage()->pixmap().toImage(), before);
     }
 };
 

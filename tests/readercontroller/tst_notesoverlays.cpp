@@ -7,6 +7,7 @@
 #include "annotations/vocalnotepopup.h"
 #include "foundation/messagebox.h"
 #include "readerscreen/noteinplace.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
 #include "readerscreen/screencapturepopup.h"
@@ -17,6 +18,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 
 namespace {
 
@@ -184,6 +187,35 @@ private slots:
         QCOMPARE(iconsOn(PagePositionLeft), 1);
     }
 
+    // A stored vocal note keeps its audio until "Yes" has deleted the note.
+    void aVocalNoteKeepsItsAudioUntilDeleted()
+    {
+        showSpread();
+        const QString leftPage = issue()->getPageIdByPosition(2);
+        const QList<QVariantMap> notes = issue()->getVocalNotesByPage(leftPage);
+        QCOMPARE(notes.size(), 1);
+        const int noteId = notes.at(0).value("id").toInt();
+        const QString file = notes.at(0).value("associated_file").toString();
+        {
+            QFile audio(file);
+            QVERIFY(audio.open(QIODevice::WriteOnly));
+            audio.write("not really audio");
+        }
+        MessageBox::Recorder answers;
+        for (bool yes : {false, true}) {
+            answers.enqueue(yes ? MessageBox::Answer::yes() : MessageBox::Answer::no());
+            emit f.screen()->noteInplaceOpen(noteId, QStringLiteral("vocal"));
+            VocalNotePopup *player = popup<VocalNotePopup>();
+            QVERIFY(player && player->isVisible());
+            QCOMPARE(player->getMode(), 1);
+            player->buttonByText(QStringLiteral("Delete note"))->click();
+            QCOMPARE(answers.last().text, QStringLiteral("Confirm delete"));
+            QCOMPARE(issue()->getVocalNotesByPage(leftPage).size(), yes ? 0 : 1);
+            QCOMPARE(QFile::exists(file), !yes);
+        }
+        QCOMPARE(answers.count(), 2);
+    }
+
     void anOverlayTextLivesThroughEditMoveAndDelete()
     {
         showSpread();
@@ -271,6 +303,41 @@ private slots:
         QVERIFY(!namer->isVisible());
         QVERIFY(!QFile::exists(dropped));
         QCOMPARE(localRows(QStringLiteral("screencapture")).size(), 1);
+    }
+
+    // A capture that could not be written: the box says so, no title is
+    // asked for and nothing is stored; nor is a capture whose file is gone.
+    void aCaptureWithoutItsFileIsNotStored()
+    {
+        showSpread();
+        const int rowsBefore = localRows(QStringLiteral("screencapture")).size();
+        const QString folder = QDir::cleanPath(FileManager::getScreenCapturesFolder(ReaderFixture::issueCode()));
+        // A file in the folder's place: nothing can be written there, even
+        // by root.
+        QVERIFY(QFile::rename(folder, folder + ".aside"));
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        MessageBox::Recorder answers;
+        emit f.screen()->getScreenCaptureBar(PagePositionRight)->saveScreenCaptureClicked(PagePositionRight);
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QFile::rename(folder + ".aside", folder));
+        QCOMPARE(answers.count(MessageBox::Kind::Information), 1);
+        QCOMPARE(answers.last().text, QStringLiteral("Screen capture not saved"));
+        QVERIFY(!popup<ScreenCapturePopup>() || !popup<ScreenCapturePopup>()->isVisible());
+        QCOMPARE(localRows(QStringLiteral("screencapture")).size(), rowsBefore);
+
+        const QString gone = QDir(folder).filePath(QStringLiteral("SC_300.jpg"));
+        QVERIFY(!QFile::exists(gone));
+        emit f.screen()->showScreenCapturePopup(PagePositionRight, gone);
+        ScreenCapturePopup *namer = popup<ScreenCapturePopup>();
+        QVERIFY(namer && namer->isVisible());
+        emit namer->saveScreenCapture(QStringLiteral("Sparita"), gone);
+        QCOMPARE(answers.count(MessageBox::Kind::Information), 2);
+        QVERIFY(!namer->isVisible());
+        QCOMPARE(localRows(QStringLiteral("screencapture")).size(), rowsBefore);
+        QVERIFY(order.isEmpty());
     }
 };
 

@@ -6,10 +6,39 @@
 #include "foundation/messagebox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
+
+namespace {
+
+// The stored results, counted on a connection of the test's own.
+int storedTests()
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_quizora"));
+        db.setDatabaseName(FileManager::getQuizorasDbPath());
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT count(*) FROM tests")) && query.next())
+                n = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_quizora"));
+    return n;
+}
+
+enum Ending { AnotherPage, NoResult, NoReport };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestReaderQuizora : public QObject
 {
@@ -88,6 +117,57 @@ private slots:
         emit f.screen()->areaClicked(areaId);
         QCOMPARE(answers.requests().last().buttons, (QStringList{"Take", "Cancel", "Show"}));
         QVERIFY(view->page()->mainFrame()->toHtml().contains(QStringLiteral("Risposte corrette")));
+        view->close();
+    }
+
+    // Only the test page that was opened hands in a result, and only with
+    // both its result and its report.
+    void onlyTheOpenTestHandsIn_data()
+    {
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("another page of the view") << AnotherPage << "a page that is not the open test";
+        QTest::newRow("no exportResult()") << NoResult << "without a result or a report";
+        QTest::newRow("no exportReport()") << NoReport << "without a result or a report";
+    }
+    void onlyTheOpenTestHandsIn()
+    {
+        QFETCH(Ending, ending);
+        QFETCH(QString, log);
+        const int before = storedTests();
+        QVERIFY(before >= 1);
+        MessageBox::Recorder answers;
+        answers.enqueue(MessageBox::Answer::pick(0));  // Take
+        emit f.screen()->areaClicked(test.value("id").toString());
+        QWebView *view = testView();
+        QVERIFY(view);
+        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        TestSupport::LogRecorder logged;
+        QWebFrame *frame = view->page()->mainFrame();
+        if (ending == AnotherPage) {
+            // The test is left without handing it in; a later page of the
+            // same view (a page of the book's own) announces an end.
+            view->close();
+            const QString other = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode()) + "altra.html";
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<html><body><script>function exportResult(){return 'altro';}"
+                       "function exportReport(){return 'Pagina altra';}</script></body></html>");
+            file.close();
+            QSignalSpy otherLoaded(view->page(), &QWebPage::loadFinished);
+            view->load(QUrl::fromLocalFile(other));
+            QVERIFY(otherLoaded.wait(10000));
+            frame = view->page()->mainFrame();
+            frame->evaluateJavaScript(QStringLiteral("alert('quizora_done');"));
+            QFile::remove(other);
+        } else {
+            frame->evaluateJavaScript(ending == NoResult ? QStringLiteral("exportResult = undefined;")
+                                                         : QStringLiteral("exportReport = undefined;"));
+            frame->evaluateJavaScript(QStringLiteral("consegna();"));
+        }
+        QVERIFY2(logged.contains(log), qPrintable(logged.messages().join('\n')));
+        QCOMPARE(storedTests(), before);
         view->close();
     }
 };

@@ -6,15 +6,18 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebView>
 
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/iconextracontent.h"
 #include "readerscreen/indepthpopup.h"
+#include "readerscreen/readermainwidget.h"
 #include "readerscreen/searchlistpopup.h"
 
 void TestPanels::extraIconGeometry_data()
@@ -170,6 +173,27 @@ void TestPanels::indepth()
     QTest::mouseClick(popup.findChild<QPushButton *>(), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QVERIFY(popup.isVisible());
+}
+
+// The HTML window opens over the main window: maximised where a window
+// manager maximises it, else (its normal place) centred over the window.
+void TestPanels::htmlWindowOpensOverTheMainWindow()
+{
+    QMainWindow main;
+    main.setGeometry(120, 80, 900, 640);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ReaderMainWidget::openHtmlWindow("<html><body><p>Pagina</p></body></html>", QStringLiteral("qrc:/"));
+    QWebView *view = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *v = qobject_cast<QWebView *>(w); v && v->isVisible())
+            view = v;
+    }
+    QVERIFY(view);
+    const QPoint centre = main.mapToGlobal(QPoint(main.width() / 2, main.height() / 2));
+    QVERIFY2((view->normalGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(view->normalGeometry().center().x()).arg(view->normalGeometry().center().y())));
+    view->close();
 }
 
 APP_TEST_CLASS(TestPanels)

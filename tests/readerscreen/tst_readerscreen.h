@@ -98,6 +98,7 @@ private slots:
     void groupHeights();
     void groupRows();
     void indepth();
+    void htmlWindowOpensOverTheMainWindow();
 };
 
 class TestPlayers : public QObject

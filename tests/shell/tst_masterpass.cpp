@@ -4,6 +4,8 @@
 
 #include "accounts/loginpopup.h"
 #include "accounts/user.h"
+#include "articles/richtextcontroller.h"
+#include "articles/richtextmainwidget.h"
 #include "downloads/issuedownloadmanager.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
@@ -26,9 +28,13 @@
 #include "testsupport/testsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTimer>
@@ -100,6 +106,12 @@ private slots:
             QVERIFY(popup->isVisible());
             QVERIFY(!pass.controller->threadsStarted());   // nothing runs before the login
             QVERIFY(!pass.window->isVisible());
+            // The main window is not shown yet: the popup opens in the
+            // screen's middle, not at its corner.
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            const QPoint centred(screen.x() + (screen.width() - popup->width()) / 2,
+                                 screen.y() + (screen.height() - popup->height()) / 2);
+            QCOMPARE(popup->pos(), centred);
 
             QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QStringLiteral("wrong-password")));
             QVERIFY(TestSupport::waitUntil([&] { return popup->currentPage() == LoginPopup::ErrorPage; }, 15000));
@@ -144,6 +156,26 @@ private slots:
             QVERIFY(TestSupport::waitUntil([&] { return inkPixels(reader->getMainWidget()->grab().toImage()) > 500; },
                                            20000));
 
+            // Another content opened over an article swallows the article of
+            // that click only: the next request (the tool bar's article
+            // button, a later click) opens it.
+            QString article;
+            for (int page = 1; article.isEmpty() && page <= IssueManager::getInstance()->getPageCount(); ++page)
+                article = IssueManager::getInstance()
+                              ->getDistinctArticleIdsOfPage(IssueManager::getInstance()->getPageIdByPosition(page))
+                              .value(0);
+            QVERIFY(!article.isEmpty());
+            emit reader->inhibitRichText(true);
+            emit reader->showRichtext(article);
+            QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(reader->getMainWidget()));
+            QCoreApplication::processEvents();
+            emit reader->showRichtext(article);
+            QVERIFY(pass.controller->richtext());
+            QCOMPARE(pass.controller->screens()->currentWidget(),
+                     static_cast<QWidget *>(pass.controller->richtext()->getMainWidget()));
+            pass.controller->hideRichtext();
+            QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(reader->getMainWidget()));
+
             // Back: the dashboard without a tool bar; the reader's stays alive.
             emit reader->showDashboard();
             QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(w));
@@ -172,6 +204,61 @@ private slots:
             QVERIFY(!next.controller->threadsStarted());
         }
         ApplicationShell::resetProcessSingletons();
+    }
+
+    // One run at a time on a data folder: a second run is told and ends;
+    // the lock that a killed run left behind does not block the next.
+    void oneRunPerDataFolder()
+    {
+        const QString path = ApplicationShell::dataFolderLockPath();
+        QVERIFY(path.startsWith(FileManager::getAppFolder()));
+        MessageBox::Recorder boxes;
+        {
+            QLockFile other(path);   // another run, alive
+            QVERIFY(other.tryLock(0));
+            QVERIFY(!ApplicationShell::claimDataFolder());
+            QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("The program is already running"));
+            QVERIFY(QFile::exists(path));
+        }
+        QVERIFY(!QFile::exists(path));
+
+        // This run's claim keeps others out until it is released.
+        QVERIFY(ApplicationShell::claimDataFolder());
+        QVERIFY(ApplicationShell::claimDataFolder());
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        {
+            QLockFile other(path);
+            QVERIFY(!other.tryLock(0));
+        }
+        ApplicationShell::releaseDataFolder();
+        QVERIFY(!QFile::exists(path));
+
+        // The lock of a run whose process is gone, as a kill leaves it.
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QByteArray left;
+        {
+            QLockFile made(path);
+            QVERIFY(made.tryLock(0));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            left = file.readAll();
+        }
+        QVERIFY(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        left = QByteArray::number(deadPid) + left.mid(left.indexOf('\n'));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(left), qint64(left.size()));
+        }
+        QVERIFY(ApplicationShell::claimDataFolder());
+        QCOMPARE(boxes.count(), 1);
+        ApplicationShell::releaseDataFolder();
+        QVERIFY(!QFile::exists(path));
     }
 
     // The restart slot ends the event loop with the restart code, and a
@@ -215,6 +302,8 @@ private slots:
         QCOMPARE(ApplicationShell::runPass(), code);
         QCOMPARE(boxes.count(MessageBox::Kind::Question), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Do you want to log out before quit?"));
+        QCOMPARE(boxes.last().icon, MessageBox::Icon::Information);
+        QCOMPARE(boxes.last().defaultButton, 0);   // Yes
         QCOMPARE(QFile::exists(credentials), !yes);
         QFile::remove(credentials);
         ApplicationShell::resetProcessSingletons();

@@ -221,15 +221,21 @@ private slots:
         QVERIFY(!tile->newReleaseNotice()->isHidden());
 
         QSignalSpy download(tile.data(), &BookThumb::downloadIssue);
+        QSignalSpy replace(tile.data(), &BookThumb::replaceWithNewRelease);
         MessageBox::Recorder boxes;
         tile->newVersionButton()->click();
         QCOMPARE(boxes.count(), 0);  // no question
-        QVERIFY(!FileManager::isIssueInstalled(kBought));
-        QCOMPARE(download.count(), 1);
-        QCOMPARE(download.at(0).at(0).toString(), kBought);
+        // The installed release stays until the download is accepted (the
+        // dashboard's controller removes it then).
+        QVERIFY(FileManager::isIssueInstalled(kBought));
+        QCOMPARE(download.count(), 0);
+        QCOMPARE(replace.count(), 1);
+        QCOMPARE(replace.at(0).at(0).toString(), kBought);
         QCOMPARE(tile->currentPage(), int(BookThumb::InstalledPage));
 
         // No longer installed: the next state removes the marks.
+        BookThumb::removeIssueFromDisk(kBought);
+        QVERIFY(!FileManager::isIssueInstalled(kBought));
         tile->setState(kBought, BookThumb::WAITING);
         QVERIFY(tile->newVersionButton()->isHidden());
         QVERIFY(!tile->newReleaseIcon());

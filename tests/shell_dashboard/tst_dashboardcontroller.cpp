@@ -1,7 +1,9 @@
 #include "dashfixture.h"
 
 #include "accounts/usercatalog.h"
+#include "downloads/downloadmanager.h"
 #include "downloads/issuedownloadmanager.h"
+#include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
 #include "shell/dashboard/dashboardcontroller.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -109,6 +112,7 @@ private slots:
         emit downloads.unzipping(code);
         QCOMPARE(tile->statusLabel()->text(), QStringLiteral("Unpacking..."));
         QVERIFY(!tile->cancelButton()->isEnabled());
+        MessageBox::Recorder boxes;
         emit downloads.downloadFailed(code);
         QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));
 
@@ -137,6 +141,82 @@ private slots:
         // request is cancelled again before it can go anywhere.
         controller.cancelDownloadSlot(QStringLiteral("DURN0002"));
         QTest::qWait(20);
+        // It fails without a downloader, and says so.
+        QTRY_COMPARE(boxes.count(MessageBox::Kind::Information), 1);
+    }
+
+    // A download that fails says so, as a failed EPUB download does; one
+    // the user cancelled says nothing.
+    void aFailedDownloadSaysSo()
+    {
+        setReleases(DashFixture::studentReleases());
+        DashboardController controller;
+        IssueDownloadManager downloads;
+        controller.setIssueDownloadManager(&downloads);
+        controller.reloadDashboardBookList(true);
+        BookThumb *tile = controller.getMainWidget()->dashGrid()->tile(QStringLiteral("DURN0002"));
+        MessageBox::Recorder boxes;
+        emit downloads.downloadFailed(QStringLiteral("DURN0002"));
+        QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, MessageBox::Kind::Information);
+        QCOMPARE(boxes.last().text, QStringLiteral("Download non riuscito"));
+        QCOMPARE(boxes.last().informativeText, QStringLiteral("Non è stato possibile scaricare il libro. Riprova più tardi."));
+
+        // Cancelled while waiting: announced as failed, and nothing is said.
+        downloads.downloadIssue(QStringLiteral("DURN0002"));
+        controller.cancelDownloadSlot(QStringLiteral("DURN0002"));
+        QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));
+        QCOMPARE(boxes.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    // "New version" while another download runs is refused and the
+    // installed release stays; once nothing runs the old release goes and
+    // the new one is queued.
+    void aNewReleaseReplacesTheOldOnlyWhenAccepted()
+    {
+        const QString installed = QStringLiteral("DURN0001");
+        const QString other = QStringLiteral("DURN0002");
+        setReleases(DashFixture::studentReleases());
+        QVERIFY(DashFixture::install(installed, QDateTime(QDate(2016, 1, 1), QTime(0, 0))));
+        // A downloader on a thread that never runs: a download under way
+        // never ends.
+        QThread idle;
+        auto *stuck = new DownloadManager;
+        stuck->moveToThread(&idle);
+        {
+            DashboardController controller;
+            IssueDownloadManager downloads;
+            downloads.setDownloadManager(stuck);
+            controller.setIssueDownloadManager(&downloads);
+            controller.reloadDashboardBookList(true);
+            DashboardMainWidget *w = controller.getMainWidget();
+            MessageBox::Recorder boxes;
+            downloads.downloadIssue(other);
+            QTRY_VERIFY(downloads.isBusy());
+
+            BookThumb *tile = w->dashGrid()->tile(installed);
+            QVERIFY(tile && !tile->newVersionButton()->isHidden());
+            tile->newVersionButton()->click();
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("Alert"));
+            QCOMPARE(boxes.last().informativeText, QStringLiteral("Please wait until the current download is complete"));
+            QVERIFY(FileManager::isIssueInstalled(installed));
+
+            controller.cancelDownloadSlot(other);
+            QVERIFY(!downloads.isBusy());
+            QCOMPARE(boxes.count(), 1);
+            tile = w->dashGrid()->tile(installed);
+            tile->newVersionButton()->click();
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY(!FileManager::isIssueInstalled(installed));
+            QCOMPARE(tile->currentPage(), int(BookThumb::ProgressPage));
+            QCOMPARE(tile->statusLabel()->text(), QStringLiteral("Waiting..."));
+            QTRY_VERIFY(downloads.isBusy());
+        }
+        delete stuck;
     }
 
     void requestsTravelUp()

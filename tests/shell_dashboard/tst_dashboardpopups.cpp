@@ -12,6 +12,8 @@
 #include "foundation/messagebox.h"
 #include "foundation/transparentwidget.h"
 #include "shell/archive/archivecontroller.h"
+#include "shell/archive/archivefilter.h"
+#include "shell/archive/filterwidget.h"
 #include "shell/archive/notewidget.h"
 #include "shell/dashboard/creditswidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
@@ -174,6 +176,38 @@ private slots:
             QVERIFY(!info->isVisible());
         }
         QVERIFY(!window->overlay());
+    }
+
+    // The popups that are windows of their own open centred over the
+    // dashboard's window, wherever it lies, not at the screen's corner.
+    void popupsOfTheirOwnOpenCentred_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("test catalogue") << "testCatalog";
+        QTest::newRow("archive filter") << "filter";
+    }
+    void popupsOfTheirOwnOpenCentred()
+    {
+        QFETCH(QString, popup);
+        window->move(150, 90);
+        QTRY_COMPARE(window->pos(), QPoint(150, 90));
+        QWidget *shown = nullptr;
+        if (popup == "testCatalog") {
+            emit window->openDashboardPopup(QStringLiteral("testCatalog"));
+            shown = window->testCatalogRequestPopup();
+        } else {
+            emit controller->getArchiveController()->showFilterWidget(ArchiveFilters::All);
+            shown = window->filterWidget();
+        }
+        QVERIFY(shown && shown->isVisible() && shown->isWindow());
+        const QPoint centre = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+        const QPoint expected(centre.x() - shown->width() / 2, centre.y() - shown->height() / 2);
+        QVERIFY2((shown->pos() - expected).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2").arg(shown->x()).arg(shown->y())));
+        if (popup == "testCatalog")
+            window->hideTestCatalogRequestPopup(true);
+        else
+            emit window->filterWidget()->popupClosed();
     }
 
     void unknownIdOpensAnEmptyInformationPage()

@@ -51,6 +51,7 @@ void BookGridWidget::addBook(const BookInfo &info)
 
     connect(tile, &BookThumb::readIssue, this, &BookGridWidget::readIssue);
     connect(tile, &BookThumb::downloadIssue, this, &BookGridWidget::downloadIssue);
+    connect(tile, &BookThumb::replaceWithNewRelease, this, &BookGridWidget::replaceWithNewRelease);
     connect(tile, &BookThumb::cancelDownload, this, &BookGridWidget::cancelDownload);
     connect(tile, &BookThumb::trackSummaryOpen, this, &BookGridWidget::trackSummaryOpen);
     connect(tile, &BookThumb::trackIssueDownload, this, &BookGridWidget::trackIssueDownload);

@@ -49,6 +49,7 @@ signals:
     void closeButtonClicked();
     void readIssue(QString issueCode);
     void downloadIssue(QString issueCode);
+    void replaceWithNewRelease(QString issueCode);
     void cancelDownload(QString issueCode);
     void trackSummaryOpen(QString p_issue_title);
     void trackIssueDownload(QString p_issue_title);

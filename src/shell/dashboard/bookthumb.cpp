@@ -302,11 +302,11 @@ void BookThumb::cancelDownloadButtonClicked()
     m_stack->setCurrentIndex(DownloadPage);
 }
 
-void BookThumb::removeIssueFromDisk()
+void BookThumb::removeIssueFromDisk(const QString &issueCode)
 {
-    FileManager::removeIssueInstalledMarker(m_issueCode);
-    FileManager::removeIssueContents(m_issueCode);
-    ArchiveDbManager::getInstance()->deleteIssueContents(m_issueCode);
+    FileManager::removeIssueInstalledMarker(issueCode);
+    FileManager::removeIssueContents(issueCode);
+    ArchiveDbManager::getInstance()->deleteIssueContents(issueCode);
 }
 
 void BookThumb::deleteButtonClicked()
@@ -315,14 +315,14 @@ void BookThumb::deleteButtonClicked()
                          QObject::tr("Yes"), QObject::tr("No")))
         return;
     m_stack->setCurrentIndex(DownloadPage);
-    removeIssueFromDisk();
+    removeIssueFromDisk(m_issueCode);
     emit trackIssueDeletion(m_title);
     emit reloadIssues(false);
 }
 
 void BookThumb::downloadNewRelease()
 {
-    removeIssueFromDisk();
-    emit downloadIssue(m_issueCode);
+    // The installed release stays until the download is accepted.
+    emit replaceWithNewRelease(m_issueCode);
     emit trackIssueDownload(m_title);
 }

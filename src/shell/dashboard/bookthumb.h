@@ -67,10 +67,17 @@ public:
     QLabel *newReleaseIcon() const { return m_newReleaseIcon; }
     QLabel *newReleaseNotice() const { return m_newReleaseNotice; }
 
+    // Removes an installed issue: its marker, its files and its archive
+    // records.
+    static void removeIssueFromDisk(const QString &issueCode);
+
 signals:
     void closeButtonClicked();
     void readIssue(QString issueCode);
     void downloadIssue(QString issueCode);
+    // "New version": the installed release is to be replaced, once the
+    // download is accepted.
+    void replaceWithNewRelease(QString issueCode);
     void cancelDownload(QString issueCode);
     void trackSummaryOpen(QString p_issue_title);
     void trackIssueDownload(QString p_issue_title);
@@ -88,7 +95,6 @@ private:
     void build();
     QWidget *newPage();
     void removeNewReleaseLabels();
-    void removeIssueFromDisk();
 
     QLabel *m_thumbnail = nullptr;
     WaitingWidget *m_waiting = nullptr;

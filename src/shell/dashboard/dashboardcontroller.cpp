@@ -35,6 +35,7 @@ DashboardController::DashboardController(QObject *parent)
     connect(w, &DashboardMainWidget::openQuizora, this, &DashboardController::openQuizora);
     connect(w, &DashboardMainWidget::readIssue, this, &DashboardController::readIssue);
     connect(w, &DashboardMainWidget::downloadIssue, this, &DashboardController::downloadIssue);
+    connect(w, &DashboardMainWidget::replaceWithNewRelease, this, &DashboardController::downloadNewRelease);
     connect(w, &DashboardMainWidget::ePubClicked, this, &DashboardController::ePubClicked);
     connect(w, &DashboardMainWidget::downloadEPub, this, &DashboardController::downloadEPub);
     connect(w, &DashboardMainWidget::cancelEPubDownload, this, &DashboardController::ePubCancelDownload);
@@ -249,6 +250,19 @@ void DashboardController::downloadIssue(const QString &issueCode)
     m_window->setProgressBarIndeterminate(issueCode);
 }
 
+void DashboardController::downloadNewRelease(const QString &issueCode)
+{
+    if (!m_issueDownloads)
+        return;
+    if (m_issueDownloads->isBusy()) {
+        // Refused as any other download: the installed release stays.
+        downloadIssue(issueCode);
+        return;
+    }
+    BookThumb::removeIssueFromDisk(issueCode);
+    downloadIssue(issueCode);
+}
+
 void DashboardController::issueDownloadProgress(const QString &id, qlonglong currentSize, qlonglong totalSize)
 {
     m_window->setBookInfoState(id, BookThumb::DOWNLOADING);
@@ -269,10 +283,18 @@ void DashboardController::issueDownloaded(const QString &issueCode)
 void DashboardController::issueDownloadFailed(const QString &id)
 {
     m_window->setBookInfoState(id, BookThumb::NOT_DOWNLOADED);
+    // A download the user cancelled is no failure to tell about.
+    if (id == m_cancelling)
+        return;
+    showInformationBox(tr("Download non riuscito"), tr("Non è stato possibile scaricare il libro. Riprova più tardi."));
 }
 
 void DashboardController::cancelDownloadSlot(const QString &issueCode)
 {
-    if (m_issueDownloads)
-        m_issueDownloads->cancelDownload(issueCode);
+    if (!m_issueDownloads)
+        return;
+    // The downloader announces the cancelled issue as failed within this call.
+    m_cancelling = issueCode;
+    m_issueDownloads->cancelDownload(issueCode);
+    m_cancelling.clear();
 }

@@ -66,6 +66,9 @@ public slots:
     void reloadDashboardBookList(bool p_go_books = false);
     void downloadTabsContents();
     void downloadIssue(const QString &issueCode);
+    // The installed release is removed once the new one's download is
+    // accepted, never when it is refused.
+    void downloadNewRelease(const QString &issueCode);
     void issueDownloaded(const QString &issueCode);
     void issueDownloadFailed(const QString &id);
     void issueDownloadProgress(const QString &id, qlonglong currentSize, qlonglong totalSize);
@@ -97,6 +100,7 @@ private:
     ArchiveController *m_archive = nullptr;
     DashboardMainWidget *m_window = nullptr;
     IssueDownloadManager *m_issueDownloads = nullptr;
+    QString m_cancelling;  // the issue whose download the user is cancelling
     QMainWindow *m_mainWindow = nullptr;
     TabsContentsDownloadManager *m_tabsDownloads = nullptr;
     EPubDownloadManager *m_ePubDownloads = nullptr;

@@ -103,6 +103,7 @@ BookGridWidget *DashboardMainWidget::buildGrid()
     grid->setStyleSheet(QLatin1String(kGridStyle));
     connect(grid, &BookGridWidget::readIssue, this, &DashboardMainWidget::readIssue);
     connect(grid, &BookGridWidget::downloadIssue, this, &DashboardMainWidget::downloadIssue);
+    connect(grid, &BookGridWidget::replaceWithNewRelease, this, &DashboardMainWidget::replaceWithNewRelease);
     connect(grid, &BookGridWidget::cancelDownload, this, &DashboardMainWidget::cancelDownload);
     return grid;
 }

@@ -94,6 +94,7 @@ signals:
     void gravoClicked(QString issueCode);
     void readIssue(QString issueCode);
     void downloadIssue(QString issueCode);
+    void replaceWithNewRelease(QString issueCode);
     void downloadEPub(QVariantMap info);
     void cancelEPubDownload(QString id);
     void openDashboardPopup(QString buttonId);

@@ -6,6 +6,7 @@
 #include "accounts/infowidget.h"
 #include "downloads/testcatalogrequestpopup.h"
 #include "foundation/configfilemanager.h"
+#include "foundation/popupplacement.h"
 #include "foundation/transparentwidget.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/filterwidget.h"
@@ -169,6 +170,8 @@ void DashboardMainWidget::showFilterWidget(ArchiveFilter filter)
         m_filterWidget = new FilterWidget(filter, this);
         connect(m_filterWidget, &FilterWidget::popupClosed, this, &DashboardMainWidget::hideFilterWidget);
         connect(m_filterWidget, &FilterWidget::buttonClicked, this, &DashboardMainWidget::setArchiveFilter);
+        // A window of its own: over the main window, wherever it is.
+        PopupPlacement::centreOver(m_filterWidget, window());
         m_filterWidget->show();
         m_filterWidget->raise();
     }
@@ -206,6 +209,8 @@ void DashboardMainWidget::showTestCatalogRequestPopup()
         m_testCatalogPopup->setLogoutState();
     else
         m_testCatalogPopup->setInsertState();
+    // A window of its own, centred over the dashboard.
+    PopupPlacement::centreOver(m_testCatalogPopup, this);
     m_testCatalogPopup->show();
     m_testCatalogPopup->raise();
     updatePopupsGeometry();
