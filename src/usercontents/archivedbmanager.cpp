@@ -117,16 +117,19 @@ void ArchiveDbManager::closeDatabase()
 
 void ArchiveDbManager::createDbTable()
 {
-    QSqlQuery query(m_db);
-    query.exec(QStringLiteral("CREATE TABLE contents (sync_id    text,"
-                              "kel_id     integer, "
-                              "issue_code text, "
-                              "timestamp  integer, "
-                              "type       text, "
-                              "owner_id   text, "
-                              "deleted    boolean  default false, "
-                              "show_in_archive    boolean  default false, "
-                              "url        text);"));
+    static const QStringList statements = {
+        QStringLiteral("CREATE TABLE contents (sync_id    text,"
+                       "kel_id     integer, "
+                       "issue_code text, "
+                       "timestamp  integer, "
+                       "type       text, "
+                       "owner_id   text, "
+                       "deleted    boolean  default false, "
+                       "show_in_archive    boolean  default false, "
+                       "url        text);"),
+    };
+    if (!SqlRows::createMissing(m_db, statements))
+        qWarning() << "ArchiveDbManager::createDbTable() Unable to create the table of" << m_db.databaseName();
 }
 
 bool ArchiveDbManager::openDatabase()
@@ -148,7 +151,12 @@ bool ArchiveDbManager::openDatabase()
         if (m_db.isOpen())
             return true;
         FileManager::prepareOwnerOnlyFile(path);
-        return m_db.open();
+        // The table is made whenever it is missing: a kill right after the
+        // file was made leaves it empty, and an empty file is not ready.
+        const bool opened = m_db.open();
+        if (opened)
+            createDbTable();
+        return opened;
     }
     FileManager::ensureFolder(FileManager::getArchiveFolder());
     if (QSqlDatabase::contains(CONNECTION_NAME))

@@ -244,6 +244,22 @@ private slots:
         QCOMPARE(ar->getAllSyncIds(), QStringList{"alice-item"});
     }
 
+    // A kill right after the archive file was made leaves it empty: the
+    // next open makes its table, and archiving works again.
+    void emptyArchiveRepairedOnOpen()
+    {
+        ArchiveDbManager::destroy();
+        {
+            QFile empty(archivePath("alice"));
+            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        QCOMPARE(QFileInfo(archivePath("alice")).size(), 0);
+        ar = ArchiveDbManager::getInstance();
+        QVERIFY(ar->insertItem("s", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
+        QVERIFY(ar->itemExists("s"));
+        QCOMPARE(archiveRows("alice", "SELECT sync_id FROM contents"), (QList<QVariantList>{{"s"}}));
+    }
+
     void damagedArchive()
     {
         ArchiveDbManager::destroy();
