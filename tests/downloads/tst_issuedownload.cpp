@@ -9,6 +9,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
@@ -397,14 +398,27 @@ private slots:
         IssueDownloadManager *manager = threads.manager();
         SignalLog log;
         log.watchIssueManager(manager);
-        AppZip::JlCompress::setDiskRoomForTests(2000);
+        // Room for all the book but half of its largest file: the other
+        // files are written, one is not.
+        qint64 total = 0;
+        qint64 largest = 0;
+        const QString served = ContentRoutes::packageFolder(env.publisher(), "DURN0001");
+        for (const QString &zipName : QDir(served).entryList({"*.zip"}, QDir::Files)) {
+            QuaZip zip(served + "/" + zipName);
+            QVERIFY(zip.open(QuaZip::mdUnzip));
+            for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
+                total += qint64(info.uncompressedSize);
+                largest = qMax(largest, qint64(info.uncompressedSize));
+            }
+        }
+        QVERIFY(largest > 0);
+        AppZip::JlCompress::setDiskRoomForTests(total - largest / 2);
         threads.queue("DURN0001");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadFailed"), 1, kWait);
         AppZip::JlCompress::setDiskRoomForTests(-1);
         QCOMPARE(log.count("downloadComplete"), 0);
         QVERIFY(!manager->isDownloaded("DURN0001"));
         QVERIFY(!QFile::exists(FileManager::getIssueInstalledMarkerPath("DURN0001")));
-        QVERIFY(!QFile::exists(issueFolder("DURN0001") + "pdf/0001.pdf"));
 
         const mode_t old = ::umask(022);
         threads.queue("DURN0001");
