@@ -31,6 +31,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrlQuery>
@@ -321,7 +322,10 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
 {
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
     QStringList localIds = archive->getAllSyncIds();
-    QStringList serverNames;
+    // One read of the archive for the whole list, however long it is.
+    const QHash<QString, QVariantMap> rows = archive->getAllSyncData();
+    QSet<QString> serverNames;
+    QSet<QString> handledLocal;  // archive rows the server's entries took care of
     const QString userId = User::getInstance()->getUserID();
     m_receiveTimes.clear();
 
@@ -332,15 +336,15 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
             continue;
         if (entry.value(CM_KEY_OWNER_ID).toString() != userId)
             continue;
-        serverNames << name;
-        const QVariantMap row = archive->getSyncData(name);
+        serverNames.insert(name);
+        const QVariantMap row = rows.value(name);
         SyncAction *action = nullptr;
         const uint serverTime = qMax(parseServerDate(entry.value(CM_KEY_UPDATED).toString()),
                                      parseServerDate(entry.value(CM_KEY_CREATED).toString()));
         const auto unstorable = m_unstorable.constFind(name);
         if (unstorable != m_unstorable.constEnd() && unstorable.value() == serverTime) {
             // Known to be impossible to store: pending, not fetched again.
-            localIds.removeOne(name);
+            handledLocal.insert(name);
             continue;
         }
         if (row.isEmpty()) {
@@ -360,7 +364,7 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
                     action = createSendOrUpdateAction(name, row, true);
                 }
             }
-            localIds.removeOne(name);
+            handledLocal.insert(name);
         }
         if (action) {
             action->setUserId(userId);
@@ -369,7 +373,9 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
     }
 
     for (const QString &syncId : qAsConst(localIds)) {
-        const QVariantMap row = archive->getSyncData(syncId);
+        if (handledLocal.contains(syncId))
+            continue;
+        const QVariantMap row = rows.value(syncId);
         // A content shared by another user is that user's: this user's run
         // neither deletes nor sends it.
         const QString owner = row.value(QStringLiteral("owner_id")).toString();

@@ -367,6 +367,33 @@ QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
     return rows.isEmpty() ? QVariantMap() : rows.last();
 }
 
+QHash<QString, QVariantMap> ArchiveDbManager::getAllSyncData()
+{
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("issue_code"), 0, As::String},
+        {QStringLiteral("timestamp"), 1, As::LongLong},
+        {QStringLiteral("type"), 2, As::String},
+        {QStringLiteral("owner_id"), 3, As::String},
+        {QStringLiteral("kel_id"), 4, As::String},
+        {QStringLiteral("deleted"), 5, As::String},
+        {QStringLiteral("show_in_archive"), 6, As::String},
+        {QStringLiteral("url"), 7, As::String},
+        {QStringLiteral("sync_id"), 8, As::String},
+    };
+    QList<QVariantMap> rows =
+        archiveRecords(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
+                                      "show_in_archive, url, sync_id FROM contents"),
+                       {}, columns);
+    QHash<QString, QVariantMap> bySyncId;
+    bySyncId.reserve(rows.size());
+    // In table order, so that a later row of the same id wins, as in getSyncData.
+    for (QVariantMap &row : rows) {
+        const QString syncId = row.take(QStringLiteral("sync_id")).toString();
+        bySyncId.insert(syncId, row);
+    }
+    return bySyncId;
+}
+
 bool ArchiveDbManager::isItemDeleted(const QString &syncId)
 {
     bool found = false;
