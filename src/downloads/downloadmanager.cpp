@@ -2,6 +2,7 @@
 
 #include "downloads/urllog.h"
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 
 #include <QDebug>
@@ -346,7 +347,9 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
         return QString::number(RefusedAnswerError);
     }
 
-    if (!QDir(item.destinationFolder).exists() && !QDir().mkpath(item.destinationFolder)) {
+    if (!QDir(item.destinationFolder).exists())
+        FileManager::ensureFolder(item.destinationFolder);
+    if (!QDir(item.destinationFolder).exists()) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to create folder" << item.destinationFolder
                    << "for" << item.id;
         return QString::number(LocalFileError);
@@ -372,6 +375,7 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
         file.cancelWriting();
         return QString::number(LocalFileError);
     }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return QString();
 }
 

@@ -489,7 +489,9 @@ void IssueDownloadManager::fileUnzipped()
                                                QStringLiteral("unpacking failed for %1").arg(batch->failedKinds.join(", ")));
             } else {
                 QFile marker(FileManager::getIssueInstalledMarkerPath(code));
-                if (!marker.open(QIODevice::WriteOnly)) {
+                if (marker.open(QIODevice::WriteOnly))
+                    marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                if (!marker.isOpen()) {
                     failedCode = failCurrentLocked(
                         "fileUnzipped", QStringLiteral("the install marker cannot be written: %1").arg(marker.errorString()));
                 } else {
@@ -542,8 +544,10 @@ QString IssueDownloadManager::failCurrentLocked(const char *context, const QStri
     removePackageFiles(code);
     if (m_wasInstalled && m_phase != Phase::Unpacking) {
         QFile marker(FileManager::getIssueInstalledMarkerPath(code));
-        if (marker.open(QIODevice::WriteOnly))
+        if (marker.open(QIODevice::WriteOnly)) {
+            marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             marker.close();
+        }
     }
     if (m_holdsClaim)
         IssueFolderLock::release(code);
@@ -650,8 +654,10 @@ void IssueDownloadManager::cancelDownload(const QString &issueCode)
                 // Nothing of the installed files was touched yet.
                 if (m_wasInstalled) {
                     QFile marker(FileManager::getIssueInstalledMarkerPath(issueCode));
-                    if (marker.open(QIODevice::WriteOnly))
+                    if (marker.open(QIODevice::WriteOnly)) {
+                        marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                         marker.close();
+                    }
                 }
                 if (m_holdsClaim)
                     IssueFolderLock::release(issueCode);

@@ -145,7 +145,7 @@ void ExtrasDownloader::itemDownloadComplete()
         processNext();
         return;
     }
-    QDir().mkpath(folder);
+    FileManager::ensureFolder(folder);
     QFile file(folder + zipName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(data);
@@ -167,6 +167,16 @@ void ExtrasDownloader::unzipItem(const QString &zipName, const QString &folder)
 
 void ExtrasDownloader::processNext()
 {
+    // A package that could not be extracted whole (a full disk, a broken
+    // zip) left nothing behind: its page stays not downloaded and is told
+    // as stopped, like a package that could not be fetched; the others go on.
+    if (m_watcher && m_unzipResult.isFinished() && !m_unzipResult.result()) {
+        qWarning() << "ExtrasDownloader::processNext() Could not extract the extras of issue" << m_issueCode;
+        m_watcher->deleteLater();  // this call may come from its own signal
+        m_watcher = nullptr;
+        m_unzipResult = QFuture<bool>();
+        emit itemDownloadStopped(m_section);
+    }
     if (!m_queue.isEmpty()) {
         startCurrentItem();
         return;

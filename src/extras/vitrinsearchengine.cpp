@@ -2,7 +2,9 @@
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
+#include "foundation/answerlimit.h"
 #include "foundation/constants.h"
+#include "foundation/editionconfig.h"
 #include "foundation/formbody.h"
 
 #include <QDebug>
@@ -116,6 +118,8 @@ void VitrinSearchEngine::send(Kind kind, const QByteArray &body)
     case Kind::Results: url = QUrl(SEARCH_RESULTS_URL); break;
     }
     QNetworkRequest request(url);
+    // A stalled search ends as failed instead of keeping the panel busy.
+    request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     request.setHeader(QNetworkRequest::ContentTypeHeader, kind == Kind::Session
                                                               ? QStringLiteral("application/json")
                                                               : QStringLiteral("application/x-www-form-urlencoded"));
@@ -134,6 +138,7 @@ void VitrinSearchEngine::send(Kind kind, const QByteArray &body)
         else
             connect(m_network_reply, &QNetworkReply::finished, this, &VitrinSearchEngine::searchReceived_slot);
     }
+    AnswerLimit::watch(m_network_reply);
 }
 
 QNetworkReply *VitrinSearchEngine::takeReply(const char *handler)
@@ -147,7 +152,9 @@ QNetworkReply *VitrinSearchEngine::takeReply(const char *handler)
     }
     if (reply)
         m_network_reply = reply;
-    if (!reply || reply->error() != QNetworkReply::NoError) {
+    m_failed = false;
+    if (!reply || reply->error() != QNetworkReply::NoError || AnswerLimit::exceeded(reply)) {
+        m_failed = !m_stopping;
         qWarning().noquote() << QStringLiteral("VitrinSearchEngine::%1() Error: ").arg(QLatin1String(handler))
                              << (reply ? reply->errorString() : QStringLiteral("NULL reply"));
         return nullptr;
@@ -158,11 +165,15 @@ QNetworkReply *VitrinSearchEngine::takeReply(const char *handler)
 void VitrinSearchEngine::cookiesReceived_slot()
 {
     QNetworkReply *reply = takeReply("cookiesReceived_slot");
-    if (!reply)
+    if (!reply) {
+        if (m_failed)
+            emit searchFailed_sig();
         return;
+    }
     const QVariant header = reply->header(QNetworkRequest::SetCookieHeader);
     if (!header.isValid()) {
         qWarning() << "VitrinSearchEngine::cookiesReceived_slot() Unable to load cookies from server response";
+        emit searchFailed_sig();
         return;
     }
     const QList<QNetworkCookie> cookies = header.value<QList<QNetworkCookie>>();
@@ -188,13 +199,19 @@ void VitrinSearchEngine::suggestionsReceived_slot()
         if (!error.isEmpty())
             qWarning().noquote() << "VitrinSearchEngine::suggestionsReceived_slot() Unable to read XML data " << error;
     }
+    const bool failed = m_failed;
     emit suggestionReady_sig(rows);
+    if (failed)
+        emit searchFailed_sig();
 }
 
 void VitrinSearchEngine::searchReceived_slot()
 {
     QNetworkReply *reply = takeReply("searchReceived_slot");
+    const bool failed = m_failed;
     emit searchReady_sig(reply ? reply->readAll() : QByteArray());
+    if (failed)
+        emit searchFailed_sig();
 }
 
 void VitrinSearchEngine::stopCurrentOperation()
@@ -204,7 +221,9 @@ void VitrinSearchEngine::stopCurrentOperation()
         return;
     }
     QNetworkReply *reply = m_network_reply;
+    m_stopping = true;
     reply->abort();
+    m_stopping = false;
     reply->close();
     // The handler may have run inside abort(); it keeps the same reply.
     delete reply;

@@ -13,8 +13,9 @@ class QNetworkReply;
 // Client of the publisher's content-search service: opens a session (the
 // "PHPSESSID" cookie), fetches the entities suggested for a term and the
 // results page of a term narrowed by chosen entities. One request at a time;
-// a new request stops the one in progress. One engine per process.
-// GUI thread only.
+// a new request stops the one in progress. Every request has the edition's
+// time limit and its answer the edition's size limit. One engine per
+// process. GUI thread only.
 class VitrinSearchEngine : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,10 @@ signals:
     void cookiesReady_sig();
     void suggestionReady_sig(QVariantList);
     void searchReady_sig(QByteArray);
+    // A request ended without its answer (refused, dropped, stalled beyond
+    // the time limit, too large); sent after the signal above that the
+    // request would have sent. Not sent for a request that a new one stopped.
+    void searchFailed_sig();
 
 public slots:
     void fetchSuggestions(QString p_term);
@@ -58,4 +63,6 @@ private:
     QNetworkReply *m_network_reply = nullptr;
     QNetworkCookie m_session_cookie;
     bool m_cookies_loaded = false;
+    bool m_stopping = false;  // the running request is being stopped on purpose
+    bool m_failed = false;    // the reply just taken did not bring its answer
 };

@@ -83,9 +83,17 @@ VitrinSearchWidget::VitrinSearchWidget(QWidget *parent)
     m_mainLayout->addWidget(createSeparator());
     m_mainLayout->addWidget(termRow);
     m_mainLayout->addWidget(createSeparator());
+    m_failureLabel = new QLabel(tr("The search failed. Check the connection and try again."), this);
+    m_failureLabel->setAlignment(Qt::AlignCenter);
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    m_failureLabel->hide();
+    m_mainLayout->addWidget(m_failureLabel);
     m_mainLayout->addWidget(m_loadingLabel);
     m_mainLayout->addWidget(m_listArea);
 
+    connect(VitrinSearchEngine::getInstance(), &VitrinSearchEngine::searchFailed_sig, this,
+            &VitrinSearchWidget::showSearchFailed);
     connect(m_closeButton, &QPushButton::clicked, this, &VitrinSearchWidget::closeSearchWidget);
     connect(m_searchButton, &QPushButton::clicked, this, &VitrinSearchWidget::searchItems);
     connect(m_termField, &QLineEdit::returnPressed, this, &VitrinSearchWidget::textAccepted);
@@ -102,11 +110,26 @@ QLabel *VitrinSearchWidget::createSeparator()
 
 void VitrinSearchWidget::requestCookies()
 {
+    m_failureLabel->hide();
     VitrinSearchEngine::getInstance()->fetchCookies();
+}
+
+void VitrinSearchWidget::showSearchFailed()
+{
+    m_busyIndicator->hide();
+    m_failureLabel->show();
+    // Without a session there is nothing to search in yet: the next opening
+    // of the panel asks for one again.
+    if (!VitrinSearchEngine::getInstance()->hasSession())
+        return;
+    m_termField->setEnabled(true);
+    m_termField->setFocus();
+    m_searchButton->setEnabled(!m_termField->text().isEmpty());
 }
 
 void VitrinSearchWidget::cookiesReady()
 {
+    m_failureLabel->hide();
     m_loadingLabel->hide();
     m_listArea->show();
     m_termField->setEnabled(true);
@@ -122,6 +145,7 @@ void VitrinSearchWidget::textAccepted()
 
 void VitrinSearchWidget::requestSuggestions(const QString &term)
 {
+    m_failureLabel->hide();
     m_busyIndicator->show();
     m_termField->setEnabled(false);
     VitrinSearchEngine::getInstance()->fetchSuggestions(term);
@@ -177,6 +201,7 @@ void VitrinSearchWidget::removeFromSearchList(QString p_id)
 void VitrinSearchWidget::searchItems()
 {
     m_searchButton->setEnabled(false);
+    m_failureLabel->hide();
     m_busyIndicator->show();
     emit getResults(m_termField->text(), m_chosen);
 }

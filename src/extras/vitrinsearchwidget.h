@@ -32,6 +32,7 @@ public:
     QPushButton *searchButton() const { return m_searchButton; }
     QPushButton *closeButton() const { return m_closeButton; }
     QLabel *busyIndicator() const { return m_busyIndicator; }
+    QLabel *failureLabel() const { return m_failureLabel; }
     QVBoxLayout *listLayout() const { return m_listLayout; }
 
 signals:
@@ -42,6 +43,9 @@ signals:
 public slots:
     void cookiesReady();
     void showSuggestions(QVariantList p_results);
+    // A request of the panel ended without its answer: the panel says so and
+    // is ready for another try.
+    void showSearchFailed();
 
 private slots:
     void closeSearchWidget();
@@ -65,6 +69,7 @@ private:
     QPushButton *m_searchButton = nullptr;
     QLineEdit *m_termField = nullptr;
     QLabel *m_busyIndicator = nullptr;
+    QLabel *m_failureLabel = nullptr;
     QHBoxLayout *m_termLayout = nullptr;
     QMap<QString, QString> m_chosen;
 };

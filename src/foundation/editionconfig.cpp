@@ -276,6 +276,7 @@ static qint64 positiveBytes(const char *key, qint64 defaultValue)
 
 qint64 zipMaxEntryBytes() { return positiveBytes("ZIP_MAX_ENTRY_BYTES", qint64(1) << 30); }
 qint64 zipMaxTotalBytes() { return positiveBytes("ZIP_MAX_TOTAL_BYTES", qint64(4) << 30); }
+qint64 answerMaxBytes() { return positiveBytes("ANSWER_MAX_BYTES", qint64(64) << 20); }
 
 bool hasSetting(const QString &key)
 {

@@ -79,6 +79,11 @@ int requestTimeoutMs();
 qint64 zipMaxEntryBytes();
 qint64 zipMaxTotalBytes();
 
+// Largest answer of a web service that is read (the sync's lists and
+// resources): ANSWER_MAX_BYTES, default 64 MiB. A longer answer is not read
+// on: the request ends as failed.
+qint64 answerMaxBytes();
+
 // Any other setting by key, with the default used when the edition file lacks it.
 QString setting(const QString &key, const QString &defaultValue = QString());
 // True when the edition file (or the test edition) gives the key.

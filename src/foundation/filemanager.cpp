@@ -126,6 +126,86 @@ bool FileManager::prepareOwnerOnlyFile(const QString &path)
     return true;
 }
 
+bool FileManager::copyOwnerOnly(const QString &source, const QString &destination)
+{
+    if (!QFile::copy(source, destination))
+        return false;
+    return QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void FileManager::restrictToOwner(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return;
+    if (!info.isDir()) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        restrictToOwner(entry.absoluteFilePath());
+}
+
+QString FileManager::notebookCopyCompleteMarker()
+{
+    return QStringLiteral(".complete");
+}
+
+QStringList FileManager::recoverNotebookFolders()
+{
+    const QString root = getNotebooksFolder();
+    if (root.isEmpty())
+        return QStringList();
+    QStringList restored;
+    const QDir dir(root);
+    const QStringList hidden = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    // Names of the form ".<id>.<kind>".
+    auto idOf = [](const QString &name, const QString &kind) {
+        const QString suffix = QLatin1Char('.') + kind;
+        if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(suffix))
+            return QString();
+        const QString id = name.mid(1, name.size() - 1 - suffix.size());
+        return PathGuard::isSafeComponent(id) ? id : QString();
+    };
+    for (const QString &name : hidden) {
+        const QString id = idOf(name, QStringLiteral("saving"));
+        if (id.isEmpty())
+            continue;
+        const QString copy = root + name;
+        const QString target = root + id;
+        const bool complete = QFileInfo::exists(copy + QLatin1Char('/') + notebookCopyCompleteMarker());
+        if (complete && !QFileInfo(target).isDir() && QDir().rename(copy, target)) {
+            QFile::remove(target + QLatin1Char('/') + notebookCopyCompleteMarker());
+            qWarning() << "FileManager::recoverNotebookFolders() Restored notebook" << id << "from its saved copy";
+            restored << id;
+        } else {
+            QDir(copy).removeRecursively();
+        }
+    }
+    for (const QString &name : hidden) {
+        const QString receiving = idOf(name, QStringLiteral("receiving"));
+        if (!receiving.isEmpty()) {
+            QDir(root + name).removeRecursively();
+            continue;
+        }
+        const QString id = idOf(name, QStringLiteral("previous"));
+        if (id.isEmpty())
+            continue;
+        const QString previous = root + name;
+        const QString target = root + id;
+        if (!QFileInfo(target).isDir() && QDir().rename(previous, target)) {
+            qWarning() << "FileManager::recoverNotebookFolders() Restored notebook" << id << "from its previous copy";
+            restored << id;
+        } else {
+            QDir(previous).removeRecursively();
+        }
+    }
+    return restored;
+}
+
 QString FileManager::getConfigDbName() { return QStringLiteral("DURONAConfig.sqlite"); }
 QString FileManager::getConfigDbPath() { return getAppFolder() + getConfigDbName(); }
 QString FileManager::getCredentialsFileName() { return QStringLiteral("credentials.json"); }
@@ -248,8 +328,10 @@ void FileManager::createEpubInstalledMarker(const QString &code)
     if (f.isEmpty())
         return;
     QFile marker(f + QLatin1Char('.') + code);
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         marker.close();
+    }
 }
 
 void FileManager::removeEpub(const QString &code)

@@ -37,6 +37,24 @@ public:
     // exist), an existing one loses group and other access. Links are left
     // alone. False when the file is neither there nor could be made.
     static bool prepareOwnerOnlyFile(const QString &path);
+    // Copies `source` to `destination` (which must not exist yet); the copy
+    // is owner-only (0600) whatever the source's mode. False when it could
+    // not be made whole.
+    static bool copyOwnerOnly(const QString &source, const QString &destination);
+    // Makes `path` owner-only: a file 0600, a folder 0700 together with
+    // everything below it. Links are left alone and not followed.
+    static void restrictToOwner(const QString &path);
+
+    // A notebook folder is replaced by a complete copy made beside it
+    // (".<id>.saving", which holds the file notebookCopyCompleteMarker() once
+    // every file is in it); the old folder is moved aside to ".<id>.previous"
+    // and removed once the copy is in place. After a kill between those
+    // steps a notebook without its folder is restored from the complete copy,
+    // else from the previous folder; copies left unfinished (".saving"
+    // without the marker, ".receiving") and previous folders no longer needed
+    // are removed. Returns the ids of the notebooks restored.
+    static QStringList recoverNotebookFolders();
+    static QString notebookCopyCompleteMarker();
     static QString getConfigDbName();
     static QString getConfigDbPath();
     static QString getCredentialsFileName();
@@ -141,10 +159,11 @@ public:
     static void resetIssueFolder(const QString &code);
 
     // ---- Zip packages (ziputils.cpp) ----
-    // Extracts archive `name` of `folder` into `destination`; true when at
-    // least one entry was written. `remove` deletes the archive after
-    // success; `openPermissions` makes what was written readable by all
-    // (never writable by group or others).
+    // Extracts archive `name` of `folder` into `destination`; true when every
+    // entry was written (an archive without entries fails too), false with
+    // nothing of it left otherwise. `remove` deletes the archive after
+    // success; `openPermissions` makes what was written owner-only again
+    // (folders 0700, files 0600).
     static bool unzipFile(const QString &name, const QString &folder, const QString &destination, bool remove,
                           bool openPermissions);
     // The same without the permission pass; `remove` deletes the archive in

@@ -1,5 +1,6 @@
 #include "foundation/sqlrows.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,6 +153,35 @@ bool openExisting(QSqlDatabase &handle, const QString &connectionName, const QSt
         return false;
     add();
     return handle.open();
+}
+
+bool createMissing(QSqlDatabase &db, const QStringList &statements)
+{
+    if (!db.isOpen())
+        return false;
+    static const QLatin1String kTable("CREATE TABLE ");
+    static const QLatin1String kIndex("CREATE INDEX ");
+    if (!db.transaction())
+        return false;
+    QSqlQuery query(db);
+    for (QString statement : statements) {
+        if (statement.startsWith(kTable))
+            statement.insert(kTable.size(), QLatin1String("IF NOT EXISTS "));
+        else if (statement.startsWith(kIndex))
+            statement.insert(kIndex.size(), QLatin1String("IF NOT EXISTS "));
+        if (!query.exec(statement)) {
+            qWarning() << "SqlRows::createMissing() Unable to run" << statement << ":" << query.lastError().text();
+            query.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    query.finish();
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 } // namespace SqlRows

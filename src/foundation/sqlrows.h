@@ -85,4 +85,11 @@ void release(QSqlDatabase &handle, const QString &connectionName);
 bool openExisting(QSqlDatabase &handle, const QString &connectionName, const QString &path,
                   const std::function<void()> &add);
 
+// Creates the tables and indexes of statements ("CREATE TABLE ...", "CREATE
+// INDEX ...") that db lacks, all in one transaction, leaving those it has as
+// they are. A store calls it on every open, so a file that a crash left
+// empty (made, but without its tables) is repaired instead of being taken
+// as ready. False when a statement fails; then nothing was created.
+bool createMissing(QSqlDatabase &db, const QStringList &statements);
+
 } // namespace SqlRows

@@ -14,54 +14,46 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <atomic>
+
 namespace AppZip {
 
 namespace {
 
 constexpr qint64 kBlockSize = 4096;
 
-constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-constexpr QFile::Permissions kFileMode =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-constexpr QFile::Permissions kGroupOtherWrite = QFile::WriteGroup | QFile::WriteOther;
+// Everything written below the data folder is the user's alone.
+constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kFileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+// Room left for extracted bytes when a test simulates a full disk; negative
+// when there is no such limit.
+std::atomic<qint64> g_testRoom{-1};
+
+// Writes `n` bytes like QFile::write, failing as a full disk would when the
+// simulated room is used up.
+qint64 writeBlock(QFile &out, const char *data, qint64 n)
+{
+    qint64 room = g_testRoom.load();
+    while (room >= 0) {
+        if (room < n)
+            return -1;
+        if (g_testRoom.compare_exchange_weak(room, room - n))
+            break;
+    }
+    return out.write(data, n);
+}
 
 // Unix file type bits of an entry's external attributes.
 constexpr quint32 kTypeMask = 0170000;
 constexpr quint32 kTypeLink = 0120000;
-
-QFile::Permissions permissionsFromMode(quint32 mode)
-{
-    QFile::Permissions p;
-    if (mode & 0400) p |= QFile::ReadOwner;
-    if (mode & 0200) p |= QFile::WriteOwner;
-    if (mode & 0100) p |= QFile::ExeOwner;
-    if (mode & 0040) p |= QFile::ReadGroup;
-    if (mode & 0020) p |= QFile::WriteGroup;
-    if (mode & 0010) p |= QFile::ExeGroup;
-    if (mode & 0004) p |= QFile::ReadOther;
-    if (mode & 0002) p |= QFile::WriteOther;
-    if (mode & 0001) p |= QFile::ExeOther;
-    return p;
-}
-
-// The mode a written file gets: the entry's own mode without group and
-// other write, always readable and writable by its owner (so that a later
-// extraction can replace it); 0644 when the archive stores no mode.
-QFile::Permissions entryFileMode(const QuaZipFileInfo64 &info)
-{
-    const quint32 mode = (info.externalAttr >> 16) & 0777;
-    if (mode == 0)
-        return kFileMode;
-    return (permissionsFromMode(mode) | QFile::ReadOwner | QFile::WriteOwner) & ~kGroupOtherWrite;
-}
 
 bool isLinkEntry(const QuaZipFileInfo64 &info)
 {
     return ((info.externalAttr >> 16) & kTypeMask) == kTypeLink;
 }
 
-// Creates `path` with its missing parents; every folder made here gets 0755
+// Creates `path` with its missing parents; every folder made here gets 0700
 // and is appended to `made` (parents first) when given. A folder that
 // another task creates at the same moment is accepted.
 bool makeFolder(const QString &path, QStringList *made = nullptr)
@@ -237,7 +229,7 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
             out.remove();
             return false;
         }
-        if (n <= 0 || out.write(buffer, n) != n) {
+        if (n <= 0 || writeBlock(out, buffer, n) != n) {
             out.close();
             out.remove();
             return false;
@@ -250,6 +242,12 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         out.remove();
         return false;
     }
+    // Flushing is where a full disk shows for the last block.
+    if (!out.flush()) {
+        out.close();
+        out.remove();
+        return false;
+    }
     out.close();
     // Closing the entry checks its CRC.
     in.close();
@@ -257,7 +255,7 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         out.remove();
         return false;
     }
-    QFile::setPermissions(target, entryFileMode(info));
+    QFile::setPermissions(target, kFileMode);
     return true;
 }
 
@@ -292,13 +290,23 @@ QStringList JlCompress::extractDir(const QString &archive, const QString &destin
             return QStringList();
         }
         if (!ok) {
-            qWarning() << "JlCompress::extractDir()    Could not extract the following file:" << target
-                       << " - Trying to continue...";
-            continue;
+            // A refused name, a broken entry or a full disk: half an
+            // archive is never taken for the whole, so nothing of it stays.
+            qWarning() << "JlCompress::extractDir() Could not extract" << target << "of" << archive
+                       << "- the extraction is undone";
+            zip.close();
+            removeWritten(extracted, budget.madeFolders);
+            return QStringList();
         }
         extracted.append(target);
     } while (zip.goToNextFile());
+    const bool walked = zip.getZipError() == UNZ_OK;
     zip.close();
+    if (!walked || zip.getZipError() != UNZ_OK) {
+        qWarning() << "JlCompress::extractDir() Could not read" << archive << "to its end - the extraction is undone";
+        removeWritten(extracted, budget.madeFolders);
+        return QStringList();
+    }
     return extracted;
 }
 
@@ -483,6 +491,7 @@ bool JlCompress::compressDir(const QString &archive, const QString &folder, bool
         QFile::remove(archive);
         return false;
     }
+    QFile::setPermissions(archive, kFileMode);
     return true;
 }
 
@@ -514,7 +523,13 @@ bool JlCompress::compressFiles(const QString &archive, const QStringList &files)
         QFile::remove(archive);
         return false;
     }
+    QFile::setPermissions(archive, kFileMode);
     return true;
+}
+
+void JlCompress::setDiskRoomForTests(qint64 bytes)
+{
+    g_testRoom.store(bytes < 0 ? -1 : bytes);
 }
 
 bool JlCompress::removeFile(const QStringList &files)
@@ -532,18 +547,14 @@ bool JlCompress::removeFile(const QStringList &files)
 
 namespace {
 
-// What "open permissions" means here: readable (and, for folders, enterable)
-// by everyone, writable only by the owner. Links are left alone.
+// What "open permissions" means here: readable and writable (and, for
+// folders, enterable) by the owner, and by nobody else. Links are left alone.
 void openPermissions(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.exists())
         return;
-    const QFile::Permissions current = QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                                   | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    const QFile::Permissions wanted = info.isDir() ? AppZip::kFolderMode : AppZip::kFileMode;
-    QFile::setPermissions(path, (current | wanted) & ~AppZip::kGroupOtherWrite);
+    QFile::setPermissions(path, info.isDir() ? AppZip::kFolderMode : AppZip::kFileMode);
 }
 
 } // namespace
@@ -560,7 +571,7 @@ bool FileManager::unzipFile(const QString &name, const QString &folder, const QS
 
     const QStringList extracted = AppZip::JlCompress::extractDir(archive, destination);
     if (extracted.isEmpty()) {
-        qWarning() << "FileManager::unzipFile() Could not extract any file from archive" << archive << "(or it was empty)";
+        qWarning() << "FileManager::unzipFile() Could not extract every file of archive" << archive << "(or it was empty)";
         return false;
     }
 
@@ -576,7 +587,9 @@ bool FileManager::unzipFile(const QString &name, const QString &folder, const QS
             const QFileInfo info(path);
             if (info.isDir() && !info.isSymLink()) {
                 const QDir dir(path);
-                const QStringList names = dir.entryList();
+                // Never "." or "..": the folder above is not the archive's.
+                const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                        | QDir::System);
                 for (const QString &entry : names)
                     openPermissions(dir.absoluteFilePath(entry));
             }

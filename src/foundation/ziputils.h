@@ -13,9 +13,11 @@ namespace AppZip {
 //
 // Extraction writes only inside the destination: an entry with an absolute
 // name, a name that climbs out with "..", a symbolic-link entry or a target
-// reached through a link is refused like any failed entry. Written files get
-// the entry's mode without group and other write (0644 when the archive
-// stores no mode), folders 0755.
+// reached through a link is refused like any failed entry. Written files are
+// 0600 and folders 0700, whatever the archive says: they belong to the user.
+//
+// An extraction that cannot write every entry (a refused name, a broken
+// entry, a full disk) fails and removes what it wrote.
 //
 // Extraction also refuses an archive whose entries would expand beyond the
 // edition's size limits (EditionConfig::zipMaxEntryBytes per entry,
@@ -29,8 +31,8 @@ public:
 
     // Extracts every entry into `destination`; returns the absolute path of
     // each written entry (folders end in "/"), in archive order. A failed
-    // entry is logged and skipped; an archive beyond the size limits gives
-    // an empty list and leaves nothing written.
+    // entry, or an archive beyond the size limits, gives an empty list and
+    // leaves nothing written.
     static QStringList extractDir(const QString &archive, const QString &destination);
     // Extracts one entry; an empty `target` means the entry name, relative
     // to the working directory. Returns the absolute path, empty on failure.
@@ -45,6 +47,10 @@ public:
     static bool compressDir(const QString &archive, const QString &folder, bool recursive = true);
     static bool compressFile(const QString &archive, const QString &file);
     static bool compressFiles(const QString &archive, const QStringList &files);
+
+    // Tests: extraction fails like on a full disk once `bytes` more bytes
+    // have been written by all extractions together; negative: no limit.
+    static void setDiskRoomForTests(qint64 bytes);
 
 private:
     struct Budget;

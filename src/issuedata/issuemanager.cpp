@@ -277,7 +277,12 @@ bool IssueManager::openLocalDb()
         if (m_localDb.isOpen())
             return true;
         FileManager::prepareOwnerOnlyFile(path);
-        return m_localDb.open();
+        // A file that exists may still lack its tables (a kill right after
+        // it was made): they are created whenever they are missing.
+        const bool opened = m_localDb.open();
+        if (opened)
+            createLocalTables();
+        return opened;
     }
     if (QSqlDatabase::contains(name))
         releaseConnection(m_localDb, name);
@@ -361,13 +366,27 @@ QStringList IssueManager::localTableStatements()
     };
 }
 
+QStringList IssueManager::localIndexStatements()
+{
+    // The reader asks for the contents of one page at a time.
+    return {
+        QStringLiteral("CREATE INDEX note_page_id ON note (page_id);"),
+        QStringLiteral("CREATE INDEX path_page_id ON path (page_id);"),
+        QStringLiteral("CREATE INDEX overlaytext_page_id ON overlaytext (page_id);"),
+    };
+}
+
+QStringList IssueManager::localSchemaStatements()
+{
+    return localTableStatements() + localIndexStatements();
+}
+
 void IssueManager::createLocalTables()
 {
     if (!m_localDb.isOpen())
         return;
-    QSqlQuery query(m_localDb);
-    for (const QString &statement : localTableStatements())
-        query.exec(statement);
+    if (!SqlRows::createMissing(m_localDb, localSchemaStatements()))
+        qWarning() << "IssueManager::createLocalTables() Unable to create the tables of" << m_localDb.databaseName();
 }
 
 bool IssueManager::runLocal(const QString &statement, const QVariantList &values, qint64 *insertId)

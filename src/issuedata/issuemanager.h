@@ -82,6 +82,10 @@ public:
     void createLocalTables();
     // The six statements that create the tables of a user-contents file.
     static QStringList localTableStatements();
+    // The indexes of those tables, and both together (what every open of the
+    // user-contents file creates when missing).
+    static QStringList localIndexStatements();
+    static QStringList localSchemaStatements();
 
     // ---- Pages -------------------------------------------------------------
     QMap<QString, QVariantMap> getPages();

@@ -63,6 +63,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool *opened)
     *opened = f.open(QIODevice::WriteOnly);
     if (!*opened)
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const qint64 written = f.write(bytes);
     f.close();
     return written == bytes.size() && f.error() == QFileDevice::NoError;
@@ -448,7 +449,7 @@ void NotebookMainWidget::addItemToNotebook(Synchronizable *p_item)
             }
             const QString target = tmp + name;
             files.append(name);
-            if (!QFile::exists(target) && !QFile::copy(recording, target)) {
+            if (!QFile::exists(target) && !FileManager::copyOwnerOnly(recording, target)) {
                 qWarning().nospace() << "NotebookMainWidget::addItemToNotebook() Unable to copy vocal note attachment from "
                                      << recording << " to " << target;
                 return;
@@ -461,15 +462,11 @@ void NotebookMainWidget::addItemToNotebook(Synchronizable *p_item)
         const QString resource = QLatin1String(icon->resource);
         const QString target = tmp + QLatin1String(icon->fileName);
         if (!QFile::exists(target)) {
-            if (!QFile::copy(resource, target)) {
+            if (!FileManager::copyOwnerOnly(resource, target)) {
                 qWarning().nospace() << "NotebookMainWidget::addItemToNotebook() [" << entryType << "] Unable to copy "
                                      << resource << " to " << target;
                 return;
             }
-            if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                                   | QFileDevice::WriteUser | QFileDevice::ReadGroup
-                                                   | QFileDevice::WriteGroup))
-                qWarning().nospace() << "NotebookMainWidget::addItemToNotebook() Unable to change permissions to " << target;
         }
 
         invokeJavascript(QStringLiteral("addImage"), JsString::literal(QLatin1String(icon->fileName))
@@ -487,7 +484,7 @@ void NotebookMainWidget::addItemToNotebook(Synchronizable *p_item)
             return;
         }
         const QString target = tmp + name;
-        if (!QFile::exists(target) && !QFile::copy(image, target)) {
+        if (!QFile::exists(target) && !FileManager::copyOwnerOnly(image, target)) {
             qWarning().nospace() << "NotebookMainWidget::addItemToNotebook() Unable to copy " << image << " to "
                                  << target;
             return;
@@ -640,7 +637,8 @@ void NotebookMainWidget::createArchiveJson(const QString &folder, const QJsonDoc
     if (QFile::exists(path))
         QFile::remove(path);
     QFile f(path);
-    f.open(QIODevice::WriteOnly);
+    if (f.open(QIODevice::WriteOnly))
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(document.toJson(QJsonDocument::Indented)) < 1)
         qWarning() << "NotebookMainWidget::createArchiveJson() Unable to write archive.json";
     f.close();
@@ -660,7 +658,8 @@ bool NotebookMainWidget::copyAllNotebookFiles(const QString &from, const QString
     const QString staging = parent + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".saving");
     const QString previous = parent + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".previous");
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging)) {
+    FileManager::ensureFolder(staging);
+    if (!QFileInfo(staging).isDir()) {
         qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to create " << staging;
         return false;
     }
@@ -669,12 +668,18 @@ bool NotebookMainWidget::copyAllNotebookFiles(const QString &from, const QString
     for (const QString &name : names) {
         const QString source = from + QLatin1Char('/') + name;
         const QString copy = staging + QLatin1Char('/') + name;
-        if (!QFile::copy(source, copy)) {
+        if (!FileManager::copyOwnerOnly(source, copy)) {
             qWarning().nospace() << "NotebookMainWidget::copyAllNotebookFiles() Unable to copy " << source << " to "
                                  << copy;
             ++errors;
         }
     }
+    // The marker tells a later start that this copy is whole, should a kill
+    // come before it is in place.
+    const QString marker = staging + QLatin1Char('/') + FileManager::notebookCopyCompleteMarker();
+    bool markerOpened = false;
+    if (errors == 0 && !writeWhole(marker, QByteArray("1"), &markerOpened))
+        ++errors;
     if (errors > 0) {
         QDir(staging).removeRecursively();
         return false;
@@ -693,6 +698,7 @@ bool NotebookMainWidget::copyAllNotebookFiles(const QString &from, const QString
         QDir(staging).removeRecursively();
         return false;
     }
+    QFile::remove(target + QLatin1Char('/') + FileManager::notebookCopyCompleteMarker());
     QDir(previous).removeRecursively();
     return true;
 }
@@ -705,6 +711,8 @@ void NotebookMainWidget::openNotebook(const QString &id, const QString &title, c
         qWarning() << "NotebookMainWidget::openNotebook() refused notebook id" << id;
         return;
     }
+    // A save that a kill cut short between its steps is completed first.
+    FileManager::recoverNotebookFolders();
     m_notebookId = id;
     m_hasNotebookId = true;
     m_imageBar->clearImage();

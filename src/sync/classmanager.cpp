@@ -26,11 +26,12 @@ bool ClassManager::createFolders()
 {
     const QString base = getFolder();
     bool result = true;
-    if (!QDir(base).exists())
-        result = QDir(base).mkpath(QStringLiteral("."));
+    FileManager::ensureFolder(base);
+    result = QDir(base).exists();
     for (const QString &name : Notebook::getFolderNames()) {
         const QString folder = base + QLatin1Char('/') + name;
-        result = QDir(folder).exists() ? true : QDir(folder).mkpath(QStringLiteral("."));
+        FileManager::ensureFolder(folder);
+        result = QDir(folder).exists();
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
+#include "foundation/answerlimit.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -32,6 +33,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrlQuery>
@@ -42,7 +44,26 @@
 namespace {
 Sync *s_instance = nullptr;
 const QString SYNC_MUTEX_NAME = QStringLiteral("SYNC_MUTEX");
+bool s_lastRunFailed = false;
+QDateTime s_nextTry;
 } // namespace
+
+bool Sync::lastRunFailed()
+{
+    return s_lastRunFailed;
+}
+
+QDateTime Sync::nextTryTime()
+{
+    return s_nextTry;
+}
+
+void Sync::noteFailure()
+{
+    m_retry = true;
+    s_lastRunFailed = true;
+    s_nextTry = QDateTime::currentDateTime().addMSecs(qMax(0, m_timer->remainingTime()));
+}
 
 Sync *Sync::getInstance()
 {
@@ -147,14 +168,22 @@ void Sync::sendListRequest()
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     m_busy = true;
     m_list_reply = m_network_manager->get(request);
+    // The list is read whole: it is read only up to the edition's limit.
+    AnswerLimit::watch(m_list_reply);
 }
 
 void Sync::checkSync()
 {
-    if (isIdle())
-        sendListRequest();
-    else
-        m_sync_started = false;
+    // A run under way (the user's included) is never cut short by the
+    // minute check: the check is skipped and the next one looks again.
+    if (!isIdle())
+        return;
+    // After a failed run the check runs it again.
+    if (m_retry && !User::getInstance()->getUserID().isEmpty()) {
+        m_retry = false;
+        m_sync_started = true;
+    }
+    sendListRequest();
 }
 
 void Sync::startSync()
@@ -188,6 +217,7 @@ void Sync::loadActions(const QList<SyncAction *> &actions)
 {
     if (actions.isEmpty()) {
         m_synced = true;
+        s_lastRunFailed = false;
         emit synced();
         return;
     }
@@ -202,6 +232,7 @@ void Sync::failRun()
     m_sync_started = false;
     m_busy = false;
     m_synced = false;
+    noteFailure();
     emit syncFailed();
     emit notSynced();
 }
@@ -252,7 +283,9 @@ void Sync::requestComplete(QNetworkReply *p_reply)
     m_list_reply = nullptr;
     releaseActions();
     bool answered = false;
-    if (p_reply->error() != QNetworkReply::NoError) {
+    if (AnswerLimit::exceeded(p_reply)) {
+        qWarning() << "Sync::requestComplete() The list answer is beyond the size limit";
+    } else if (p_reply->error() != QNetworkReply::NoError) {
         qWarning() << "Sync::requestComplete() Error:" << p_reply->errorString();
     } else {
         const ListAnswer answer = parseListAnswer(p_reply->readAll());
@@ -294,8 +327,12 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
 {
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
     QStringList localIds = archive->getAllSyncIds();
-    QStringList serverNames;
+    // One read of the archive for the whole list, however long it is.
+    const QHash<QString, QVariantMap> rows = archive->getAllSyncData();
+    QSet<QString> serverNames;
+    QSet<QString> handledLocal;  // archive rows the server's entries took care of
     const QString userId = User::getInstance()->getUserID();
+    m_receiveTimes.clear();
 
     for (const QVariant &value : serverEntries) {
         const QVariantMap entry = value.toMap();
@@ -304,28 +341,35 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
             continue;
         if (entry.value(CM_KEY_OWNER_ID).toString() != userId)
             continue;
-        serverNames << name;
-        const QVariantMap row = archive->getSyncData(name);
+        serverNames.insert(name);
+        const QVariantMap row = rows.value(name);
         SyncAction *action = nullptr;
+        const uint serverTime = qMax(parseServerDate(entry.value(CM_KEY_UPDATED).toString()),
+                                     parseServerDate(entry.value(CM_KEY_CREATED).toString()));
+        const auto unstorable = m_unstorable.constFind(name);
+        if (unstorable != m_unstorable.constEnd() && unstorable.value() == serverTime) {
+            // Known to be impossible to store: pending, not fetched again.
+            handledLocal.insert(name);
+            continue;
+        }
         if (row.isEmpty()) {
             action = new SyncAction(name, SYNC_ACTION_TYPE_RECEIVE);
+            m_receiveTimes.insert(name, serverTime);
         } else {
             if (row.value(QStringLiteral("deleted")).toBool()) {
                 action = new SyncAction(name, SYNC_ACTION_TYPE_DELETE);
                 action->setMetadata(row);
             } else {
-                const uint updated = parseServerDate(entry.value(CM_KEY_UPDATED).toString());
-                const uint created = parseServerDate(entry.value(CM_KEY_CREATED).toString());
-                const uint serverTime = qMax(updated, created);
                 const uint localTime = row.value(QStringLiteral("timestamp")).toUInt();
                 if (serverTime > localTime) {
                     action = new SyncAction(name, SYNC_ACTION_TYPE_RECEIVE);
+                    m_receiveTimes.insert(name, serverTime);
                     action->setMetadata(row);
                 } else if (serverTime < localTime) {
                     action = createSendOrUpdateAction(name, row, true);
                 }
             }
-            localIds.removeOne(name);
+            handledLocal.insert(name);
         }
         if (action) {
             action->setUserId(userId);
@@ -334,7 +378,9 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
     }
 
     for (const QString &syncId : qAsConst(localIds)) {
-        const QVariantMap row = archive->getSyncData(syncId);
+        if (handledLocal.contains(syncId))
+            continue;
+        const QVariantMap row = rows.value(syncId);
         // A content shared by another user is that user's: this user's run
         // neither deletes nor sends it.
         const QString owner = row.value(QStringLiteral("owner_id")).toString();
@@ -470,6 +516,15 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
             // Not done: the content stays as it is and the next run meets it
             // again, but this run did not synchronise it.
             ++failures;
+            if (action->getType() == SYNC_ACTION_TYPE_RECEIVE && SyncPostprocessor::wasUnstorable(action)
+                && m_receiveTimes.contains(action->getSyncId())) {
+                // Fetched but impossible to store (a broken package): it is
+                // reported by this run and left pending, not fetched again
+                // until the server has another copy.
+                qWarning() << "Sync::postProcessorFinished() Resource" << action->getSyncId()
+                           << "cannot be stored; it stays pending until the server has a newer copy";
+                m_unstorable.insert(action->getSyncId(), m_receiveTimes.value(action->getSyncId()));
+            }
             continue;
         }
         const QString syncId = action->getSyncId();
@@ -506,11 +561,13 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
         qWarning() << "Sync::postProcessorFinished() The run did not complete:" << failures << "of" << count
                    << "actions failed";
         m_synced = false;
+        noteFailure();
         emit syncFailed();
         emit notSynced();
         return;
     }
     m_synced = true;
+    s_lastRunFailed = false;
     emit synced();
 }
 

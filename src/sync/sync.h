@@ -3,6 +3,8 @@
 #include "sync/syncaction.h"
 #include "foundation/syncrestype.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +41,10 @@ public:
     bool isItemOnServer(const QString &syncId);
 
     bool isSynced() const;
+    // Whether the last run ended as failed, and when the minute check will
+    // try it again; kept for the status panel, also across a new instance.
+    static bool lastRunFailed();
+    static QDateTime nextTryTime();
     // A list request, a run or a post-processing is under way.
     bool isBusy() const;
 
@@ -114,6 +120,9 @@ private:
     bool isIdle() const;
     // Ends a user's run that could not complete.
     void failRun();
+    // Records a failed run for the status panel; the next minute check tries
+    // again.
+    void noteFailure();
     void sendListRequest();
     void releaseActions();
     void deleteActions();
@@ -133,4 +142,12 @@ private:
     QList<SyncAction *> m_single_actions;
     // The list request in flight; answers of abandoned requests are dropped.
     QNetworkReply *m_list_reply = nullptr;
+    // The last run failed: the next minute check runs it again.
+    bool m_retry = false;
+    // Server time of each resource the current run receives, and resources
+    // (sync id, server time) that arrived but could never be stored: they
+    // stay pending and are not fetched again until the server has a newer
+    // copy, so that they fail one run, not every run.
+    QHash<QString, uint> m_receiveTimes;
+    QHash<QString, uint> m_unstorable;
 };

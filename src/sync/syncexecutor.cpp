@@ -5,6 +5,7 @@
 #include "accounts/user.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
+#include "foundation/answerlimit.h"
 #include "foundation/filemanager.h"
 #include "sync/serverdate.h"
 #include "sync/syncoverlaytext.h"
@@ -147,7 +148,7 @@ void SyncExecutor::requestComplete(QNetworkReply *p_reply)
         return;
     }
     m_reply = nullptr;
-    if (p_reply->error() != QNetworkReply::NoError) {
+    if (p_reply->error() != QNetworkReply::NoError || AnswerLimit::exceeded(p_reply)) {
         qWarning() << "SyncExecutor::requestComplete() p_reply->error() != NoError : " << p_reply->errorString();
         qWarning() << "SyncExecutor::requestComplete() m_current_action id = " << m_current_action->getSyncId();
         failCurrent();
@@ -232,6 +233,7 @@ void SyncExecutor::send(const QByteArray &verb, const QString &path, const QByte
     // The login cookies of the moment.
     m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
     m_reply = m_network_manager->sendCustomRequest(request, verb, body);
+    AnswerLimit::watch(m_reply);
 }
 
 bool SyncExecutor::buildBody(QByteArray *body, QString *contentType)
@@ -443,9 +445,9 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
     const QString notebookContent = itemFolder + QStringLiteral("SC_") + syncId + QLatin1Char('/');
     const QString copyFolder = kelType == SYNC_RES_TYPE_NOTEBOOK_DOC ? notebookContent : itemFolder;
     QDir(itemFolder).removeRecursively();
-    QDir().mkpath(itemFolder);
+    FileManager::ensureFolder(itemFolder);
     if (kelType == SYNC_RES_TYPE_NOTEBOOK_DOC)
-        QDir().mkpath(notebookContent);
+        FileManager::ensureFolder(notebookContent);
     if (!QDir(copyFolder).exists()) {
         qWarning() << "SyncExecutor::createResourceZip() Unable to create dir: " << copyFolder;
         return QString();
@@ -464,12 +466,13 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
         QFile::remove(pagePath);
         QFile page(pagePath);
         if (page.open(QIODevice::ReadWrite)) {
+            page.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             page.write(report->getReport().toUtf8());
             page.close();
         }
     } else {
         const QString target = copyFolder + fileName;
-        if (!QFile::copy(item->getAssociatedFile(), target)) {
+        if (!FileManager::copyOwnerOnly(item->getAssociatedFile(), target)) {
             qWarning() << "SyncExecutor::createResourceZip() Unable to copy " << item->getAssociatedFile() << " to "
                        << target;
             return QString();
@@ -499,6 +502,8 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
             descriptor.insert(QStringLiteral("id"), syncId);
             descriptor.insert(QStringLiteral("path"), QStringLiteral("SC_") + syncId);
             descriptor.insert(QStringLiteral("title"), item->getLabel());
+            // A notebook save cut short by a kill is completed before it is sent.
+            FileManager::recoverNotebookFolders();
             const QString source = FileManager::getNotebooksFolder() + syncId + QLatin1Char('/');
             const QStringList names =
                 QDir(source).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -506,7 +511,7 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
                 const QString from = source + name;
                 const QString to = notebookContent + name;
                 QFile::remove(to);
-                if (QFile::copy(from, to))
+                if (FileManager::copyOwnerOnly(from, to))
                     qWarning() << "SyncExecutor::createResourceZip() Copied " << from << " to " << to;
                 else
                     qWarning() << "SyncExecutor::createResourceZip() Unable to copy " << from << " to " << to;
@@ -519,6 +524,7 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
     QFile file(descriptorPath);
     qint64 written = -1;
     if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         written = file.write(QJsonDocument::fromVariant(descriptor).toJson(QJsonDocument::Indented));
         file.close();
     }

@@ -1,5 +1,7 @@
 #include "sync/syncpopup.h"
 
+#include "sync/sync.h"
+
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
@@ -64,6 +66,16 @@ SyncPopup::SyncPopup(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 10);
     layout->addStretch();
     layout->addLayout(stackedLayout);
+    // Below the not-synced page: that the last run failed, and when the
+    // next try comes.
+    failureLine = new QLabel();
+    failureLine->setStyleSheet(QStringLiteral("font-size: 12px; color: #B00020;"));
+    failureLine->setWordWrap(true);
+    failureLine->setAlignment(Qt::AlignCenter);
+    failureLine->setMinimumWidth(300);
+    failureLine->hide();
+    layout->addSpacing(10);
+    layout->addWidget(failureLine, 0, Qt::AlignCenter);
     layout->addStretch();
     layout->addWidget(closeButton, 0, Qt::AlignCenter);
     setLayout(layout);
@@ -94,6 +106,7 @@ void SyncPopup::initNotSyncedStateWidget()
                                      &picture, &button, QStringLiteral("Avvia sincronizzazione"));
     picture->setPixmap(QPixmap(QStringLiteral(":/sync/icons/sync/cloud_not-synced.png")));
     connect(button, &QPushButton::clicked, this, &SyncPopup::startSync);
+
 }
 
 void SyncPopup::initSyncingStateWidget()
@@ -123,16 +136,26 @@ void SyncPopup::initStackedLayout()
 
 void SyncPopup::setSyncedStateWidget()
 {
+    failureLine->hide();
     stackedLayout->setCurrentWidget(syncedStateWidget);
 }
 
 void SyncPopup::setSyncingStateWidget()
 {
+    failureLine->hide();
     stackedLayout->setCurrentWidget(syncingStateWidget);
 }
 
 void SyncPopup::setNotSyncedStateWidget()
 {
+    if (Sync::lastRunFailed()) {
+        const QDateTime next = Sync::nextTryTime();
+        failureLine->setText(tr("The last synchronisation failed. It will be tried again at %1.")
+                                 .arg(next.toString(QStringLiteral("HH:mm"))));
+        failureLine->show();
+    } else {
+        failureLine->hide();
+    }
     stackedLayout->setCurrentWidget(notSyncedStateWidget);
 }
 

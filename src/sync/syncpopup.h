@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 
 // The dashboard's panel of the synchronisation state: synced, running or
@@ -20,6 +21,9 @@ public:
     QWidget *syncingPage() const { return syncingStateWidget; }
     QWidget *notSyncedPage() const { return notSyncedStateWidget; }
     QWidget *currentPage() const;
+    // The line of the not-synced page that tells that the last run failed
+    // and when it is tried again; hidden when the last run did not fail.
+    QLabel *failureLabel() const { return failureLine; }
 
 signals:
     void closePopup();
@@ -36,4 +40,5 @@ private:
     QWidget *syncingStateWidget = nullptr;
     QWidget *notSyncedStateWidget = nullptr;
     QStackedLayout *stackedLayout = nullptr;
+    QLabel *failureLine = nullptr;
 };

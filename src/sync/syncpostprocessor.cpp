@@ -2,6 +2,7 @@
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
+#include "foundation/answerlimit.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+const char *const kUnstorable = "syncUnstorable";
+
 // A value from received data that becomes one component of a local path.
 bool isPlainName(const QString &name)
 {
@@ -36,7 +39,7 @@ bool replaceWithCopy(const QString &source, const QString &destination)
     const QFileInfo target(destination);
     const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(source, partial)) {
+    if (!FileManager::copyOwnerOnly(source, partial)) {
         QFile::remove(partial);
         return false;
     }
@@ -159,6 +162,7 @@ void SyncPostprocessor::downloadResource()
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
     m_network_manager->setCookieJar(SSO::getInstance()->getCookieJar());
     m_reply = m_network_manager->get(request);
+    AnswerLimit::watch(m_reply);
 }
 
 void SyncPostprocessor::requestComplete(QNetworkReply *p_reply)
@@ -169,16 +173,24 @@ void SyncPostprocessor::requestComplete(QNetworkReply *p_reply)
         return;
     }
     m_reply = nullptr;
-    if (p_reply->error() != QNetworkReply::NoError) {
+    if (p_reply->error() != QNetworkReply::NoError || AnswerLimit::exceeded(p_reply)) {
         qWarning() << "SyncPostprocessor::requestComplete() Error: " << p_reply->errorString();
         m_current_action->setStatus(SYNC_ACTION_STATUS_ERROR);
     } else if (m_current_step == SYNC_ACTION_STEP_DOWNLOADING) {
         m_current_step = SYNC_ACTION_STEP_NONE;
         const bool stored = handleResourceData(p_reply->readAll());
         m_current_action->setStatus(stored ? SYNC_ACTION_STATUS_EXECUTED : SYNC_ACTION_STATUS_ERROR);
+        // Fetched whole, yet not stored: fetching it again would not help.
+        if (!stored)
+            m_current_action->setProperty(kUnstorable, true);
     }
     emit actionComplete();
     p_reply->deleteLater();
+}
+
+bool SyncPostprocessor::wasUnstorable(const SyncAction *action)
+{
+    return action && action->property(kUnstorable).toBool();
 }
 
 bool SyncPostprocessor::storeResource(SyncAction *action, const QByteArray &data)
@@ -250,7 +262,7 @@ QString SyncPostprocessor::getAttachmentFolder(const QString &key)
         break;
     }
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-        QDir().mkpath(folder);
+        FileManager::ensureFolder(folder);
     return folder;
 }
 
@@ -297,7 +309,7 @@ bool SyncPostprocessor::copyNotebookAttachmentsToFolder(const QString &srcDir, c
         const QString destination = destDir + QLatin1Char('/') + name;
         if (QFile::exists(destination))
             QFile::remove(destination);
-        if (result && !QFile::copy(source, destination)) {
+        if (result && !FileManager::copyOwnerOnly(source, destination)) {
             result = false;
             qWarning() << "SyncPostprocessor::copyNotebookAttachmentsToFolder() Unable to copy " << source << " to "
                        << destination;
@@ -325,6 +337,7 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
     {
         QFile zip(zipPath);
         if (zip.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            zip.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             zip.write(data);
             zip.close();
         }
@@ -433,7 +446,8 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 + QStringLiteral(".receiving");
             const QString source = path.isEmpty() ? extraction : extraction + path + QLatin1Char('/');
             QDir(staging).removeRecursively();
-            const bool copied = QDir().mkpath(staging) && copyNotebookAttachmentsToFolder(source, staging)
+            FileManager::ensureFolder(staging);
+            const bool copied = QFileInfo(staging).isDir() && copyNotebookAttachmentsToFolder(source, staging)
                 && copyNotebookAttachmentsToFolder(extraction, staging);
             if (!copied || !swapInFolder(staging, notebook)) {
                 QDir(staging).removeRecursively();
@@ -495,7 +509,9 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
     // The book may not be installed here: its folder is made for the
     // user-contents database, which the download of the book keeps.
     const QString issueFolder = FileManager::getIssueDataFolder(issueCode);
-    if (issueFolder.isEmpty() || !QDir().mkpath(issueFolder)) {
+    if (!issueFolder.isEmpty())
+        FileManager::ensureFolder(issueFolder);
+    if (issueFolder.isEmpty() || !QFileInfo(issueFolder).isDir()) {
         qWarning() << "SyncPostprocessor::handleJsonResource() Unable to create the issue folder" << issueFolder;
         return false;
     }

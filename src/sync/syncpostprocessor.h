@@ -39,6 +39,8 @@ public:
     // Stores a downloaded resource of the given action (exposed for tests and
     // for callers that fetched the data themselves).
     bool storeResource(SyncAction *action, const QByteArray &data);
+    // Whether the action's resource arrived whole but could not be stored.
+    static bool wasUnstorable(const SyncAction *action);
 
     QString getAttachmentFolder(const QString &key);
     // Copies the named files; a file already at a destination is replaced

@@ -118,16 +118,19 @@ void ArchiveDbManager::closeDatabase()
 
 void ArchiveDbManager::createDbTable()
 {
-    QSqlQuery query(m_db);
-    query.exec(QStringLiteral("CREATE TABLE contents (sync_id    text,"
-                              "kel_id     integer, "
-                              "issue_code text, "
-                              "timestamp  integer, "
-                              "type       text, "
-                              "owner_id   text, "
-                              "deleted    boolean  default false, "
-                              "show_in_archive    boolean  default false, "
-                              "url        text);"));
+    static const QStringList statements = {
+        QStringLiteral("CREATE TABLE contents (sync_id    text,"
+                       "kel_id     integer, "
+                       "issue_code text, "
+                       "timestamp  integer, "
+                       "type       text, "
+                       "owner_id   text, "
+                       "deleted    boolean  default false, "
+                       "show_in_archive    boolean  default false, "
+                       "url        text);"),
+    };
+    if (!SqlRows::createMissing(m_db, statements))
+        qWarning() << "ArchiveDbManager::createDbTable() Unable to create the table of" << m_db.databaseName();
 }
 
 bool ArchiveDbManager::openDatabase()
@@ -149,7 +152,12 @@ bool ArchiveDbManager::openDatabase()
         if (m_db.isOpen())
             return true;
         FileManager::prepareOwnerOnlyFile(path);
-        return m_db.open();
+        // The table is made whenever it is missing: a kill right after the
+        // file was made leaves it empty, and an empty file is not ready.
+        const bool opened = m_db.open();
+        if (opened)
+            createDbTable();
+        return opened;
     }
     FileManager::ensureFolder(FileManager::getArchiveFolder());
     if (QSqlDatabase::contains(CONNECTION_NAME))
@@ -369,6 +377,33 @@ QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
                                       "show_in_archive, url FROM contents WHERE sync_id = ?"),
                        {syncId}, columns);
     return rows.isEmpty() ? QVariantMap() : rows.last();
+}
+
+QHash<QString, QVariantMap> ArchiveDbManager::getAllSyncData()
+{
+    static const SqlRows::Columns columns = {
+        {QStringLiteral("issue_code"), 0, As::String},
+        {QStringLiteral("timestamp"), 1, As::LongLong},
+        {QStringLiteral("type"), 2, As::String},
+        {QStringLiteral("owner_id"), 3, As::String},
+        {QStringLiteral("kel_id"), 4, As::String},
+        {QStringLiteral("deleted"), 5, As::String},
+        {QStringLiteral("show_in_archive"), 6, As::String},
+        {QStringLiteral("url"), 7, As::String},
+        {QStringLiteral("sync_id"), 8, As::String},
+    };
+    QList<QVariantMap> rows =
+        archiveRecords(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
+                                      "show_in_archive, url, sync_id FROM contents"),
+                       {}, columns);
+    QHash<QString, QVariantMap> bySyncId;
+    bySyncId.reserve(rows.size());
+    // In table order, so that a later row of the same id wins, as in getSyncData.
+    for (QVariantMap &row : rows) {
+        const QString syncId = row.take(QStringLiteral("sync_id")).toString();
+        bySyncId.insert(syncId, row);
+    }
+    return bySyncId;
 }
 
 bool ArchiveDbManager::isItemDeleted(const QString &syncId)

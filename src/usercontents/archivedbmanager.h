@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -61,6 +62,9 @@ public:
     QList<QVariantMap> getAllNotebooks();
     QVariantMap getNotebook(const QString &syncId);
     QVariantMap getSyncData(const QString &syncId);
+    // getSyncData of every row, by sync id, read in one query (a long server
+    // list is compared with it without one query per entry).
+    QHash<QString, QVariantMap> getAllSyncData();
     bool isItemDeleted(const QString &syncId);
     bool isShownInArchive(const QString &syncId);
     QString getOwnerId(const QString &syncId);

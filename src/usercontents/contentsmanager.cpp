@@ -70,7 +70,11 @@ bool ContentsManager::openLocalIssueDescriptorDatabase()
     if (QFileInfo::exists(path)) {
         FileManager::prepareOwnerOnlyFile(path);
         addDatabase();
-        return database.open();
+        // Tables a crash kept from being made are made now.
+        const bool opened = database.open();
+        if (opened)
+            createTables();
+        return opened;
     }
     qWarning() << "ContentsManager::openLocalIssueDescriptorDatabase() Unexisting DB" << path;
     // The file is made owner-only before the driver fills it; without its
@@ -87,9 +91,8 @@ void ContentsManager::createTables()
 {
     if (!database.isOpen())
         return;
-    QSqlQuery query(database);
-    for (const QString &statement : IssueManager::localTableStatements())
-        query.exec(statement);
+    if (!SqlRows::createMissing(database, IssueManager::localSchemaStatements()))
+        qWarning() << "ContentsManager::createTables() Unable to create the tables of" << database.databaseName();
 }
 
 bool ContentsManager::ensureOpen()

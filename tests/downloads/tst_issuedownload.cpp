@@ -4,18 +4,23 @@
 #include "downloads/downloadmanager.h"
 #include "downloads/issuedownloadmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/ziputils.h"
 #include "samplebook/samplebook.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +58,30 @@ QByteArray packageBytes(const QString &code, const QString &zipName)
 {
     QFile file(ContentRoutes::packageFolder(DownloadsFixture::shared().publisher(), code) + "/" + zipName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Every path below root (root included) that group or others may use.
+QStringList openToOthers(const QString &root)
+{
+    QStringList found;
+    if (modeOf(root) & 077)
+        found << root;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (modeOf(path) & 077)
+            found << path;
+    }
+    return found;
 }
 
 } // namespace
@@ -357,6 +386,48 @@ private slots:
         QCOMPARE(log.codes("downloadFailed"), QStringList{"DURN0001"});
         QVERIFY(!threads.manager()->isDownloaded("DURN0001"));
         QVERIFY(threads.manager()->isDownloaded("DURN0002"));
+    }
+
+    // A disk that fills up while the packages are extracted: the issue
+    // fails, says so, and is not marked installed (so it is fetched again);
+    // with room again it installs. An installed issue is the user's alone:
+    // its folders 0700 and its files 0600, whatever the process umask.
+    void fullDiskFailsTheIssue()
+    {
+        IssueDownloaderThreads threads;
+        IssueDownloadManager *manager = threads.manager();
+        SignalLog log;
+        log.watchIssueManager(manager);
+        // Room for all the book but half of its largest file: the other
+        // files are written, one is not.
+        qint64 total = 0;
+        qint64 largest = 0;
+        const QString served = ContentRoutes::packageFolder(env.publisher(), "DURN0001");
+        for (const QString &zipName : QDir(served).entryList({"*.zip"}, QDir::Files)) {
+            QuaZip zip(served + "/" + zipName);
+            QVERIFY(zip.open(QuaZip::mdUnzip));
+            for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
+                total += qint64(info.uncompressedSize);
+                largest = qMax(largest, qint64(info.uncompressedSize));
+            }
+        }
+        QVERIFY(largest > 0);
+        AppZip::JlCompress::setDiskRoomForTests(total - largest / 2);
+        threads.queue("DURN0001");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadFailed"), 1, kWait);
+        AppZip::JlCompress::setDiskRoomForTests(-1);
+        QCOMPARE(log.count("downloadComplete"), 0);
+        QVERIFY(!manager->isDownloaded("DURN0001"));
+        QVERIFY(!QFile::exists(FileManager::getIssueInstalledMarkerPath("DURN0001")));
+
+        const mode_t old = ::umask(022);
+        threads.queue("DURN0001");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 1, kWait);
+        ::umask(old);
+        QVERIFY(manager->isDownloaded("DURN0001"));
+        QVERIFY(QFile::exists(issueFolder("DURN0001") + "pdf/0001.pdf"));
+        const QStringList open = openToOthers(QDir::cleanPath(issueFolder("DURN0001")));
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
     }
 
     void failedReinstallKeepsTheInstalledIssue()

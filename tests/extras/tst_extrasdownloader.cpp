@@ -4,6 +4,7 @@
 #include "extras/extrasdownloader.h"
 #include "extras/extrasmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/ziputils.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,35 @@ private slots:
         // Several packages advance package by package and never pass 100.
         for (int p : percents)
             QVERIFY(p >= 0 && p <= 100);
+    }
+
+    // A page package that cannot be written whole (a full disk) is told as
+    // stopped and leaves none of its files; the other pages are installed.
+    void fullDiskLeavesThePageNotDownloaded()
+    {
+        ExtrasManager *m = load();
+        QVERIFY(m);
+        {
+            std::lock_guard<std::mutex> lock(m_packages->mutex);
+            QStringList names{"p12/index.html", "p12/media/"};
+            for (int i = 0; i < 40; ++i)
+                names << QStringLiteral("p12/media/pic%1.txt").arg(i);
+            m_packages->zips["0012"] = ExtrasFixture::zipOf(names).toStdString();
+        }
+        ExtrasSection one(kCode, "one", 1, 30, {"12"}, 0, false);
+        ExtrasDownloader d;
+        QStringList order;
+        connect(&d, &ExtrasDownloader::itemDownloaded, this, [&order] { order << "downloaded"; });
+        connect(&d, &ExtrasDownloader::itemDownloadStopped, this, [&order] { order << "stopped"; });
+        AppZip::JlCompress::setDiskRoomForTests(40);
+        d.setExtrasToDownloadSlot(kCode, 3, &one);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
+        AppZip::JlCompress::setDiskRoomForTests(-1);
+        QCOMPARE(order, (QStringList{"stopped", "downloaded"}));
+        const QString extras = FileManager::getIssueExtrasFolder(kCode);
+        QVERIFY(!QFile::exists(extras + "p12/index.html"));
+        QVERIFY(!QFile::exists(extras + "p12/media/pic0.txt"));
+        QCOMPARE(m->getPageDownloadState("12"), 0);
     }
 
     void progressWithoutSizesIsZero()

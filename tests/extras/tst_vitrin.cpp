@@ -1,8 +1,12 @@
 #include "extrasfixture.h"
 
 #include "extras/vitrinsearchengine.h"
+#include "extras/vitrinsearchwidget.h"
 #include "foundation/constants.h"
 
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -150,6 +154,44 @@ private slots:
         QVERIFY(rows.wait(10000));
         QVERIFY(rows.first().first().toList().isEmpty());
         QVERIFY(log.contains("VitrinSearchEngine::suggestionsReceived_slot() Error: "));
+    }
+
+    // A search request that stalls ends after the edition's time limit: the
+    // engine reports the failure and the panel says so, with its term field
+    // free again for another try.
+    void stalledSearchEndsAsFailed_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("suggestions") << kSuggestions;
+        QTest::newRow("results") << kResults;
+    }
+
+    void stalledSearchEndsAsFailed()
+    {
+        QFETCH(QString, route);
+        TestSupport::loadTestEdition(QJsonObject{{"REQUEST_TIMEOUT_MS", 400}});
+        TestSupport::publisher().setStallLimitMs(5000);
+        VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
+        QVERIFY(openSession(engine));
+        VitrinSearchWidget panel;
+        panel.cookiesReady();
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        TestSupport::publisher().setFault(route.toStdString(), stall);
+        QSignalSpy failed(engine, &VitrinSearchEngine::searchFailed_sig);
+        panel.termField()->setText(QStringLiteral("manzoni"));
+        if (route == kSuggestions)
+            QTest::keyClick(panel.termField(), Qt::Key_Return);
+        else
+            engine->fetchSearch(QStringLiteral("manzoni"), {});
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!panel.failureLabel()->isHidden());
+        QCOMPARE(panel.failureLabel()->text(), QStringLiteral("The search failed. Check the connection and try again."));
+        QVERIFY(panel.termField()->isEnabled());
+        QVERIFY(panel.busyIndicator()->isHidden());
+        TestSupport::publisher().clearFaults();
+        TestSupport::publisher().setStallLimitMs(10 * 60 * 1000);
     }
 
     void resultsPageWithChosenEntities()

@@ -17,6 +17,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -141,6 +143,33 @@ QStringList listRelative(const QString &root)
     return found;
 }
 
+// Runs a block with a limit on the size of any file this process writes, as
+// a nearly full disk would: a write beyond it fails (the signal it raises is
+// ignored meanwhile). The limit holds for root as well.
+class FileSizeLimitScope
+{
+public:
+    explicit FileSizeLimitScope(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimitScope()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
 // Runs a block with a process umask, restoring the old one after.
 class UmaskScope
 {
@@ -169,11 +198,18 @@ class TestFoundationZip : public QObject
         return path;
     }
 
-    static void expectEntryWarning(const QString &target)
+    static void expectEntryWarning(const QString &target, const QString &archive)
     {
         QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("JlCompress::extractDir()    Could not extract the following file: \"%1\"  - Trying to continue...")
-                                            .arg(target)));
+                             qPrintable(QStringLiteral("JlCompress::extractDir() Could not extract \"%1\" of \"%2\" - the extraction is undone")
+                                            .arg(target, archive)));
+    }
+
+    static void expectUnzipFailure(const QString &archive)
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("FileManager::unzipFile() Could not extract every file of archive \"%1\" (or it was empty)")
+                                            .arg(archive)));
     }
 
 private slots:
@@ -187,7 +223,8 @@ private slots:
     // A normal package: folders with and without their own entries, a large
     // file, modes from the archive, no modes at all, and a file that replaces
     // one already on disk. Extracted with a zero umask, so only the code
-    // decides the modes.
+    // decides the modes: owner-only, whatever the archive says, and the
+    // destination itself (the issue folder) is not loosened either.
     void normalPackage()
     {
         const QString base = freshFolder();
@@ -198,6 +235,7 @@ private slots:
                          file("run.sh", "#!/bin/sh\n", 0755), file("open.txt", "everyone", 0666),
                          file("nomode.txt", "no mode", -1), file("deep/sub/c.txt", "charlie"), file("empty.txt", "")}));
         QVERIFY(writeFile(dest + "/big.bin", "old content that is replaced"));
+        QVERIFY(QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         {
             UmaskScope scope(0);
@@ -213,12 +251,15 @@ private slots:
         QCOMPARE(QFileInfo(dest + "/empty.txt").size(), 0);
 
         QCOMPARE(writableByOthers(dest), QStringList());
-        QCOMPARE(modeOf(dest + "/dir"), 0755);
-        QCOMPARE(modeOf(dest + "/deep/sub"), 0755);
-        QCOMPARE(modeOf(dest + "/dir/a.txt"), 0644);
-        QCOMPARE(modeOf(dest + "/run.sh"), 0755);
-        QCOMPARE(modeOf(dest + "/open.txt"), 0644);
-        QCOMPARE(modeOf(dest + "/nomode.txt"), 0644);
+        QCOMPARE(modeOf(dest), 0700);
+        QCOMPARE(modeOf(dest + "/dir"), 0700);
+        QCOMPARE(modeOf(dest + "/deep"), 0700);
+        QCOMPARE(modeOf(dest + "/deep/sub"), 0700);
+        QCOMPARE(modeOf(dest + "/dir/a.txt"), 0600);
+        QCOMPARE(modeOf(dest + "/run.sh"), 0600);
+        QCOMPARE(modeOf(dest + "/open.txt"), 0600);
+        QCOMPARE(modeOf(dest + "/nomode.txt"), 0600);
+        QCOMPARE(modeOf(dest + "/big.bin"), 0600);
     }
 
     // The list of written paths follows the archive; folders keep their "/".
@@ -233,22 +274,22 @@ private slots:
         QCOMPARE(list, QStringList({abs + "/z.txt", abs + "/f/", abs + "/f/b.txt", abs + "/a.txt"}));
         QCOMPARE(AppZip::JlCompress::getFileList(base + "/p.zip"), QStringList({"z.txt", "f/", "f/b.txt", "a.txt"}));
 
-        // Without the permission pass: an entry without a stored mode is
-        // still readable, others' write is dropped, execute is kept.
+        // Without the permission pass the modes are owner-only as well.
         QVERIFY(makeZip(base + "/nomode.zip", {file("n.txt", "n", -1), file("w.txt", "w", 0666), file("x.sh", "x", 0755)}));
         {
             UmaskScope scope(0);
             QVERIFY(FileManager::unzipFileBasic("nomode.zip", base, dest, false));
         }
-        QCOMPARE(modeOf(dest + "/n.txt"), 0644);
-        QCOMPARE(modeOf(dest + "/w.txt"), 0644);
-        QCOMPARE(modeOf(dest + "/x.sh"), 0755);
+        QCOMPARE(modeOf(dest + "/n.txt"), 0600);
+        QCOMPARE(modeOf(dest + "/w.txt"), 0600);
+        QCOMPARE(modeOf(dest + "/x.sh"), 0600);
         QVERIFY(QFile::exists(base + "/nomode.zip"));
     }
 
-    // One of ten entries has a bad checksum: it is reported and not left on
-    // disk, the nine others are written and the call succeeds.
-    void badChecksumEntrySkipped()
+    // One of ten entries has a bad checksum: the call fails and says so, the
+    // archive is kept, and none of the ten is left on disk (half a package
+    // is never taken for the whole).
+    void badChecksumEntryFailsWhole()
     {
         const QString base = freshFolder();
         const QString dest = base + "/dest";
@@ -258,14 +299,60 @@ private slots:
         entries[6].badCrc = true;
         QVERIFY(makeZip(base + "/pack.zip", entries));
 
-        expectEntryWarning(QDir(dest).absoluteFilePath("f6.txt"));
-        QVERIFY(FileManager::unzipFile("pack.zip", base, dest, true, true));
-        QVERIFY(!QFile::exists(base + "/pack.zip"));
-        QVERIFY(!QFile::exists(dest + "/f6.txt"));
-        for (int i = 0; i < 10; ++i) {
-            if (i != 6)
-                QCOMPARE(readAll(dest + QStringLiteral("/f%1.txt").arg(i)), QByteArray("content ") + QByteArray::number(i));
+        expectEntryWarning(QDir(dest).absoluteFilePath("f6.txt"), base + QDir::separator() + "pack.zip");
+        expectUnzipFailure(base + QDir::separator() + "pack.zip");
+        QVERIFY(!FileManager::unzipFile("pack.zip", base, dest, true, true));
+        QVERIFY(QFile::exists(base + "/pack.zip"));
+        QCOMPARE(listRelative(dest), QStringList());
+    }
+
+    // A disk that fills up during the extraction (a limit on the size of the
+    // files this process writes, which holds for root too): the call fails,
+    // and of a package whose other entries fit nothing stays, neither the
+    // entries written before the full one nor the folders made for them.
+    // The same through the simulated full disk that the callers' tests use.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("simulated");
+        QTest::newRow("file size limit") << false;
+        QTest::newRow("simulated room") << true;
+    }
+
+    void fullDisk()
+    {
+        QFETCH(bool, simulated);
+        const QString base = freshFolder();
+        const QString dest = base + "/dest";
+        QList<Entry> entries;
+        for (int i = 0; i < 8; ++i)
+            entries << file(QStringLiteral("pages/p%1.bin").arg(i), randomBytes(6000, quint32(i)));
+        entries << file("pages/big/huge.bin", randomBytes(80000, 99)) << file("last.txt", "last");
+        QVERIFY(makeZip(base + "/full.zip", entries));
+        QVERIFY(QDir().mkpath(dest));
+        QVERIFY(writeFile(dest + "/before.txt", "installed before"));
+
+        const QString target = QDir(dest).absoluteFilePath("pages/big/huge.bin");
+        expectEntryWarning(target, base + QDir::separator() + "full.zip");
+        expectUnzipFailure(base + QDir::separator() + "full.zip");
+        bool extracted = true;
+        if (simulated) {
+            AppZip::JlCompress::setDiskRoomForTests(8 * 6000 + 1000);
+            extracted = FileManager::unzipFile("full.zip", base, dest, true, true);
+            AppZip::JlCompress::setDiskRoomForTests(-1);
+        } else {
+            FileSizeLimitScope limit(64 * 1024);
+            QVERIFY(limit.ok());
+            extracted = FileManager::unzipFile("full.zip", base, dest, true, true);
         }
+        QVERIFY(!extracted);
+        QVERIFY(QFile::exists(base + "/full.zip"));
+        QCOMPARE(listRelative(dest), QStringList({"before.txt"}));
+        QCOMPARE(readAll(dest + "/before.txt"), QByteArray("installed before"));
+
+        // With room again the same package is extracted whole.
+        QVERIFY(FileManager::unzipFile("full.zip", base, dest, true, true));
+        QCOMPARE(readAll(dest + "/pages/big/huge.bin"), randomBytes(80000, 99));
+        QCOMPARE(readAll(dest + "/last.txt"), QByteArray("last"));
     }
 
     // Archives that yield nothing: the call fails, says so, and keeps the
@@ -292,18 +379,15 @@ private slots:
             Entry bad = file("bad.txt", "broken");
             bad.badCrc = true;
             QVERIFY(makeZip(archive, {bad, file("../up.txt", "x")}));
-            expectEntryWarning(QDir(dest).absoluteFilePath("bad.txt"));
-            expectEntryWarning(QDir(dest).absoluteFilePath("../up.txt"));
+            expectEntryWarning(QDir(dest).absoluteFilePath("bad.txt"), base + QDir::separator() + "a.zip");
         }
-        QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(archive, QFile::ReadOwner);
         const QByteArray before = readAll(archive);
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("FileManager::unzipFile() Could not extract any file from archive \"%1\" (or it was empty)")
-                                            .arg(base + QDir::separator() + "a.zip")));
+        expectUnzipFailure(base + QDir::separator() + "a.zip");
         QVERIFY(!FileManager::unzipFile("a.zip", base, dest, true, true));
         QCOMPARE(readAll(archive), before);
-        QCOMPARE(modeOf(archive), 0644);
+        QCOMPARE(modeOf(archive), 0600);
         QVERIFY(!QFile::exists(base + "/up.txt"));
         QVERIFY(!QFile::exists(dest + "/bad.txt"));
 
@@ -330,8 +414,9 @@ private slots:
         QCOMPARE(listRelative(base), QStringList());
     }
 
-    // Entries that would land outside the destination are refused; the
-    // others are written.
+    // Entries that would land outside the destination are refused, and with
+    // them the whole archive: the call fails and the good entries written
+    // before the refused one are removed again.
     void escapingEntries_data()
     {
         QTest::addColumn<QString>("name");
@@ -361,10 +446,11 @@ private slots:
         evil.link = link;
         QVERIFY(makeZip(base + "/x.zip", {file("good1.txt", "1"), evil, file("good2.txt", "2")}));
 
-        expectEntryWarning(QDir(dest).absoluteFilePath(name));
-        QVERIFY(FileManager::unzipFile("x.zip", base, dest, true, true));
-        QCOMPARE(readAll(dest + "/good1.txt"), QByteArray("1"));
-        QCOMPARE(readAll(dest + "/good2.txt"), QByteArray("2"));
+        expectEntryWarning(QDir(dest).absoluteFilePath(name), base + QDir::separator() + "x.zip");
+        expectUnzipFailure(base + QDir::separator() + "x.zip");
+        QVERIFY(!FileManager::unzipFile("x.zip", base, dest, true, true));
+        QVERIFY(!QFile::exists(dest + "/good1.txt"));
+        QVERIFY(!QFile::exists(dest + "/good2.txt"));
         QCOMPARE(listRelative(outside), QStringList());
         QVERIFY(!QFile::exists(base + "/escape.txt"));
         QVERIFY(!QFileInfo(dest + "/lnk").exists() && !QFileInfo(dest + "/lnk").isSymLink());

@@ -120,6 +120,50 @@ private slots:
         QCOMPARE(Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table'").size(), 7);  // + sqlite_sequence
     }
 
+    // A file that a kill left without (some of) its tables, or an older one
+    // without the page indexes, is completed on the next open: the missing
+    // tables and indexes are made, the rows already there stay.
+    void incompleteFileRepairedOnOpen_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<int>("bookmarks");
+        QTest::newRow("empty file") << QStringList() << 0;
+        QTest::newRow("some tables") << QStringList(IssueManager::localTableStatements().mid(0, 2)) << 0;
+        QTest::newRow("tables without indexes")
+            << QStringList(IssueManager::localTableStatements() << "INSERT INTO bookmark (page_id) VALUES (11)") << 1;
+    }
+
+    void incompleteFileRepairedOnOpen()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(int, bookmarks);
+        im->setIssue(QStringLiteral("OTHERCODE"));
+        QFile::remove(localPath());
+        {
+            QFile empty(localPath());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        if (!existing.isEmpty())
+            QVERIFY(Fixture::exec(localPath(), existing));
+
+        im->setIssue(kCode);
+        QStringList tables;
+        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
+            tables << r.value(0).toString();
+        QCOMPARE(tables, (QStringList{"bookmark", "marker", "note", "overlaytext", "path", "screencapture"}));
+        QStringList indexes;
+        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT tbl_name || '.' || sql FROM sqlite_master "
+                                                                "WHERE type = 'index' AND sql IS NOT NULL ORDER BY tbl_name"))
+            indexes << r.value(0).toString();
+        QCOMPARE(indexes, (QStringList{"note.CREATE INDEX note_page_id ON note (page_id)",
+                                       "overlaytext.CREATE INDEX overlaytext_page_id ON overlaytext (page_id)",
+                                       "path.CREATE INDEX path_page_id ON path (page_id)"}));
+        QCOMPARE(count("bookmark"), bookmarks);
+        QVERIFY(im->addPageBookmark("12", "after the repair", "s1", 100));
+        QCOMPARE(count("bookmark"), bookmarks + 1);
+    }
+
     void columnDefaults()
     {
         QVERIFY(Fixture::exec(localPath(), {"INSERT INTO bookmark (page_id) VALUES ('12')",
@@ -502,20 +546,20 @@ private slots:
         QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
     }
 
-    void missingTableFailsQuietly()
+    // A table that went missing from an existing file (dropped, or never
+    // made before a kill) is made again by the next open, empty; the reads
+    // before any row find nothing and the writes work.
+    void missingTableIsMadeAgain()
     {
         QVERIFY(Fixture::exec(localPath(), {"DROP TABLE note", "DROP TABLE overlaytext"}));
-        QVERIFY(!im->insertPageNote("12", "t", "text", "s", 1));
         QVERIFY(im->getAllNotes().isEmpty());
         QCOMPARE(im->getLastNoteId(), QStringLiteral("-1"));
         QCOMPARE(im->getNoteSyncId("1"), QString());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::getAllOverlayTextsByPage\\(\\) Unable to exec query"));
         QVERIFY(im->getAllOverlayTextsByPage(12).isEmpty());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::updateTextOverlay\\(\\) Unable to update overlay text"));
-        QVERIFY(!im->updateTextOverlay("x", 1, 1, 1, "", "", "", ""));
-        // An existing file is used as it is: nothing is created again.
-        im->setIssue(kCode);
-        QCOMPARE(cell("SELECT count(*) FROM sqlite_master WHERE name = 'note'").toInt(), 0);
+        QCOMPARE(cell("SELECT count(*) FROM sqlite_master WHERE name = 'note'").toInt(), 1);
+        QCOMPARE(cell("SELECT count(*) FROM sqlite_master WHERE name = 'overlaytext'").toInt(), 1);
+        QVERIFY(im->insertPageNote("12", "t", "text", "s", 1));
+        QCOMPARE(count("note"), 1);
     }
 };
 

@@ -28,6 +28,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +83,14 @@ private:
     sighandler_t m_handler = SIG_DFL;
     bool m_set = false;
 };
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
 
 } // namespace
 
@@ -248,6 +258,71 @@ private slots:
         QVERIFY(stored);
         QVERIFY(archive->itemExists(w->notebookId()));
         QCOMPARE(listed.count(), 1);
+    }
+
+    // What a save writes is the user's alone, whatever the process umask:
+    // the stored folder 0700, its files 0600.
+    void savedNotebookIsOwnerOnly()
+    {
+        const mode_t old = ::umask(022);
+        page("editor.insertText(0, 'Privato')");
+        bool stored = false;
+        const QStringList boxes = save("Privato", &stored);
+        ::umask(old);
+        QCOMPARE(boxes, QStringList{kSaved});
+        QCOMPARE(modeOf(QDir::cleanPath(storedFolder())), 0700);
+        const QStringList files = QDir(storedFolder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains("index.html"));
+        for (const QString &name : files)
+            QVERIFY2(modeOf(storedFolder() + name) == 0600, qPrintable(name));
+    }
+
+    // A kill between the steps of a save leaves the notebook's folder aside:
+    // the next open restores it from the complete new copy, else from the
+    // previous folder, and removes unfinished copies.
+    void interruptedSaveIsRestored_data()
+    {
+        QTest::addColumn<bool>("target");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<int>("saving");  // 0 none, 1 unfinished, 2 complete
+        QTest::addColumn<QString>("expected");  // index.html afterwards; empty: no folder
+        QTest::newRow("old folder moved aside") << false << true << 0 << "old";
+        QTest::newRow("between the two renames") << false << true << 2 << "new";
+        QTest::newRow("first save before its rename") << false << false << 2 << "new";
+        QTest::newRow("unfinished copy of a stored one") << true << false << 1 << "old";
+        QTest::newRow("unfinished copy of a new one") << false << false << 1 << "";
+        QTest::newRow("previous left after the swap") << true << true << 0 << "old";
+    }
+
+    void interruptedSaveIsRestored()
+    {
+        QFETCH(bool, target);
+        QFETCH(bool, previous);
+        QFETCH(int, saving);
+        QFETCH(QString, expected);
+        const QString root = FileManager::getNotebooksFolder();
+        const QString id = QStringLiteral("killed-save");
+        for (const QString &name : {id, "." + id + ".previous", "." + id + ".saving"})
+            QDir(root + name).removeRecursively();
+        if (target)
+            QVERIFY(writeFile(root + id + "/index.html", "old"));
+        if (previous)
+            QVERIFY(writeFile(root + "." + id + ".previous/index.html", target ? "older" : "old"));
+        if (saving > 0)
+            QVERIFY(writeFile(root + "." + id + ".saving/index.html", "new"));
+        if (saving == 2)
+            QVERIFY(writeFile(root + "." + id + ".saving/" + FileManager::notebookCopyCompleteMarker(), "1"));
+
+        w->openNotebook(id, "Quaderno", "<p>testo</p>");
+        if (expected.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(root + id));
+        } else {
+            QCOMPARE(readAll(root + id + "/index.html"), expected.toUtf8());
+            QVERIFY(!QFileInfo::exists(root + id + "/" + FileManager::notebookCopyCompleteMarker()));
+        }
+        const QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id);
+        QCOMPARE(left, expected.isEmpty() ? QStringList() : QStringList{id});
+        QDir(root + id).removeRecursively();
     }
 
     void newNotebookStartsEmpty()

@@ -2,10 +2,12 @@
 
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
+#include "foundation/ziputils.h"
 #include "samplepublisher/cm_routes.h"
 #include "sync/serverdate.h"
 #include "sync/sync.h"
 #include "sync/syncaction.h"
+#include "sync/syncpopup.h"
 #include "sync/syncpostprocessor.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
@@ -14,12 +16,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // Synchronisation runs that meet faults (a refused, dropped or stalled
 // request, a content that cannot be stored or removed, contents of other
@@ -140,6 +145,27 @@ class TestSyncFaults : public QObject
         }
         QSqlDatabase::removeDatabase("faults_direct");
         return ok;
+    }
+
+    static int modeOf(const QString &path)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return -1;
+        return int(st.st_mode & 07777);
+    }
+
+    static void serveZip(const QString &syncId, int resType, const QByteArray &zip, uint updated)
+    {
+        CmResources::Resource r;
+        r.owner = user();
+        r.application = "ZEFIRA";
+        r.name = syncId.toStdString();
+        r.resourceType = resType;
+        r.mimeType = "application/zip";
+        r.data = zip.toStdString();
+        r.updated = r.created = updated;
+        CmResources::put(r);
     }
 
     static QVariantMap bookmarkRow(const QString &issue, const QString &syncId)
@@ -353,6 +379,185 @@ private slots:
         QCOMPARE(outcome, NotSynced);
         QVERIFY(!sync->isBusy());
         QCOMPARE(run(sync), Synced);
+    }
+
+    // The minute check that fires while the run the user asked for waits for
+    // its list does not cancel that run: it completes and receives.
+    void minuteCheckLeavesTheUserRunAlone()
+    {
+        serve("fo-minute", 100801, {{"issueCode", ISSUE}, {"referenceId", "41"}, {"title", "Dal server"}},
+              1750000000u);
+        Sync *sync = SyncFixture::freshSync();
+        SamplePublisher::Fault slow;
+        slow.delayMs = 800;
+        slow.times = 1;
+        TestSupport::publisher().setFault("/cm/resources/list", slow);
+        QSignalSpy synced(sync, &Sync::synced);
+        QSignalSpy notSynced(sync, &Sync::notSynced);
+        const int before = TestSupport::publisher().requestCount("/cm/resources/list");
+        sync->startSync();
+        QVERIFY(TestSupport::waitUntil(
+            [&] { return TestSupport::publisher().requestCount("/cm/resources/list") > before; }, 10000));
+        sync->checkSync();  // the minute timer
+        QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() || !notSynced.isEmpty(); }, 15000));
+        QVERIFY(TestSupport::waitUntil([&] { return !sync->isBusy(); }, 15000));
+        QCOMPARE(notSynced.size(), 0);
+        QCOMPARE(synced.size(), 1);
+        QVERIFY(!archive()->getSyncData("fo-minute").isEmpty());
+        QCOMPARE(bookmarkRow(ISSUE, "fo-minute").value("label").toString(), QStringLiteral("Dal server"));
+    }
+
+    // A failed run says so on the status panel, with the time of the next
+    // try; that try (the minute check) runs it again, and once it completes
+    // the panel no longer speaks of a failure.
+    void failedRunIsShownAndTriedAgain()
+    {
+        Sync *sync = SyncFixture::freshSync();
+        SamplePublisher::Fault f;
+        f.status = 500;
+        f.times = 1;
+        TestSupport::publisher().setFault("/cm/resources/list", f);
+        QCOMPARE(run(sync), NotSynced);
+        QVERIFY(Sync::lastRunFailed());
+        const QDateTime next = Sync::nextTryTime();
+        QVERIFY(next >= QDateTime::currentDateTime().addSecs(-1));
+        QVERIFY(next <= QDateTime::currentDateTime().addSecs(61));
+        {
+            SyncPopup popup;
+            popup.setNotSyncedStateWidget();
+            QVERIFY(!popup.failureLabel()->isHidden());
+            QCOMPARE(popup.failureLabel()->text(),
+                     QStringLiteral("The last synchronisation failed. It will be tried again at %1.")
+                         .arg(next.toString("HH:mm")));
+        }
+
+        serve("fo-retry", 100801, {{"issueCode", ISSUE}, {"referenceId", "42"}, {"title", "Riprovato"}}, 1750000000u);
+        QSignalSpy synced(sync, &Sync::synced);
+        sync->checkSync();  // the minute timer
+        QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); }, 15000));
+        QVERIFY(!archive()->getSyncData("fo-retry").isEmpty());
+        QVERIFY(!Sync::lastRunFailed());
+        SyncPopup popup;
+        popup.setNotSyncedStateWidget();
+        QVERIFY(popup.failureLabel()->isHidden());
+    }
+
+    // A list answer beyond the edition's size limit is not read on: the run
+    // fails. Within the limit the same answer is read.
+    void answerBeyondTheLimitFailsTheRun_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("beyond") << 4000 << int(NotSynced);
+        QTest::newRow("within") << 400000 << int(Synced);
+    }
+
+    void answerBeyondTheLimitFailsTheRun()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, outcome);
+        TestSupport::loadTestEdition(QJsonObject{{"ANSWER_MAX_BYTES", limit}});
+        Sync *sync = SyncFixture::freshSync();
+        SamplePublisher::Fault big;
+        big.status = 200;
+        big.contentType = "application/json";
+        big.body = "{\"Result\":\"OK\",\"Metadatas\":[],\"Padding\":\"" + std::string(200000, 'x') + "\"}";
+        TestSupport::publisher().setFault("/cm/resources/list", big);
+        const Outcome got = run(sync);
+        TestSupport::publisher().clearFaults();
+        TestSupport::loadTestEdition();
+        QCOMPARE(int(got), outcome);
+        QCOMPARE(run(sync), Synced);
+    }
+
+    // One resource that can never be stored (a broken package) fails one
+    // run, which says so; it stays pending and is not fetched again while
+    // the server has the same copy, and the other resources complete.
+    void unstorableResourceStaysPending()
+    {
+        serveZip("fo-broken", 100805, QByteArray("this is not a zip package"), 1750000000u);
+        serve("fo-fine", 100801, {{"issueCode", ISSUE}, {"referenceId", "43"}, {"title", "Buono"}}, 1750000000u);
+        Sync *sync = SyncFixture::freshSync();
+        QCOMPARE(run(sync), NotSynced);
+        QVERIFY(!archive()->getSyncData("fo-fine").isEmpty());
+        QVERIFY(archive()->getSyncData("fo-broken").isEmpty());
+        const int fetched = requestsWith("GET", "/ZEFIRA/fo-broken");
+        QVERIFY(fetched >= 1);
+
+        QCOMPARE(run(sync), Synced);
+        QCOMPARE(run(sync), Synced);
+        QCOMPARE(requestsWith("GET", "/ZEFIRA/fo-broken"), fetched);
+        QVERIFY(archive()->getSyncData("fo-broken").isEmpty());
+
+        // A newer copy on the server is fetched again.
+        serveZip("fo-broken", 100805, QByteArray("still not a zip"), 1760000000u);
+        QCOMPARE(run(sync), NotSynced);
+        QVERIFY(requestsWith("GET", "/ZEFIRA/fo-broken") > fetched);
+    }
+
+    // A disk that fills up while a received notebook is extracted: nothing
+    // of it is stored (no notebook missing a file, no archive row) and the
+    // resource is not reported as stored.
+    void fullDiskWhileReceivingANotebook()
+    {
+        SyncPostprocessor post;
+        const QString id = QStringLiteral("fo-full");
+        const QString folder = FileManager::getNotebooksFolder() + id + "/";
+        QDir(folder).removeRecursively();
+        QByteArray picture(200000, '\0');
+        for (int i = 0; i < picture.size(); ++i)
+            picture[i] = char((i * 7919) % 251);
+        const QByteArray bytes = package({{"descriptor.json", R"({"id":"fo-full","path":"SC_fo-full","title":"X"})"},
+                                          {"SC_fo-full/index.html", "<html>nuovo</html>"},
+                                          {"SC_fo-full/photo.png", picture}});
+        QVERIFY(!bytes.isEmpty());
+        auto action = receiving(id, 100806);
+        AppZip::JlCompress::setDiskRoomForTests(1000);
+        const bool stored = post.storeResource(action.get(), bytes);
+        AppZip::JlCompress::setDiskRoomForTests(-1);
+        QVERIFY(!stored);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(archive()->getSyncData(id).isEmpty());
+
+        // With room again the same package is stored whole.
+        auto again = receiving(id, 100806);
+        QVERIFY(post.storeResource(again.get(), bytes));
+        QCOMPARE(readAll(folder + "photo.png"), picture);
+        QDir(folder).removeRecursively();
+    }
+
+    // What a run writes is the user's alone, whatever the process umask: a
+    // received notebook's folder 0700 and its files 0600, a received
+    // attachment 0600.
+    void receivedFilesAreOwnerOnly()
+    {
+        const mode_t old = ::umask(022);
+        SyncPostprocessor post;
+        const QString id = QStringLiteral("fo-modes");
+        const QString folder = FileManager::getNotebooksFolder() + id + "/";
+        QDir(folder).removeRecursively();
+        auto action = receiving(id, 100806);
+        const bool notebook = post.storeResource(
+            action.get(), package({{"descriptor.json", R"({"id":"fo-modes","path":"SC_fo-modes","title":"X"})"},
+                                   {"SC_fo-modes/index.html", "<html>mio</html>"}}));
+        const QString image = FileManager::getScreenCapturesFolder(ISSUE) + "SC_fo-modes.png";
+        QFile::remove(image);
+        auto capture = receiving("fo-modes-sc", 100805);
+        const bool shot = post.storeResource(
+            capture.get(), package({{"descriptor.json", QJsonDocument::fromVariant(QVariantMap{
+                                                            {"issueCode", ISSUE}, {"files", QStringList{"SC_fo-modes.png"}}})
+                                                            .toJson()},
+                                    {"SC_fo-modes.png", "PNG PIXELS"}}));
+        ::umask(old);
+        QVERIFY(notebook);
+        QCOMPARE(modeOf(QDir::cleanPath(folder)), 0700);
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains("index.html"));
+        for (const QString &name : files)
+            QVERIFY2(modeOf(folder + name) == 0600, qPrintable(name));
+        QVERIFY(shot);
+        QCOMPARE(modeOf(image), 0600);
+        QDir(folder).removeRecursively();
     }
 
     // A received notebook replaces the local one only once its new copy is

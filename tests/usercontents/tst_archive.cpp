@@ -244,6 +244,34 @@ private slots:
         QCOMPARE(ar->getAllSyncIds(), QStringList{"alice-item"});
     }
 
+    // The whole archive read in one query gives each row as getSyncData does.
+    void allSyncDataMatchesEachRow()
+    {
+        QVERIFY(ar->insertItem("a1", "ISS", 10, SYNC_RES_TYPE_NOTE, "http://x/a1", "", 3));
+        QVERIFY(ar->insertItem("b2", "ISS2", 20, SYNC_RES_TYPE_SCREENSHOT, "", "teacher-7", 0));
+        QVERIFY(ar->setItemRemoved("b2"));
+        const QHash<QString, QVariantMap> all = ar->getAllSyncData();
+        QCOMPARE(all.size(), 2);
+        for (const QString &id : {QStringLiteral("a1"), QStringLiteral("b2")})
+            QCOMPARE(all.value(id), ar->getSyncData(id));
+    }
+
+    // A kill right after the archive file was made leaves it empty: the
+    // next open makes its table, and archiving works again.
+    void emptyArchiveRepairedOnOpen()
+    {
+        ArchiveDbManager::destroy();
+        {
+            QFile empty(archivePath("alice"));
+            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        QCOMPARE(QFileInfo(archivePath("alice")).size(), 0);
+        ar = ArchiveDbManager::getInstance();
+        QVERIFY(ar->insertItem("s", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
+        QVERIFY(ar->itemExists("s"));
+        QCOMPARE(archiveRows("alice", "SELECT sync_id FROM contents"), (QList<QVariantList>{{"s"}}));
+    }
+
     void damagedArchive()
     {
         ArchiveDbManager::destroy();

@@ -49,6 +49,26 @@ private slots:
         QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1));  // no second warning
     }
 
+    // A file that a kill left empty, right after it was made, is not taken
+    // as ready: its tables and indexes are made when it is opened.
+    void emptyFileRepairedOnOpen()
+    {
+        {
+            QFile empty(dbPath());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        ContentsManager writer(code);
+        QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1));
+        QStringList tables;
+        for (const QVariantList &r : rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
+                                          "ORDER BY rowid"))
+            tables << r.at(0).toString() + ";";
+        QCOMPARE(tables, IssueManager::localTableStatements());
+        QCOMPARE(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").at(0).at(0).toInt(),
+                 IssueManager::localIndexStatements().size());
+        QCOMPARE(rows("SELECT count(*) FROM note").at(0).at(0).toInt(), 1);
+    }
+
     void missingFolderOrBadCodeCreatesNothing_data()
     {
         QTest::addColumn<QString>("issue");
