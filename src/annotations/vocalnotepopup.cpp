@@ -160,21 +160,21 @@ QWidget *VocalNotePopup::buildStartPage()
 
     auto *mic = row();
     mic->addStretch();
-    auto *micLabel = new QLabel(tr2("Microphone") + QStringLiteral(" : "));
+    auto *micLabel = new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Microphone")) + QStringLiteral(" : "));
     mic->addWidget(micLabel, 0, Qt::AlignRight);
     mic->addSpacing(5);
     microphoneList = new QComboBox();
     mic->addWidget(microphoneList, 0, Qt::AlignCenter);
     mic->addSpacing(5);
-    QPushButton *testButton = makeButton("Microphone test");
+    QPushButton *testButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Microphone test"));
     mic->addWidget(testButton, 0, Qt::AlignLeft);
     mic->addStretch();
     layout->addLayout(mic);
     layout->addStretch();
 
     auto *buttons = row();
-    QPushButton *close = makeButton("Close");
-    recordButton = makeButton("Record");
+    QPushButton *close = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Close"));
+    recordButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Record"));
     buttons->addWidget(close, 0, Qt::AlignCenter);
     buttons->addWidget(recordButton, 0, Qt::AlignCenter);
     layout->addLayout(buttons);
@@ -182,7 +182,7 @@ QWidget *VocalNotePopup::buildStartPage()
 
     const QStringList inputs = recorder->audioInputs();
     if (inputs.isEmpty()) {
-        microphoneList->addItem(tr2("No microphone found"));
+        microphoneList->addItem(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "No microphone found")));
         recordButton->setEnabled(false);
     } else {
         microphoneList->addItems(inputs);
@@ -201,7 +201,7 @@ QWidget *VocalNotePopup::buildRecordingPage()
     layout->addStretch();
     layout->addWidget(iconLabel());
     layout->addStretch();
-    layout->addWidget(new QLabel(tr2("Recording ...")));
+    layout->addWidget(new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Recording ..."))));
     layout->addStretch();
     auto *progress = row();
     progress->addStretch();
@@ -220,8 +220,8 @@ QWidget *VocalNotePopup::buildRecordingPage()
     layout->addLayout(progress);
     layout->addStretch();
     auto *buttons = row();
-    QPushButton *cancel = makeButton("Cancel");
-    QPushButton *stop = makeButton("Stop");
+    QPushButton *cancel = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Cancel"));
+    QPushButton *stop = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Stop"));
     buttons->addWidget(cancel);
     buttons->addWidget(stop);
     layout->addLayout(buttons);
@@ -259,12 +259,12 @@ QWidget *VocalNotePopup::buildReviewPage()
     layout->addLayout(playRow);
     layout->addStretch();
     auto *buttons = row();
-    cancelButton = makeButton("Cancel");
-    positionButton = makeButton("Position");
-    saveButton = makeButton("Save");
-    repeatButton = makeButton("Repeat recording");
-    closeButton = makeButton("Close");
-    deleteButton = makeButton("Delete note");
+    cancelButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Cancel"));
+    positionButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Position"));
+    saveButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Save"));
+    repeatButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Repeat recording"));
+    closeButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Close"));
+    deleteButton = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Delete note"));
     for (QPushButton *b : {cancelButton, positionButton, saveButton, repeatButton, closeButton, deleteButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);
@@ -289,11 +289,11 @@ QWidget *VocalNotePopup::buildTestPage()
     layout->addStretch();
     layout->addWidget(iconLabel());
     layout->addStretch();
-    layout->addWidget(new QLabel(tr2("Speak near to the microphone and check variations on volume bar")));
+    layout->addWidget(new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Speak near to the microphone and check variations on volume bar"))));
     layout->addStretch();
     auto *volume = row();
     volume->addStretch();
-    volume->addWidget(new QLabel(tr2("Volume")), 0, Qt::AlignRight);
+    volume->addWidget(new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Volume"))), 0, Qt::AlignRight);
     volume->addSpacing(5);
     volumeProgressBar = new QProgressBar();
     volumeProgressBar->setFixedWidth(250);
@@ -304,7 +304,7 @@ QWidget *VocalNotePopup::buildTestPage()
     volume->addStretch();
     layout->addLayout(volume);
     layout->addStretch();
-    QPushButton *done = makeButton("Test finished");
+    QPushButton *done = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Test finished"));
     layout->addWidget(done);
     page->setLayout(layout);
     connect(done, &QPushButton::clicked, this, &VocalNotePopup::testMicrophoneFinished);
@@ -357,7 +357,7 @@ void VocalNotePopup::showStartPage()
 
 void VocalNotePopup::showReviewPage()
 {
-    durationLabel->setText(tr2("Note duration") + QStringLiteral(" :  ") + formatTime(duration));
+    durationLabel->setText(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Note duration")) + QStringLiteral(" :  ") + formatTime(duration));
     playingBar->setValue(0);
     setCurrentWidget(reviewPage);
 }

@@ -139,7 +139,7 @@ void EPubInfo::buildActionPages()
 {
     m_download_page = new QWidget;
     QVBoxLayout *download = tightColumn();
-    auto *downloadButton = fixedButton(QStringLiteral("Download"));
+    auto *downloadButton = fixedButton(tr("Download"));
     connect(downloadButton, &QPushButton::clicked, this, &EPubInfo::downloadButtonClicked);
     download->addWidget(downloadButton, 1, Qt::AlignHCenter);
     m_download_page->setLayout(download);
@@ -151,7 +151,7 @@ void EPubInfo::buildActionPages()
     m_progress_bar->setTextVisible(false);
     m_status_label = new QLabel;
     m_status_label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_cancel_button = fixedButton(QStringLiteral("Cancel"));
+    m_cancel_button = fixedButton(tr("Cancel"));
     m_cancel_button->setEnabled(true);
     connect(m_cancel_button, &QPushButton::clicked, this, &EPubInfo::cancelDownloadButtonClicked);
     progress->addWidget(m_progress_bar, 1, Qt::AlignHCenter);
@@ -161,9 +161,9 @@ void EPubInfo::buildActionPages()
 
     m_read_page = new QWidget;
     QVBoxLayout *read = tightColumn();
-    auto *readButton = fixedButton(QStringLiteral("Read"));
+    auto *readButton = fixedButton(tr("Read"));
     connect(readButton, &QPushButton::clicked, this, &EPubInfo::readButtonClicked);
-    auto *deleteButton = fixedButton(QStringLiteral("Cancel"));
+    auto *deleteButton = fixedButton(tr("Cancel", "removes the downloaded book"));
     connect(deleteButton, &QPushButton::clicked, this, &EPubInfo::deleteButtonClicked);
     read->addWidget(readButton, 1, Qt::AlignHCenter);
     read->addWidget(deleteButton, 1, Qt::AlignHCenter);
@@ -217,13 +217,13 @@ void EPubInfo::setState(const QString &id, State state)
         break;
     case Queued:
         m_action_pages->setCurrentWidget(m_progress_page);
-        m_status_label->setText(QStringLiteral("Waiting"));
+        m_status_label->setText(tr("Waiting"));
         m_cancel_button->setEnabled(true);
         setProgressBarIndeterminate(id);
         break;
     case Downloading:
         m_action_pages->setCurrentWidget(m_progress_page);
-        m_status_label->setText(QStringLiteral("Downloading..."));
+        m_status_label->setText(tr("Downloading..."));
         m_cancel_button->setEnabled(true);
         break;
     case Extracting:

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QLockFile>
+#include <QLibraryInfo>
+#include <QList>
 #include <QTranslator>
 #include <QVector>
 #include <QtDebug>
@@ -97,15 +99,35 @@ void installStartupSeams()
     });
 }
 
-int runPass()
+QList<QTranslator *> installTranslations(const QString &programFolder)
 {
+    QList<QTranslator *> installed;
+    // Qt's own catalogue (qt_it names the base, multimedia and script ones)
+    // first, so that the program's texts take precedence where both speak.
+    auto *qt = new QTranslator(nullptr);
+    const QString qtFile = QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_it.qm");
+    if (qt->load(qtFile) && QCoreApplication::installTranslator(qt)) {
+        installed.append(qt);
+    } else {
+        delete qt;
+        qWarning().noquote() << "Qt's Italian translation not found at" << qtFile
+                             << "- standard buttons and dialogs stay in English";
+    }
+
     auto *translator = new QTranslator(nullptr);
-    const bool loaded = translator->load(QCoreApplication::applicationDirPath() + QStringLiteral("/calvise_it.qm"),
-                                         QString(), QString(), QString());
-    const bool installed = QCoreApplication::installTranslator(translator);
+    const bool loaded = translator->load(programFolder + QStringLiteral("/calvise_it.qm"), QString(), QString(),
+                                         QString());
+    const bool done = QCoreApplication::installTranslator(translator);
     qWarning().noquote() << QStringLiteral("Loaded succesfully?%1! Installed succesfully?%2!")
                                 .arg(loaded ? QStringLiteral("true") : QStringLiteral("false"),
-                                     installed ? QStringLiteral("true") : QStringLiteral("false"));
+                                     done ? QStringLiteral("true") : QStringLiteral("false"));
+    installed.append(translator);
+    return installed;
+}
+
+int runPass()
+{
+    const QList<QTranslator *> translators = installTranslations(QCoreApplication::applicationDirPath());
 
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
@@ -125,7 +147,10 @@ int runPass()
 
     delete controller;
     delete window;
-    delete translator;
+    for (QTranslator *t : translators) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
     return result;
 }
 

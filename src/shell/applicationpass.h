@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QList>
+#include <QString>
+
+class QTranslator;
 
 // One pass of the application and what lies between passes.
 //
@@ -31,6 +35,14 @@ bool claimDataFolder();
 void releaseDataFolder();
 // The lock file of the data folder.
 QString dataFolderLockPath();
+// Installs Qt's own Italian (qt_it.qm of the Qt installation: standard
+// buttons, file dialogs, context menus) and the program's Italian
+// (calvise_it.qm in programFolder, which the build compiles beside the
+// executable) on the application, logs the load and install results of the
+// latter, and returns the translators (the program's last). A missing file is
+// only logged: its texts stay in their English source form. The caller
+// removes and deletes them.
+QList<QTranslator *> installTranslations(const QString &programFolder);
 
 // Runs one pass on the QApplication in place and returns its exit code.
 int runPass();

@@ -2,7 +2,8 @@
 // controller against the sample publisher and the sample books: the first
 // start and the login, the dashboard and the downloads, the reader, the
 // contents made on the pages and in an article, and the archive that lists
-// them. Each step checks what the screen and the stored files show and
+// them, in Italian as the users see it (the pictures of docs/screenshots).
+// Each step checks what the screen and the stored files show and
 // leaves the program where the next step starts.
 
 #include "walksupport.h"
@@ -52,6 +53,8 @@ private slots:
         // The first start: no data folder at all.
         QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
         QVERIFY(!QFileInfo::exists(QDir::homePath() + QStringLiteral("/DURONA")));
+        day.italian = new TestSupport::Italian;
+        QVERIFY2(day.italian->loaded(), "no calvise_it.qm in the build's bin folder");
         day.boxes = new MessageBox::Recorder;
         day.window = new AppMainWindow;
         day.controller = new MasterController;
@@ -66,6 +69,7 @@ private slots:
         delete day.controller;
         delete day.window;
         delete day.boxes;
+        delete day.italian;
         ApplicationShell::resetProcessSingletons();
         TestSupport::resetPublisher();
     }

@@ -143,7 +143,7 @@ void walkArticle(WalkDay &day)
     NotePopup *editor = article->textNotePopup();
     QVERIFY(editor && editor->isVisible());
     QTest::keyClicks(editor->findChild<QTextEdit *>(), QStringLiteral("Da ripetere a voce"));
-    QTest::mouseClick(buttonWithText(editor, QStringLiteral("Save note")), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(editor, QCoreApplication::translate("NotePopup", "Save note")), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
     const ListMapModel notes = im->getTextNotesByArticle(day.articleId);
     QCOMPARE(notes.size(), 1);

@@ -78,7 +78,7 @@ QString writeNote(WalkDay &day, PagePosition side, const QString &type, const QS
     if (!field)
         return QStringLiteral("no text field");
     QTest::keyClicks(field, text);
-    QPushButton *place = buttonWithText(editor, QStringLiteral("Place on the page"));
+    QPushButton *place = buttonWithText(editor, QCoreApplication::translate("NotePopup", "Place on the page"));
     if (!place || !place->isVisible())
         return QStringLiteral("no place button");
     QTest::mouseClick(place, Qt::LeftButton);
@@ -165,7 +165,7 @@ void walkPageContents(WalkDay &day)
     BookmarkPopup *bookmark = popupOf<BookmarkPopup>(day);
     QVERIFY(bookmark);
     QTest::keyClicks(bookmark->findChild<QTextEdit *>(), QStringLiteral("Da studiare"));
-    QTest::mouseClick(buttonWithText(bookmark, QStringLiteral("Save Boookmark")), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(bookmark, QStringLiteral("Salva segnalibro")), Qt::LeftButton);
     QVERIFY(!bookmark->isVisible());
     QVERIFY(issue()->countPageBookmarks(rightId));
     QVERIFY(archive->itemExists(issue()->getPageBookmarkSyncId(rightId)));
@@ -211,7 +211,7 @@ void walkPageContents(WalkDay &day)
     ScreenCapturePopup *namer = popupOf<ScreenCapturePopup>(day);
     QVERIFY(namer);
     QTest::keyClicks(namer->findChild<QLineEdit *>(), QStringLiteral("Schema"));
-    QTest::mouseClick(buttonWithText(namer, QStringLiteral("Save")), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(namer, QCoreApplication::translate("ScreenCapturePopup", "Save")), Qt::LeftButton);
     QVERIFY(!namer->isVisible());
     const QStringList captures =
         QDir(FileManager::getScreenCapturesFolder(day.book)).entryList({QStringLiteral("SC_*.jpg")}, QDir::Files);
@@ -241,7 +241,7 @@ void walkSearchAndAreas(WalkDay &day)
     QVERIFY(!word.isEmpty());
     QLineEdit *search = nullptr;
     for (QLineEdit *e : bar->findChildren<QLineEdit *>())
-        if (e->placeholderText().startsWith(QStringLiteral("Search")))
+        if (e->placeholderText() == QStringLiteral("Cerca..."))  // the tool bar's field, in Italian
             search = e;
     QVERIFY(search);
     QTest::keyClicks(search, word);

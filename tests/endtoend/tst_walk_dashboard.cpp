@@ -22,6 +22,7 @@
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/dashboard/mainbar.h"
+#include "shell/dashboard/userspace.h"
 #include "shell/mastercontroller.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
@@ -106,6 +107,15 @@ void walkFirstStartAndLogin(WalkDay &day)
     QCOMPARE(popup->currentPage(), int(LoginPopup::InsertPage));
     const QImage loginShot = takeShot(popup, QStringLiteral("login.png"));
     QVERIFY(coloursIn(loginShot, loginShot.rect()) > 4);
+    // It speaks Italian: the walk runs with the program's translation.
+    QVERIFY(buttonWithText(popup, QStringLiteral("Accedi"), true));
+    QVERIFY(buttonWithText(popup, QStringLiteral("Esci"), true));
+    QStringList links;
+    for (QLabel *label : popup->findChildren<QLabel *>())
+        if (label->isVisibleTo(popup))
+            links << label->text();
+    QVERIFY2(links.join(' ').contains(QStringLiteral("Registrati")), qPrintable(links.join(' ')));
+    QVERIFY(loginField(popup, QStringLiteral("Nome utente")));
     // The fields stand where the popup draws them, on a lighter ground.
     for (QLineEdit *e : {loginField(popup, QStringLiteral("Username")), loginField(popup, QStringLiteral("Password"))}) {
         QVERIFY(e && e->isVisible());
@@ -116,10 +126,12 @@ void walkFirstStartAndLogin(WalkDay &day)
     // A wrong password: the login service's answer, as the popup shows it.
     QVERIFY(tryLogin(popup, QString::fromUtf8(DemoData::STUDENT.username), QStringLiteral("wrong-password")));
     QVERIFY(TestSupport::waitUntil([&] { return popup->currentPage() == LoginPopup::ErrorPage; }, 15000));
-    QCOMPARE(popup->errorText(), QString::fromLatin1(DemoData::ACCESS_DENIED));
+    const QString denied = QCoreApplication::translate("LoginPopup", DemoData::ACCESS_DENIED);
+    QCOMPARE(denied, QStringLiteral("Accesso negato"));
+    QCOMPARE(popup->errorText(), denied);
     bool shown = false;
     for (QLabel *label : popup->findChildren<QLabel *>())
-        shown = shown || (label->isVisible() && label->text().contains(QString::fromLatin1(DemoData::ACCESS_DENIED)));
+        shown = shown || (label->isVisible() && label->text().contains(denied));
     QVERIFY2(shown, "the refusal is not on the screen");
     QVERIFY(!day.controller->threadsStarted());
 
@@ -163,6 +175,8 @@ void walkFirstStartAndLogin(WalkDay &day)
     const QImage dashShot = takeShot(day.window, QStringLiteral("dashboard.png"));
     const QRect coverRect(first->thumbnailLabel()->mapTo(day.window, QPoint(0, 0)), first->thumbnailLabel()->size());
     QVERIFY2(coloursIn(dashShot, coverRect) > 6, "the cover is not drawn on the dashboard");
+    QCOMPARE(w->mainBar()->userSpace()->greetingLabel()->text(), QStringLiteral("Ciao"));
+    QCOMPARE(first->downloadButton()->text(), QStringLiteral("Scarica"));
 }
 
 void walkDownloads(WalkDay &day)

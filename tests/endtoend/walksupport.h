@@ -6,6 +6,7 @@
 // top-level windows a step opens.
 
 #include "accounts/loginpopup.h"
+#include "testsupport/italian.h"
 #include "testsupport/loginsteps.h"
 #include "testsupport/pixelcheck.h"
 
@@ -109,6 +110,7 @@ struct WalkDay {
     AppMainWindow *window = nullptr;
     MasterController *controller = nullptr;
     MessageBox::Recorder *boxes = nullptr;
+    TestSupport::Italian *italian = nullptr;  // the program's and Qt's Italian, installed first
     QString book;          // the book read (installed in the downloads step)
     QString articleId;     // the article opened
     // Sync ids of the contents made, by the archive's kinds: "text",

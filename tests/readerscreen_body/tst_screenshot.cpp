@@ -2,7 +2,8 @@
 // one page between the lateral bars, a spread of two pages, a page zoomed in,
 // the index popup open on the book's general index and the preview grid open
 // with its thumbnails. With APP_SCREENSHOT_DIR set each picture is written
-// there (docs/screenshots/ keeps them for the documentation).
+// there (docs/screenshots/ keeps them for the documentation), in Italian as
+// the users see the screen.
 
 #include "bodyfixture.h"
 
@@ -15,6 +16,7 @@
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
+#include "testsupport/italian.h"
 #include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -26,6 +28,8 @@
 #include <QSet>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+#include <memory>
 
 using namespace BodyFixture;
 
@@ -118,8 +122,16 @@ void showSinglePage(ReaderMainWidget *screen, int position, int zoom, const QPix
 class TestReaderScreenshot : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<TestSupport::Italian> italian;
+
 private slots:
-    void initTestCase() { QVERIFY(!openSampleBook().isEmpty()); }
+    void initTestCase()
+    {
+        italian = std::make_unique<TestSupport::Italian>();
+        QVERIFY2(italian->loaded(), "no calvise_it.qm in the build's bin folder");
+        QVERIFY(!openSampleBook().isEmpty());
+    }
+    void cleanupTestCase() { italian.reset(); }
 
     void singlePage()
     {

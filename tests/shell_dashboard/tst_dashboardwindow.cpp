@@ -14,6 +14,7 @@
 #include "shell/update/checksoftwareupdatespopup.h"
 #include "sync/sync.h"
 #include "sync/syncpopup.h"
+#include "testsupport/italian.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 
@@ -362,10 +363,12 @@ private slots:
         QTRY_VERIFY(gone.isNull());
     }
 
-    // The whole screen with the sample catalogue; saved as a picture when
-    // APP_SCREENSHOT_DIR names a folder.
+    // The whole screen with the sample catalogue, in Italian; saved as a
+    // picture when APP_SCREENSHOT_DIR names a folder.
     void screenshot()
     {
+        TestSupport::Italian italian;
+        QVERIFY2(italian.loaded(), "no calvise_it.qm in the build's bin folder");
         QVERIFY(DashFixture::install(QStringLiteral("DURN0001")));
         DashboardMainWidget w;
         w.resize(1280, 800);

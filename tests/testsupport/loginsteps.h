@@ -5,6 +5,7 @@
 
 #include "accounts/loginpopup.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -13,10 +14,13 @@
 
 namespace TestSupport {
 
+// The placeholder is the English source text or its translation, so the
+// lookups hold with and without the Italian installed.
 inline QLineEdit *loginField(LoginPopup *popup, const QString &placeholder)
 {
+    const QString shown = QCoreApplication::translate("LoginPopup", placeholder.toUtf8().constData());
     for (QLineEdit *e : popup->findChildren<QLineEdit *>())
-        if (e->placeholderText() == placeholder)
+        if (e->placeholderText() == shown)
             return e;
     return nullptr;
 }
@@ -37,7 +41,7 @@ inline bool tryLogin(LoginPopup *popup, const QString &username, const QString &
 {
     QLineEdit *user = loginField(popup, QStringLiteral("Username"));
     QLineEdit *pass = loginField(popup, QStringLiteral("Password"));
-    QPushButton *login = buttonWithText(popup, QStringLiteral("Login"));
+    QPushButton *login = buttonWithText(popup, QCoreApplication::translate("LoginPopup", "Login"));
     if (!user || !pass || !login)
         return false;
     user->setText(username);

@@ -15,7 +15,7 @@ void NotesIndex::loadNotes(const QList<QVariantMap> &notes)
     for (const QVariantMap &note : notes) {
         const QString type = note.value(QStringLiteral("type")).toString();
         const QString text = (type == QLatin1String("vocal") || type == QLatin1String("audio"))
-            ? QStringLiteral("Vocal note")
+            ? tr("Vocal note")
             : note.value(QStringLiteral("note_text")).toString();
         const QString location = note.value(QStringLiteral("location")).toString();
         QString kind, pageText, id;

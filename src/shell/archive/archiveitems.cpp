@@ -38,7 +38,10 @@ std::unique_ptr<Synchronizable> clone(const Synchronizable *item)
 
 QString shortDate(qint64 seconds)
 {
-    return QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
+    // The users are Italian: the date reads the Italian way whatever the
+    // machine's locale (e.g. 27/12/26 00:33).
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(QDateTime::fromSecsSinceEpoch(seconds),
+                                                              QLocale::ShortFormat);
 }
 
 } // namespace ArchiveItems

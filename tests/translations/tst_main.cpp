@@ -1,0 +1,3 @@
+#include "testsupport/testsupport.h"
+
+APP_TEST_MAIN()
