@@ -55,6 +55,13 @@
     </message>
 </context>
 <context>
+    <name>AudioWidget</name>
+    <message>
+        <source>No sound</source>
+        <translation>Senza audio</translation>
+    </message>
+</context>
+<context>
     <name>BookThumb</name>
     <message>
         <source>Download</source>
@@ -152,6 +159,10 @@
     <message>
         <source>Non è stato possibile scaricare l&apos;ePub. Riprova più tardi.</source>
         <translation>Non è stato possibile scaricare l&apos;ePub. Riprova più tardi.</translation>
+    </message>
+    <message>
+        <source>Non è stato possibile scaricare il libro. Riprova più tardi.</source>
+        <translation>Non è stato possibile scaricare il libro. Riprova più tardi.</translation>
     </message>
 </context>
 <context>
@@ -301,6 +312,17 @@
     </message>
 </context>
 <context>
+    <name>LinkGuard</name>
+    <message>
+        <source>This link cannot be opened</source>
+        <translation>Impossibile aprire il collegamento</translation>
+    </message>
+    <message>
+        <source>Only web addresses can be opened outside the program.</source>
+        <translation>Fuori dal programma si possono aprire solo indirizzi web.</translation>
+    </message>
+</context>
+<context>
     <name>LoginPopup</name>
     <message>
         <source>Username</source>
@@ -351,6 +373,10 @@
     <message>
         <source>Max number of devices reached</source>
         <translation>Hai raggiunto il numero massimo di dispositivi</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Password errata</translation>
     </message>
 </context>
 <context>
@@ -564,6 +590,14 @@
         <source>Do you want to log out before quit?</source>
         <translation>Vuoi uscire dal tuo account prima di chiudere?</translation>
     </message>
+    <message>
+        <source>The program is already running</source>
+        <translation>Il programma è già in esecuzione</translation>
+    </message>
+    <message>
+        <source>Another window of the program is open on this computer. Close it before starting the program again.</source>
+        <translation>Un'altra finestra del programma è già aperta su questo computer. Chiudila prima di avviare di nuovo il programma.</translation>
+    </message>
 </context>
 <context>
     <name>QStackedWidget</name>
@@ -689,6 +723,53 @@
         <source>Choose what to do with this test</source>
         <translation>Scegli cosa fare con questa verifica</translation>
     </message>
+    <message>
+        <source>The attachment could not be copied</source>
+        <translation>Impossibile copiare l'allegato</translation>
+    </message>
+    <message>
+        <source>The book holds no file for this attachment.</source>
+        <translation>Il libro non contiene alcun file per questo allegato.</translation>
+    </message>
+    <message>
+        <source>A file with this name already exists</source>
+        <translation>Esiste già un file con questo nome</translation>
+    </message>
+    <message>
+        <source>Replace &quot;%1&quot; in the chosen folder?</source>
+        <translation>Sostituire &quot;%1&quot; nella cartella scelta?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; of the chosen folder could not be replaced.</source>
+        <translation>Non è stato possibile sostituire il file &quot;%1&quot; nella cartella scelta.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be written in the chosen folder.</source>
+        <translation>Non è stato possibile scrivere &quot;%1&quot; nella cartella scelta.</translation>
+    </message>
+    <message>
+        <source>Screen capture not saved</source>
+        <translation>Cattura dello schermo non salvata</translation>
+    </message>
+    <message>
+        <source>The screen capture could not be written.</source>
+        <translation>Non è stato possibile salvare la cattura dello schermo.</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMainWidget</name>
+    <message>
+        <source>Screen capture not saved</source>
+        <translation>Cattura dello schermo non salvata</translation>
+    </message>
+    <message>
+        <source>The screen capture could not be written.</source>
+        <translation>Non è stato possibile salvare la cattura dello schermo.</translation>
+    </message>
 </context>
 <context>
     <name>ReaderToolBar</name>
@@ -750,6 +831,13 @@
     </message>
 </context>
 <context>
+    <name>SoundOutput</name>
+    <message>
+        <source>This computer cannot play sound (no sound server is running): videos, audio and spoken reading go on without sound.</source>
+        <translation>Questo computer non può riprodurre suoni (nessun server audio è attivo): video, audio e lettura vocale proseguono senza sonoro.</translation>
+    </message>
+</context>
+<context>
     <name>SplashController</name>
     <message>
         <source>Downloading catalog...</source>
@@ -795,6 +883,13 @@ Per usare il catalogo di produzione premi &quot;Continua&quot;.</translation>
     <message>
         <source>Continue</source>
         <translation>Continua</translation>
+    </message>
+</context>
+<context>
+    <name>SyncPopup</name>
+    <message>
+        <source>The last synchronisation failed. It will be tried again at %1.</source>
+        <translation>L'ultima sincronizzazione non è riuscita. Verrà ritentata alle %1.</translation>
     </message>
 </context>
 <context>
@@ -845,6 +940,17 @@ Per usare il catalogo di produzione premi &quot;Continua&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>UserContents</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Salvataggio non riuscito</translation>
+    </message>
+    <message>
+        <source>What you made could not be saved. Please try again.</source>
+        <translation>Quello che hai creato non è stato salvato. Riprova.</translation>
+    </message>
+</context>
+<context>
     <name>VideoWidget</name>
     <message>
         <source>The video file is missing.</source>
@@ -884,6 +990,10 @@ Per usare il catalogo di produzione premi &quot;Continua&quot;.</translation>
     <message>
         <source>Inserisci i termini di ricerca e premi INVIO</source>
         <translation>Inserisci i termini di ricerca e premi INVIO</translation>
+    </message>
+    <message>
+        <source>The search failed. Check the connection and try again.</source>
+        <translation>La ricerca non è riuscita. Controlla la connessione e riprova.</translation>
     </message>
 </context>
 </TS>
