@@ -203,7 +203,9 @@ private slots:
         QSignalSpy deleted(&popup, &VocalNotePopup::deleteVocalNote);
         QSignalSpy closed(&popup, &VocalNotePopup::closePopup);
         popup.buttonByText("Delete note")->click();
-        QVERIFY(!QFile::exists(file));
+        // The popup only asks for the deletion: the audio goes once the user
+        // has said yes and the note is gone from the store.
+        QVERIFY(QFile::exists(file));
         QCOMPARE(deleted.count(), 1);
         QCOMPARE(deleted.at(0).at(0).toInt(), 42);
         QCOMPARE(deleted.at(0).at(1).toBool(), true);

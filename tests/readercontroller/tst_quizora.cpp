@@ -3,6 +3,7 @@
 #include "readerfixture.h"
 
 #include "extras/quizorasdbmanager.h"
+#include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
 
 #include <QApplication>
@@ -147,9 +148,11 @@ private slots:
         QWebFrame *frame = view->page()->mainFrame();
         if (ending == AnotherPage) {
             // The test is left without handing it in; a later page of the
-            // same view (a page of the book's own) announces an end.
+            // same view (another page of the book's tests, which the view
+            // may read) announces an end.
             view->close();
-            const QString other = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode()) + "altra.html";
+            const QString other = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode())
+                                  + EditionConfig::getInteractiveTestsFolderName() + "/altra.html";
             QFile file(other);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<html><body><script>function exportResult(){return 'altro';}"
