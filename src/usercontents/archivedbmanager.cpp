@@ -360,26 +360,14 @@ QVariantMap ArchiveDbManager::getNotebook(const QString &syncId)
     return notebookRecords(QStringLiteral(" WHERE sync_id = ?"), syncId).value(0);
 }
 
-QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
-{
-    static const SqlRows::Columns columns = {
-        {QStringLiteral("issue_code"), 0, As::String},
-        {QStringLiteral("timestamp"), 1, As::LongLong},
-        {QStringLiteral("type"), 2, As::String},
-        {QStringLiteral("owner_id"), 3, As::String},
-        {QStringLiteral("kel_id"), 4, As::String},
-        {QStringLiteral("deleted"), 5, As::String},
-        {QStringLiteral("show_in_archive"), 6, As::String},
-        {QStringLiteral("url"), 7, As::String},
-    };
-    const QList<QVariantMap> rows =
-        archiveRecords(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
-                                      "show_in_archive, url FROM contents WHERE sync_id = ?"),
-                       {syncId}, columns);
-    return rows.isEmpty() ? QVariantMap() : rows.last();
-}
+namespace {
 
-QHash<QString, QVariantMap> ArchiveDbManager::getAllSyncData()
+// What the synchronisation compares of an archive record; the sync id comes
+// last and is taken out of each row.
+const QString kSyncDataSelect = QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
+                                               "show_in_archive, url, sync_id FROM contents");
+
+const SqlRows::Columns &syncDataColumns()
 {
     static const SqlRows::Columns columns = {
         {QStringLiteral("issue_code"), 0, As::String},
@@ -392,10 +380,24 @@ QHash<QString, QVariantMap> ArchiveDbManager::getAllSyncData()
         {QStringLiteral("url"), 7, As::String},
         {QStringLiteral("sync_id"), 8, As::String},
     };
-    QList<QVariantMap> rows =
-        archiveRecords(QStringLiteral("SELECT issue_code, timestamp, type, owner_id, kel_id, deleted, "
-                                      "show_in_archive, url, sync_id FROM contents"),
-                       {}, columns);
+    return columns;
+}
+
+} // namespace
+
+QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
+{
+    QList<QVariantMap> rows = archiveRecords(kSyncDataSelect + QStringLiteral(" WHERE sync_id = ?"), {syncId},
+                                             syncDataColumns());
+    if (rows.isEmpty())
+        return QVariantMap();
+    rows.last().remove(QStringLiteral("sync_id"));
+    return rows.last();
+}
+
+QHash<QString, QVariantMap> ArchiveDbManager::getAllSyncData()
+{
+    QList<QVariantMap> rows = archiveRecords(kSyncDataSelect, {}, syncDataColumns());
     QHash<QString, QVariantMap> bySyncId;
     bySyncId.reserve(rows.size());
     // In table order, so that a later row of the same id wins, as in getSyncData.
