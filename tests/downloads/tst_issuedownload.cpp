@@ -60,13 +60,7 @@ QByteArray packageBytes(const QString &code, const QString &zipName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
+using TestSupport::modeOf;
 
 // Every path below root (root included) that group or others may use.
 QStringList openToOthers(const QString &root)

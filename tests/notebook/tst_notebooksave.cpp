@@ -84,13 +84,7 @@ private:
     bool m_set = false;
 };
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
+using TestSupport::modeOf;
 
 } // namespace
 

@@ -147,14 +147,6 @@ class TestSyncFaults : public QObject
         return ok;
     }
 
-    static int modeOf(const QString &path)
-    {
-        struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            return -1;
-        return int(st.st_mode & 07777);
-    }
-
     static void serveZip(const QString &syncId, int resType, const QByteArray &zip, uint updated)
     {
         CmResources::Resource r;
@@ -550,13 +542,13 @@ private slots:
                                     {"SC_fo-modes.png", "PNG PIXELS"}}));
         ::umask(old);
         QVERIFY(notebook);
-        QCOMPARE(modeOf(QDir::cleanPath(folder)), 0700);
+        QCOMPARE(TestSupport::modeOf(QDir::cleanPath(folder)), 0700);
         const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(files.contains("index.html"));
         for (const QString &name : files)
-            QVERIFY2(modeOf(folder + name) == 0600, qPrintable(name));
+            QVERIFY2(TestSupport::modeOf(folder + name) == 0600, qPrintable(name));
         QVERIFY(shot);
-        QCOMPARE(modeOf(image), 0600);
+        QCOMPARE(TestSupport::modeOf(image), 0600);
         QDir(folder).removeRecursively();
     }
 

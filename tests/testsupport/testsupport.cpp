@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -184,6 +187,14 @@ int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp)
 void atProgramEnd(std::function<void()> cleanup)
 {
     programEndWork().push_back(std::move(cleanup));
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int ms)

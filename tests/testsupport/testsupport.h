@@ -52,6 +52,10 @@ void atProgramEnd(std::function<void()> cleanup);
 // about `ms` (ms / 20 waits); returns whether it holds.
 bool waitUntil(const std::function<bool()> &condition, int ms = 10000);
 
+// The permission bits of a path itself (a link is not followed), -1 when it
+// does not exist.
+int modeOf(const QString &path);
+
 } // namespace TestSupport
 
 #define APP_TEST_CLASS(Class)                                                                          \

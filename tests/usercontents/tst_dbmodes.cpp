@@ -18,13 +18,7 @@
 
 namespace {
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
+using TestSupport::modeOf;
 
 bool widen(const QString &path)
 {
