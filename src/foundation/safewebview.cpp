@@ -64,6 +64,20 @@ LocalFileAccessManager *secure(LoggingWebPage *page, const QStringList &folders)
 
 } // namespace SafeWeb
 
+namespace {
+
+// A page that goes with its view still reports (a load ended by the
+// deletion): by then the view's owner may be half destroyed, so nobody
+// hears of it any more.
+void silenceForDeletion(QObject *view)
+{
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    for (QWebPage *page : view->findChildren<QWebPage *>(QString(), Qt::FindDirectChildrenOnly))
+        QObject::disconnect(page, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 SafeWebView::SafeWebView(QWidget *parent, const QStringList &folders)
     : QWebView(parent)
     , m_folders(folders)
@@ -111,6 +125,16 @@ void SafeWebView::applyLinkPolicy()
     // A page that delegates all its links handles them itself.
     if (m_linksLeave && page()->linkDelegationPolicy() == QWebPage::DontDelegateLinks)
         page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
+}
+
+SafeWebView::~SafeWebView()
+{
+    silenceForDeletion(this);
+}
+
+SafeGraphicsWebView::~SafeGraphicsWebView()
+{
+    silenceForDeletion(this);
 }
 
 SafeGraphicsWebView::SafeGraphicsWebView(QGraphicsItem *parent, const QStringList &folders)

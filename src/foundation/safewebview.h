@@ -48,6 +48,7 @@ class SafeWebView : public QWebView
     Q_OBJECT
 public:
     explicit SafeWebView(QWidget *parent = nullptr, const QStringList &folders = QStringList());
+    ~SafeWebView() override;
 
     // Only a LoggingWebPage can be shown; it is made safe with the view's folders.
     void setPage(LoggingWebPage *page);
@@ -76,6 +77,7 @@ class SafeGraphicsWebView : public QGraphicsWebView
     Q_OBJECT
 public:
     explicit SafeGraphicsWebView(QGraphicsItem *parent = nullptr, const QStringList &folders = QStringList());
+    ~SafeGraphicsWebView() override;
 
     LoggingWebPage *safePage() const;
     LocalFileAccessManager *fileAccess() const;
