@@ -93,7 +93,8 @@ QString dataFolder();
 // Makes the program use another home (and so another data folder).
 void useHome(const QString &home);
 
-// The sync ids of the contents one user made on the first page of the book.
+// The sync ids of the contents one user made on the first page of the book,
+// in one of its articles and in the notebook editor.
 struct Contents {
     QString note;
     QString bookmark;
@@ -102,7 +103,17 @@ struct Contents {
     QString overlay;
     QString articleNote;   // a note of one of the book's articles
     QString articleMarkers; // the markers of that article (one row)
-    QStringList all() const { return {note, bookmark, pen, marker, overlay, articleNote, articleMarkers}; }
+    QString capture;        // a screen capture of the first page
+    QString vocalNote;      // a vocal note of the first page
+    QString articleVocalNote;
+    QString notebook;       // a notebook (a folder and its archive record)
+    QStringList all() const { return local() << notebook; }
+    // Those with a row in the book's user-content tables.
+    QStringList local() const
+    {
+        return {note, bookmark, pen, marker, overlay, articleNote, articleMarkers, capture, vocalNote,
+                articleVocalNote};
+    }
     // Those the archive screen lists (it lists notes, captures and notebooks).
     QStringList archiveScreen() const;
 };
@@ -137,6 +148,17 @@ private:
     // and markers of its first article.
     bool makeContents(ReaderController *reader);
     bool makeArticleNote(Sessions::Pass &pass);
+    // A screen capture and a vocal note of the first page, a vocal note of
+    // the first article and a notebook saved in its editor, each through the
+    // screen that makes it.
+    bool makeOtherContents(Sessions::Pass &pass);
+    // Checks that those are back on their screens: the capture's picture,
+    // the recordings in the page's and the article's lists, the notebook in
+    // its editor.
+    bool otherContentsShown(Sessions::Pass &pass, const Sessions::Contents &contents);
+    // Takes a digital test of the open book in the reader's test view, hands
+    // it in, and has its report shown again.
+    bool takeTestAndSeeItsReport(Sessions::Pass &pass);
     // Changes the text of the page note and of the article note, each from
     // its own editor, in a later second than they were made.
     bool editNotes(Sessions::Pass &pass);

@@ -290,7 +290,7 @@ void useHome(const QString &home)
 
 QStringList Contents::archiveScreen() const
 {
-    QStringList ids{note, articleNote};
+    QStringList ids{note, articleNote, capture, vocalNote, articleVocalNote, notebook};
     ids.sort();
     return ids;
 }

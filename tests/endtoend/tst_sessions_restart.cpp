@@ -63,7 +63,7 @@ void TestSessions::aNewRunKeepsEverything()
         for (const QString &id : m_made.all())
             QVERIFY2(archived.value(id).value("kel_id").toInt() > 0, qPrintable(id));
         QCOMPARE(QStringList(userContentRows(bookCode()).keys()),
-                 [this] { QStringList l = m_made.all(); l.sort(); return l; }());
+                 [this] { QStringList l = m_made.local(); l.sort(); return l; }());
         QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
 
         ReaderController *reader = openBook(pass, bookCode());
@@ -153,6 +153,11 @@ void TestSessions::aKillAfterASavedNoteLosesNothing()
         QVERIFY(synchronise(pass));
         QVERIFY(archiveRows().value(m_killedNote).value("kel_id").toInt() > 0);
         QVERIFY(CmResources::exists(DemoData::STUDENT.userId, m_killedNote.toStdString()));
+
+        // A digital test taken in the reader is stored, and its report is
+        // shown again.
+        QVERIFY(openBook(pass, bookCode()));
+        QVERIFY(takeTestAndSeeItsReport(pass));
     }
     betweenPasses();
     unsound = unsoundDatabases(&databases);

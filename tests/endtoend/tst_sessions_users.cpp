@@ -8,16 +8,24 @@
 #include "articles/richtextcontroller.h"
 #include "articles/richtextmainwidget.h"
 #include "annotations/overlaytextpopup.h"
+#include "annotations/vocalnotepopup.h"
+#include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "foundation/messagebox.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/issuemanager.h"
+#include "notebook/notebookmainwidget.h"
 #include "readercontroller/readercontroller.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/bookmarkpopup.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
+#include "readerscreen/screencapturepopup.h"
 #include "samplepublisher/cm_routes.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
@@ -30,6 +38,8 @@
 #include <QDir>
 #include <QGraphicsScene>
 #include <QStackedWidget>
+#include <QWebFrame>
+#include <QWebView>
 #include <QtDebug>
 #include <QtTest>
 
@@ -50,6 +60,12 @@ const QString EDITED_NOTE_TEXT = QStringLiteral("Ripassato il capitolo");
 const QString EDITED_ARTICLE_NOTE_TEXT = QStringLiteral("Riletto il riassunto");
 // The article page's serialised form of its markers, stored as it is.
 const QString ARTICLE_MARKERS = QStringLiteral("type:textContent|12$40$1$marker-yellow$");
+const QString CAPTURE_TITLE = QStringLiteral("Cattura del capitolo");
+const QString NOTEBOOK_TEXT = QStringLiteral("Quaderno di storia");
+// What the recorder leaves in the book's folder of recordings.
+const QByteArray RECORDING = QByteArrayLiteral("recorded sound");
+// The sample book's test page reports the right answers so.
+const QString TEST_REPORT_TEXT = QStringLiteral("Risposte corrette");
 
 // A user's confirmed resources on the server, by name (the sync id).
 QMap<QString, CmResources::Resource> serverResources(const char *userId)
@@ -80,6 +96,58 @@ QVariantMap madeColumns(const QVariantMap &row)
         out.insert(QStringLiteral("points"), points.join(QLatin1Char(',')));
     }
     return out;
+}
+
+// The visible popup of a kind among the window's.
+template <class T> T *visiblePopup(QWidget *window)
+{
+    for (T *popup : window->findChildren<T *>())
+        if (popup->isVisible())
+            return popup;
+    return nullptr;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The top-level web view that is shown (the reader's test view).
+QWebView *shownWebView()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *view = qobject_cast<QWebView *>(w); view && view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// A digital test of the open book that a student may take.
+QString studentTestArea()
+{
+    const QMap<QString, QVariantMap> areas = IssueManager::getInstance()->getAreas();
+    for (auto it = areas.cbegin(); it != areas.cend(); ++it)
+        if (it->value("extra_type").toString() == QLatin1String("quizora")
+            && it->value("restricted").toString() != QLatin1String("true"))
+            return it.key();
+    return QString();
+}
+
+// A notebook editor of the test's own, its page loaded (this edition opens
+// the editor from no screen of the shell).
+std::unique_ptr<NotebookMainWidget> notebookEditor()
+{
+    auto editor = std::make_unique<NotebookMainWidget>();
+    editor->resize(900, 600);
+    editor->show();
+    // A second editor may find its page loaded from the cache at once.
+    QWebFrame *frame = editor->webPage()->mainFrame();
+    if (!TestSupport::waitUntil(
+            [frame] { return frame->evaluateJavaScript(QStringLiteral("typeof getHTML")).toString() == "function"; },
+            20000))
+        return nullptr;
+    return editor;
 }
 
 // The side of the spread that shows the book's first page: the right one
@@ -210,23 +278,141 @@ bool TestSessions::makeArticleNote(Pass &pass)
     emit article->close();
     SESSIONS_EXPECT(pass.controller->screens()->currentWidget() == static_cast<QWidget *>(reader->getMainWidget()));
 
-    const QStringList made = m_made.all();
+    const QStringList made{m_made.note,    m_made.bookmark,    m_made.pen,           m_made.marker,
+                           m_made.overlay, m_made.articleNote, m_made.articleMarkers};
     for (const QString &id : made)
         SESSIONS_EXPECT(id.size() == 32);
     SESSIONS_EXPECT(QSet<QString>(made.cbegin(), made.cend()).size() == made.size());
     return true;
 }
 
-namespace {
-
-// The visible popup of a kind among the window's.
-template <class T> T *visiblePopup(QWidget *window)
+bool TestSessions::makeOtherContents(Pass &pass)
 {
-    for (T *popup : window->findChildren<T *>())
-        if (popup->isVisible())
-            return popup;
-    return nullptr;
+    IssueManager *issue = IssueManager::getInstance();
+    ReaderController *reader = pass.controller->reader();
+    SESSIONS_EXPECT(reader);
+    ReaderMainWidget *screen = reader->getMainWidget();
+    const PagePosition side = firstPageSide(reader);
+    const QString pageId = reader->getCurrentPageId(side);
+    const QString code = bookCode();
+    const auto newSyncIds = [](const QMap<QString, QVariantMap> &before, int type) {
+        QStringList ids;
+        const QMap<QString, QVariantMap> now = archiveRows();
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (!before.contains(it.key()) && it->value("type").toInt() == type)
+                ids << it.key();
+        return ids;
+    };
+
+    // A screen capture of the page: the capture tools, their save button,
+    // and the title asked for the picture taken.
+    QMap<QString, QVariantMap> before = archiveRows();
+    emit screen->getToolPopupBar(side)->showScreenCaptureTools(side);
+    emit screen->getScreenCaptureBar(side)->saveScreenCaptureClicked(side);
+    ScreenCapturePopup *capture = visiblePopup<ScreenCapturePopup>(pass.window);
+    SESSIONS_EXPECT(capture);
+    SESSIONS_EXPECT(QFileInfo(capture->imageFile).isFile());
+    emit capture->saveScreenCapture(CAPTURE_TITLE, capture->imageFile);
+    QStringList made = newSyncIds(before, SYNC_RES_TYPE_SCREENSHOT);
+    SESSIONS_EXPECT(made.size() == 1);
+    m_made.capture = made.at(0);
+    SESSIONS_EXPECT(userContentRows(code).value(m_made.capture).value("page_id").toString() == pageId);
+
+    // A vocal note of the page, saved from the recorder's popup with the
+    // recording it left.
+    const QString recording = FileManager::getVocalNotesFolder(code) + QStringLiteral("vocalNote_page.mp4");
+    SESSIONS_EXPECT(writeFile(recording, RECORDING));
+    emit screen->recordNewVocalNote(side);
+    VocalNotePopup *recorder = visiblePopup<VocalNotePopup>(pass.window);
+    SESSIONS_EXPECT(recorder);
+    emit recorder->saveVocalNote({{"filename", recording}, {"duration", 2}}, pageId);
+    emit recorder->closePopup();
+    const QList<QVariantMap> pageVocal = issue->getVocalNotesByPage(pageId);
+    SESSIONS_EXPECT(pageVocal.size() == 1);
+    m_made.vocalNote = pageVocal.at(0).value("sync_id").toString();
+
+    // A vocal note of the first article, from the article's note button.
+    const QString articleId = issue->getAllArticles().value(0).value("id").toString();
+    emit reader->showRichtext(articleId, QString());
+    RichtextController *article = pass.controller->richtext();
+    SESSIONS_EXPECT(article);
+    const QString articleRecording = FileManager::getVocalNotesFolder(code) + QStringLiteral("vocalNote_article.mp4");
+    SESSIONS_EXPECT(writeFile(articleRecording, RECORDING));
+    emit article->getMainWidget()->insertNote(QStringLiteral("vocal"));
+    recorder = visiblePopup<VocalNotePopup>(pass.window);
+    SESSIONS_EXPECT(recorder);
+    emit recorder->saveVocalNote({{"filename", articleRecording}, {"duration", 3}}, articleId);
+    emit recorder->closePopup();
+    const QList<QVariantMap> articleVocal = issue->getVocalNotesByArticle(articleId);
+    SESSIONS_EXPECT(articleVocal.size() == 1);
+    m_made.articleVocalNote = articleVocal.at(0).value("sync_id").toString();
+    emit article->close();
+
+    // A notebook written and saved in its editor.
+    std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
+    SESSIONS_EXPECT(editor);
+    editor->newNotebook();
+    editor->webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("editor.insertText(0, '%1')").arg(NOTEBOOK_TEXT));
+    {
+        MessageBox::Recorder boxes;
+        editor->save();
+        SESSIONS_EXPECT(boxes.count() == 1 && boxes.requests().at(0).text == QLatin1String("Salvato con successo"));
+    }
+    m_made.notebook = editor->notebookId();
+    SESSIONS_EXPECT(archiveRows().value(m_made.notebook).value("type").toInt() == SYNC_RES_TYPE_NOTEBOOK_DOC);
+
+    const QStringList all = m_made.all();
+    for (const QString &id : all)
+        SESSIONS_EXPECT(id.size() == 32);
+    SESSIONS_EXPECT(QSet<QString>(all.cbegin(), all.cend()).size() == all.size());
+    return true;
 }
+
+bool TestSessions::otherContentsShown(Pass &pass, const Contents &contents)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    ReaderController *reader = pass.controller->reader();
+    SESSIONS_EXPECT(reader);
+    const QString pageId = reader->getCurrentPageId(firstPageSide(reader));
+    const QString code = bookCode();
+    const QMap<QString, QVariantMap> local = userContentRows(code);
+
+    // The capture's picture is in this data folder.
+    const QString picture = local.value(contents.capture).value("associated_file").toString();
+    SESSIONS_EXPECT(picture.startsWith(dataFolder()));
+    SESSIONS_EXPECT(!QImage(picture).isNull());
+
+    // The recordings are listed on the page and in the article, each with
+    // its sound in this data folder.
+    const QList<QVariantMap> pageVocal = issue->getVocalNotesByPage(pageId);
+    SESSIONS_EXPECT(pageVocal.size() == 1);
+    SESSIONS_EXPECT(pageVocal.at(0).value("sync_id").toString() == contents.vocalNote);
+    const QString articleId = issue->getAllArticles().value(0).value("id").toString();
+    const QList<QVariantMap> articleVocal = issue->getVocalNotesByArticle(articleId);
+    SESSIONS_EXPECT(articleVocal.size() == 1);
+    SESSIONS_EXPECT(articleVocal.at(0).value("sync_id").toString() == contents.articleVocalNote);
+    for (const QString &id : {contents.vocalNote, contents.articleVocalNote}) {
+        const QString sound = local.value(id).value("associated_file").toString();
+        SESSIONS_EXPECT(sound.startsWith(dataFolder()));
+        QFile file(sound);
+        SESSIONS_EXPECT(file.open(QIODevice::ReadOnly) && file.readAll() == RECORDING);
+    }
+
+    // The notebook opens in its editor with its text.
+    const QString folder = FileManager::getNotebooksFolder() + contents.notebook + QLatin1Char('/');
+    QFile index(folder + QStringLiteral("index.html"));
+    SESSIONS_EXPECT(index.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(index.readAll());
+    SESSIONS_EXPECT(html.contains(NOTEBOOK_TEXT));
+    std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
+    SESSIONS_EXPECT(editor);
+    editor->openNotebook(contents.notebook, QStringLiteral("Quaderno"), html);
+    SESSIONS_EXPECT(editor->webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("getHTML()")).toString()
+                        .contains(NOTEBOOK_TEXT));
+    return true;
+}
+
+namespace {
 
 // Opens the listed note from the list the note button shows and changes its
 // text in the editor.
@@ -243,6 +429,51 @@ bool editListedNote(QWidget *window, const QString &noteId, const QString &text)
 }
 
 } // namespace
+
+bool TestSessions::takeTestAndSeeItsReport(Pass &pass)
+{
+    ReaderController *reader = pass.controller->reader();
+    SESSIONS_EXPECT(reader);
+    const QString testArea = studentTestArea();
+    SESSIONS_EXPECT(!testArea.isEmpty());
+    const QMap<QString, QVariantMap> before = archiveRows();
+    {
+        MessageBox::Recorder answers;
+        answers.enqueue(MessageBox::Answer::pick(0));   // "Take"
+        emit reader->getMainWidget()->areaClicked(testArea);
+        SESSIONS_EXPECT(answers.count() == 1);
+    }
+    QWebView *test = shownWebView();
+    SESSIONS_EXPECT(test);
+    QWebFrame *frame = test->page()->mainFrame();
+    SESSIONS_EXPECT(TestSupport::waitUntil(
+        [frame] { return frame->evaluateJavaScript(QStringLiteral("typeof consegna")).toString() == "function"; },
+        10000));
+    frame->evaluateJavaScript(QStringLiteral("consegna();"));
+    test->close();
+    // One result, with its archive record.
+    QStringList made;
+    const QMap<QString, QVariantMap> after = archiveRows();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()) && it->value("type").toInt() == SYNC_RES_TYPE_QUIZORA_REPORT)
+            made << it.key();
+    SESSIONS_EXPECT(made.size() == 1);
+
+    // The test now offers its report, and the test view shows it.
+    {
+        MessageBox::Recorder answers;
+        answers.enqueue(MessageBox::Answer::pick(2));   // "Show"
+        emit reader->getMainWidget()->areaClicked(testArea);
+        SESSIONS_EXPECT(answers.count() == 1);
+        SESSIONS_EXPECT(answers.requests().at(0).buttons == (QStringList{"Take", "Cancel", "Show"}));
+    }
+    test = shownWebView();
+    SESSIONS_EXPECT(test);
+    const bool reportShown = test->page()->mainFrame()->toHtml().contains(TEST_REPORT_TEXT);
+    test->close();
+    SESSIONS_EXPECT(reportShown);
+    return true;
+}
 
 bool TestSessions::editNotes(Pass &pass)
 {
@@ -345,6 +576,7 @@ void TestSessions::studentMakesAndSynchronisesContents()
         QVERIFY(reader);
         QVERIFY(makeContents(reader));
         QVERIFY(makeArticleNote(pass));
+        QVERIFY(makeOtherContents(pass));
         // Opened again, the book shows them on its page.
         backToDashboard(pass);
         QCOMPARE(openBook(pass, bookCode()), reader);
@@ -354,11 +586,15 @@ void TestSessions::studentMakesAndSynchronisesContents()
         const QMap<QString, QVariantMap> local = userContentRows(bookCode());
         const QMap<QString, QVariantMap> archived = archiveRows();
         for (const QString &id : m_made.all()) {
-            QVERIFY2(local.contains(id), qPrintable(id));
             QVERIFY2(archived.contains(id), qPrintable(id));
-            QCOMPARE(archived.value(id).value("issue_code").toString(), bookCode());
+            // A notebook belongs to no book.
+            QCOMPARE(archived.value(id).value("issue_code").toString(), id == m_made.notebook ? QString() : bookCode());
+        }
+        for (const QString &id : m_made.local()) {
+            QVERIFY2(local.contains(id), qPrintable(id));
             m_madeRows.insert(id, madeColumns(local.value(id)));
         }
+        QCOMPARE(local.size(), m_made.local().size());
         QCOMPARE(archived.size(), m_made.all().size());
         backToDashboard(pass);
         QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
@@ -373,6 +609,10 @@ void TestSessions::studentMakesAndSynchronisesContents()
         QCOMPARE(server.value(m_made.marker).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
         QCOMPARE(server.value(m_made.overlay).resourceType, int(SYNC_RES_TYPE_OVERLAY_TEXT));
         QCOMPARE(server.value(m_made.articleMarkers).resourceType, int(SYNC_RES_TYPE_MARKER_LINE));
+        QCOMPARE(server.value(m_made.capture).resourceType, int(SYNC_RES_TYPE_SCREENSHOT));
+        QCOMPARE(server.value(m_made.vocalNote).resourceType, int(SYNC_RES_TYPE_NOTE));
+        QCOMPARE(server.value(m_made.articleVocalNote).resourceType, int(SYNC_RES_TYPE_NOTE));
+        QCOMPARE(server.value(m_made.notebook).resourceType, int(SYNC_RES_TYPE_NOTEBOOK_DOC));
         const QMap<QString, QVariantMap> afterSync = archiveRows();
         for (const QString &id : m_made.all()) {
             QCOMPARE(afterSync.value(id).value("kel_id").toInt(), server.value(id).id);
@@ -459,7 +699,7 @@ void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
         for (const QString &id : m_made.all()) {
             QVERIFY2(archived.contains(id), qPrintable(id));
             const QVariantMap row = archived.value(id);
-            QCOMPARE(row.value("issue_code").toString(), bookCode());
+            QCOMPARE(row.value("issue_code").toString(), id == m_made.notebook ? QString() : bookCode());
             QCOMPARE(row.value("type").toInt(), server.value(id).resourceType);
             QCOMPARE(row.value("kel_id").toInt(), server.value(id).id);
             QCOMPARE(row.value("owner_id").toString(), QString::fromUtf8(DemoData::STUDENT.userId));
@@ -467,21 +707,27 @@ void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
         }
         // The user contents as they were made, under the same sync ids.
         const QMap<QString, QVariantMap> local = userContentRows(bookCode());
-        QCOMPARE(local.size(), m_made.all().size());
-        for (const QString &id : m_made.all()) {
+        QCOMPARE(local.size(), m_made.local().size());
+        for (const QString &id : m_made.local()) {
             const QVariantMap received = madeColumns(local.value(id));
-            if (received != m_madeRows.value(id))
-                qWarning() << "made" << m_madeRows.value(id) << "\nreceived" << received;
-            QCOMPARE(received, m_madeRows.value(id));
+            QVariantMap expected = m_madeRows.value(id);
+            // The receiving side files a capture under no page (page 0):
+            // the capture is listed in the archive, not on its page.
+            if (id == m_made.capture)
+                expected.insert(QStringLiteral("page_id"), QStringLiteral("0"));
+            if (received != expected)
+                qWarning() << "made" << expected << "\nreceived" << received;
+            QCOMPARE(received, expected);
         }
         QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
 
         // The book downloaded now keeps them and shows them.
         QVERIFY(download(pass, bookCode()));
-        QCOMPARE(userContentRows(bookCode()).size(), m_made.all().size());
+        QCOMPARE(userContentRows(bookCode()).size(), m_made.local().size());
         ReaderController *reader = openBook(pass, bookCode());
         QVERIFY(reader);
         QVERIFY(readerShows(reader, m_made, 1));
+        QVERIFY(otherContentsShown(pass, m_made));
         // The article's markers are back on that article.
         const QString articleId = IssueManager::getInstance()->getAllArticles().value(0).value("id").toString();
         QCOMPARE(IssueManager::getInstance()->getMarkers(articleId), ARTICLE_MARKERS);

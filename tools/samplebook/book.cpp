@@ -1069,7 +1069,9 @@ private:
                    "function exportResult(){return JSON.stringify({score:risposte.v,max:risposte.totale});}\n"
                    "function exportReport(){return '<html><body><h1>Verifica: %1</h1><p>Risposte corrette: '+risposte.v+' su '"
                    "+risposte.totale+'</p></body></html>';}\n</script>\n</body></html>\n")
-            .arg(u(ch.title).toHtmlEscaped(), questions);
+            // The title also stands inside a single-quoted script string:
+            // an apostrophe (as in "L'acqua") would end it and stop the script.
+            .arg(u(ch.title).toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")), questions);
     }
 
     static QString calculatorPage()
