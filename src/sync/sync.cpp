@@ -209,16 +209,33 @@ void Sync::stopSync()
 
 void Sync::mustSync()
 {
+    // A change while a run goes on never stops it (a stop would strand the
+    // run's actions): what the run stores itself counts for nothing, any
+    // other change marks the contents not synchronised once the run ends.
+    if (isBusy()) {
+        if (!m_storingReceived && !m_postprocessor->isRunning())
+            m_changedDuringRun = true;
+        return;
+    }
     m_synced = false;
     emit notSynced();
+}
+
+void Sync::endRunSynced()
+{
+    m_synced = true;
+    s_lastRunFailed = false;
+    emit synced();
+    if (m_changedDuringRun) {
+        m_changedDuringRun = false;
+        mustSync();
+    }
 }
 
 void Sync::loadActions(const QList<SyncAction *> &actions)
 {
     if (actions.isEmpty()) {
-        m_synced = true;
-        s_lastRunFailed = false;
-        emit synced();
+        endRunSynced();
         return;
     }
     m_synced = false;
@@ -505,6 +522,7 @@ static bool localContentRemains(const QString &syncId, const QVariantMap &row)
 
 void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
 {
+    m_storingReceived = true;
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
     int failures = 0;
     const int count = p_actions.size();
@@ -556,6 +574,7 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
             break;
         }
     }
+    m_storingReceived = false;
     m_busy = false;
     if (failures > 0) {
         qWarning() << "Sync::postProcessorFinished() The run did not complete:" << failures << "of" << count
@@ -566,9 +585,7 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
         emit notSynced();
         return;
     }
-    m_synced = true;
-    s_lastRunFailed = false;
-    emit synced();
+    endRunSynced();
 }
 
 // ---- Sharing ----------------------------------------------------------------

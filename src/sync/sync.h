@@ -123,6 +123,7 @@ private:
     // Records a failed run for the status panel; the next minute check tries
     // again.
     void noteFailure();
+    void endRunSynced();
     void sendListRequest();
     void releaseActions();
     void deleteActions();
@@ -135,6 +136,12 @@ private:
     QPointer<QWidget> m_webview;
     bool m_sync_started = false;
     bool m_busy = false;
+    // The run stores what it received and the server's answers (its own
+    // changes, which must not stop it or mark it unfinished).
+    bool m_storingReceived = false;
+    // A content changed while a run went on: marked not synchronised once
+    // the run ends.
+    bool m_changedDuringRun = false;
     QString m_pending_sync_id;
     QString m_pending_user_id;
     QList<SyncAction *> m_actions;

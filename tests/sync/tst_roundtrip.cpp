@@ -93,9 +93,14 @@ class TestRoundTrip : public QObject
 
     static bool runSync(Sync *sync)
     {
+        // Wired as the dashboard is: "not synchronised" stops a run, so a run
+        // that took what it stores itself for a change would stop itself.
+        const QMetaObject::Connection stop = QObject::connect(sync, &Sync::notSynced, sync, &Sync::stopSync);
         QSignalSpy synced(sync, &Sync::synced);
         sync->startSync();
-        return TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); });
+        const bool done = TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); });
+        QObject::disconnect(stop);
+        return done;
     }
 
     static void useHome(const QString &home)
