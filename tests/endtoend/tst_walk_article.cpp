@@ -122,9 +122,13 @@ void walkArticle(WalkDay &day)
     const QString title = im->getArticle(day.articleId).value("title").toString();
     QVERIFY(!title.isEmpty());
     auto js = [view](const QString &script) { return view->runScript(script); };
+    // The view loads the article a second time half a second after showing
+    // it: the walk goes on with the page that stays, fully loaded.
+    QTest::qWait(600);
     QVERIFY(TestSupport::waitUntil([&] {
-        return js("document.getElementById('articleBody') ? document.getElementById('articleBody').innerText.length : 0")
-                   .toInt() > 100
+        return js("document.readyState").toString() == QLatin1String("complete")
+               && js("document.getElementById('articleBody') ? document.getElementById('articleBody').innerText.length : 0")
+                          .toInt() > 100
                && js("document.getElementById('articleTitle').innerText").toString().contains(title);
     }, 30000));
 
