@@ -10,8 +10,8 @@
 #include "sync/sync.h"
 #include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/usercontentwriter.h"
 #include "usercontents/quizorareport.h"
+#include "usercontents/usercontents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,8 +75,9 @@ QuizorasDbManager::QuizorasDbManager()
         return getReportBySyncId(syncId, issueCode);
     });
     SyncTestsStore::setTestWriter([this](const QString &pageId, const QString &areaId, const QString &result,
-                                         const QString &report, const QString &issueCode, QString &syncId) {
-        insertTest(pageId, areaId, result, report, issueCode, syncId);
+                                         const QString &report, const QString &syncId, uint timestamp,
+                                         const UserContentWriter::ArchiveRecord &record) {
+        return insertTest(pageId, areaId, result, report, syncId, timestamp, record);
     });
 }
 
@@ -189,41 +190,29 @@ QuizoraReport *QuizorasDbManager::getReportBySyncId(const QString &syncID, const
 bool QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID, const QString &result,
                                    const QString &report, const QString &issueCode, QString &syncID)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!m_db.isOpen())
         openDatabase();
-    // The result's row and its report's archive record, or neither. The row
-    // is removed by its own row id: an earlier result may share the sync id.
-    QVariant rowId;
-    const UserContentWriter::Result saved = UserContentWriter::write(
-        syncID, uint(now / 1000), {issueCode, kReportResType},
-        [&](const QString &id, uint) {
-            QSqlQuery query(m_db);
-            if (!query.prepare(QStringLiteral("INSERT INTO tests (pageID, areaID, result, report, timestamp, syncID) "
-                                              "VALUES (?, ?, ?, ?, ?, ?)")))
-                return false;
-            query.addBindValue(pageID);
-            query.addBindValue(areaID);
-            query.addBindValue(result);
-            query.addBindValue(report);
-            query.addBindValue(QString::number(quint64(now)));
-            query.addBindValue(id);
-            if (!query.exec())
-                return false;
-            rowId = query.lastInsertId();
-            return true;
-        },
-        [&](const QString &) {
-            QSqlQuery query(m_db);
-            if (!rowId.isValid() || !query.prepare(QStringLiteral("DELETE FROM tests WHERE rowid = ?")))
-                return false;
-            query.addBindValue(rowId);
-            return query.exec();
-        });
+    const UserContentWriter::Result saved =
+        UserContents::saveTestResult(m_db, {issueCode, pageID, areaID, result, report}, syncID);
     syncID = saved.syncId;
     return saved.writtenOrWarn(QStringLiteral("QuizorasDbManager::insertTest() Unable to save the test result"),
                                QStringLiteral("QuizorasDbManager::insertTest() Unable to save the test result in "
                                               "archive db"));
+}
+
+bool QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID, const QString &result,
+                                   const QString &report, const QString &syncID, uint timestamp,
+                                   const UserContentWriter::ArchiveRecord &received)
+{
+    if (!m_db.isOpen())
+        openDatabase();
+    const UserContentWriter::Result saved = UserContents::storeReceivedTestResult(
+        m_db, {received.issueCode, pageID, areaID, result, report}, syncID, timestamp, received.url,
+        received.ownerId, received.kelId);
+    return saved.writtenOrWarn(
+        QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ") + syncID,
+        QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ") + syncID
+            + QStringLiteral(" in archive db"));
 }
 
 QList<Quizora> QuizorasDbManager::getUnsentTests()

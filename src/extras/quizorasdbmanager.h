@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
+#include "usercontents/usercontentwriter.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -41,6 +43,12 @@ public:
     // nothing; syncID (made when empty) names both. True when both are written.
     bool insertTest(const QString &pageID, const QString &areaID, const QString &result, const QString &report,
                     const QString &issueCode, QString &syncID);
+    // A test received from the server, stored under its sync id with the
+    // server's time and the record's issue code, address, owner and server
+    // id, so that the next synchronisation finds it in step and does not
+    // send it back. True when both are written.
+    bool insertTest(const QString &pageID, const QString &areaID, const QString &result, const QString &report,
+                    const QString &syncID, uint timestamp, const UserContentWriter::ArchiveRecord &received);
 
     // The JSON body of a results request.
     static QByteArray resultBody(const QString &userId, int resourceId, const QString &result);

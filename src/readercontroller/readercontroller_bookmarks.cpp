@@ -7,16 +7,12 @@
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/usercontentwriter.h"
+#include "usercontents/usercontents.h"
 
 #include <QDebug>
 #include <QMainWindow>
 
 namespace {
-
-// Resource types of the archive.
-constexpr int ResTypeBookmark = 100801;
-constexpr int ResTypeDrawPath = 100802;
 
 QString quoted(const QString &text)
 {
@@ -67,12 +63,7 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
 
 void ReaderController::bookmarkSaved(QString pageId, QString label)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const UserContentWriter::Result saved = UserContentWriter::write(
-        {issue->getIssueCode(), ResTypeBookmark},
-        [&](const QString &syncId, uint timestamp) { return issue->addPageBookmark(pageId, label, syncId, timestamp); },
-        // A page has one bookmark at most: the one just written.
-        [&](const QString &) { return issue->removePageBookmark(pageId); });
+    const UserContentWriter::Result saved = UserContents::saveBookmark(pageId, label);
     if (saved.writtenOrWarn(
             "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
             "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in ArchiveDb"))
@@ -85,6 +76,8 @@ void ReaderController::bookmarkSaved(QString pageId, QString label)
         bookmarkPopup->hide();
     hidePopupOverlay();
     loadBookmarksIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::bookmarkPopupClosed(QString pageId)
@@ -137,22 +130,13 @@ void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
 
 void ReaderController::saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePosition)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const QString pageId = pageIdAtPosition(pagePosition);
-    const UserContentWriter::Result saved = UserContentWriter::write(
-        {issue->getIssueCode(), ResTypeDrawPath},
-        [&](const QString &syncId, uint timestamp) {
-            return issue->insertPath(pageId, pathInfo.value("path_type").toString(),
-                                     pathInfo.value("color").toString(), pathInfo.value("alpha_channel").toString(),
-                                     pathInfo.value("weight").toInt(), pathInfo.value("points").toString(), syncId,
-                                     timestamp);
-        },
-        [&](const QString &syncId) {
-            // Paths are addressed by their place in the page's list.
-            const int index = issue->getPathSyncIdsOfPage(pageId).indexOf(syncId);
-            return index >= 0 && issue->deletePathByIndex(index, pageId);
-        });
+    const UserContentWriter::Result saved = UserContents::saveDrawingPath(
+        pageIdAtPosition(pagePosition), pathInfo.value("path_type").toString(), pathInfo.value("color").toString(),
+        pathInfo.value("alpha_channel").toString(), pathInfo.value("weight").toInt(),
+        pathInfo.value("points").toString());
     if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in local db"),
                             QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in archive db")))
         emit mustSync();
+    else
+        UserContents::reportSaveFailed();
 }

@@ -12,7 +12,7 @@
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/usercontentwriter.h"
+#include "usercontents/usercontents.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int ResTypeNote = 100804;
 // New notes are placed in the middle of their page.
 constexpr double NewNoteX = 0.5;
 constexpr double NewNoteY = 0.5;
@@ -57,17 +56,6 @@ QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
             kept << note;
     }
     return kept;
-}
-
-// Saves a new note of the open issue, its row and its archive record, or
-// neither.
-UserContentWriter::Result writeNewNote(const UserContentWriter::LocalWrite &writeRow)
-{
-    IssueManager *issue = IssueManager::getInstance();
-    return UserContentWriter::write({issue->getIssueCode(), ResTypeNote}, writeRow, [issue](const QString &syncId) {
-        const QString noteId = issue->getNoteBySyncId(syncId).value("id").toString();
-        return !noteId.isEmpty() && issue->deleteNote(noteId);
-    });
 }
 
 } // namespace
@@ -196,23 +184,20 @@ void ReaderController::openNote(QVariantMap noteInplaceInfo)
 
 void ReaderController::saveNewTextNote(QString pageId, QString text, QString type)
 {
-    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp);
-    });
+    const UserContentWriter::Result saved = UserContents::savePageNote(pageId, text, type);
     if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
                             QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QString type)
 {
-    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, NewNoteX,
-                                                                  NewNoteY);
-    });
+    const UserContentWriter::Result saved = UserContents::savePageNoteInPlace(pageId, text, type, NewNoteX, NewNoteY);
     if (saved.writtenOrWarn(
             QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in local db"),
             QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in archive db"))) {
@@ -221,6 +206,8 @@ void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QStr
         addNewNoteIcon(saved.syncId, pageId);
     }
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::updateTextNote(int noteId, QString noteText)
@@ -381,25 +368,22 @@ void ReaderController::openVocalNote(QVariantMap noteInplaceInfo)
 
 void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 {
-    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageVocalNote(pageId, noteInfo.value("filename").toString(),
-                                                                noteInfo.value("duration").toInt(), timestamp, syncId);
-    });
+    const UserContentWriter::Result saved = UserContents::savePageVocalNote(
+        pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt());
     if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
                             QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
 {
-    const UserContentWriter::Result saved = writeNewNote([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, noteInfo.value("filename").toString(),
-                                                                       noteInfo.value("duration").toInt(), timestamp,
-                                                                       syncId, NewNoteX, NewNoteY);
-    });
+    const UserContentWriter::Result saved = UserContents::savePageVocalNoteInPlace(
+        pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt(), NewNoteX, NewNoteY);
     if (saved.writtenOrWarn(
             QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db"),
             QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db"))) {
@@ -408,6 +392,8 @@ void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pag
         addNewNoteIcon(saved.syncId, pageId);
     }
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::vocalNotePopupClosed()

@@ -7,8 +7,7 @@
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/screencapturepopup.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/contentsmanager.h"
-#include "usercontents/usercontentwriter.h"
+#include "usercontents/usercontents.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -17,26 +16,18 @@
 
 namespace {
 
-constexpr int ResTypeScreenCapture = 100805;
-constexpr int ResTypeOverlayText = 100807;
-
 uint nowUtcSeconds()
 {
     return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
 }
 
-// The local row of an overlay text from the editor's or the item's map.
-bool writeOverlayRow(bool insert, const QString &syncId, uint timestamp, const QVariantMap &data)
+// Writes the editor's or the item's map over the local row of an overlay text.
+bool updateOverlayRow(const QString &syncId, uint timestamp, const QVariantMap &data)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const int pageId = data.value("page_id").toInt();
-    const float fontSize = data.value("font_size").toFloat();
-    const QString fontColor = data.value("font_color").toString();
-    const QString bgColor = data.value("bg_color").toString();
-    const QString body = data.value("text").toString();
-    const QString rect = data.value("rect").toString();
-    return insert ? issue->insertOverlayText(syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect)
-                  : issue->updateTextOverlay(syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect);
+    return IssueManager::getInstance()->updateTextOverlay(
+        syncId, timestamp, data.value("page_id").toInt(), data.value("font_size").toFloat(),
+        data.value("font_color").toString(), data.value("bg_color").toString(), data.value("text").toString(),
+        data.value("rect").toString());
 }
 
 } // namespace
@@ -83,12 +74,12 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
 {
     const QString id = p_data.value("id").toString();
     const uint timestamp = nowUtcSeconds();
+    bool failed = false;
     if (id.isEmpty()) {
-        IssueManager *issue = IssueManager::getInstance();
-        const UserContentWriter::Result saved = UserContentWriter::write(
-            {issue->getIssueCode(), ResTypeOverlayText},
-            [&p_data](const QString &syncId, uint time) { return writeOverlayRow(true, syncId, time, p_data); },
-            [issue](const QString &syncId) { return issue->deleteOverlayText(syncId); });
+        const UserContentWriter::Result saved = UserContents::saveOverlayText(
+            p_data.value("page_id").toInt(), p_data.value("font_size").toFloat(),
+            p_data.value("font_color").toString(), p_data.value("bg_color").toString(),
+            p_data.value("text").toString(), p_data.value("rect").toString());
         // A text that could not be stored is not put on the page as if it
         // had been.
         if (saved.writtenOrWarn(
@@ -97,9 +88,11 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
             emit mustSync();
             mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(),
                                        p_pos.x(), p_pos.y(), p_width, p_height);
+        } else {
+            failed = true;
         }
     } else {
-        if (!writeOverlayRow(false, id, timestamp, p_data)) {
+        if (!updateOverlayRow(id, timestamp, p_data)) {
             qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in local db";
         } else if (!ArchiveDbManager::getInstance()->setTimestamp(id, timestamp)) {
             qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in archive db";
@@ -111,6 +104,8 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
         }
     }
     closeOverlayTextPopup();
+    if (failed)
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::deleteOverlayText(QString p_sync_id)
@@ -147,7 +142,7 @@ void ReaderController::updateOverlayInDBSlot(QVariantMap p_data)
 {
     const QString id = p_data.value("id").toString();
     const uint timestamp = nowUtcSeconds();
-    if (!writeOverlayRow(false, id, timestamp, p_data)) {
+    if (!updateOverlayRow(id, timestamp, p_data)) {
         qWarning() << "ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db";
         return;
     }
@@ -188,15 +183,9 @@ void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename
     }
     const PagePosition side = screenCapturePopup ? screenCapturePopup->pagePosition : PagePositionLeft;
     const QString pageId = pageIdAtPosition(side);
-    IssueManager *issue = IssueManager::getInstance();
-    const QString code = issue->getIssueCode();
-    const UserContentWriter::Result saved = UserContentWriter::write(
-        {code, ResTypeScreenCapture},
-        [&](const QString &syncId, uint timestamp) {
-            return issue->insertScreenCapture(pageId, p_filename, p_title, syncId, timestamp);
-        },
-        // Removed with its image, as a capture that is not kept.
-        [&code](const QString &syncId) { return ContentsManager(code).deleteScreenCapture(syncId); });
+    // One that cannot be stored is removed with its image, as a capture
+    // that is not kept.
+    const UserContentWriter::Result saved = UserContents::saveScreenCapture(pageId, p_filename, p_title);
     if (saved.writtenOrWarn(
             QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item into db"),
             QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item in archive db"))) {
@@ -210,6 +199,8 @@ void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename
     }
     hidePopupOverlay();
     mainWidget->hideScreenCaptureControls();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderController::closeScreenCapturePopup()

@@ -461,11 +461,18 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
         }
         case SYNC_RES_TYPE_QUIZORA_REPORT: {
             const QString report = readUtf8File(extraction + syncId + QStringLiteral(".html"));
-            QString id = syncId;
-            SyncTestsStore::insertTest(descriptor.value(QStringLiteral("pageId")).toString(),
-                                       descriptor.value(QStringLiteral("areaId")).toString(),
-                                       descriptor.value(QStringLiteral("result")).toString(), report, issueCode, id);
-            result = !report.isEmpty();
+            // Stored as the server has it (its time, address, owner and id),
+            // like every received content: a local time would make the next
+            // run take it for a change and send it back.
+            UserContentWriter::ArchiveRecord record(issueCode, SYNC_RES_TYPE_QUIZORA_REPORT);
+            record.url = uri;
+            record.ownerId = userId;
+            record.kelId = kelId;
+            const bool stored = SyncTestsStore::insertTest(descriptor.value(QStringLiteral("pageId")).toString(),
+                                                           descriptor.value(QStringLiteral("areaId")).toString(),
+                                                           descriptor.value(QStringLiteral("result")).toString(),
+                                                           report, syncId, timestamp, record);
+            result = stored && !report.isEmpty();
             break;
         }
         default:

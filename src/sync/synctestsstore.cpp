@@ -35,14 +35,13 @@ QuizoraReport *getReportBySyncId(const QString &syncId, const QString &issueCode
 }
 
 bool insertTest(const QString &pageId, const QString &areaId, const QString &result, const QString &report,
-                const QString &issueCode, QString &syncId)
+                const QString &syncId, uint timestamp, const UserContentWriter::ArchiveRecord &record)
 {
     if (!writer()) {
         qWarning() << "SyncTestsStore::insertTest() No digital-test store for" << syncId;
         return false;
     }
-    writer()(pageId, areaId, result, report, issueCode, syncId);
-    return true;
+    return writer()(pageId, areaId, result, report, syncId, timestamp, record);
 }
 
 } // namespace SyncTestsStore

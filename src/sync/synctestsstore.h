@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usercontents/usercontentwriter.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,17 +16,19 @@ namespace SyncTestsStore {
 
 // (sync id, issue code) -> a new report owned by the caller, or null.
 using ReportReader = std::function<QuizoraReport *(const QString &syncId, const QString &issueCode)>;
-// (page id, area id, result, report, issue code, sync id): stores a received
-// test and indexes it in the archive.
-using TestWriter = std::function<void(const QString &pageId, const QString &areaId, const QString &result,
-                                      const QString &report, const QString &issueCode, QString &syncId)>;
+// (page id, area id, result, report, sync id, the server's time, the archive
+// record with the issue code, address, owner and server id): stores a
+// received test and indexes it in the archive; true when both are written.
+using TestWriter = std::function<bool(const QString &pageId, const QString &areaId, const QString &result,
+                                      const QString &report, const QString &syncId, uint timestamp,
+                                      const UserContentWriter::ArchiveRecord &record)>;
 
 void setReportReader(ReportReader reader);
 void setTestWriter(TestWriter writer);
 
 QuizoraReport *getReportBySyncId(const QString &syncId, const QString &issueCode);
-// False when no store is registered.
+// False when no store is registered or it could not store the test.
 bool insertTest(const QString &pageId, const QString &areaId, const QString &result, const QString &report,
-                const QString &issueCode, QString &syncId);
+                const QString &syncId, uint timestamp, const UserContentWriter::ArchiveRecord &record);
 
 } // namespace SyncTestsStore

@@ -7,7 +7,9 @@
 #include "foundation/syncrestype.h"
 #include "issuedata/issuemanager.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/contentsmanager.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,6 +26,55 @@ bool removeOpenIssueNote(const QString &syncId)
     IssueManager *issue = IssueManager::getInstance();
     const QString noteId = issue->getNoteBySyncId(syncId).value(QStringLiteral("id")).toString();
     return !noteId.isEmpty() && issue->deleteNote(noteId);
+}
+
+// Saves a content of the issue open in the page reader: its row (written by
+// `writeRow` through the issue's store) and its archive record.
+UserContentWriter::Result saveOnOpenIssue(int kind, const UserContentWriter::LocalWrite &writeRow,
+                                          const UserContentWriter::LocalRemove &removeRow)
+{
+    return UserContentWriter::write({IssueManager::getInstance()->getIssueCode(), kind}, writeRow, removeRow);
+}
+
+UserContentWriter::Result savePageNoteRow(const UserContentWriter::LocalWrite &writeRow)
+{
+    return saveOnOpenIssue(SYNC_RES_TYPE_NOTE, writeRow, removeOpenIssueNote);
+}
+
+// The test's row and its report's record. `msecs` is the row's time; a
+// negative one is taken from the record's time (seconds).
+UserContentWriter::Result writeTestResult(QSqlDatabase store, const UserContents::TestResult &test,
+                                          const QString &syncId, uint seconds, qint64 msecs,
+                                          const UserContentWriter::ArchiveRecord &record)
+{
+    // The row is removed by its own row id: an earlier result may share the
+    // sync id.
+    QVariant rowId;
+    return UserContentWriter::write(
+        syncId, seconds, record,
+        [&](const QString &id, uint timestamp) {
+            QSqlQuery query(store);
+            if (!query.prepare(QStringLiteral("INSERT INTO tests (pageID, areaID, result, report, timestamp, syncID) "
+                                              "VALUES (?, ?, ?, ?, ?, ?)")))
+                return false;
+            query.addBindValue(test.pageId);
+            query.addBindValue(test.areaId);
+            query.addBindValue(test.result);
+            query.addBindValue(test.report);
+            query.addBindValue(QString::number(quint64(msecs < 0 ? qint64(timestamp) * 1000 : msecs)));
+            query.addBindValue(id);
+            if (!query.exec())
+                return false;
+            rowId = query.lastInsertId();
+            return true;
+        },
+        [&](const QString &) {
+            QSqlQuery query(store);
+            if (!rowId.isValid() || !query.prepare(QStringLiteral("DELETE FROM tests WHERE rowid = ?")))
+                return false;
+            query.addBindValue(rowId);
+            return query.exec();
+        });
 }
 
 } // namespace
@@ -164,4 +215,107 @@ bool UserContents::recordNotebook(const QString &syncId, uint timestamp)
         syncId, timestamp, {QString(), SYNC_RES_TYPE_NOTEBOOK_DOC}, [](const QString &, uint) { return true; },
         [](const QString &) { return true; });
     return saved.written();
+}
+
+UserContentWriter::Result UserContents::savePageNote(const QString &pageId, const QString &text, const QString &type)
+{
+    return savePageNoteRow([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp);
+    });
+}
+
+UserContentWriter::Result UserContents::savePageNoteInPlace(const QString &pageId, const QString &text,
+                                                            const QString &type, double x, double y)
+{
+    return savePageNoteRow([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, x, y);
+    });
+}
+
+UserContentWriter::Result UserContents::savePageVocalNote(const QString &pageId, const QString &file, int duration)
+{
+    return savePageNoteRow([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageVocalNote(pageId, file, duration, timestamp, syncId);
+    });
+}
+
+UserContentWriter::Result UserContents::savePageVocalNoteInPlace(const QString &pageId, const QString &file,
+                                                                 int duration, double x, double y)
+{
+    return savePageNoteRow([&](const QString &syncId, uint timestamp) {
+        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, file, duration, timestamp, syncId, x,
+                                                                       y);
+    });
+}
+
+UserContentWriter::Result UserContents::saveDrawingPath(const QString &pageId, const QString &pathType,
+                                                        const QString &color, const QString &alphaChannel, int weight,
+                                                        const QString &points)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return saveOnOpenIssue(
+        SYNC_RES_TYPE_MARKER_LINE,
+        [&](const QString &syncId, uint timestamp) {
+            return issue->insertPath(pageId, pathType, color, alphaChannel, weight, points, syncId, timestamp);
+        },
+        [&](const QString &syncId) {
+            // Paths are addressed by their place in the page's list.
+            const int index = issue->getPathSyncIdsOfPage(pageId).indexOf(syncId);
+            return index >= 0 && issue->deletePathByIndex(index, pageId);
+        });
+}
+
+UserContentWriter::Result UserContents::saveOverlayText(int pageId, float fontSize, const QString &fontColor,
+                                                        const QString &bgColor, const QString &text,
+                                                        const QString &rect)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return saveOnOpenIssue(
+        SYNC_RES_TYPE_OVERLAY_TEXT,
+        [&](const QString &syncId, uint timestamp) {
+            return issue->insertOverlayText(syncId, timestamp, pageId, fontSize, fontColor, bgColor, text, rect);
+        },
+        [issue](const QString &syncId) { return issue->deleteOverlayText(syncId); });
+}
+
+UserContentWriter::Result UserContents::saveScreenCapture(const QString &pageId, const QString &file,
+                                                          const QString &title)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    const QString code = issue->getIssueCode();
+    return saveOnOpenIssue(
+        SYNC_RES_TYPE_SCREENSHOT,
+        [&](const QString &syncId, uint timestamp) {
+            return issue->insertScreenCapture(pageId, file, title, syncId, timestamp);
+        },
+        [&code](const QString &syncId) { return ContentsManager(code).deleteScreenCapture(syncId); });
+}
+
+UserContentWriter::Result UserContents::saveBookmark(const QString &pageId, const QString &label)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return saveOnOpenIssue(
+        SYNC_RES_TYPE_BOOKMARK,
+        [&](const QString &syncId, uint timestamp) { return issue->addPageBookmark(pageId, label, syncId, timestamp); },
+        // A page has one bookmark at most: the one just written.
+        [&](const QString &) { return issue->removePageBookmark(pageId); });
+}
+
+UserContentWriter::Result UserContents::saveTestResult(QSqlDatabase store, const TestResult &test,
+                                                       const QString &syncId)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return writeTestResult(store, test, syncId, uint(now / 1000), now,
+                           {test.issueCode, SYNC_RES_TYPE_QUIZORA_REPORT});
+}
+
+UserContentWriter::Result UserContents::storeReceivedTestResult(QSqlDatabase store, const TestResult &test,
+                                                                const QString &syncId, uint timestamp,
+                                                                const QString &url, const QString &ownerId, int kelId)
+{
+    UserContentWriter::ArchiveRecord record(test.issueCode, SYNC_RES_TYPE_QUIZORA_REPORT);
+    record.url = url;
+    record.ownerId = ownerId;
+    record.kelId = kelId;
+    return writeTestResult(store, test, syncId, timestamp, -1, record);
 }

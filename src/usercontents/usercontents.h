@@ -3,6 +3,7 @@
 #include "usercontents/usercontentwriter.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 
 // The one write path of the user's contents, for every screen that makes
@@ -52,6 +53,48 @@ public:
     // A notebook saved under its sync id (its folder is in place): the
     // archive record, which is the notebook's only row.
     static bool recordNotebook(const QString &syncId, uint timestamp);
+
+    // The contents of the page reader, on a page of the issue open in it
+    // (whose code the archive record carries): notes and vocal notes, in
+    // the page's list or in place at (x, y), drawn paths, overlay texts,
+    // screen captures (the image file is in place) and page bookmarks.
+    static UserContentWriter::Result savePageNote(const QString &pageId, const QString &text, const QString &type);
+    static UserContentWriter::Result savePageNoteInPlace(const QString &pageId, const QString &text,
+                                                         const QString &type, double x, double y);
+    static UserContentWriter::Result savePageVocalNote(const QString &pageId, const QString &file, int duration);
+    static UserContentWriter::Result savePageVocalNoteInPlace(const QString &pageId, const QString &file,
+                                                              int duration, double x, double y);
+    static UserContentWriter::Result saveDrawingPath(const QString &pageId, const QString &pathType,
+                                                     const QString &color, const QString &alphaChannel, int weight,
+                                                     const QString &points);
+    static UserContentWriter::Result saveOverlayText(int pageId, float fontSize, const QString &fontColor,
+                                                     const QString &bgColor, const QString &text,
+                                                     const QString &rect);
+    // A capture that is not kept is removed with its image.
+    static UserContentWriter::Result saveScreenCapture(const QString &pageId, const QString &file,
+                                                       const QString &title);
+    static UserContentWriter::Result saveBookmark(const QString &pageId, const QString &label);
+
+    // A finished digital test: its row in the table `tests` of the test
+    // store (the open connection `store`) and the archive record of its
+    // report. The row's time is in milliseconds. An empty sync id is
+    // replaced by a new one.
+    struct TestResult
+    {
+        QString issueCode;
+        QString pageId;
+        QString areaId;
+        QString result;
+        QString report;
+    };
+    static UserContentWriter::Result saveTestResult(QSqlDatabase store, const TestResult &test,
+                                                    const QString &syncId);
+    // A test received from the server, under the server's sync id and time
+    // and with its address, owner and id on the archive record: stored so,
+    // it is in step with the server's copy and is not sent back.
+    static UserContentWriter::Result storeReceivedTestResult(QSqlDatabase store, const TestResult &test,
+                                                             const QString &syncId, uint timestamp,
+                                                             const QString &url, const QString &ownerId, int kelId);
 
 signals:
     void contentChanged(const QString &syncId, int kind);

@@ -107,7 +107,8 @@ struct Contents {
     QString vocalNote;      // a vocal note of the first page
     QString articleVocalNote;
     QString notebook;       // a notebook (a folder and its archive record)
-    QStringList all() const { return local() << notebook; }
+    QString testReport;     // a digital test taken in the reader (a row of the test store)
+    QStringList all() const { return local() << notebook << testReport; }
     // Those with a row in the book's user-content tables.
     QStringList local() const
     {
@@ -149,16 +150,20 @@ private:
     bool makeContents(ReaderController *reader);
     bool makeArticleNote(Sessions::Pass &pass);
     // A screen capture and a vocal note of the first page, a vocal note of
-    // the first article and a notebook saved in its editor, each through the
-    // screen that makes it.
+    // the first article, a digital test taken in the reader and a notebook
+    // saved in its editor, each through the screen that makes it.
     bool makeOtherContents(Sessions::Pass &pass);
     // Checks that those are back on their screens: the capture's picture,
-    // the recordings in the page's and the article's lists, the notebook in
-    // its editor.
+    // the recordings in the page's and the article's lists, the test's
+    // report in the reader's test view, the notebook in its editor.
     bool otherContentsShown(Sessions::Pass &pass, const Sessions::Contents &contents);
     // Takes a digital test of the open book in the reader's test view, hands
-    // it in, and has its report shown again.
-    bool takeTestAndSeeItsReport(Sessions::Pass &pass);
+    // it in, and has its report shown again; *made (when given) receives the
+    // sync id of the stored result.
+    bool takeTestAndSeeItsReport(Sessions::Pass &pass, QString *made = nullptr);
+    // The reader offers to show the report of the open book's test, and its
+    // test view shows it.
+    bool testReportShown(Sessions::Pass &pass);
     // Changes the text of the page note and of the article note, each from
     // its own editor, in a later second than they were made.
     bool editNotes(Sessions::Pass &pass);

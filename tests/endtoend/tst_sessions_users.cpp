@@ -348,6 +348,9 @@ bool TestSessions::makeOtherContents(Pass &pass)
     m_made.articleVocalNote = articleVocal.at(0).value("sync_id").toString();
     emit article->close();
 
+    // A digital test of the book, taken and handed in in the reader.
+    SESSIONS_EXPECT(takeTestAndSeeItsReport(pass, &m_made.testReport));
+
     // A notebook written and saved in its editor.
     std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
     SESSIONS_EXPECT(editor);
@@ -398,6 +401,9 @@ bool TestSessions::otherContentsShown(Pass &pass, const Contents &contents)
         SESSIONS_EXPECT(file.open(QIODevice::ReadOnly) && file.readAll() == RECORDING);
     }
 
+    // The test taken on the other data folder offers its report here.
+    SESSIONS_EXPECT(testReportShown(pass));
+
     // The notebook opens in its editor with its text.
     const QString folder = FileManager::getNotebooksFolder() + contents.notebook + QLatin1Char('/');
     QFile index(folder + QStringLiteral("index.html"));
@@ -430,7 +436,7 @@ bool editListedNote(QWidget *window, const QString &noteId, const QString &text)
 
 } // namespace
 
-bool TestSessions::takeTestAndSeeItsReport(Pass &pass)
+bool TestSessions::takeTestAndSeeItsReport(Pass &pass, QString *made)
 {
     ReaderController *reader = pass.controller->reader();
     SESSIONS_EXPECT(reader);
@@ -452,14 +458,24 @@ bool TestSessions::takeTestAndSeeItsReport(Pass &pass)
     frame->evaluateJavaScript(QStringLiteral("consegna();"));
     test->close();
     // One result, with its archive record.
-    QStringList made;
+    QStringList stored;
     const QMap<QString, QVariantMap> after = archiveRows();
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         if (!before.contains(it.key()) && it->value("type").toInt() == SYNC_RES_TYPE_QUIZORA_REPORT)
-            made << it.key();
-    SESSIONS_EXPECT(made.size() == 1);
-
+            stored << it.key();
+    SESSIONS_EXPECT(stored.size() == 1);
+    if (made)
+        *made = stored.at(0);
     // The test now offers its report, and the test view shows it.
+    return testReportShown(pass);
+}
+
+bool TestSessions::testReportShown(Pass &pass)
+{
+    ReaderController *reader = pass.controller->reader();
+    SESSIONS_EXPECT(reader);
+    const QString testArea = studentTestArea();
+    SESSIONS_EXPECT(!testArea.isEmpty());
     {
         MessageBox::Recorder answers;
         answers.enqueue(MessageBox::Answer::pick(2));   // "Show"
@@ -467,7 +483,7 @@ bool TestSessions::takeTestAndSeeItsReport(Pass &pass)
         SESSIONS_EXPECT(answers.count() == 1);
         SESSIONS_EXPECT(answers.requests().at(0).buttons == (QStringList{"Take", "Cancel", "Show"}));
     }
-    test = shownWebView();
+    QWebView *test = shownWebView();
     SESSIONS_EXPECT(test);
     const bool reportShown = test->page()->mainFrame()->toHtml().contains(TEST_REPORT_TEXT);
     test->close();
@@ -613,6 +629,7 @@ void TestSessions::studentMakesAndSynchronisesContents()
         QCOMPARE(server.value(m_made.vocalNote).resourceType, int(SYNC_RES_TYPE_NOTE));
         QCOMPARE(server.value(m_made.articleVocalNote).resourceType, int(SYNC_RES_TYPE_NOTE));
         QCOMPARE(server.value(m_made.notebook).resourceType, int(SYNC_RES_TYPE_NOTEBOOK_DOC));
+        QCOMPARE(server.value(m_made.testReport).resourceType, int(SYNC_RES_TYPE_QUIZORA_REPORT));
         const QMap<QString, QVariantMap> afterSync = archiveRows();
         for (const QString &id : m_made.all()) {
             QCOMPARE(afterSync.value(id).value("kel_id").toInt(), server.value(id).id);

@@ -1,11 +1,13 @@
 // A content whose archive record cannot be written is not kept in the
 // issue's user contents either: no row that would never be archived or
-// synchronised, no signal, nothing new on the page.
+// synchronised, no signal, nothing new on the page; the user is told that
+// the save failed.
 #include "readerfixture.h"
 
 #include "annotations/overlaytextpopup.h"
 #include "annotations/vocalnotepopup.h"
 #include "foundation/blackbarbutton.h"
+#include "foundation/messagebox.h"
 #include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/bookmarkpopup.h"
 #include "readerscreen/noteinplace.h"
@@ -164,6 +166,7 @@ private slots:
         QSignalSpy archiveScreen(c(), &ReaderController::archiveContentsUpdated);
         QVERIFY(setArchiveRefusing(true));
         TestSupport::LogRecorder log;
+        MessageBox::Recorder answers;
 
         const QString vocalFile = FileManager::getIssueFolder(ReaderFixture::issueCode()) + "vocalNote_9.mp4";
         const QVariantMap vocal{{"filename", vocalFile}, {"duration", 1500}};
@@ -207,6 +210,9 @@ private slots:
             break;
         }
 
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(answers.last().kind, MessageBox::Kind::Information);
+        QCOMPARE(answers.last().text, QStringLiteral("Save failed"));
         QCOMPARE(localCount(table), localBefore);
         QCOMPARE(archiveCount(), archiveBefore);
         QCOMPARE(sync.count(), 0);

@@ -322,8 +322,11 @@ private slots:
     {
         QStringList written;
         SyncTestsStore::setTestWriter([&written](const QString &page, const QString &area, const QString &result,
-                                                 const QString &report, const QString &issue, QString &syncId) {
-            written << page << area << result << report << issue << syncId;
+                                                 const QString &report, const QString &syncId, uint timestamp,
+                                                 const UserContentWriter::ArchiveRecord &record) {
+            written << page << area << result << report << record.issueCode << syncId << QString::number(timestamp)
+                    << QString::number(record.resType) << record.url << QString::number(record.kelId);
+            return true;
         });
         QuizoraReport report("<p>Bravo</p>", "qr1", ISSUE, "4", "a2", "8/10", QVariantMap());
         SyncExecutor executor;
@@ -333,7 +336,10 @@ private slots:
         QFile::remove(zip);
         auto action = receiving("qr1", 100809, "application/zip");
         QVERIFY(m_post.storeResource(action.get(), bytes));
-        QCOMPARE(written, (QStringList{"4", "a2", "8/10", "<p>Bravo</p>", ISSUE, "qr1"}));
+        // Under the server's time, address and id, as every received content.
+        const QString served = QString::number(QDateTime(QDate(2026, 2, 2), QTime(10, 0), Qt::UTC).toSecsSinceEpoch());
+        QCOMPARE(written, (QStringList{"4", "a2", "8/10", "<p>Bravo</p>", ISSUE, "qr1", served, "100809",
+                                       "http://cm/resources/u/ZEFIRA/qr1", "77"}));
         SyncTestsStore::setTestWriter(nullptr);
     }
 

@@ -237,6 +237,12 @@ private slots:
         const QVariantMap archived = ArchiveDbManager::getInstance()->getSyncData(syncId);
         QVERIFY(archived.value("kel_id").toInt() != 0);
 
+        // Received in a later second than the server's copy was made, so
+        // that a content stored at the time of its receiving would not look
+        // in step with the server.
+        QVERIFY(TestSupport::waitUntil(
+            [&] { return UserContentWriter::currentTimestamp() > archived.value("timestamp").toUInt(); }, 3000));
+
         // The second data folder of the same user.
         m_secondHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/roundtrip-XXXXXX"));
         QVERIFY(m_secondHome->isValid());
@@ -249,6 +255,14 @@ private slots:
         const QVariantMap back = ArchiveDbManager::getInstance()->getSyncData(syncId);
         QCOMPARE(back.value("type").toInt(), archived.value("type").toInt());
         QCOMPARE(back.value("kel_id").toInt(), archived.value("kel_id").toInt());
+        // Stored at the server's time: the next run finds it in step and
+        // sends nothing back.
+        QCOMPARE(back.value("timestamp").toUInt(), archived.value("timestamp").toUInt());
+        TestSupport::publisher().clearRequests();
+        QVERIFY(runSync(SyncFixture::freshSync()));
+        for (const SamplePublisher::LoggedRequest &r : TestSupport::publisher().requests())
+            QVERIFY2(r.path.rfind("/cm/", 0) != 0 || r.path == "/cm/resources/list",
+                     (r.method + " " + r.path).c_str());
         if (!table.isEmpty()) {
             QVariantMap received = localRow(table, syncId);
             QVariantMap expected = made;
