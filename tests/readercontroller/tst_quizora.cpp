@@ -35,6 +35,25 @@ int storedTests()
     return n;
 }
 
+// Makes the archive refuse every new record, or lets it take them again.
+bool setArchiveRefusing(bool refusing)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_quizora_archive"));
+        db.setDatabaseName(FileManager::getArchiveDbPath());
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(refusing ? QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                     : QStringLiteral("DROP TRIGGER IF EXISTS refuse_insert"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_quizora_archive"));
+    return ok;
+}
+
 enum Ending { AnotherPage, NoResult, NoReport };
 
 } // namespace
@@ -123,6 +142,28 @@ private slots:
 
     // Only the test page that was opened hands in a result, and only with
     // both its result and its report.
+    // A result whose report the archive refuses is not kept in the test
+    // store either (it would never be synchronised), and the user is told.
+    void aRefusedResultIsNotKeptAndTheUserIsTold()
+    {
+        const int before = storedTests();
+        QVERIFY(before >= 0);
+        MessageBox::Recorder answers;
+        answers.enqueue(MessageBox::Answer::pick(0));  // Take
+        emit f.screen()->areaClicked(test.value("id").toString());
+        QWebView *view = testView();
+        QVERIFY(view);
+        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(setArchiveRefusing(true));
+        view->page()->mainFrame()->evaluateJavaScript(QStringLiteral("consegna();"));
+        QVERIFY(setArchiveRefusing(false));
+        view->close();
+        QCOMPARE(storedTests(), before);
+        QCOMPARE(answers.count(MessageBox::Kind::Information), 1);
+        QCOMPARE(answers.last().text, QStringLiteral("Save failed"));
+    }
+
     void onlyTheOpenTestHandsIn_data()
     {
         QTest::addColumn<Ending>("ending");
