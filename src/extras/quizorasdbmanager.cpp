@@ -13,7 +13,6 @@
 #include "usercontents/quizorareport.h"
 #include "usercontents/usercontents.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,7 +28,6 @@ namespace {
 const QString kConnection = QStringLiteral("quizorasDb");
 const QString kResultsPath = QStringLiteral("registro/salvaAttStudente");
 const int kResultResType = 100808;
-const int kReportResType = 100809;
 QuizorasDbManager *s_instance = nullptr;
 int s_sendInterval = 60000;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QNetworkAccessManager>
 #include "usercontents/usercontentwriter.h"
 
+#include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
