@@ -234,6 +234,12 @@ QString ReaderController::getCurrentPageId(PagePosition side)
     return IssueManager::getInstance()->getPageByPosition(position).value("id").toString();
 }
 
+PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
+{
+    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
+    return leftId == pageId ? PagePositionLeft : PagePositionRight;
+}
+
 QList<QVariantMap> ReaderController::filterPageAreas(const QStringList &areaIds)
 {
     return PageAreas::filterPageAreas(areaIds);

@@ -113,16 +113,6 @@ void ReaderController::openHtml(const QVariantMap &area)
     view->showMaximized();
 }
 
-SafeWebView *ReaderController::testView(const QStringList &folders)
-{
-    // A page put in for one load (an assignment's, with its own cookies) is
-    // a child of the view and goes when the test page comes back.
-    if (testWebView->page() != testWebPage)
-        testWebView->setPage(testWebPage);
-    testWebView->setAllowedFolders(folders);
-    return testWebView;
-}
-
 void ReaderController::openAudio(const QVariantMap &area)
 {
     trackMedia(area, QStringLiteral("audio"));

@@ -74,12 +74,6 @@ UserContentWriter::Result writeNewNote(const UserContentWriter::LocalWrite &writ
 
 // ---- Shared helpers -------------------------------------------------------------
 
-PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
-{
-    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
-    return leftId == pageId ? PagePositionLeft : PagePositionRight;
-}
-
 PagePosition ReaderController::noteSideOfPage(const QString &pageId)
 {
     return PageSpread::isDoublePage(displayMode) ? pagePositionOfPageId(pageId) : PagePositionLeft;
@@ -285,18 +279,6 @@ void ReaderController::noteInplaceUpdatePosition(int noteId, double x, double y)
         emit mustSync();
     }
     loadNotesIndex();
-}
-
-void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
-{
-    if (type == QLatin1String("pageNote")) {
-        IssueManager *issue = IssueManager::getInstance();
-        const int page = issue->getPage(locationId).value("number").toInt();
-        showPage(page);
-        toolBar->setCurrentPageNumber(issue->getPageLabelByPosition(page == 0 ? 1 : page));
-    } else if (type == QLatin1String("articleNote")) {
-        emit showRichtext(locationId, QString());
-    }
 }
 
 void ReaderController::textNotePopupClosed()

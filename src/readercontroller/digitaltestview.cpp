@@ -164,3 +164,13 @@ void ReaderController::alertReceived(QString message)
     quizoraAreaId.clear();
     quizoraUrl.clear();
 }
+
+SafeWebView *ReaderController::testView(const QStringList &folders)
+{
+    // A page put in for one load (an assignment's, with its own cookies) is
+    // a child of the view and goes when the test page comes back.
+    if (testWebView->page() != testWebPage)
+        testWebView->setPage(testWebPage);
+    testWebView->setAllowedFolders(folders);
+    return testWebView;
+}
