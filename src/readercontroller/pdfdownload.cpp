@@ -1,21 +1,23 @@
 // The personalised PDF files of the publisher's stamping service: the
 // download behind a wait box and the copy written where the user chose.
-#include "readercontroller/readercontroller.h"
+#include "readercontroller/pdfdownload.h"
 
 #include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
 #include "reader/extracontentdefinition.h"
 #include "readercontroller/stampfields.h"
-#include "readerscreen/readermainwidget.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPushButton>
 #include <QSaveFile>
+#include <QSpacerItem>
 
 namespace {
 
@@ -31,7 +33,27 @@ void showPdfFailure()
 
 } // namespace
 
-void ReaderController::downloadPdf(const QVariantMap &area)
+PdfDownload::PdfDownload(QWidget *mainWidget, QObject *parent)
+    : QObject(parent)
+    , mainWidget(mainWidget)
+{
+    // The box shown while a personalised PDF file downloads.
+    pdfDownloadBox = new QMessageBox(mainWidget);
+    pdfDownloadBox->setText(QStringLiteral("Attendere"));
+    pdfDownloadBox->setInformativeText(QStringLiteral("Scaricamento del file in corso..."));
+    pdfDownloadBox->setIcon(QMessageBox::Information);
+    pdfDownloadBox->setStandardButtons(QMessageBox::Ok);
+    pdfDownloadBox->button(QMessageBox::Ok)->setText(QObject::tr("Annulla"));
+    if (auto *grid = qobject_cast<QGridLayout *>(pdfDownloadBox->layout())) {
+        grid->addItem(new QSpacerItem(400, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+
+    pdfNetworkManager = new QNetworkAccessManager(this);
+    connect(pdfDownloadBox, &QMessageBox::finished, this, &PdfDownload::stopPdfDownload);
+}
+
+void PdfDownload::downloadPdf(const QVariantMap &area)
 {
     const QString fileName = QFileInfo(readExtraContentDefinition(area, QString())).fileName();
     m_pdf_filename = MessageBox::getSaveFileName(mainWidget, QStringLiteral("Scegli la destinazione"),
@@ -59,10 +81,10 @@ void ReaderController::downloadPdf(const QVariantMap &area)
         showPdfFailure();
         return;
     }
-    connect(pdfReply, &QNetworkReply::finished, this, &ReaderController::savePdf);
+    connect(pdfReply, &QNetworkReply::finished, this, &PdfDownload::savePdf);
 }
 
-void ReaderController::savePdf()
+void PdfDownload::savePdf()
 {
     if (pdfReply && pdfReply->isOpen()) {
         const int status = pdfReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -93,7 +115,7 @@ void ReaderController::savePdf()
     m_pdf_filename.clear();
 }
 
-void ReaderController::stopPdfDownload()
+void PdfDownload::stopPdfDownload()
 {
     if (pdfReply) {
         QNetworkReply *reply = pdfReply;

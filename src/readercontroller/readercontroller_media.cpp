@@ -3,12 +3,12 @@
 #include "readercontroller/readercontroller.h"
 
 #include "foundation/filemanager.h"
-#include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
 #include "foundation/safewebview.h"
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
+#include "readercontroller/digitaltestview.h"
 #include "readerscreen/audiowidget.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/gallerywidget.h"
@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QUrl>
-#include <QWebView>
 
 namespace {
 
@@ -108,7 +107,7 @@ void ReaderController::openHtml(const QVariantMap &area)
         address = QUrl::fromLocalFile(path);
         folders << extras;
     }
-    SafeWebView *view = testView(folders);
+    SafeWebView *view = digitalTests->testView(folders);
     view->load(address);
     view->showMaximized();
 }
