@@ -271,9 +271,6 @@ private:
     int currentPage = -1;
     DisplayMode displayMode = DisplayModeSingle;
     int zoom = -1;
-    QString renderIdSeparator;
-    int renderIdPrefixIndex = 0;
-    int renderIdPageIndex = 1;
     int pagesBefore100 = 0;
     int pagesBeforeZoom = 0;
     int pagesAfter100 = 1;

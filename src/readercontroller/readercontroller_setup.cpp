@@ -23,7 +23,6 @@
 
 ReaderController::ReaderController(QObject *parent)
     : QObject(parent)
-    , renderIdSeparator(QStringLiteral("-"))
 {
     qRegisterMetaType<PagePosition>("PagePosition");
     qRegisterMetaType<DisplayMode>("DisplayMode");
