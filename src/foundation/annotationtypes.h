@@ -9,6 +9,9 @@ enum PagePosition {
     PagePositionBoth = 2
 };
 
+// The two sides of a spread, left first.
+inline constexpr PagePosition PageSides[] = {PagePositionLeft, PagePositionRight};
+
 // How the page reader shows its pages: one page, or a spread of two.
 enum DisplayMode {
     DisplayModeSingle = 0,

@@ -7,33 +7,26 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QVariantMap>
 
 class ArticlesListPopup;
 class BookmarkPopup;
+class DigitalTestView;
 class GroupExtraContentPopup;
 class IndepthPopup;
 class InfoWidget;
 class IssueDownloadManager;
-class LoggingWebPage;
-class NoteListPopup;
-class NotePopup;
 class OverlayTextPopup;
 class PageRenderer;
+class PdfDownload;
 class QMainWindow;
-class QMessageBox;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
-class QWebView;
-class SafeWebView;
 class QWidget;
 class ReaderMainWidget;
+class ReaderNotes;
 class ReaderToolBar;
 class ScreenCapturePopup;
 class TransparentWidget;
-class VocalNotePopup;
 struct ExtrasSection;
 struct RenderQueueElement;
 
@@ -45,9 +38,16 @@ struct RenderQueueElement;
 // One controller serves the whole run: the shell hands it the renderer once
 // and, for every issue it opens, calls setMainWindow, reset, fitZoomToView,
 // extendSceneRect and loadPreviews in that order.
+//
+// Three jobs are done by helpers it owns, which its slots of those jobs
+// hand on to: the notes and their popups (ReaderNotes), the digital tests
+// in their web view (DigitalTestView) and the personalised PDF download
+// (PdfDownload).
 class ReaderController : public QObject
 {
     Q_OBJECT
+    friend class ReaderNotes;
+
 public:
     explicit ReaderController(QObject *parent = nullptr);
     ~ReaderController() override;
@@ -234,20 +234,13 @@ private:
     void openVideo(const QVariantMap &area);
     void openGallery(const QVariantMap &area);
     void openHtml(const QVariantMap &area);
-    // The test web view with its own page, reading only the given folders.
-    SafeWebView *testView(const QStringList &folders);
     void openAudio(const QVariantMap &area);
     void openSlide(const QVariantMap &area);
     void openGroup(const QVariantMap &area);
-    // Digital tests.
-    void chooseQuizoraAction(const QVariantMap &area);
-    void assignQuizoraTest(const QVariantMap &area);
-    void showLastQuizoraReport(const QString &pageId, const QString &areaId);
-    // Links, attachments, forms and personalised PDF files.
+    // Links, attachments and forms.
     void openLink(const QVariantMap &area);
     void openAttachment(const QVariantMap &area);
     void openForm(const QVariantMap &area);
-    void downloadPdf(const QVariantMap &area);
     void followPageLink(const QVariantMap &area);
     void showIndepthPopup(QString text);
     void alignGroupExtraContentPopup();
@@ -255,14 +248,8 @@ private:
     void centreOnMainWindow(QWidget *popup);
     void showPopupOverlay();
     void hidePopupOverlay();
-    void showTextNotePopup();
-    void showVocalNotePopup();
     // The side on which the page is shown: left when it is the current page.
     PagePosition pagePositionOfPageId(const QString &pageId);
-    // The side for the icon of a new note of the page.
-    PagePosition noteSideOfPage(const QString &pageId);
-    // Places the icon of the note just stored under the sync id.
-    void addNewNoteIcon(const QString &syncId, const QString &pageId);
     void ensureOverlayTextPopup();
 
     QMainWindow *mainWindow = nullptr;
@@ -271,11 +258,10 @@ private:
     IssueDownloadManager *issueDownloadManager = nullptr;
     ReaderMainWidget *mainWidget = nullptr;
     ReaderToolBar *toolBar = nullptr;
+    ReaderNotes *notes = nullptr;
+    DigitalTestView *digitalTests = nullptr;
+    PdfDownload *pdfDownload = nullptr;
     BookmarkPopup *bookmarkPopup = nullptr;
-    NotePopup *textNotePopup = nullptr;
-    VocalNotePopup *vocalNotePopup = nullptr;
-    NoteListPopup *textNoteListPopup = nullptr;
-    NoteListPopup *vocalNoteListPopup = nullptr;
     GroupExtraContentPopup *groupExtraContentPopup = nullptr;
     IndepthPopup *indepthPopup = nullptr;
     InfoWidget *readerInfoPopup = nullptr;
@@ -285,22 +271,10 @@ private:
     int currentPage = -1;
     DisplayMode displayMode = DisplayModeSingle;
     int zoom = -1;
-    QString renderIdSeparator;
-    int renderIdPrefixIndex = 0;
-    int renderIdPageIndex = 1;
     int pagesBefore100 = 0;
     int pagesBeforeZoom = 0;
     int pagesAfter100 = 1;
     int pagesAfterZoom = 1;
-    SafeWebView *testWebView = nullptr;
-    LoggingWebPage *testWebPage = nullptr;
     QTimer *searchTimer = nullptr;
-    QMessageBox *pdfDownloadBox = nullptr;
-    QNetworkAccessManager *pdfNetworkManager = nullptr;
-    QNetworkReply *pdfReply = nullptr;
-    QString m_pdf_filename;
-    QString quizoraPageId;
-    QString quizoraAreaId;
-    QUrl quizoraUrl;  // the test page that openQuizoraTest loaded
     QString searchWord;
 };

@@ -8,6 +8,8 @@
 #include "reader/extracontentdefinition.h"
 #include "reader/pageareas.h"
 #include "reader/pagespread.h"
+#include "readercontroller/digitaltestview.h"
+#include "readercontroller/pdfdownload.h"
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/indepthpopup.h"
 #include "readerscreen/readermainwidget.h"
@@ -90,7 +92,7 @@ void ReaderController::areaClicked(QString areaId)
         openForm(area);
         break;
     case PageAreas::Dispatch::Pdf:
-        downloadPdf(area);
+        pdfDownload->downloadPdf(area);
         break;
     case PageAreas::Dispatch::Group:
         openGroup(area);
@@ -105,7 +107,7 @@ void ReaderController::areaClicked(QString areaId)
         qWarning() << "ReaderController::areaClicked() Unrecognized extraType: " << extraType;
         break;
     case PageAreas::Dispatch::Quizora:
-        chooseQuizoraAction(area);
+        digitalTests->chooseQuizoraAction(area);
         break;
     case PageAreas::Dispatch::Ignore:
         // Left before the switch.

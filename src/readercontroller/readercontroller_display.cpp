@@ -21,6 +21,17 @@
 #include <QPixmap>
 #include <QSet>
 
+namespace {
+
+// Whether a side of the spread starting at the current page shows a page:
+// the first spread has no left page, the last one may have no right page.
+bool spreadSideHasPage(int currentPage, PagePosition side, int pageCount)
+{
+    return side == PagePositionLeft ? currentPage != 0 : currentPage < pageCount;
+}
+
+} // namespace
+
 // ---- Page images ------------------------------------------------------------
 
 QString ReaderController::getRenderId(int page, int zoomValue)
@@ -67,10 +78,9 @@ void ReaderController::requestPageImages(int page)
 void ReaderController::renderComplete(QString id, int zoomValue)
 {
     Q_UNUSED(zoomValue)
-    const QStringList parts = id.split(renderIdSeparator);
-    if (parts.value(renderIdPrefixIndex) != RenderId::Prefix || !pageRenderer)
+    if (RenderId::prefix(id) != RenderId::Prefix || !pageRenderer)
         return;
-    const int page = parts.value(renderIdPageIndex).toInt();
+    const int page = RenderId::page(id);
     if (!PageSpread::isPageShown(page, currentPage, displayMode))
         return;
     const PagePosition side = PageSpread::sideOfPage(page, displayMode);
@@ -83,18 +93,14 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     }
     const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
-    if (side == PagePositionLeft)
-        emit mainWidget->setLeftImage(pixmap, width);
-    else
-        emit mainWidget->setRightImage(pixmap, width);
+    mainWidget->setPageImage(side, pixmap, width);
 }
 
 void ReaderController::renderUnavaiable(QString id)
 {
-    const QStringList parts = id.split(renderIdSeparator);
-    if (parts.value(renderIdPrefixIndex) != RenderId::Prefix)
+    if (RenderId::prefix(id) != RenderId::Prefix)
         return;
-    const int page = parts.value(renderIdPageIndex).toInt();
+    const int page = RenderId::page(id);
     emit pageRenderNotReady(page, QStringLiteral("file://")
                                       + FileManager::getIssueThumbsFolder(IssueManager::getInstance()->getIssueCode()));
 }
@@ -106,10 +112,7 @@ void ReaderController::showThumbnail(int position, PagePosition side)
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
     const double width = issue->getPageByPosition(position).value("width").toDouble();
-    if (side == PagePositionLeft)
-        emit mainWidget->setLeftImage(thumbnail, width);
-    else
-        emit mainWidget->setRightImage(thumbnail, width);
+    mainWidget->setPageImage(side, thumbnail, width);
 }
 
 void ReaderController::showPageContents(const QString &pageId, int position, PagePosition side)
@@ -119,10 +122,7 @@ void ReaderController::showPageContents(const QString &pageId, int position, Pag
     const QList<QVariantMap> paths = issue->getPathsByPage(pageId);
     const QList<QVariantMap> notes = issue->getInPlaceNotesByPage(pageId);
     const QList<QVariantMap> texts = issue->getAllOverlayTextsByPage(pageId.toInt());
-    if (side == PagePositionLeft)
-        mainWidget->addLeftAreas(filterPageAreas(areaIds));
-    else
-        mainWidget->addRightAreas(filterPageAreas(areaIds));
+    mainWidget->addAreas(side, filterPageAreas(areaIds));
     if (!paths.isEmpty())
         mainWidget->createDrawAreas(paths, side, QVariantMap());
     mainWidget->addNotesInplace(notes, side);
@@ -151,46 +151,30 @@ void ReaderController::showPage(int page)
         const bool leftArticles = issue->getArticleCountByPageId(getCurrentPageId(PagePositionLeft));
         toolBar->setRichtextButtonEnabled(leftArticles || rightArticles);
 
-        if (c == 0) {
-            emit mainWidget->deleteLeftImage();
-            mainWidget->hideLeftLateralBar();
-        } else {
-            const QVariantMap record = issue->getPageByPosition(c);
-            const QString id = record.value("id").toString();
-            showThumbnail(c, PagePositionLeft);
-            mainWidget->setLeftPageLabel(record.value("label").toString());
-            mainWidget->setBookmarkButtonChecked(PagePositionLeft, issue->countPageBookmarks(id));
-            mainWidget->deleteAreas(PagePositionLeft);
-            mainWidget->deleteDrawAreas(PagePositionLeft);
-            mainWidget->deleteNotesInplace(PagePositionLeft);
-            mainWidget->deleteOverlayTexts(PagePositionLeft);
-            mainWidget->deleteExtrasPageIcons(PagePositionLeft);
-            showPageContents(id, c, PagePositionLeft);
-            mainWidget->showLeftLateralBar();
-        }
-
         const int pageCount = issue->getPageCount();
-        if (c < pageCount) {
-            const int p = c + 1;
-            const QVariantMap record = issue->getPageByPosition(p);
+        for (const PagePosition side : PageSides) {
+            if (!spreadSideHasPage(c, side, pageCount)) {
+                mainWidget->deletePageImage(side);
+                mainWidget->setLateralBarShown(side, false);
+                continue;
+            }
+            const int position = PageSpread::positionForSide(c, displayMode, side);
+            const QVariantMap record = issue->getPageByPosition(position);
             const QString id = record.value("id").toString();
-            showThumbnail(p, PagePositionRight);
-            mainWidget->setRightPageLabel(record.value("label").toString());
-            mainWidget->setBookmarkButtonChecked(PagePositionRight, issue->countPageBookmarks(id));
-            mainWidget->deleteAreas(PagePositionRight);
-            mainWidget->deleteDrawAreas(PagePositionRight);
-            mainWidget->deleteNotesInplace(PagePositionRight);
-            mainWidget->deleteOverlayTexts(PagePositionRight);
-            mainWidget->deleteExtrasPageIcons(PagePositionRight);
-            showPageContents(id, p, PagePositionRight);
-            mainWidget->showRightLateralBar();
-        } else {
-            emit mainWidget->deleteRightImage();
-            mainWidget->hideRightLateralBar();
+            showThumbnail(position, side);
+            mainWidget->setPageLabel(side, record.value("label").toString());
+            mainWidget->setBookmarkButtonChecked(side, issue->countPageBookmarks(id));
+            mainWidget->deleteAreas(side);
+            mainWidget->deleteDrawAreas(side);
+            mainWidget->deleteNotesInplace(side);
+            mainWidget->deleteOverlayTexts(side);
+            mainWidget->deleteExtrasPageIcons(side);
+            showPageContents(id, position, side);
+            mainWidget->setLateralBarShown(side, true);
         }
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
     } else {
-        emit mainWidget->deleteRightImage();
+        mainWidget->deletePageImage(PagePositionRight);
         if (currentPage == 0)
             currentPage = 1;
         const int p = currentPage;
@@ -198,22 +182,18 @@ void ReaderController::showPage(int page)
         showThumbnail(p, PagePositionLeft);
         mainWidget->setNextPageButtonEnabled(true);
         mainWidget->setPreviousPageButtonEnabled(true);
-        if (p == 1)
-            mainWidget->hideLeftLateralBar();
-        else
-            mainWidget->showLeftLateralBar();
-        if (p == pageCount)
-            mainWidget->hideRightLateralBar();
-        else
-            mainWidget->showRightLateralBar();
+        // The bars stay while there is a page to turn to on their side.
+        for (const PagePosition side : PageSides)
+            mainWidget->setLateralBarShown(side, p != (side == PagePositionLeft ? 1 : pageCount));
+        // Both sides tell of the one page.
         const QVariantMap record = issue->getPageByPosition(p);
         const QString label = record.value("label").toString();
-        mainWidget->setLeftPageLabel(label);
-        mainWidget->setRightPageLabel(label);
+        for (const PagePosition side : PageSides)
+            mainWidget->setPageLabel(side, label);
         const QString id = record.value("id").toString();
         const bool bookmarked = issue->countPageBookmarks(id);
-        mainWidget->setBookmarkButtonChecked(PagePositionLeft, bookmarked);
-        mainWidget->setBookmarkButtonChecked(PagePositionRight, bookmarked);
+        for (const PagePosition side : PageSides)
+            mainWidget->setBookmarkButtonChecked(side, bookmarked);
         toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(id));
         mainWidget->hideAllPopups();
         toolBar->deselectAllPanels();
@@ -232,6 +212,12 @@ QString ReaderController::getCurrentPageId(PagePosition side)
 {
     const int position = PageSpread::positionForSide(currentPage, displayMode, side);
     return IssueManager::getInstance()->getPageByPosition(position).value("id").toString();
+}
+
+PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
+{
+    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
+    return leftId == pageId ? PagePositionLeft : PagePositionRight;
 }
 
 QList<QVariantMap> ReaderController::filterPageAreas(const QStringList &areaIds)
@@ -257,10 +243,11 @@ void ReaderController::updatePageExtrasIcons()
         apply(currentPage, PagePositionLeft);
         return;
     }
-    if (currentPage != 0)
-        apply(currentPage, PagePositionLeft);
-    if (currentPage < IssueManager::getInstance()->getPageCount())
-        apply(currentPage + 1, PagePositionRight);
+    const int pageCount = IssueManager::getInstance()->getPageCount();
+    for (const PagePosition side : PageSides) {
+        if (spreadSideHasPage(currentPage, side, pageCount))
+            apply(PageSpread::positionForSide(currentPage, displayMode, side), side);
+    }
 }
 
 void ReaderController::extraItemDownloaded(ExtrasSection *p_item)

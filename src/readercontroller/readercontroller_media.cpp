@@ -3,12 +3,12 @@
 #include "readercontroller/readercontroller.h"
 
 #include "foundation/filemanager.h"
-#include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
 #include "foundation/safewebview.h"
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
+#include "readercontroller/digitaltestview.h"
 #include "readerscreen/audiowidget.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/gallerywidget.h"
@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QUrl>
-#include <QWebView>
 
 namespace {
 
@@ -108,19 +107,9 @@ void ReaderController::openHtml(const QVariantMap &area)
         address = QUrl::fromLocalFile(path);
         folders << extras;
     }
-    SafeWebView *view = testView(folders);
+    SafeWebView *view = digitalTests->testView(folders);
     view->load(address);
     view->showMaximized();
-}
-
-SafeWebView *ReaderController::testView(const QStringList &folders)
-{
-    // A page put in for one load (an assignment's, with its own cookies) is
-    // a child of the view and goes when the test page comes back.
-    if (testWebView->page() != testWebPage)
-        testWebView->setPage(testWebPage);
-    testWebView->setAllowedFolders(folders);
-    return testWebView;
 }
 
 void ReaderController::openAudio(const QVariantMap &area)

@@ -100,6 +100,18 @@ void ReaderController::hidePageLinkReturnButton()
     mainWidget->hidePageLinkReturnButton();
 }
 
+void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
+{
+    if (type == QLatin1String("pageNote")) {
+        IssueManager *issue = IssueManager::getInstance();
+        const int page = issue->getPage(locationId).value("number").toInt();
+        showPage(page);
+        toolBar->setCurrentPageNumber(issue->getPageLabelByPosition(page == 0 ? 1 : page));
+    } else if (type == QLatin1String("articleNote")) {
+        emit showRichtext(locationId, QString());
+    }
+}
+
 void ReaderController::setDisplayMode(DisplayMode mode)
 {
     toolBar->setDisplayMode(mode);

@@ -2,35 +2,27 @@
 #include "readercontroller/readercontroller.h"
 
 #include "accounts/trackinghandler.h"
-#include "annotations/customstyle.h"
 #include "extras/extrasmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "foundation/loggingwebpage.h"
-#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pagerenderer.h"
+#include "readercontroller/digitaltestview.h"
+#include "readercontroller/pdfdownload.h"
+#include "readercontroller/readernotes.h"
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "sync/sync.h"
 
 #include <QDebug>
-#include <QGridLayout>
 #include <QMainWindow>
-#include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QPushButton>
-#include <QSpacerItem>
 #include <QThread>
 #include <QTimer>
-#include <QWebSettings>
-#include <QWebView>
 
 ReaderController::ReaderController(QObject *parent)
     : QObject(parent)
-    , renderIdSeparator(QStringLiteral("-"))
 {
     qRegisterMetaType<PagePosition>("PagePosition");
     qRegisterMetaType<DisplayMode>("DisplayMode");
@@ -101,13 +93,12 @@ ReaderController::ReaderController(QObject *parent)
 
     connect(this, &ReaderController::mustSync, Sync::getInstance(), &Sync::mustSync);
 
-    // The hidden web view in which digital tests run. Its pages need no
-    // plugins; each load names the folder its page may read.
-    testWebView = new SafeWebView();
-    testWebView->setStyle(new CustomStyle());
-    testWebPage = new LoggingWebPage();
-    testWebView->setPage(testWebPage);
-    connect(testWebPage, &LoggingWebPage::alert, this, &ReaderController::alertReceived);
+    // The helpers of the separate jobs. What the notes store is announced
+    // as the controller's own.
+    notes = new ReaderNotes(*this);
+    connect(notes, &ReaderNotes::archiveContentsUpdated, this, &ReaderController::archiveContentsUpdated);
+    connect(notes, &ReaderNotes::mustSync, this, &ReaderController::mustSync);
+    digitalTests = new DigitalTestView(this);
 
     // Analytics.
     TrackingHandler *tracking = TrackingHandler::getInstance();
@@ -126,38 +117,14 @@ ReaderController::ReaderController(QObject *parent)
     searchTimer->setInterval(500);
     connect(searchTimer, &QTimer::timeout, this, &ReaderController::actualSearchWordSlot);
 
-    // The box shown while a personalised PDF file downloads.
-    pdfDownloadBox = new QMessageBox(mainWidget);
-    pdfDownloadBox->setText(QStringLiteral("Attendere"));
-    pdfDownloadBox->setInformativeText(QStringLiteral("Scaricamento del file in corso..."));
-    pdfDownloadBox->setIcon(QMessageBox::Information);
-    pdfDownloadBox->setStandardButtons(QMessageBox::Ok);
-    pdfDownloadBox->button(QMessageBox::Ok)->setText(QObject::tr("Annulla"));
-    if (auto *grid = qobject_cast<QGridLayout *>(pdfDownloadBox->layout())) {
-        grid->addItem(new QSpacerItem(400, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
-
-    pdfNetworkManager = new QNetworkAccessManager(this);
-    connect(pdfDownloadBox, &QMessageBox::finished, this, &ReaderController::stopPdfDownload);
+    pdfDownload = new PdfDownload(mainWidget, this);
 }
 
 ReaderController::~ReaderController()
 {
-    if (testWebView) {
-        if (testWebView->isVisible())
-            testWebView->close();
-        QStyle *style = testWebView->style();
-        delete testWebView;
-        testWebView = nullptr;
-        // The view does not own the style it was given.
-        if (dynamic_cast<CustomStyle *>(style))
-            delete style;
-    }
-    if (testWebPage) {
-        delete testWebPage;
-        testWebPage = nullptr;
-    }
+    // The test view's window goes before the extras.
+    delete digitalTests;
+    digitalTests = nullptr;
     ExtrasManager::destroy();
 }
 

@@ -335,18 +335,13 @@ void ReaderMainWidget::layoutChildren()
 void ReaderMainWidget::hideAllPopups()
 {
     if (leftToolPopupBar) {
-        leftScreenCaptureBar->hide();
-        rightScreenCaptureBar->hide();
-        leftToolPopupBar->hide();
-        leftScreenCaptureBar->hide();
-        rightScreenCaptureBar->hide();
-        rightToolPopupBar->hide();
-        leftDrawToolPopupBar->hidePopupBar();
-        rightDrawToolPopupBar->hidePopupBar();
-        leftDrawSubToolPopupBar->hide();
-        rightDrawSubToolPopupBar->hide();
-        leftScreenCaptureBar->hide();
-        rightScreenCaptureBar->hide();
+        hideScreenCaptureBars();
+        for (const PagePosition position : PageSides)
+            getToolPopupBar(position)->hide();
+        for (const PagePosition position : PageSides)
+            getDrawToolPopupBar(position)->hidePopupBar();
+        for (const PagePosition position : PageSides)
+            getDrawSubToolPopupBar(position)->hide();
         readerView->hideRubberBand();
     }
     if (indexPopup)

@@ -62,6 +62,7 @@ public:
     void addExtrasPageIcon(PagePosition position);
     void deleteExtrasPageIcons(PagePosition position);
     void deleteAreas(PagePosition position);
+    void addAreas(PagePosition position, const QList<QVariantMap> &areas);
     void addLeftAreas(const QList<QVariantMap> &areas);
     void addRightAreas(const QList<QVariantMap> &areas);
     void deleteNotesInplace(PagePosition position);
@@ -78,6 +79,7 @@ public:
     void updateOverlayTextItem(const QVariantMap &data);
     void removeOverlayText(const QString &syncId);
     void setDisplayMode(DisplayMode mode);
+    void setPageLabel(PagePosition position, const QString &label);
     void setLeftPageLabel(const QString &label);
     void setRightPageLabel(const QString &label);
     void setPreviousPageButtonEnabled(bool enabled);
@@ -97,7 +99,14 @@ public:
     void showSearchResults(const QList<QVariantMap> &results);
     void showSearchHits(const TermHits &hits);
 
+    // ---- Page images of a side (through setLeftImage and its kin) ----------
+    void setPageImage(PagePosition position, const QPixmap &image, double width);
+    void deletePageImage(PagePosition position);
+
     // ---- Lateral bars -------------------------------------------------------
+    // A hidden bar takes the page's tool bar and the screen-capture bars
+    // with it.
+    void setLateralBarShown(PagePosition position, bool shown);
     void showLeftLateralBar();
     void hideLeftLateralBar();
     void showRightLateralBar();
@@ -232,6 +241,12 @@ private:
     void placeIndexPopup();
     void placeSearchList();
     void placeVitrinSearch();
+    ReaderLateralBar *lateralBar(PagePosition position) const;
+    // The page tool bar of a side, the other side's and both screen-capture
+    // bars hidden.
+    void showToolPopupBar(PagePosition position);
+    void hideToolPopupBar(PagePosition position);
+    void hideScreenCaptureBars();
     // Sends the notes on, less those whose sync id the archive lists as
     // deleted, in list order.
     static QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes);

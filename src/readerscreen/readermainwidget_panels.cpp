@@ -72,16 +72,24 @@ void ReaderMainWidget::deleteAreas(PagePosition position)
     readerView->deleteAreas(position);
 }
 
+void ReaderMainWidget::addAreas(PagePosition position, const QList<QVariantMap> &areas)
+{
+    for (const QVariantMap &area : areas) {
+        if (position == PagePositionLeft)
+            readerView->addLeftArea(area);
+        else
+            readerView->addRightArea(area);
+    }
+}
+
 void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas)
 {
-    for (const QVariantMap &area : areas)
-        readerView->addLeftArea(area);
+    addAreas(PagePositionLeft, areas);
 }
 
 void ReaderMainWidget::addRightAreas(const QList<QVariantMap> &areas)
 {
-    for (const QVariantMap &area : areas)
-        readerView->addRightArea(area);
+    addAreas(PagePositionRight, areas);
 }
 
 void ReaderMainWidget::deleteNotesInplace(PagePosition position)
@@ -184,14 +192,19 @@ void ReaderMainWidget::setDisplayMode(DisplayMode mode)
     rightLateralBar->setToolButtonEnabled(mode != DisplayModeSingle);
 }
 
+void ReaderMainWidget::setPageLabel(PagePosition position, const QString &label)
+{
+    lateralBar(position)->setPageLabel(label);
+}
+
 void ReaderMainWidget::setLeftPageLabel(const QString &label)
 {
-    leftLateralBar->setPageLabel(label);
+    setPageLabel(PagePositionLeft, label);
 }
 
 void ReaderMainWidget::setRightPageLabel(const QString &label)
 {
-    rightLateralBar->setPageLabel(label);
+    setPageLabel(PagePositionRight, label);
 }
 
 void ReaderMainWidget::setPreviousPageButtonEnabled(bool enabled)
@@ -367,66 +380,98 @@ void ReaderMainWidget::closeSearchAndVitrin()
 
 // ---- Page tool popup bars ----------------------------------------------------
 
+void ReaderMainWidget::hideScreenCaptureBars()
+{
+    for (const PagePosition position : PageSides)
+        getScreenCaptureBar(position)->hide();
+}
+
+void ReaderMainWidget::showToolPopupBar(PagePosition position)
+{
+    hideScreenCaptureBars();
+    getToolPopupBar(position == PagePositionLeft ? PagePositionRight : PagePositionLeft)->hide();
+    getToolPopupBar(position)->show();
+}
+
+void ReaderMainWidget::hideToolPopupBar(PagePosition position)
+{
+    hideScreenCaptureBars();
+    getToolPopupBar(position)->hide();
+}
+
 void ReaderMainWidget::showLeftToolPopupBar()
 {
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    rightToolPopupBar->hide();
-    leftToolPopupBar->show();
+    showToolPopupBar(PagePositionLeft);
 }
 
 void ReaderMainWidget::hideLeftToolPopupBar()
 {
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    leftToolPopupBar->hide();
+    hideToolPopupBar(PagePositionLeft);
 }
 
 void ReaderMainWidget::showRightToolPopupBar()
 {
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    leftToolPopupBar->hide();
-    rightToolPopupBar->show();
+    showToolPopupBar(PagePositionRight);
 }
 
 void ReaderMainWidget::hideRightToolPopupBar()
 {
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    rightToolPopupBar->hide();
+    hideToolPopupBar(PagePositionRight);
+}
+
+// ---- Page images ---------------------------------------------------------------
+
+void ReaderMainWidget::setPageImage(PagePosition position, const QPixmap &image, double width)
+{
+    if (position == PagePositionLeft)
+        emit setLeftImage(image, width);
+    else
+        emit setRightImage(image, width);
+}
+
+void ReaderMainWidget::deletePageImage(PagePosition position)
+{
+    if (position == PagePositionLeft)
+        emit deleteLeftImage();
+    else
+        emit deleteRightImage();
 }
 
 // ---- Lateral bars ------------------------------------------------------------
 
+ReaderLateralBar *ReaderMainWidget::lateralBar(PagePosition position) const
+{
+    return position == PagePositionLeft ? leftLateralBar : rightLateralBar;
+}
+
+void ReaderMainWidget::setLateralBarShown(PagePosition position, bool shown)
+{
+    lateralBar(position)->setVisible(shown);
+    if (!shown) {
+        hideScreenCaptureBars();
+        getToolPopupBar(position)->hide();
+    }
+    layoutChildren();
+}
+
 void ReaderMainWidget::showLeftLateralBar()
 {
-    leftLateralBar->show();
-    layoutChildren();
+    setLateralBarShown(PagePositionLeft, true);
 }
 
 void ReaderMainWidget::hideLeftLateralBar()
 {
-    leftLateralBar->hide();
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    leftToolPopupBar->hide();
-    layoutChildren();
+    setLateralBarShown(PagePositionLeft, false);
 }
 
 void ReaderMainWidget::showRightLateralBar()
 {
-    rightLateralBar->show();
-    layoutChildren();
+    setLateralBarShown(PagePositionRight, true);
 }
 
 void ReaderMainWidget::hideRightLateralBar()
 {
-    rightLateralBar->hide();
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    rightToolPopupBar->hide();
-    layoutChildren();
+    setLateralBarShown(PagePositionRight, false);
 }
 
 // ---- Content search ----------------------------------------------------------

@@ -22,32 +22,19 @@
 
 void ReaderMainWidget::showDrawToolPopupBarSlot(PagePosition pagePosition, DrawToolPopupBarStatus drawToolStatus)
 {
-    const bool left = pagePosition == PagePositionLeft;
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-    (left ? leftToolPopupBar : rightToolPopupBar)->hide();
-    (left ? leftDrawToolPopupBar : rightDrawToolPopupBar)->showPopupBar(drawToolStatus);
-    const QVariantMap drawState = (left ? leftDrawSubToolPopupBar : rightDrawSubToolPopupBar)->getCurrentDrawState();
+    hideScreenCaptureBars();
+    getToolPopupBar(pagePosition)->hide();
+    getDrawToolPopupBar(pagePosition)->showPopupBar(drawToolStatus);
+    const QVariantMap drawState = getDrawSubToolPopupBar(pagePosition)->getCurrentDrawState();
     emit openDrawArea(pagePosition, drawState, drawToolStatus);
 }
 
 void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
 {
-    if (pagePosition == PagePositionLeft) {
-        leftDrawToolPopupBar->hidePopupBar();
-        leftDrawSubToolPopupBar->hide();
-        leftScreenCaptureBar->hide();
-        rightScreenCaptureBar->hide();
-        rightToolPopupBar->hide();
-        leftToolPopupBar->show();
-    } else {
-        rightDrawToolPopupBar->hidePopupBar();
-        rightDrawSubToolPopupBar->hide();
-        leftScreenCaptureBar->hide();
-        rightScreenCaptureBar->hide();
-        leftToolPopupBar->hide();
-        rightToolPopupBar->show();
-    }
+    getDrawToolPopupBar(pagePosition)->hidePopupBar();
+    getDrawSubToolPopupBar(pagePosition)->hide();
+    // The page's tool bar comes back in its place.
+    showToolPopupBar(pagePosition);
     readerView->setFrontDrawAreaEnabled(pagePosition, false);
 }
 
@@ -175,15 +162,13 @@ void ReaderMainWidget::doNotSaveScreenCapture(QString p_filename)
 {
     if (QFile::exists(p_filename))
         QFile::remove(p_filename);
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
+    hideScreenCaptureBars();
     readerView->hideRubberBand();
 }
 
 void ReaderMainWidget::hideScreenCaptureControls()
 {
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
+    hideScreenCaptureBars();
     readerView->hideRubberBand();
 }
 

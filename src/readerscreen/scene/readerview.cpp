@@ -29,16 +29,6 @@ void clearItems(QGraphicsScene *scene, QList<Item *> &items)
     }
 }
 
-bool coversLeft(PagePosition position)
-{
-    return position == PagePositionLeft || position == PagePositionBoth;
-}
-
-bool coversRight(PagePosition position)
-{
-    return position == PagePositionRight || position == PagePositionBoth;
-}
-
 } // namespace
 
 PageGraphicsPixmap::PageGraphicsPixmap(QGraphicsItem *parent)
@@ -113,10 +103,8 @@ ReaderView::ReaderView(QWidget *parent)
 
 ReaderView::~ReaderView()
 {
-    if (leftPage)
-        deleteLeftImage();
-    if (rightPage)
-        deleteRightImage();
+    for (const PagePosition position : PageSides)
+        deleteImage(position);
     // Icons taken off the scene by removeNoteInplace are no longer the
     // scene's: destroy whatever the lists still hold.
     deleteAreas(PagePositionBoth);
@@ -165,44 +153,46 @@ PageGraphicsPixmap *ReaderView::placePageImage(PageGraphicsPixmap *old, const QP
     return page;
 }
 
+void ReaderView::setImage(PagePosition position, const QPixmap &image, double width)
+{
+    PageSide &pageSide = side(position);
+    pageSide.page = placePageImage(pageSide.page, image, width, position == PagePositionLeft);
+}
+
 void ReaderView::setLeftImage(const QPixmap &image, double width)
 {
-    leftPage = placePageImage(leftPage, image, width, true);
+    setImage(PagePositionLeft, image, width);
 }
 
 void ReaderView::setRightImage(const QPixmap &image, double width)
 {
-    rightPage = placePageImage(rightPage, image, width, false);
+    setImage(PagePositionRight, image, width);
+}
+
+void ReaderView::deleteImage(PagePosition position)
+{
+    PageSide &pageSide = side(position);
+    if (!pageSide.page)
+        return;
+    deleteAreas(position);
+    delete pageSide.drawArea;
+    pageSide.drawArea = nullptr;
+    delete pageSide.backDrawArea;
+    pageSide.backDrawArea = nullptr;
+    deleteNotesInplace(position);
+    deleteOverlayTexts(position);
+    delete pageSide.page;
+    pageSide.page = nullptr;
 }
 
 void ReaderView::deleteLeftImage()
 {
-    if (!leftPage)
-        return;
-    deleteAreas(PagePositionLeft);
-    delete leftDrawArea;
-    leftDrawArea = nullptr;
-    delete leftBackDrawArea;
-    leftBackDrawArea = nullptr;
-    deleteNotesInplace(PagePositionLeft);
-    deleteOverlayTexts(PagePositionLeft);
-    delete leftPage;
-    leftPage = nullptr;
+    deleteImage(PagePositionLeft);
 }
 
 void ReaderView::deleteRightImage()
 {
-    if (!rightPage)
-        return;
-    deleteAreas(PagePositionRight);
-    delete rightDrawArea;
-    rightDrawArea = nullptr;
-    delete rightBackDrawArea;
-    rightBackDrawArea = nullptr;
-    deleteNotesInplace(PagePositionRight);
-    deleteOverlayTexts(PagePositionRight);
-    delete rightPage;
-    rightPage = nullptr;
+    deleteImage(PagePositionRight);
 }
 
 QVariantMap ReaderView::pageGeometry(const QGraphicsPixmapItem *page)
@@ -220,56 +210,48 @@ QVariantMap ReaderView::pageGeometry(const QGraphicsPixmapItem *page)
 
 // ---- Clearing the items of a side ---------------------------------------------
 
+QList<ReaderView::PageSide *> ReaderView::sidesCovered(PagePosition position)
+{
+    QList<PageSide *> covered;
+    if (position == PagePositionLeft || position == PagePositionBoth)
+        covered << &sides[PagePositionLeft];
+    if (position == PagePositionRight || position == PagePositionBoth)
+        covered << &sides[PagePositionRight];
+    return covered;
+}
+
 void ReaderView::deleteAreas(PagePosition position)
 {
-    if (coversLeft(position))
-        clearItems(pageScene, leftAreas);
-    if (coversRight(position))
-        clearItems(pageScene, rightAreas);
+    for (PageSide *pageSide : sidesCovered(position))
+        clearItems(pageScene, pageSide->areas);
 }
 
 void ReaderView::deleteDrawAreas(PagePosition position)
 {
-    if (coversLeft(position)) {
-        delete leftDrawArea;
-        leftDrawArea = nullptr;
-    }
-    if (coversRight(position)) {
-        delete rightDrawArea;
-        rightDrawArea = nullptr;
-    }
-    if (coversLeft(position)) {
-        delete leftBackDrawArea;
-        leftBackDrawArea = nullptr;
-    }
-    if (coversRight(position)) {
-        delete rightBackDrawArea;
-        rightBackDrawArea = nullptr;
+    for (PageSide *pageSide : sidesCovered(position)) {
+        delete pageSide->drawArea;
+        pageSide->drawArea = nullptr;
+        delete pageSide->backDrawArea;
+        pageSide->backDrawArea = nullptr;
     }
 }
 
 void ReaderView::deleteNotesInplace(PagePosition position)
 {
-    if (coversLeft(position))
-        clearItems(pageScene, leftNotesInplace);
-    if (coversRight(position))
-        clearItems(pageScene, rightNotesInplace);
+    for (PageSide *pageSide : sidesCovered(position))
+        clearItems(pageScene, pageSide->notesInplace);
 }
 
 void ReaderView::deleteOverlayTexts(PagePosition position)
 {
-    if (coversLeft(position))
-        clearItems(pageScene, leftOverlayTexts);
-    if (coversRight(position))
-        clearItems(pageScene, rightOverlayTexts);
+    for (PageSide *pageSide : sidesCovered(position))
+        clearItems(pageScene, pageSide->overlayTexts);
 }
 
 void ReaderView::deleteExtrasPageIcons(PagePosition position)
 {
-    if (coversLeft(position))
-        clearItems(pageScene, leftExtrasIcons);
-    if (coversRight(position))
-        clearItems(pageScene, rightExtrasIcons);
+    for (PageSide *pageSide : sidesCovered(position))
+        clearItems(pageScene, pageSide->extrasIcons);
 }
 
 // ---- Hand tool, display mode, mouse marks -------------------------------------
@@ -297,33 +279,35 @@ void ReaderView::noteInplaceButtonPressSlot()
 
 // ---- Read access ----------------------------------------------------------------
 
+// The layers of one side only; the lists of the right side also for any
+// other position.
+
 DrawWidget *ReaderView::getDrawArea(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftDrawArea : position == PagePositionRight ? rightDrawArea : nullptr;
+    return position == PagePositionLeft || position == PagePositionRight ? side(position).drawArea : nullptr;
 }
 
 BackDrawWidget *ReaderView::getBackDrawArea(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftBackDrawArea
-                                        : position == PagePositionRight ? rightBackDrawArea : nullptr;
+    return position == PagePositionLeft || position == PagePositionRight ? side(position).backDrawArea : nullptr;
 }
 
 QList<Area *> ReaderView::getAreas(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftAreas : rightAreas;
+    return side(position).areas;
 }
 
 QList<NoteInplace *> ReaderView::getNotesInplace(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftNotesInplace : rightNotesInplace;
+    return side(position).notesInplace;
 }
 
 QList<OverlayTextItem *> ReaderView::getOverlayTexts(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftOverlayTexts : rightOverlayTexts;
+    return side(position).overlayTexts;
 }
 
 QList<ExtrasPageIcon *> ReaderView::getExtrasIcons(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftExtrasIcons : rightExtrasIcons;
+    return side(position).extrasIcons;
 }

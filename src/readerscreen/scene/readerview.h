@@ -108,8 +108,8 @@ public:
     // ---- Read access for the owner and tests ------------------------------
     double getScale() const { return scaleFactor; }
     DisplayMode getDisplayMode() const { return displayMode; }
-    PageGraphicsPixmap *getLeftPage() const { return leftPage; }
-    PageGraphicsPixmap *getRightPage() const { return rightPage; }
+    PageGraphicsPixmap *getLeftPage() const { return sides[PagePositionLeft].page; }
+    PageGraphicsPixmap *getRightPage() const { return sides[PagePositionRight].page; }
     DrawWidget *getDrawArea(PagePosition position) const;
     BackDrawWidget *getBackDrawArea(PagePosition position) const;
     RubberBand *getRubberBand() const { return rubberBand; }
@@ -159,30 +159,35 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // What the scene holds of one page side.
+    struct PageSide {
+        PageGraphicsPixmap *page = nullptr;  // on the left also the only page in single-page mode
+        DrawWidget *drawArea = nullptr;
+        BackDrawWidget *backDrawArea = nullptr;
+        QList<Area *> areas;
+        QList<NoteInplace *> notesInplace;
+        QList<OverlayTextItem *> overlayTexts;
+        QList<ExtrasPageIcon *> extrasIcons;
+    };
+    // The left side for 0, the right side for any other position.
+    PageSide &side(PagePosition position) { return sides[position == PagePositionLeft ? 0 : 1]; }
+    const PageSide &side(PagePosition position) const { return sides[position == PagePositionLeft ? 0 : 1]; }
+    // The sides a clearer's position covers: left, right or both.
+    QList<PageSide *> sidesCovered(PagePosition position);
+
     PageGraphicsPixmap *placePageImage(PageGraphicsPixmap *old, const QPixmap &image, double width, bool left);
-    void addArea(const QVariantMap &area, PageGraphicsPixmap *page, QList<Area *> &areas);
+    void setImage(PagePosition position, const QPixmap &image, double width);
+    void deleteImage(PagePosition position);
+    void addArea(const QVariantMap &area, PageSide &pageSide);
     void connectOverlayText(OverlayTextItem *item);
     DrawWidget *frontLayerOrRight(PagePosition position) const;
     // Emits the page click of one side when the scene point lies on it.
-    void reportPageClick(PageGraphicsPixmap *page, DrawWidget *drawArea, const QPointF &scenePoint, bool left);
+    void reportPageClick(PagePosition position, const QPointF &scenePoint);
 
     double scaleFactor = 1.0;                 // zoom factor of the view transform
     QGraphicsScene *pageScene = nullptr;      // a child object of the view
-    PageGraphicsPixmap *leftPage = nullptr;   // also the only page in single-page mode
-    PageGraphicsPixmap *rightPage = nullptr;
-    DrawWidget *leftDrawArea = nullptr;
-    DrawWidget *rightDrawArea = nullptr;
-    BackDrawWidget *leftBackDrawArea = nullptr;
-    BackDrawWidget *rightBackDrawArea = nullptr;
+    PageSide sides[2];                        // left, right
     RubberBand *rubberBand = nullptr;         // a child widget of the view
-    QList<Area *> leftAreas;
-    QList<Area *> rightAreas;
-    QList<NoteInplace *> leftNotesInplace;
-    QList<NoteInplace *> rightNotesInplace;
-    QList<OverlayTextItem *> leftOverlayTexts;
-    QList<OverlayTextItem *> rightOverlayTexts;
-    QList<ExtrasPageIcon *> leftExtrasIcons;
-    QList<ExtrasPageIcon *> rightExtrasIcons;
     bool mouseDragged = false;                // the mouse moved since the last press
     bool noteInplacePressed = false;          // a note icon was pressed since the last release
     DisplayMode displayMode = DisplayModeDouble;

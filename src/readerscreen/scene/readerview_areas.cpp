@@ -9,16 +9,17 @@
 
 void ReaderView::addLeftArea(const QVariantMap &area)
 {
-    addArea(area, leftPage, leftAreas);
+    addArea(area, side(PagePositionLeft));
 }
 
 void ReaderView::addRightArea(const QVariantMap &area)
 {
-    addArea(area, rightPage, rightAreas);
+    addArea(area, side(PagePositionRight));
 }
 
-void ReaderView::addArea(const QVariantMap &area, PageGraphicsPixmap *page, QList<Area *> &areas)
+void ReaderView::addArea(const QVariantMap &area, PageSide &pageSide)
 {
+    PageGraphicsPixmap *page = pageSide.page;
     if (!page)
         return;
     // A restricted area is for users who may see teacher contents only.
@@ -30,7 +31,7 @@ void ReaderView::addArea(const QVariantMap &area, PageGraphicsPixmap *page, QLis
     connect(item, &Area::areaClicked, this, &ReaderView::areaClicked);
     connect(item, &Area::videoStartToTracker, this, &ReaderView::videoStartToTracker);
     connect(item, &Area::unexistingFile, this, &ReaderView::unexistingFile);
-    areas.append(item);
+    pageSide.areas.append(item);
     pageScene->addItem(item);
     item->placeOnPage(page->scale(), page->offset().x(), page->offset().y(), page->pixmap().width(),
                       page->pixmap().height());

@@ -64,8 +64,10 @@ void ReaderView::mouseMoveEvent(QMouseEvent *event)
     QGraphicsView::mouseMoveEvent(event);
 }
 
-void ReaderView::reportPageClick(PageGraphicsPixmap *page, DrawWidget *drawArea, const QPointF &scenePoint, bool left)
+void ReaderView::reportPageClick(PagePosition position, const QPointF &scenePoint)
 {
+    PageGraphicsPixmap *page = side(position).page;
+    DrawWidget *drawArea = side(position).drawArea;
     if (!page)
         return;
     const QPixmap &pixmap = page->pixmap();
@@ -86,7 +88,7 @@ void ReaderView::reportPageClick(PageGraphicsPixmap *page, DrawWidget *drawArea,
     const QPointF fraction((local.x() - offset.x()) / pw, (local.y() - offset.y()) / ph);
     if (drawArea && drawArea->isEnabled())
         return;
-    if (left)
+    if (position == PagePositionLeft)
         emit leftPageClicked(fraction);
     else
         emit rightPageClicked(fraction);
@@ -104,8 +106,8 @@ void ReaderView::mouseReleaseEvent(QMouseEvent *event)
         // coordinates and brought into the viewport from there.
         const QPoint viewPoint = event->localPos().toPoint();
         const QPointF scenePoint = mapToScene(viewport()->mapFrom(this, viewPoint));
-        reportPageClick(leftPage, leftDrawArea, scenePoint, true);
-        reportPageClick(rightPage, rightDrawArea, scenePoint, false);
+        for (const PagePosition position : PageSides)
+            reportPageClick(position, scenePoint);
     }
     QGraphicsView::mouseReleaseEvent(event);
 }

@@ -11,19 +11,14 @@
 
 void ReaderView::createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState)
 {
-    PageGraphicsPixmap *page = nullptr;
-    if (position == PagePositionLeft) {
-        if (leftDrawArea)
-            return;
-        page = leftPage;
-    } else if (position == PagePositionRight) {
-        if (rightDrawArea)
-            return;
-        // A single page is always the left image.
-        page = displayMode != DisplayModeSingle ? rightPage : leftPage;
-    } else {
+    if (position != PagePositionLeft && position != PagePositionRight)
         return;
-    }
+    PageSide &pageSide = side(position);
+    if (pageSide.drawArea)
+        return;
+    // A single page is always the left image.
+    const bool singleRight = position == PagePositionRight && displayMode == DisplayModeSingle;
+    PageGraphicsPixmap *page = singleRight ? side(PagePositionLeft).page : pageSide.page;
     if (!page)
         return;
 
@@ -34,13 +29,8 @@ void ReaderView::createDrawAreas(const QList<QVariantMap> &paths, PagePosition p
     auto *front = new DrawWidget(paths, geometry, position, drawState);
     pageScene->addItem(front);
     front->setZValue(100);
-    if (position == PagePositionLeft) {
-        leftBackDrawArea = back;
-        leftDrawArea = front;
-    } else {
-        rightBackDrawArea = back;
-        rightDrawArea = front;
-    }
+    pageSide.backDrawArea = back;
+    pageSide.drawArea = front;
 
     connect(front, &DrawWidget::saveNewPath, this, &ReaderView::saveNewDrawPath);
     connect(front, &DrawWidget::updateDraw, back, &BackDrawWidget::updateDraw);
@@ -49,7 +39,7 @@ void ReaderView::createDrawAreas(const QList<QVariantMap> &paths, PagePosition p
 
 DrawWidget *ReaderView::frontLayerOrRight(PagePosition position) const
 {
-    return position == PagePositionLeft ? leftDrawArea : rightDrawArea;
+    return side(position).drawArea;
 }
 
 void ReaderView::setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status)

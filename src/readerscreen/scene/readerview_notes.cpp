@@ -9,7 +9,7 @@
 
 void ReaderView::addNoteInplace(const QVariantMap &note, PagePosition position)
 {
-    PageGraphicsPixmap *page = position == PagePositionLeft ? leftPage : rightPage;
+    PageGraphicsPixmap *page = side(position).page;
     if (!page)
         return;
 
@@ -23,10 +23,7 @@ void ReaderView::addNoteInplace(const QVariantMap &note, PagePosition position)
     connect(icon, &NoteInplace::noteInplaceClicked, this, &ReaderView::noteInplaceOpen);
     connect(icon, &NoteInplace::noteInplaceChangePosition, this, &ReaderView::noteInplaceChangePosition);
     connect(icon, &NoteInplace::noteInplaceButtonPress, this, &ReaderView::noteInplaceButtonPressSlot);
-    if (position == PagePositionLeft)
-        leftNotesInplace.append(icon);
-    else
-        rightNotesInplace.append(icon);
+    side(position).notesInplace.append(icon);
     pageScene->addItem(icon);
     icon->setZValue(300);
 }
@@ -35,7 +32,7 @@ void ReaderView::removeNoteInplace(int noteId, PagePosition position)
 {
     // The icon only leaves the scene here; the next clearing of its list
     // destroys it.
-    const QList<NoteInplace *> &icons = position == PagePositionLeft ? leftNotesInplace : rightNotesInplace;
+    const QList<NoteInplace *> &icons = side(position).notesInplace;
     for (NoteInplace *icon : icons) {
         if (icon->getNoteId() == noteId) {
             if (icon->scene() == pageScene)
@@ -48,7 +45,7 @@ void ReaderView::removeNoteInplace(int noteId, PagePosition position)
 void ReaderView::addExtrasPageIcon(PagePosition position)
 {
     const bool left = position == PagePositionLeft;
-    PageGraphicsPixmap *page = left ? leftPage : rightPage;
+    PageGraphicsPixmap *page = side(position).page;
     if (!page)
         return;
 
@@ -57,10 +54,7 @@ void ReaderView::addExtrasPageIcon(PagePosition position)
     data.insert(QStringLiteral("y"), 0.005f);
 
     auto *icon = new ExtrasPageIcon(data, nullptr);
-    if (left)
-        leftExtrasIcons.append(icon);
-    else
-        rightExtrasIcons.append(icon);
+    side(position).extrasIcons.append(icon);
     pageScene->addItem(icon);
     icon->setZValue(300);
 }

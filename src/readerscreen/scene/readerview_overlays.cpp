@@ -31,7 +31,7 @@ void ReaderView::connectOverlayText(OverlayTextItem *item)
 
 void ReaderView::addOverlayTextItem(QVariantMap overlayText, PagePosition position)
 {
-    PageGraphicsPixmap *page = position == PagePositionLeft ? leftPage : rightPage;
+    PageGraphicsPixmap *page = side(position).page;
     if (!page)
         return;
     insertAll(overlayText, pageGeometry(page));
@@ -51,16 +51,13 @@ void ReaderView::addOverlayTextItem(QVariantMap overlayText, PagePosition positi
     connectOverlayText(item);
     pageScene->addItem(item);
     item->setZValue(600);
-    if (position == PagePositionLeft)
-        leftOverlayTexts.append(item);
-    else
-        rightOverlayTexts.append(item);
+    side(position).overlayTexts.append(item);
 }
 
 void ReaderView::addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x,
                                 double y, double width, double height)
 {
-    PageGraphicsPixmap *page = position == PagePositionLeft ? leftPage : rightPage;
+    PageGraphicsPixmap *page = side(position).page;
     if (!page)
         return;
     QVariantMap data;
@@ -77,10 +74,7 @@ void ReaderView::addOverlayText(const QString &id, int pageId, PagePosition posi
     pageScene->addItem(item);
     item->setZValue(600);
     item->select();
-    if (position == PagePositionLeft)
-        leftOverlayTexts.append(item);
-    else
-        rightOverlayTexts.append(item);
+    side(position).overlayTexts.append(item);
 }
 
 void ReaderView::updateOverlayTextItem(const QVariantMap &data)
@@ -92,7 +86,7 @@ void ReaderView::updateOverlayTextItem(const QVariantMap &data)
         return;
     }
     const QString id = data.value(QStringLiteral("id")).toString();
-    const QList<OverlayTextItem *> &items = position == PagePositionLeft ? leftOverlayTexts : rightOverlayTexts;
+    const QList<OverlayTextItem *> &items = side(static_cast<PagePosition>(position)).overlayTexts;
     for (OverlayTextItem *item : items) {
         if (item->getId() == id) {
             item->setText(data.value(QStringLiteral("text")).toString());
@@ -104,13 +98,14 @@ void ReaderView::updateOverlayTextItem(const QVariantMap &data)
 
 void ReaderView::removeOverlayText(const QString &id)
 {
-    for (QList<OverlayTextItem *> *items : {&leftOverlayTexts, &rightOverlayTexts}) {
-        for (int i = 0; i < items->size(); ++i) {
-            OverlayTextItem *item = items->at(i);
+    for (PageSide &pageSide : sides) {
+        QList<OverlayTextItem *> &items = pageSide.overlayTexts;
+        for (int i = 0; i < items.size(); ++i) {
+            OverlayTextItem *item = items.at(i);
             if (item->getId() == id) {
                 if (item->scene() == pageScene)
                     pageScene->removeItem(item);
-                items->removeAt(i);
+                items.removeAt(i);
                 delete item;
                 return;
             }
@@ -121,8 +116,8 @@ void ReaderView::removeOverlayText(const QString &id)
 void ReaderView::overlayTextClickedSlot(const QVariantMap &p_data)
 {
     const QString id = p_data.value(QStringLiteral("id")).toString();
-    for (const QList<OverlayTextItem *> *items : {&leftOverlayTexts, &rightOverlayTexts}) {
-        for (OverlayTextItem *item : *items) {
+    for (const PageSide &pageSide : sides) {
+        for (OverlayTextItem *item : pageSide.overlayTexts) {
             if (item->getId() != id)
                 item->deselect();
         }

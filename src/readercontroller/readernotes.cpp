@@ -1,4 +1,6 @@
 // Text, hyperlink and vocal notes on pages.
+#include "readercontroller/readernotes.h"
+
 #include "readercontroller/readercontroller.h"
 
 #include "annotations/vocalnotepopup.h"
@@ -60,20 +62,64 @@ QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
 
 } // namespace
 
+ReaderNotes::ReaderNotes(ReaderController &reader)
+    : QObject(&reader)
+    , reader(reader)
+    , mainWidget(reader.mainWidget)
+    , toolBar(reader.toolBar)
+{
+}
+
+// ---- What the notes ask of the controller ----------------------------------------
+
+QMainWindow *ReaderNotes::mainWindow() const
+{
+    return reader.mainWindow;
+}
+
+QString ReaderNotes::getCurrentPageId(PagePosition side)
+{
+    return reader.getCurrentPageId(side);
+}
+
+QString ReaderNotes::pageIdAtPosition(PagePosition side)
+{
+    return reader.pageIdAtPosition(side);
+}
+
+PagePosition ReaderNotes::pagePositionOfPageId(const QString &pageId)
+{
+    return reader.pagePositionOfPageId(pageId);
+}
+
+void ReaderNotes::showPopupOverlay()
+{
+    reader.showPopupOverlay();
+}
+
+void ReaderNotes::hidePopupOverlay()
+{
+    reader.hidePopupOverlay();
+}
+
+void ReaderNotes::loadNotesIndex()
+{
+    reader.loadNotesIndex();
+}
+
+void ReaderNotes::trackViewerTool(QString p_tool_name)
+{
+    reader.trackViewerTool(p_tool_name);
+}
+
 // ---- Shared helpers -------------------------------------------------------------
 
-PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
+PagePosition ReaderNotes::noteSideOfPage(const QString &pageId)
 {
-    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
-    return leftId == pageId ? PagePositionLeft : PagePositionRight;
+    return PageSpread::isDoublePage(reader.displayMode) ? pagePositionOfPageId(pageId) : PagePositionLeft;
 }
 
-PagePosition ReaderController::noteSideOfPage(const QString &pageId)
-{
-    return PageSpread::isDoublePage(displayMode) ? pagePositionOfPageId(pageId) : PagePositionLeft;
-}
-
-void ReaderController::addNewNoteIcon(const QString &syncId, const QString &pageId)
+void ReaderNotes::addNewNoteIcon(const QString &syncId, const QString &pageId)
 {
     // Read back by its own sync id, so a note of the same second cannot be
     // taken for it.
@@ -94,18 +140,18 @@ void ReaderController::addNewNoteIcon(const QString &syncId, const QString &page
 
 // ---- Text and hyperlink notes ---------------------------------------------------
 
-void ReaderController::showTextNotePopup()
+void ReaderNotes::showTextNotePopup()
 {
     if (!textNotePopup) {
-        textNotePopup = new NotePopup(mainWindow);
+        textNotePopup = new NotePopup(mainWindow());
         textNotePopup->setInplaceEnabled(true);
         textNotePopup->setSaveButtonVisible(false);
         textNotePopup->hide();
-        connect(textNotePopup, &NotePopup::closePopup, this, &ReaderController::textNotePopupClosed);
-        connect(textNotePopup, &NotePopup::newPageNote, this, &ReaderController::saveNewTextNote);
-        connect(textNotePopup, &NotePopup::newPageNoteInplace, this, &ReaderController::saveNewTextNoteInplace);
-        connect(textNotePopup, &NotePopup::deletePageNote, this, &ReaderController::deleteNote);
-        connect(textNotePopup, &NotePopup::updateNote, this, &ReaderController::updateTextNote);
+        connect(textNotePopup, &NotePopup::closePopup, this, &ReaderNotes::textNotePopupClosed);
+        connect(textNotePopup, &NotePopup::newPageNote, this, &ReaderNotes::saveNewTextNote);
+        connect(textNotePopup, &NotePopup::newPageNoteInplace, this, &ReaderNotes::saveNewTextNoteInplace);
+        connect(textNotePopup, &NotePopup::deletePageNote, this, &ReaderNotes::deleteNote);
+        connect(textNotePopup, &NotePopup::updateNote, this, &ReaderNotes::updateTextNote);
     }
     if (textNoteListPopup)
         textNoteListPopup->hide();
@@ -115,7 +161,7 @@ void ReaderController::showTextNotePopup()
     textNotePopup->raise();
 }
 
-void ReaderController::showTextNoteListPopup(PagePosition edge, QString noteType)
+void ReaderNotes::showTextNoteListPopup(PagePosition edge, QString noteType)
 {
     mainWidget->hideAllPopups();
     toolBar->deselectAllPanels();
@@ -135,11 +181,11 @@ void ReaderController::showTextNoteListPopup(PagePosition edge, QString noteType
         return;
     }
     if (!textNoteListPopup) {
-        textNoteListPopup = new NoteListPopup(mainWindow);
+        textNoteListPopup = new NoteListPopup(mainWindow());
         textNoteListPopup->hide();
-        connect(textNoteListPopup, &NoteListPopup::addNote, this, &ReaderController::addNewTextNote);
-        connect(textNoteListPopup, &NoteListPopup::closePopup, this, &ReaderController::textNoteListPopupClosed);
-        connect(textNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderController::openNoteFromList);
+        connect(textNoteListPopup, &NoteListPopup::addNote, this, &ReaderNotes::addNewTextNote);
+        connect(textNoteListPopup, &NoteListPopup::closePopup, this, &ReaderNotes::textNoteListPopupClosed);
+        connect(textNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderNotes::openNoteFromList);
     }
     textNoteListPopup->setNoteType(noteType);
     textNoteListPopup->setParentId(pageId);
@@ -149,14 +195,14 @@ void ReaderController::showTextNoteListPopup(PagePosition edge, QString noteType
     textNoteListPopup->raise();
 }
 
-void ReaderController::addNewTextNote(QString pageId, QString type)
+void ReaderNotes::addNewTextNote(QString pageId, QString type)
 {
     showTextNotePopup();
     textNotePopup->setNoteType(type);
     textNotePopup->setNewPageNote(pageId);
 }
 
-void ReaderController::openNoteFromList(QString noteId, QString noteType)
+void ReaderNotes::openNoteFromList(QString noteId, QString noteType)
 {
     const QVariantMap note = IssueManager::getInstance()->getNoteById(noteId);
     if (noteType == QLatin1String("text") || noteType == QLatin1String("hyperlink"))
@@ -165,7 +211,7 @@ void ReaderController::openNoteFromList(QString noteId, QString noteType)
         openVocalNote(note);
 }
 
-void ReaderController::showNoteInplace(int noteId, QString noteType)
+void ReaderNotes::showNoteInplace(int noteId, QString noteType)
 {
     const QVariantMap note = IssueManager::getInstance()->getInPlaceNoteById(QString::number(noteId));
     if (noteType == QLatin1String("text") || noteType == QLatin1String("hyperlink"))
@@ -174,7 +220,7 @@ void ReaderController::showNoteInplace(int noteId, QString noteType)
         openVocalNote(note);
 }
 
-void ReaderController::openNote(QVariantMap noteInplaceInfo)
+void ReaderNotes::openNote(QVariantMap noteInplaceInfo)
 {
     showTextNotePopup();
     textNotePopup->setNoteType(noteInplaceInfo.value("type").toString());
@@ -182,7 +228,7 @@ void ReaderController::openNote(QVariantMap noteInplaceInfo)
                                noteInplaceInfo.value("inplace").toBool());
 }
 
-void ReaderController::saveNewTextNote(QString pageId, QString text, QString type)
+void ReaderNotes::saveNewTextNote(QString pageId, QString text, QString type)
 {
     const UserContentWriter::Result saved = UserContents::savePageNote(pageId, text, type);
     if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
@@ -195,7 +241,7 @@ void ReaderController::saveNewTextNote(QString pageId, QString text, QString typ
         UserContents::reportSaveFailed();
 }
 
-void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QString type)
+void ReaderNotes::saveNewTextNoteInplace(QString pageId, QString text, QString type)
 {
     const UserContentWriter::Result saved = UserContents::savePageNoteInPlace(pageId, text, type, NewNoteX, NewNoteY);
     if (saved.writtenOrWarn(
@@ -210,7 +256,7 @@ void ReaderController::saveNewTextNoteInplace(QString pageId, QString text, QStr
         UserContents::reportSaveFailed();
 }
 
-void ReaderController::updateTextNote(int noteId, QString noteText)
+void ReaderNotes::updateTextNote(int noteId, QString noteText)
 {
     IssueManager *issue = IssueManager::getInstance();
     const uint timestamp = nowUtcSeconds();
@@ -228,10 +274,10 @@ void ReaderController::updateTextNote(int noteId, QString noteText)
     loadNotesIndex();
 }
 
-void ReaderController::deleteNote(int noteId, bool isInplace)
+void ReaderNotes::deleteNote(int noteId, bool isInplace)
 {
-    if (!showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete this note?"), tr("Yes"),
-                         tr("No")))
+    if (!showQuestionBox(ReaderController::tr("Confirm delete"), ReaderController::tr("Are you sure you want to delete this note?"), ReaderController::tr("Yes"),
+                         ReaderController::tr("No")))
         return;
     IssueManager *issue = IssueManager::getInstance();
     const QString id = QString::number(noteId);
@@ -257,7 +303,7 @@ void ReaderController::deleteNote(int noteId, bool isInplace)
     loadNotesIndex();
 }
 
-void ReaderController::noteInplaceUpdatePosition(int noteId, double x, double y)
+void ReaderNotes::noteInplaceUpdatePosition(int noteId, double x, double y)
 {
     IssueManager *issue = IssueManager::getInstance();
     const uint timestamp = nowUtcSeconds();
@@ -274,26 +320,14 @@ void ReaderController::noteInplaceUpdatePosition(int noteId, double x, double y)
     loadNotesIndex();
 }
 
-void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
-{
-    if (type == QLatin1String("pageNote")) {
-        IssueManager *issue = IssueManager::getInstance();
-        const int page = issue->getPage(locationId).value("number").toInt();
-        showPage(page);
-        toolBar->setCurrentPageNumber(issue->getPageLabelByPosition(page == 0 ? 1 : page));
-    } else if (type == QLatin1String("articleNote")) {
-        emit showRichtext(locationId, QString());
-    }
-}
-
-void ReaderController::textNotePopupClosed()
+void ReaderNotes::textNotePopupClosed()
 {
     if (textNotePopup)
         textNotePopup->hide();
     hidePopupOverlay();
 }
 
-void ReaderController::textNoteListPopupClosed()
+void ReaderNotes::textNoteListPopupClosed()
 {
     if (textNoteListPopup)
         textNoteListPopup->hide();
@@ -302,17 +336,17 @@ void ReaderController::textNoteListPopupClosed()
 
 // ---- Vocal notes ------------------------------------------------------------------
 
-void ReaderController::showVocalNotePopup()
+void ReaderNotes::showVocalNotePopup()
 {
     if (vocalNoteListPopup)
         vocalNoteListPopup->hide();
     if (!vocalNotePopup) {
-        vocalNotePopup = new VocalNotePopup(mainWindow);
-        connect(vocalNotePopup, &VocalNotePopup::closePopup, this, &ReaderController::vocalNotePopupClosed);
-        connect(vocalNotePopup, &VocalNotePopup::saveVocalNote, this, &ReaderController::saveNewVocalNote);
+        vocalNotePopup = new VocalNotePopup(mainWindow());
+        connect(vocalNotePopup, &VocalNotePopup::closePopup, this, &ReaderNotes::vocalNotePopupClosed);
+        connect(vocalNotePopup, &VocalNotePopup::saveVocalNote, this, &ReaderNotes::saveNewVocalNote);
         connect(vocalNotePopup, &VocalNotePopup::saveVocalNoteInplace, this,
-                &ReaderController::saveNewVocalNoteInplace);
-        connect(vocalNotePopup, &VocalNotePopup::deleteVocalNote, this, &ReaderController::deleteNote);
+                &ReaderNotes::saveNewVocalNoteInplace);
+        connect(vocalNotePopup, &VocalNotePopup::deleteVocalNote, this, &ReaderNotes::deleteNote);
     }
     vocalNotePopup->setIssueCode(IssueManager::getInstance()->getIssueCode());
     showPopupOverlay();
@@ -321,7 +355,7 @@ void ReaderController::showVocalNotePopup()
     vocalNotePopup->raise();
 }
 
-void ReaderController::showVocalNoteListPopup(PagePosition pagePosition)
+void ReaderNotes::showVocalNoteListPopup(PagePosition pagePosition)
 {
     trackViewerTool(QStringLiteral("nota_vocale"));
     mainWidget->hideAllPopups();
@@ -333,11 +367,11 @@ void ReaderController::showVocalNoteListPopup(PagePosition pagePosition)
         return;
     }
     if (!vocalNoteListPopup) {
-        vocalNoteListPopup = new NoteListPopup(mainWindow);
+        vocalNoteListPopup = new NoteListPopup(mainWindow());
         vocalNoteListPopup->hide();
-        connect(vocalNoteListPopup, &NoteListPopup::addNote, this, &ReaderController::addNewVocalNote);
-        connect(vocalNoteListPopup, &NoteListPopup::closePopup, this, &ReaderController::vocalNoteListPopupClosed);
-        connect(vocalNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderController::openNoteFromList);
+        connect(vocalNoteListPopup, &NoteListPopup::addNote, this, &ReaderNotes::addNewVocalNote);
+        connect(vocalNoteListPopup, &NoteListPopup::closePopup, this, &ReaderNotes::vocalNoteListPopupClosed);
+        connect(vocalNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderNotes::openNoteFromList);
     }
     vocalNoteListPopup->setParentId(pageId);
     vocalNoteListPopup->loadNotes(notes);
@@ -346,7 +380,7 @@ void ReaderController::showVocalNoteListPopup(PagePosition pagePosition)
     vocalNoteListPopup->raise();
 }
 
-void ReaderController::addNewVocalNote(QString pageId, QString p_type)
+void ReaderNotes::addNewVocalNote(QString pageId, QString p_type)
 {
     Q_UNUSED(p_type)
     showVocalNotePopup();
@@ -355,7 +389,7 @@ void ReaderController::addNewVocalNote(QString pageId, QString p_type)
     vocalNotePopup->prepareForNewNote();
 }
 
-void ReaderController::openVocalNote(QVariantMap noteInplaceInfo)
+void ReaderNotes::openVocalNote(QVariantMap noteInplaceInfo)
 {
     showVocalNotePopup();
     vocalNotePopup->setDuration(noteInplaceInfo.value("recording_duration").toInt());
@@ -366,7 +400,7 @@ void ReaderController::openVocalNote(QVariantMap noteInplaceInfo)
     vocalNotePopup->prepareForExistingNote();
 }
 
-void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
+void ReaderNotes::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 {
     const UserContentWriter::Result saved = UserContents::savePageVocalNote(
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt());
@@ -380,7 +414,7 @@ void ReaderController::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
         UserContents::reportSaveFailed();
 }
 
-void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
+void ReaderNotes::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
 {
     const UserContentWriter::Result saved = UserContents::savePageVocalNoteInPlace(
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt(), NewNoteX, NewNoteY);
@@ -396,14 +430,14 @@ void ReaderController::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pag
         UserContents::reportSaveFailed();
 }
 
-void ReaderController::vocalNotePopupClosed()
+void ReaderNotes::vocalNotePopupClosed()
 {
     hidePopupOverlay();
     if (vocalNotePopup)
         vocalNotePopup->hide();
 }
 
-void ReaderController::vocalNoteListPopupClosed()
+void ReaderNotes::vocalNoteListPopupClosed()
 {
     hidePopupOverlay();
     if (vocalNoteListPopup)

@@ -1,11 +1,14 @@
 // Digital tests: the choice of what to do with a test, the test page in the
 // test web view, the assignment page of the class-management server and the
 // report of the last attempt.
+#include "readercontroller/digitaltestview.h"
+
 #include "readercontroller/readercontroller.h"
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
+#include "annotations/customstyle.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -25,6 +28,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QStyle>
 #include <QUrl>
 #include <QWebFrame>
 #include <QWebView>
@@ -45,7 +49,37 @@ QString pageOf(const QUrl &url)
 
 } // namespace
 
-void ReaderController::chooseQuizoraAction(const QVariantMap &area)
+DigitalTestView::DigitalTestView(QObject *parent)
+    : QObject(parent)
+{
+    // The hidden web view in which digital tests run. Its pages need no
+    // plugins; each load names the folder its page may read.
+    testWebView = new SafeWebView();
+    testWebView->setStyle(new CustomStyle());
+    testWebPage = new LoggingWebPage();
+    testWebView->setPage(testWebPage);
+    connect(testWebPage, &LoggingWebPage::alert, this, &DigitalTestView::alertReceived);
+}
+
+DigitalTestView::~DigitalTestView()
+{
+    if (testWebView) {
+        if (testWebView->isVisible())
+            testWebView->close();
+        QStyle *style = testWebView->style();
+        delete testWebView;
+        testWebView = nullptr;
+        // The view does not own the style it was given.
+        if (dynamic_cast<CustomStyle *>(style))
+            delete style;
+    }
+    if (testWebPage) {
+        delete testWebPage;
+        testWebPage = nullptr;
+    }
+}
+
+void DigitalTestView::chooseQuizoraAction(const QVariantMap &area)
 {
     const QString pageId = area.value(QStringLiteral("page_id")).toString();
     const QString areaId = area.value(QStringLiteral("id")).toString();
@@ -53,15 +87,16 @@ void ReaderController::chooseQuizoraAction(const QVariantMap &area)
     const bool hasReport = !QuizorasDbManager::getInstance()->getLastReport(pageId, areaId).isEmpty();
     QStringList buttons;
     if (teacher)
-        buttons << tr("Assign");
+        buttons << ReaderController::tr("Assign");
     const int take = buttons.size();
-    buttons << tr("Take");
-    buttons << tr("Cancel");
+    buttons << ReaderController::tr("Take");
+    buttons << ReaderController::tr("Cancel");
     const int show = hasReport ? buttons.size() : -1;
     if (hasReport)
-        buttons << tr("Show");
+        buttons << ReaderController::tr("Show");
     // No escape button: only a button closes the choice.
-    const int chosen = MessageBox::showChoiceBox(tr("Choose what to do with this test"), QString(), buttons, -1);
+    const int chosen =
+        MessageBox::showChoiceBox(ReaderController::tr("Choose what to do with this test"), QString(), buttons, -1);
     if (chosen == take)
         openQuizoraTest(areaId);
     else if (hasReport && chosen == show)
@@ -70,7 +105,7 @@ void ReaderController::chooseQuizoraAction(const QVariantMap &area)
         assignQuizoraTest(area);
 }
 
-void ReaderController::assignQuizoraTest(const QVariantMap &area)
+void DigitalTestView::assignQuizoraTest(const QVariantMap &area)
 {
     const QString pageId = area.value(QStringLiteral("page_id")).toString();
     const QString areaId = area.value(QStringLiteral("id")).toString();
@@ -97,7 +132,7 @@ void ReaderController::assignQuizoraTest(const QVariantMap &area)
     testWebView->showMaximized();
 }
 
-void ReaderController::openQuizoraTest(const QString &areaId)
+void DigitalTestView::openQuizoraTest(const QString &areaId)
 {
     const QVariantMap area = IssueManager::getInstance()->getArea(areaId);
     const QJsonObject item = extraContentFirstItem(area);
@@ -123,7 +158,7 @@ void ReaderController::openQuizoraTest(const QString &areaId)
     testWebView->showMaximized();
 }
 
-void ReaderController::showLastQuizoraReport(const QString &pageId, const QString &areaId)
+void DigitalTestView::showLastQuizoraReport(const QString &pageId, const QString &areaId)
 {
     const QString report = QuizorasDbManager::getInstance()->getLastReport(pageId, areaId);
     testView(QStringList());
@@ -132,7 +167,7 @@ void ReaderController::showLastQuizoraReport(const QString &pageId, const QStrin
     testWebView->showMaximized();
 }
 
-void ReaderController::alertReceived(QString message)
+void DigitalTestView::alertReceived(QString message)
 {
     if (message.toLower() != QLatin1String("quizora_done") || !testWebView)
         return;
@@ -163,4 +198,14 @@ void ReaderController::alertReceived(QString message)
     quizoraPageId.clear();
     quizoraAreaId.clear();
     quizoraUrl.clear();
+}
+
+SafeWebView *DigitalTestView::testView(const QStringList &folders)
+{
+    // A page put in for one load (an assignment's, with its own cookies) is
+    // a child of the view and goes when the test page comes back.
+    if (testWebView->page() != testWebPage)
+        testWebView->setPage(testWebPage);
+    testWebView->setAllowedFolders(folders);
+    return testWebView;
 }
