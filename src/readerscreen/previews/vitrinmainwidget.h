@@ -1,20 +1,13 @@
 #pragma once
 
-#include "issuedata/issuemanager.h"
-#include "readerscreen/previews/previewtiles.h"
+#include "readerscreen/previews/previewpanel.h"
 
 #include <functional>
-
-#include <QList>
-#include <QWidget>
-
-class PreviewElement;
-class QScrollArea;
 
 // The page-preview grid: spread tiles that flow into as many rows as the
 // width allows, in a vertically scrolling area, with an expand button at the
 // left edge (centred vertically) by which the screen widens the grid.
-class VitrinMainWidget : public QWidget
+class VitrinMainWidget : public PreviewPanel
 {
     Q_OBJECT
 public:
@@ -27,29 +20,16 @@ public:
 
     explicit VitrinMainWidget(QWidget *parent = nullptr);
 
-    void loadPreviews(const QList<PagePreview> &previews);
-    void selectPreview(int pagePosition);
-
-    // The tiles and their container; a load that waited is made first.
-    QList<PreviewElement *> tiles();
-    QScrollArea *scrollArea() const { return m_lazy.scrollArea; }
-    QWidget *container();
     QWidget *expandButton() const { return m_expandButton; }
 
 signals:
-    void previewClicked(int pagePosition);
     void expandClicked();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void makeWaitingTiles();
-
     void placeExpandButton();
 
-    PreviewTiles::LazyTiles m_lazy;
     QWidget *m_expandButton = nullptr;
 };
