@@ -10,10 +10,8 @@
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
-#include "readerscreen/readercontentsearch.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
-#include "shell/vitrinsearchseam.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -90,8 +88,6 @@ void releaseDataFolder()
 
 void installStartupSeams()
 {
-    ReaderContentSearch::setProvider([](QWidget *screen) { return new VitrinReaderContentSearch(screen); },
-                                     [] { VitrinSearchEngine::destroy(); });
     VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
         auto *button = new VitrinExpandButton(parent);
         QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, std::move(clicked));

@@ -21,9 +21,8 @@ class QTranslator;
 // the same process, after resetProcessSingletons.
 namespace ApplicationShell {
 
-// The lower layers' seams that the start-up fills: the reader screen's
-// content-search panel and the preview grid's expand button. Run once per
-// pass, after the QApplication is built.
+// The lower layers' seams that the start-up fills: the preview grid's expand
+// button. Run once per pass, after the QApplication is built.
 void installStartupSeams();
 
 // Claims the data folder for this process with a lock file in it. False,
