@@ -6,6 +6,7 @@
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "samplebook/samplebook.h"
 
 #include <QByteArray>
@@ -69,6 +70,7 @@ inline void useBenchUser()
 {
     EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
     UserTestAccess::setUsername(QStringLiteral("bench"));
+    FileManager::setUserNameProvider([] { return QStringLiteral("bench"); });
 }
 
 // The figures of one bench, each with its samples on our side and on the

@@ -1,23 +1,29 @@
-# app_subsystem(<name> [DEPS <targets>...])
-# Adds every .cpp/.h/.c below the calling folder to the one static library
-# `appcore` that the program, the tools and the tests link. <name> becomes a
-# target that stands for `appcore`, so code can still name the subsystem it
-# needs. DEPS are the third-party targets the folder needs; they are linked
-# to `appcore`. Which folders a folder may include is the order of the
-# layers (APP_SUBSYSTEMS in the top CMakeLists.txt), checked by
-# cmake/CheckLayers.cmake.
+# app_subsystem(<name> [PUBLIC <targets>...] [PRIVATE <targets>...])
+# Builds every .cpp/.h/.c below the calling folder as the static library
+# <name>. PUBLIC names what its headers need (lower folders and third-party
+# targets), PRIVATE what only its sources need. A folder links only folders
+# below it in the order of the layers (APP_SUBSYSTEMS in the top
+# CMakeLists.txt): naming one above, or itself, fails the configuration, so
+# a call that runs upward does not link. Which folders a folder may include
+# is checked by cmake/CheckLayers.cmake.
 function(app_subsystem name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  set_property(GLOBAL APPEND PROPERTY APP_CORE_SOURCES ${_src})
-  foreach(d ${A_DEPS})
-    if(NOT d IN_LIST APP_SUBSYSTEMS)
-      set_property(GLOBAL APPEND PROPERTY APP_CORE_DEPS ${d})
+  cmake_parse_arguments(A "" "" "PUBLIC;PRIVATE" ${ARGN})
+  list(FIND APP_SUBSYSTEMS ${name} _own)
+  if(_own LESS 0)
+    message(FATAL_ERROR "src/${name}/ is not in the order of the layers (APP_SUBSYSTEMS)")
+  endif()
+  foreach(d ${A_PUBLIC} ${A_PRIVATE})
+    list(FIND APP_SUBSYSTEMS ${d} _at)
+    if(_at GREATER_EQUAL _own)
+      message(FATAL_ERROR "src/${name}/ links ${d}, which is not below it in the order of the layers")
     endif()
   endforeach()
-  add_library(${name} INTERFACE)
-  target_link_libraries(${name} INTERFACE appcore)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC app_qt ${A_PUBLIC} PRIVATE ${A_PRIVATE} app_warnings)
+  set_property(GLOBAL APPEND PROPERTY APP_SUBSYSTEM_TARGETS ${name})
 endfunction()
 
 # app_test(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>])
@@ -30,6 +36,14 @@ function(app_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test app_testsupport app_warnings ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
+  # A program that uses code of src/ gets its seams filled as the program's
+  # start-up fills them.
+  foreach(l ${A_LIBS})
+    if(l IN_LIST APP_SUBSYSTEMS)
+      target_link_libraries(${name} PRIVATE app_testsupport_seams)
+      break()
+    endif()
+  endforeach()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 240)

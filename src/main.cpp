@@ -1,5 +1,6 @@
 #include "shell/appmainwindow.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 
 #include <QApplication>
 #include <QByteArrayList>

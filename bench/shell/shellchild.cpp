@@ -10,6 +10,7 @@
 #include "readerscreen/scene/readerview.h"
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/bookthumb.h"

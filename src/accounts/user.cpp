@@ -75,6 +75,11 @@ User *User::getInstance()
     return s_instance;
 }
 
+User *User::existing()
+{
+    return s_instance;
+}
+
 void User::destroy()
 {
     delete s_instance;
@@ -83,9 +88,6 @@ void User::destroy()
 
 User::User()
 {
-    // The lower layers learn whose data is in use from here.
-    FileManager::setUserNameProvider([this] { return username; });
-    IssueManager::setTeacherFlagProvider([this] { return canSeeTeacherContents(); });
     SSO *sso = SSO::getInstance();
     connect(sso, &SSO::ready, this, &User::ssoReady);
     connect(sso, &SSO::error, this, &User::ssoError);
@@ -94,8 +96,6 @@ User::User()
 
 User::~User()
 {
-    FileManager::setUserNameProvider(nullptr);
-    IssueManager::setTeacherFlagProvider(nullptr);
     SSO::destroy();
 }
 

@@ -37,6 +37,8 @@ public:
 
     static User *getInstance();
     static void destroy();
+    // The session user when there is one, without making one.
+    static User *existing();
 
     QString getUsername() const;
     QString getPassword() const;

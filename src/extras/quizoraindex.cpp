@@ -3,7 +3,7 @@
 #include "foundation/iconpaths.h"
 #include "issuedata/areaicons.h"
 #include "issuedata/issuemanager.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 #include <QLabel>
 #include <QResizeEvent>

@@ -1,5 +1,7 @@
 #include "readerscreen/readercontentsearch.h"
 
+#include "readerscreen/vitrinreadercontentsearch.h"
+
 namespace {
 struct Provider {
     ReaderContentSearch::Factory factory;
@@ -21,13 +23,17 @@ void ReaderContentSearch::setProvider(Factory factory, EngineRelease releaseEngi
 
 ReaderContentSearch *ReaderContentSearch::create(QWidget *screen)
 {
-    return provider().factory ? provider().factory(screen) : nullptr;
+    return provider().factory ? provider().factory(screen) : new VitrinReaderContentSearch(screen);
 }
 
 void ReaderContentSearch::releaseEngine()
 {
-    if (provider().release)
-        provider().release();
+    if (provider().factory) {
+        if (provider().release)
+            provider().release();
+        return;
+    }
+    VitrinSearchEngine::destroy();
 }
 
 ReaderContentSearch::ReaderContentSearch(QObject *parent)

@@ -7,11 +7,9 @@
 
 class QWidget;
 
-// What the reader screen needs of the content-search panel and its engine.
-// Both belong to the content-search layer, above the reader screen, so that
-// layer fills this seam in at start-up: a factory that makes the panel for a
-// screen (wired to the one shared engine) and a release function that
-// destroys the shared engine when the reader screen goes.
+// What the reader screen needs of the content-search panel and its engine:
+// the real ones of the content-search layer (VitrinReaderContentSearch),
+// unless a test puts a replacement in their place with setProvider.
 //
 // An implementation relays the panel's close request as closeVitrinSearch
 // and the engine's results page as searchReady, and connects the panel's
@@ -26,10 +24,10 @@ public:
     using Factory = std::function<ReaderContentSearch *(QWidget *screen)>;
     using EngineRelease = std::function<void()>;
 
+    // Replaces the real panel and engine (an empty factory restores them).
     static void setProvider(Factory factory, EngineRelease releaseEngine);
-    // Null while no provider is installed.
     static ReaderContentSearch *create(QWidget *screen);
-    // Nothing while no provider is installed.
+    // Destroys the shared engine, or runs the replacement's release.
     static void releaseEngine();
 
     explicit ReaderContentSearch(QObject *parent = nullptr);

@@ -271,6 +271,6 @@ private:
     QWidget *vitrinSearchWidget = nullptr;
     TransparentWidget *transparentOverlay = nullptr;
     bool vitrinExpanded = false;
-    // The seam to the panel and its engine; null without a provider.
+    // The content-search panel and its engine.
     ReaderContentSearch *contentSearch = nullptr;
 };

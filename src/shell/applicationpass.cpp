@@ -3,17 +3,13 @@
 #include "accounts/user.h"
 #include "epub/tabcontentsdbmanager.h"
 #include "extras/extrasmanager.h"
-#include "extras/vitrinexpandbutton.h"
 #include "extras/vitrinsearchengine.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
-#include "readerscreen/previews/vitrinmainwidget.h"
-#include "readerscreen/readercontentsearch.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
-#include "shell/vitrinsearchseam.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -86,17 +82,6 @@ bool claimDataFolder()
 void releaseDataFolder()
 {
     dataFolderLock().reset();
-}
-
-void installStartupSeams()
-{
-    ReaderContentSearch::setProvider([](QWidget *screen) { return new VitrinReaderContentSearch(screen); },
-                                     [] { VitrinSearchEngine::destroy(); });
-    VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
-        auto *button = new VitrinExpandButton(parent);
-        QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, std::move(clicked));
-        return button;
-    });
 }
 
 QList<QTranslator *> installTranslations(const QString &programFolder)

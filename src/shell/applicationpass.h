@@ -21,11 +21,6 @@ class QTranslator;
 // the same process, after resetProcessSingletons.
 namespace ApplicationShell {
 
-// The lower layers' seams that the start-up fills: the reader screen's
-// content-search panel and the preview grid's expand button. Run once per
-// pass, after the QApplication is built.
-void installStartupSeams();
-
 // Claims the data folder for this process with a lock file in it. False,
 // after the user is told that the program is already running, when another
 // run holds it. The claim ends with the process however it ends (the lock of

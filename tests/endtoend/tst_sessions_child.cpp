@@ -13,6 +13,7 @@
 #include "readerscreen/notepopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"

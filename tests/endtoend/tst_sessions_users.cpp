@@ -28,6 +28,7 @@
 #include "readerscreen/screencapturepopup.h"
 #include "samplepublisher/cm_routes.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
 #include "sync/sync.h"

@@ -10,6 +10,7 @@
 
 #include "foundation/messagebox.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
 #include "testsupport/publisher.h"

@@ -1,7 +1,7 @@
 #include "extrasfixture.h"
 
 #include "extras/quizoraindex.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,6 +1,7 @@
 // Whose user folder is in use comes from the provider that the account
 // installs: the folder follows it, and without one it is the data folder.
 #include "testsupport/testsupport.h"
+#include "shell/startupseams.h"
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
 #include "testsupport_user.h"
@@ -12,15 +13,15 @@ class TestUserNameProvider : public QObject
 {
     Q_OBJECT
 
-    // The account's own provider, as it installs it when it is made again.
+    // The provider that the program's start-up installs: the session user's.
     static void restoreUserProvider()
     {
         User::destroy();
-        User::getInstance();
+        ApplicationShell::installStartupSeams();
     }
 
 private slots:
-    // The next user of the account makes it again, with its provider.
+    // Every case starts without a session user.
     void cleanup() { User::destroy(); }
 
     void userFolderFollowsTheProvider()
@@ -58,7 +59,7 @@ private slots:
         QCOMPARE(FileManager::getUserFolder(), root + "fabio/");
         User::destroy();
         QCOMPARE(FileManager::getUserFolder(), root + "/");
-        // Made again, the account installs its provider again.
+        // A new session user is followed as well.
         UserTestAccess::setUsername(QStringLiteral("gino"));
         QCOMPARE(FileManager::getUserFolder(), root + "gino/");
     }

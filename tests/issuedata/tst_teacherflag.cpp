@@ -3,6 +3,7 @@
 // logout, and false without a provider. Also: clearing the areas before a
 // reload lists every area once per page.
 #include "testsupport/testsupport.h"
+#include "shell/startupseams.h"
 #include "issuefixture.h"
 #include "testsupport_user.h"
 
@@ -51,11 +52,11 @@ class TestTeacherFlag : public QObject
         });
     }
 
-    // The provider that the account installs when it is made.
+    // The provider that the program's start-up installs: the session user's.
     static void restoreUserProvider()
     {
         User::destroy();
-        User::getInstance();
+        ApplicationShell::installStartupSeams();
     }
 
 private slots:
@@ -134,9 +135,9 @@ private slots:
         QCOMPARE(im->getExtraContentsList().size(), 2);
     }
 
-    // The account installs the provider, resets the flag when the teacher
-    // right changes and on every login and logout, and removes the provider
-    // when it goes.
+    // The start-up's provider follows the session user; the account resets
+    // the flag when the teacher right changes and on every login and logout;
+    // without a session user no teacher contents show.
     void theAccountProvidesAndResets()
     {
         restoreUserProvider();
@@ -177,7 +178,7 @@ private slots:
         QVERIFY(!user->canSeeTeacherContents());
         QCOMPARE(im->getAreaIdsByPosition(1), kStudent);
 
-        // Without the account there is no provider.
+        // Without the session user no teacher contents show.
         user->setTeacher(true);
         User::destroy();
         QVERIFY(!IssueManager::teacherContentsVisible());

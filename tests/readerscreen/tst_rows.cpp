@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/indexlistbutton.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 static QLabel *textLabelOf(IndexListElement &row)
 {

@@ -103,8 +103,9 @@ private slots:
         QCOMPARE(screen->getRightLateralBar()->geometry(), QRect(958, 0, 42, 800));
         QCOMPARE(screen->getViewWidth(), 916);
         QCOMPARE(screen->getPageLinkReturnButton()->pos(), QPoint(43, 0));
-        // Without a content-search provider there is no panel.
-        QVERIFY(!screen->getVitrinSearchWidget());
+        // The content-search panel is there, hidden, from the start.
+        QVERIFY(screen->getVitrinSearchWidget());
+        QVERIFY(!screen->getVitrinSearchWidget()->isVisible());
     }
 
     void panelsByWidth_data()

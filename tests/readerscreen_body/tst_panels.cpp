@@ -10,7 +10,7 @@
 #include "issuedata/issuemanager.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/indexes/notesindex.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
@@ -19,7 +19,7 @@
 #include "readerscreen/searchlistpopup.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
-#include "shell/vitrinsearchseam.h"
+#include "readerscreen/vitrinreadercontentsearch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,8 +214,6 @@ private slots:
 
     void realContentSearchPanel()
     {
-        ReaderContentSearch::setProvider([](QWidget *screen) { return new VitrinReaderContentSearch(screen); },
-                                         [] { VitrinSearchEngine::destroy(); });
         {
             auto screen = makeScreen(1000, 800);
             auto *panel = qobject_cast<VitrinSearchWidget *>(screen->getVitrinSearchWidget());
@@ -232,17 +230,6 @@ private slots:
             emit VitrinSearchEngine::getInstance()->searchReady_sig("<html><body>Trovato</body></html>");
             QCOMPARE(htmlWindows().size(), 1);
         }
-        ReaderContentSearch::setProvider({}, {});
-    }
-
-    void noPanelWithoutProvider()
-    {
-        auto screen = makeScreen(1000, 800);
-        screen->showVitrinSearch(true);
-        QVERIFY(!screen->getTransparentOverlay()->isVisible());
-        QSignalSpy closed(screen.get(), &ReaderMainWidget::vitrinSearchClosed);
-        screen->hideVitrinSearch();
-        QCOMPARE(closed.count(), 1);
     }
 
     void searchResultWindow()

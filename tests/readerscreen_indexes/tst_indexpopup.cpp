@@ -9,7 +9,7 @@
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/indexes/multimediaindex.h"
 #include "readerscreen/indexes/notesindex.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 #include <QHeaderView>
 #include <QLabel>

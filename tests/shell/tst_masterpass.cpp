@@ -17,6 +17,7 @@
 #include "samplebook/samplebook.h"
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
+#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"

@@ -70,6 +70,12 @@ std::vector<Factory> &registry()
     return r;
 }
 
+std::vector<std::function<void()>> &programStartWork()
+{
+    static std::vector<std::function<void()>> w;
+    return w;
+}
+
 namespace {
 // True when the test class has a test function of that name.
 bool hasFunction(const QObject *test, const QString &name)
@@ -171,6 +177,8 @@ int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const std::function<void()> &work : programStartWork())
+        work();
     const bool ready = !setUp || setUp();
     const int status = ready ? runFactories(argc, argv, registry()) : 1;
     if (!ready)

@@ -31,6 +31,13 @@ struct Register {
     explicit Register(Factory f) { registry().push_back(std::move(f)); }
 };
 
+// Work for the start of the program, once the application exists and before
+// the set-up and the classes, in the order it registered.
+std::vector<std::function<void()>> &programStartWork();
+struct AtProgramStart {
+    explicit AtProgramStart(std::function<void()> work) { programStartWork().push_back(std::move(work)); }
+};
+
 // The one way a test program starts. Each test class registers itself in its
 // own source file with APP_TEST_CLASS(Class); the program's main is
 // APP_TEST_MAIN(), or APP_TEST_MAIN_WITH(setUp) where setUp() prepares what

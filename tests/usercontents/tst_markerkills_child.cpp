@@ -4,6 +4,7 @@
 // killed.
 
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "testsupport_user.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     EditionConfig::loadForTests(QJsonObject{});
     UserTestAccess::setUsername(QStringLiteral("markers"));
+    FileManager::setUserNameProvider([] { return QStringLiteral("markers"); });
     const QString issue = qEnvironmentVariable("MARKERS_ISSUE");
     { ContentsManager contents(issue); }
     ArchiveDbManager::getInstance();

@@ -1,7 +1,7 @@
 #include "readerscreen/indexes/bookmarksindex.h"
 
 #include "foundation/iconpaths.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 BookmarksIndex::BookmarksIndex(QWidget *parent)
     : RecordListIndex(tr("No Bookmarks Found"), parent)

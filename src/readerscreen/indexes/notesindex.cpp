@@ -1,7 +1,7 @@
 #include "readerscreen/indexes/notesindex.h"
 
 #include "foundation/iconpaths.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 NotesIndex::NotesIndex(QWidget *parent)
     : RecordListIndex(tr("No notes found"), parent)

@@ -1,7 +1,7 @@
 #include "readerscreen/indexes/recordlistindex.h"
 
 #include "readerscreen/indexes/rowlist.h"
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 #include <QLabel>
 #include <QResizeEvent>

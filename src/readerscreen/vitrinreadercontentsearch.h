@@ -1,12 +1,7 @@
 #pragma once
 
-// The content-search seam of the reader screen filled with the real panel
-// and engine of the content-search layer. The start-up installs it
-// (installStartupSeams in shell/applicationpass.h):
-//
-//   ReaderContentSearch::setProvider(
-//       [](QWidget *screen) { return new VitrinReaderContentSearch(screen); },
-//       [] { VitrinSearchEngine::destroy(); });
+// The reader screen's content search: the panel and the one shared engine
+// of the content-search layer, wired to each other.
 
 #include "extras/vitrinsearchengine.h"
 #include "extras/vitrinsearchwidget.h"

@@ -1,4 +1,4 @@
-#include "readerscreen/indexlistelement.h"
+#include "foundation/indexlistelement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
