@@ -8,7 +8,6 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "sync/sync.h"
-#include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/quizorareport.h"
 #include "usercontents/usercontents.h"
@@ -46,6 +45,11 @@ bool isPlainInteger(const QString &text)
 }
 } // namespace
 
+QuizorasDbManager *QuizorasDbManager::existing()
+{
+    return s_instance;
+}
+
 QuizorasDbManager *QuizorasDbManager::getInstance()
 {
     if (!s_instance)
@@ -67,22 +71,10 @@ void QuizorasDbManager::setSendIntervalForTests(int ms)
 QuizorasDbManager::QuizorasDbManager()
     : m_networkManager(new QNetworkAccessManager(this))
 {
-    // The synchronisation sends the stored reports and stores the received
-    // ones through this store.
-    SyncTestsStore::setReportReader([this](const QString &syncId, const QString &issueCode) {
-        return getReportBySyncId(syncId, issueCode);
-    });
-    SyncTestsStore::setTestWriter([this](const QString &pageId, const QString &areaId, const QString &result,
-                                         const QString &report, const QString &syncId, uint timestamp,
-                                         const UserContentWriter::ArchiveRecord &record) {
-        return insertTest(pageId, areaId, result, report, syncId, timestamp, record);
-    });
 }
 
 QuizorasDbManager::~QuizorasDbManager()
 {
-    SyncTestsStore::setReportReader(nullptr);
-    SyncTestsStore::setTestWriter(nullptr);
     if (m_sendTimer) {
         m_sendTimer->stop();
         delete m_sendTimer;

@@ -32,6 +32,8 @@ class QuizorasDbManager : public QObject
 public:
     static QuizorasDbManager *getInstance();
     static void destroy();
+    // The store when there is one, without making one.
+    static QuizorasDbManager *existing();
 
     // pageID * 1000000000 + areaID in wrapping 32-bit arithmetic: the id the
     // class-management server knows the test by.

@@ -1,10 +1,10 @@
 #include "shell/startupseams.h"
 
 #include "accounts/user.h"
-#include "extras/vitrinexpandbutton.h"
+#include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
-#include "readerscreen/previews/vitrinmainwidget.h"
+#include "sync/synctestsstore.h"
 
 namespace ApplicationShell {
 
@@ -20,10 +20,17 @@ void installStartupSeams()
         User *user = User::existing();
         return user && user->canSeeTeacherContents();
     });
-    VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
-        auto *button = new VitrinExpandButton(parent);
-        QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, std::move(clicked));
-        return button;
+    // The synchronisation sends the stored test reports and stores the
+    // received ones through the test store, while there is one.
+    SyncTestsStore::setReportReader([](const QString &syncId, const QString &issueCode) -> QuizoraReport * {
+        QuizorasDbManager *store = QuizorasDbManager::existing();
+        return store ? store->getReportBySyncId(syncId, issueCode) : nullptr;
+    });
+    SyncTestsStore::setTestWriter([](const QString &pageId, const QString &areaId, const QString &result,
+                                     const QString &report, const QString &syncId, uint timestamp,
+                                     const UserContentWriter::ArchiveRecord &record) {
+        QuizorasDbManager *store = QuizorasDbManager::existing();
+        return store && store->insertTest(pageId, areaId, result, report, syncId, timestamp, record);
     });
 }
 

@@ -9,9 +9,9 @@
 class QuizoraReport;
 
 // The seam through which the synchronisation reaches the digital-test store,
-// which sits above it: the store registers its two functions when it is
-// created. Without them no report is sent and a received report is dropped
-// with a warning.
+// which sits above it: the start-up fills it in (shell/startupseams.h) with
+// the store's two functions while there is a store. Without them no report
+// is sent and a received report is dropped with a warning.
 namespace SyncTestsStore {
 
 // (sync id, issue code) -> a new report owned by the caller, or null.

@@ -79,11 +79,6 @@ class TestPreviews : public QObject
 private slots:
     void initTestCase()
     {
-        VitrinMainWidget::setExpandButtonProvider([](QWidget *parent, std::function<void()> clicked) -> QWidget * {
-            auto *button = new VitrinExpandButton(parent);
-            QObject::connect(button, &VitrinExpandButton::vitrinButtonClicked, button, clicked);
-            return button;
-        });
         QVERIFY(IndexesFixture::openSampleBook(QStringLiteral("PVBOOK")));
     }
 

@@ -1,6 +1,7 @@
 #include "syncfixture.h"
 
 #include "foundation/filemanager.h"
+#include "shell/startupseams.h"
 #include "sync/serverdate.h"
 #include "sync/syncaction.h"
 #include "sync/syncexecutor.h"
@@ -340,7 +341,7 @@ private slots:
         const QString served = QString::number(QDateTime(QDate(2026, 2, 2), QTime(10, 0), Qt::UTC).toSecsSinceEpoch());
         QCOMPARE(written, (QStringList{"4", "a2", "8/10", "<p>Bravo</p>", ISSUE, "qr1", served, "100809",
                                        "http://cm/resources/u/ZEFIRA/qr1", "77"}));
-        SyncTestsStore::setTestWriter(nullptr);
+        ApplicationShell::installStartupSeams();
     }
 
     void zipRefused_data()

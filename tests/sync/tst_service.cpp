@@ -3,6 +3,7 @@
 #include "accounts/onlinestatus.h"
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
+#include "shell/startupseams.h"
 #include "foundation/messagebox.h"
 #include "samplepublisher/cm_routes.h"
 #include "sync/classmanager.h"
@@ -235,7 +236,7 @@ private slots:
             return new QuizoraReport("<p/>", syncId, issueCode, "1", "2", "ok", QVariantMap());
         });
         std::unique_ptr<SyncAction> quiz(sync->createSendOrUpdateAction("q1", report, false));
-        SyncTestsStore::setReportReader(nullptr);
+        ApplicationShell::installStartupSeams();
         QVERIFY(quiz);
         QCOMPARE(quiz->getResType(), 100809);
         QVERIFY(!quiz->getMetadata().value("Updated").isValid());
