@@ -180,19 +180,10 @@ void ReaderNotes::showTextNoteListPopup(PagePosition edge, QString noteType)
         addNewTextNote(pageId, noteType);
         return;
     }
-    if (!textNoteListPopup) {
-        textNoteListPopup = new NoteListPopup(mainWindow());
-        textNoteListPopup->hide();
-        connect(textNoteListPopup, &NoteListPopup::addNote, this, &ReaderNotes::addNewTextNote);
-        connect(textNoteListPopup, &NoteListPopup::closePopup, this, &ReaderNotes::textNoteListPopupClosed);
-        connect(textNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderNotes::openNoteFromList);
-    }
+    textNoteListPopup = noteListPopup(textNoteListPopup, &ReaderNotes::addNewTextNote,
+                                      &ReaderNotes::textNoteListPopupClosed);
     textNoteListPopup->setNoteType(noteType);
-    textNoteListPopup->setParentId(pageId);
-    textNoteListPopup->loadNotes(notes);
-    showPopupOverlay();
-    textNoteListPopup->alignPopup();
-    textNoteListPopup->raise();
+    showNoteList(textNoteListPopup, pageId, notes);
 }
 
 void ReaderNotes::addNewTextNote(QString pageId, QString type)
@@ -366,18 +357,9 @@ void ReaderNotes::showVocalNoteListPopup(PagePosition pagePosition)
         addNewVocalNote(pageId, QString());
         return;
     }
-    if (!vocalNoteListPopup) {
-        vocalNoteListPopup = new NoteListPopup(mainWindow());
-        vocalNoteListPopup->hide();
-        connect(vocalNoteListPopup, &NoteListPopup::addNote, this, &ReaderNotes::addNewVocalNote);
-        connect(vocalNoteListPopup, &NoteListPopup::closePopup, this, &ReaderNotes::vocalNoteListPopupClosed);
-        connect(vocalNoteListPopup, &NoteListPopup::noteClicked, this, &ReaderNotes::openNoteFromList);
-    }
-    vocalNoteListPopup->setParentId(pageId);
-    vocalNoteListPopup->loadNotes(notes);
-    showPopupOverlay();
-    vocalNoteListPopup->alignPopup();
-    vocalNoteListPopup->raise();
+    vocalNoteListPopup = noteListPopup(vocalNoteListPopup, &ReaderNotes::addNewVocalNote,
+                                       &ReaderNotes::vocalNoteListPopupClosed);
+    showNoteList(vocalNoteListPopup, pageId, notes);
 }
 
 void ReaderNotes::addNewVocalNote(QString pageId, QString p_type)
@@ -442,4 +424,26 @@ void ReaderNotes::vocalNoteListPopupClosed()
     hidePopupOverlay();
     if (vocalNoteListPopup)
         vocalNoteListPopup->hide();
+}
+
+NoteListPopup *ReaderNotes::noteListPopup(NoteListPopup *popup, void (ReaderNotes::*add)(QString, QString),
+                                          void (ReaderNotes::*closed)())
+{
+    if (popup)
+        return popup;
+    popup = new NoteListPopup(mainWindow());
+    popup->hide();
+    connect(popup, &NoteListPopup::addNote, this, add);
+    connect(popup, &NoteListPopup::closePopup, this, closed);
+    connect(popup, &NoteListPopup::noteClicked, this, &ReaderNotes::openNoteFromList);
+    return popup;
+}
+
+void ReaderNotes::showNoteList(NoteListPopup *popup, const QString &pageId, const QList<QVariantMap> &notes)
+{
+    popup->setParentId(pageId);
+    popup->loadNotes(notes);
+    showPopupOverlay();
+    popup->alignPopup();
+    popup->raise();
 }

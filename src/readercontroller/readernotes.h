@@ -59,6 +59,11 @@ public slots:
 
 private:
     void showTextNotePopup();
+    // The list popup of a kind of note, made on first use with its add and
+    // close handlers; then filled with the page's notes and shown.
+    NoteListPopup *noteListPopup(NoteListPopup *popup, void (ReaderNotes::*add)(QString, QString),
+                                 void (ReaderNotes::*closed)());
+    void showNoteList(NoteListPopup *popup, const QString &pageId, const QList<QVariantMap> &notes);
     void showVocalNotePopup();
     // The side for the icon of a new note of the page.
     PagePosition noteSideOfPage(const QString &pageId);

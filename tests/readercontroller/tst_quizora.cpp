@@ -76,6 +76,19 @@ private:
         return nullptr;
     }
 
+    // Takes the test of the page: the view, once its page is loaded; null
+    // when it does not open or load.
+    QWebView *takeTheTest(MessageBox::Recorder &answers)
+    {
+        answers.enqueue(MessageBox::Answer::pick(0));  // Take
+        emit f.screen()->areaClicked(test.value("id").toString());
+        QWebView *view = testView();
+        if (!view)
+            return nullptr;
+        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
+        return loaded.wait(10000) ? view : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -149,12 +162,8 @@ private slots:
         const int before = storedTests();
         QVERIFY(before >= 0);
         MessageBox::Recorder answers;
-        answers.enqueue(MessageBox::Answer::pick(0));  // Take
-        emit f.screen()->areaClicked(test.value("id").toString());
-        QWebView *view = testView();
+        QWebView *view = takeTheTest(answers);
         QVERIFY(view);
-        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
-        QVERIFY(loaded.wait(10000));
         QVERIFY(setArchiveRefusing(true));
         view->page()->mainFrame()->evaluateJavaScript(QStringLiteral("consegna();"));
         QVERIFY(setArchiveRefusing(false));
@@ -179,12 +188,8 @@ private slots:
         const int before = storedTests();
         QVERIFY(before >= 1);
         MessageBox::Recorder answers;
-        answers.enqueue(MessageBox::Answer::pick(0));  // Take
-        emit f.screen()->areaClicked(test.value("id").toString());
-        QWebView *view = testView();
+        QWebView *view = takeTheTest(answers);
         QVERIFY(view);
-        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
-        QVERIFY(loaded.wait(10000));
         TestSupport::LogRecorder logged;
         QWebFrame *frame = view->page()->mainFrame();
         if (ending == AnotherPage) {
