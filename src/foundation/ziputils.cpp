@@ -30,10 +30,12 @@ constexpr qint64 kBlockSize = 4096;
 // Extraction reads and writes in larger blocks: fewer calls per entry.
 constexpr qint64 kExtractBlockSize = 256 * 1024;
 
-// A large archive is extracted by several workers at once, each taking a
-// run of consecutive entries; small ones stay on the calling thread.
+// A large archive, or one of many entries, is extracted by several workers
+// at once, each taking a run of consecutive entries; small ones stay on the
+// calling thread.
 constexpr qint64 kParallelMinBytes = 4 * 1024 * 1024;
 constexpr int kParallelMinEntries = 8;
+constexpr int kParallelManyEntries = 64;  // many small entries: the work is per entry
 constexpr int kMaxWorkers = 4;
 
 // Everything written below the data folder is the user's alone.
@@ -168,7 +170,7 @@ QVector<int> workerStarts(const QList<QuaZipFileInfo64> &infos)
         packed += qint64(info.compressedSize) + 1;
     }
     int workers = 1;
-    if (expanded >= kParallelMinBytes && infos.size() >= kParallelMinEntries)
+    if ((expanded >= kParallelMinBytes && infos.size() >= kParallelMinEntries) || infos.size() >= kParallelManyEntries)
         workers = qBound(1, qMin(QThread::idealThreadCount(), kMaxWorkers), infos.size() / 2);
     QVector<int> starts{0};
     qint64 sum = 0;
@@ -221,6 +223,9 @@ struct JlCompress::Budget {
     {
     }
     QByteArray buffer;  // the worker's read block, made at first use
+    QString root;           // the destination, and where it really is
+    QString canonicalRoot;
+    QString soundFolder;    // the last folder found to stay inside it
     qint64 remaining() const { return call->remaining.load(); }
     // Takes n bytes of the call's room; false when there is not that much.
     bool take(qint64 n) { return call->remaining.fetch_sub(n) >= n; }
@@ -259,12 +264,18 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         return false;
     // The folder must not be reached through a link that leads out of the
     // destination, and the target itself must not be a link.
-    if (!root.isEmpty()) {
-        const QString canonicalRoot = canonicalOrEmpty(root);
+    // Extraction writes no links, so a folder found sound stays sound for
+    // the entries after it.
+    if (!root.isEmpty() && folder != budget.soundFolder) {
+        if (budget.canonicalRoot.isEmpty() || budget.root != root) {
+            budget.root = root;
+            budget.canonicalRoot = canonicalOrEmpty(root);
+        }
         const QString canonicalFolder = canonicalOrEmpty(folder);
-        if (canonicalRoot.isEmpty() || canonicalFolder.isEmpty()
-            || !PathGuard::isInside(canonicalRoot, canonicalFolder))
+        if (budget.canonicalRoot.isEmpty() || canonicalFolder.isEmpty()
+            || !PathGuard::isInside(budget.canonicalRoot, canonicalFolder))
             return false;
+        budget.soundFolder = folder;
     }
     if (QFileInfo(QDir::cleanPath(targetInfo.absoluteFilePath())).isSymLink())
         return false;
