@@ -136,11 +136,11 @@ IssueDownloadManager::~IssueDownloadManager()
 
 QString IssueDownloadManager::stagingFolder(const QString &issueCode)
 {
-    const QString folder = FileManager::getIssueFolder(issueCode);
-    if (folder.isEmpty())
+    // Beside the issues, not in them: the issue folder holds nothing that is
+    // not in place. On the same disk, so that moving into place is renaming.
+    if (FileManager::getIssueFolder(issueCode).isEmpty())
         return QString();
-    // Never the marker's name, "." + code: the suffix tells them apart.
-    return folder + QLatin1Char('.') + issueCode + QStringLiteral(".unpacking/");
+    return FileManager::getUserFolder() + QStringLiteral(".unpacking/") + issueCode + QLatin1Char('/');
 }
 
 void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager)
@@ -619,7 +619,16 @@ void IssueDownloadManager::install(const QString &issueCode, int attempt)
         if (!moved) {
             failedCode = failCurrentLocked("install", QStringLiteral("the unpacked files could not be moved into place"));
         } else {
-            removePackageFiles(issueCode);
+            // The packages leave the issue folder now and are deleted once
+            // the issue is announced: deleting large files can take a while.
+            for (const Package &package : packages()) {
+                const QString zip = FileManager::getIssueDownloadFolder(issueCode) + package.fileName;
+                if (QFileInfo::exists(zip)
+                    && std::rename(QFile::encodeName(zip).constData(),
+                                   QFile::encodeName(staging + package.fileName).constData())
+                        != 0)
+                    QFile::remove(zip);
+            }
             if (!writeMarker(FileManager::getIssueInstalledMarkerPath(issueCode), &error)) {
                 failedCode = failCurrentLocked("install",
                                                QStringLiteral("the install marker cannot be written: %1").arg(error));
@@ -627,7 +636,6 @@ void IssueDownloadManager::install(const QString &issueCode, int attempt)
                 done = m_batch;
                 m_batch = nullptr;
                 m_batches.removeAll(done);
-                QDir().rmdir(staging);
                 if (m_holdsClaim)
                     IssueFolderLock::release(issueCode);
                 m_holdsClaim = false;
@@ -643,8 +651,10 @@ void IssueDownloadManager::install(const QString &issueCode, int attempt)
             w->deleteLater();
         delete done;
     }
-    if (!completedCode.isEmpty())
+    if (!completedCode.isEmpty()) {
         emit downloadComplete(completedCode);
+        QDir(staging).removeRecursively();
+    }
     if (!failedCode.isEmpty()) {
         emit downloadFailed(failedCode);
         scheduleNext();

@@ -20,8 +20,8 @@ class DownloadManager;
 // every package with a HEAD request and downloads the packages one after the
 // other through the package DownloadManager. Each package is checked and
 // unzipped as soon as it is in, while the next one downloads: the unzips run
-// on the global thread pool and write into a staging folder inside the issue
-// folder (stagingFolder()), never into the issue's own files. When every
+// on the global thread pool and write into a staging folder beside the
+// issues (stagingFolder()), never into the issue's own files. When every
 // package is in and unpacked, the staging folder's contents are moved into
 // the issue folder, the packages are removed and the install marker (an
 // empty file "." + code in the issue folder) is written; then
@@ -62,7 +62,7 @@ public:
     // the download instead of being skipped.
     static bool isRequiredKind(const QString &kind);
     // Where the packages of an issue are unpacked before they are moved into
-    // its folder: a hidden folder of the issue folder.
+    // its folder: a folder of its own in a hidden folder of the user folder.
     static QString stagingFolder(const QString &issueCode);
 
 signals:
