@@ -1,9 +1,11 @@
 // Downloads and installs a 300-page sample book, and one four times its
 // size, from the local sample publisher through the issue downloader, and
 // times the transfer and the unpacking apart; beside it, in turn, curl
-// fetches the same six packages and unzip extracts them, as the reference.
-// The goal: the install within 0.8 of the reference at both sizes. The
-// RESULT lines come last.
+// fetches the same six packages from the same server onto the same disk and
+// unzip extracts them (six at once), as the reference. The program unpacks
+// each package while the next one downloads, so its unpacking column is
+// what is left of it once the last package is in. The goal: the install
+// within 0.8 of the reference at both sizes. The RESULT lines come last.
 //
 //   bench_downloads [--pages N] [--runs N]
 
@@ -69,7 +71,8 @@ public:
     }
 
     // One install; false on failure. Transfer: from the request to the last
-    // package in (sizes included); unpacking: from there to the install.
+    // package in (sizes included); unpacking: from there to the install
+    // (the unpacking of the packages before the last runs meanwhile).
     bool install(const QString &code, Times *times)
     {
         QElapsedTimer clock;

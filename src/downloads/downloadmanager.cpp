@@ -13,6 +13,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 
@@ -29,6 +32,11 @@ QStringList issueDownloadIds(const QString &issueCode)
     for (const QString &kind : kinds)
         ids << QStringLiteral("idm|") + kind + QLatin1Char('|') + issueCode;
     return ids;
+}
+
+bool isIssuePackage(const QString &id)
+{
+    return id.startsWith(QLatin1String("idm|"));
 }
 
 } // namespace
@@ -355,6 +363,8 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
         return QString::number(LocalFileError);
     }
     const QString path = item.destinationFolder + QLatin1Char('/') + name;
+    if (isIssuePackage(item.id))
+        return writePackage(reply, available, path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
@@ -375,6 +385,38 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
         file.cancelWriting();
         return QString::number(LocalFileError);
     }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return QString();
+}
+
+// An issue package is written to a temporary name and renamed into place
+// like any answer, but not flushed to the disk first: it is checked and
+// unpacked at once, and one that a crash cut short is fetched again, since
+// its issue is marked installed only once it is unpacked.
+QString DownloadManager::writePackage(QNetworkReply *reply, qint64 available, const QString &path)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
+        return QString::number(LocalFileError);
+    }
+    QByteArray buffer(int(kBufferSize), Qt::Uninitialized);
+    qint64 remaining = available;
+    while (remaining > 0) {
+        const qint64 got = reply->read(buffer.data(), qMin(remaining, kChunkSize));
+        if (got <= 0)
+            break;
+        if (file.write(buffer.constData(), got) != got)
+            break;
+        remaining -= got;
+    }
+    if (remaining != 0 || !file.flush()
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
+        return QString::number(LocalFileError);
+    }
+    file.setAutoRemove(false);
+    file.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return QString();
 }

@@ -35,7 +35,8 @@ struct DownloadItem {
 // followed), the body has the announced length, the answer is not a text or
 // document type (error pages), and the file name stays inside its folder.
 // The file is written to a temporary name and renamed into place, so an
-// existing file of that name is replaced only by a complete answer. Any
+// existing file of that name is replaced only by a complete answer (issue
+// packages, unpacked at once, are not flushed to the disk before). Any
 // refusal is logged and reported through downloadError.
 class DownloadManager : public QObject
 {
@@ -107,6 +108,7 @@ private:
     void finishGet(QNetworkReply *reply);
     void finishHead(QNetworkReply *reply);
     QString writeAnswer(QNetworkReply *reply, const DownloadItem &item);
+    static QString writePackage(QNetworkReply *reply, qint64 available, const QString &path);
 
     QList<DownloadItem> *m_queue = nullptr;
     QStringList m_queuedIds;

@@ -8,11 +8,16 @@
 #include "foundation/pathguard.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <mutex>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -20,9 +25,66 @@ namespace {
 // descriptor run) holds it, before trying again.
 const int kClaimRetryMs = 100;
 
+// The package stays where it is until the whole issue is in place: a cancel
+// leaves the packages received so far, and the install removes them.
 bool unzipPackage(const QString &zipName, const QString &sourceFolder, const QString &destinationFolder)
 {
-    return FileManager::unzipFile(zipName, sourceFolder, destinationFolder, true, true);
+    return FileManager::unzipFile(zipName, sourceFolder, destinationFolder, false, true);
+}
+
+bool isRealFolder(const QFileInfo &info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+// Moves every entry of `from` into `to`: folders present on both sides are
+// merged, files replace their old copy in one step (a rename), and what
+// `to` holds beside them stays. An entry of `to` that is in the way (a link,
+// or a file where a folder comes, or the other way round) is removed first.
+// True when every entry was moved.
+bool moveContents(const QString &from, const QString &to)
+{
+    const QStringList names =
+        QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    bool moved = true;
+    for (const QString &name : names) {
+        const QString source = from + QLatin1Char('/') + name;
+        const QString target = to + QLatin1Char('/') + name;
+        const QFileInfo sourceInfo(source);
+        const QFileInfo targetInfo(target);
+        if (isRealFolder(sourceInfo) && isRealFolder(targetInfo)) {
+            if (moveContents(source, target))
+                QDir().rmdir(source);
+            else
+                moved = false;
+            continue;
+        }
+        if (targetInfo.isSymLink() || (targetInfo.exists() && isRealFolder(sourceInfo) != isRealFolder(targetInfo))) {
+            if (isRealFolder(targetInfo))
+                QDir(target).removeRecursively();
+            else
+                QFile::remove(target);
+        }
+        if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+            qWarning() << "IssueDownloadManager: unable to move" << source << "to" << target << ":"
+                       << std::strerror(errno);
+            moved = false;
+        }
+    }
+    return moved;
+}
+
+bool writeMarker(const QString &path, QString *error = nullptr)
+{
+    QFile marker(path);
+    if (!marker.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = marker.errorString();
+        return false;
+    }
+    marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    marker.close();
+    return true;
 }
 
 } // namespace
@@ -44,16 +106,41 @@ IssueDownloadManager::~IssueDownloadManager()
     for (UnpackBatch *batch : qAsConst(m_batches)) {
         for (QFutureWatcher<bool> *watcher : qAsConst(batch->watchers)) {
             watcher->disconnect(this);
-            watcher->cancel();
             watcher->waitForFinished();
-            delete watcher;
         }
-        IssueFolderLock::release(batch->issueCode);
+    }
+    // An issue whose packages were all in and are now all unpacked is
+    // installed all the same.
+    if (m_batch && m_phase == Phase::Unpacking) {
+        bool unpacked = true;
+        for (QFutureWatcher<bool> *watcher : qAsConst(m_batch->watchers))
+            unpacked = unpacked && watcher->result();
+        const QString code = m_currentIssueCode;
+        if (unpacked && moveContents(m_batch->staging, FileManager::getIssueDataFolder(code))) {
+            removePackageFiles(code);
+            writeMarker(FileManager::getIssueInstalledMarkerPath(code));
+        }
+    }
+    for (UnpackBatch *batch : qAsConst(m_batches)) {
+        QDir(batch->staging).removeRecursively();
+        qDeleteAll(batch->watchers);
+        if (batch->ownsClaim)
+            IssueFolderLock::release(batch->issueCode);
         delete batch;
     }
     m_batches.clear();
+    m_batch = nullptr;
     if (m_holdsClaim)
         IssueFolderLock::release(m_currentIssueCode);
+}
+
+QString IssueDownloadManager::stagingFolder(const QString &issueCode)
+{
+    // Beside the issues, not in them: the issue folder holds nothing that is
+    // not in place. On the same disk, so that moving into place is renaming.
+    if (FileManager::getIssueFolder(issueCode).isEmpty())
+        return QString();
+    return FileManager::getUserFolder() + QStringLiteral(".unpacking/") + issueCode + QLatin1Char('/');
 }
 
 void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager)
@@ -166,6 +253,12 @@ void IssueDownloadManager::downloadFirst()
     QFile::remove(marker);
     const int attempt = m_attempt;
     locker.unlock();
+
+    // What an interrupted run may have left unpacked goes; the claim keeps
+    // every other writer out of the folder meanwhile.
+    const QString staging = stagingFolder(code);
+    if (!staging.isEmpty() && QFileInfo::exists(staging))
+        QDir(staging).removeRecursively();
 
     // The addresses are built without the lock: building one may wait for
     // the GUI thread, which may be waiting for the lock.
@@ -367,75 +460,36 @@ void IssueDownloadManager::singleDownloadComplete(const QString &id)
                 fileName = package.fileName;
         }
         const qlonglong written = QFileInfo(folder + fileName).size();
+        QString problem;
         if (written != m_packageSizes.value(kind)) {
-            failedCode = failCurrentLocked(
-                "singleDownloadComplete",
-                QStringLiteral("package %1 has %2 bytes where its size answer announced %3")
-                    .arg(kind)
-                    .arg(written)
-                    .arg(m_packageSizes.value(kind)));
+            problem = QStringLiteral("package %1 has %2 bytes where its size answer announced %3")
+                          .arg(kind)
+                          .arg(written)
+                          .arg(m_packageSizes.value(kind));
+        } else {
+            // A package is unpacked only when it is a sound zip; the check
+            // reads its directory alone.
+            const QString reason = PackageCheck::checkZip(folder + fileName);
+            if (!reason.isEmpty())
+                problem = QStringLiteral("package %1 refused: %2").arg(kind, reason);
+        }
+        if (!problem.isEmpty()) {
+            failedCode = failCurrentLocked("singleDownloadComplete", problem);
         } else {
             m_pendingKinds.remove(kind);
             m_receivedSizes[kind] = m_packageSizes.value(kind);
+            // Unpacked into the staging folder while the next package
+            // downloads.
+            startUnzipLocked(kind);
             if (!allPackagesDownloaded())
                 return;
 
             disconnectDownloader();
             if (m_cancelled)
                 return;
-
-            // Every package must be a sound zip before anything is unpacked,
-            // so that a bad package leaves the installed files untouched.
-            QString problem;
-            for (const Package &package : packages()) {
-                if (m_packageSizes.value(package.kind) == 0)
-                    continue;
-                const QString reason = PackageCheck::checkZip(folder + package.fileName);
-                if (!reason.isEmpty()) {
-                    problem = QStringLiteral("package %1 refused: %2").arg(package.kind, reason);
-                    break;
-                }
-            }
-            if (!problem.isEmpty()) {
-                failedCode = failCurrentLocked("singleDownloadComplete", problem);
-            } else {
-                m_phase = Phase::Unpacking;
-                m_wasInstalled = false;  // from here on the old files are being replaced
-
-                auto *batch = new UnpackBatch;
-                batch->issueCode = code;
-                batch->attempt = m_attempt;
-                // Unzip order: descriptor, pages, articles, extras, thumbnails,
-                // search data.
-                const QStringList order = {m_kindDescriptor, m_kindPdf, m_kindArticles,
-                                           m_kindExtras, m_kindThumbs, m_kindSearch};
-                for (const QString &unzipKind : order) {
-                    if (m_packageSizes.value(unzipKind) == 0)
-                        continue;
-                    QString zipName;
-                    for (const Package &package : packages()) {
-                        if (package.kind == unzipKind)
-                            zipName = package.fileName;
-                    }
-                    QString destination = folder;
-                    if (unzipKind == m_kindDescriptor)
-                        destination = FileManager::getIssueDataFolder(code);
-                    else if (unzipKind == m_kindThumbs)
-                        destination = FileManager::getIssueThumbsFolder(code);
-                    auto *watcher = new QFutureWatcher<bool>;
-                    connect(watcher, &QFutureWatcher<bool>::finished, this, &IssueDownloadManager::fileUnzipped);
-                    batch->watchers.append(watcher);
-                    batch->kinds.append(unzipKind);
-                    watcher->setFuture(QtConcurrent::run(unzipPackage, zipName, folder, destination));
-                }
-                batch->pending = batch->watchers.size();
-                m_unzipCounter = batch->pending;
-                m_batches.append(batch);
-                // The folder claim now belongs to the unpacking: it is
-                // released when the last unzip of this batch has ended.
-                m_holdsClaim = false;
-                emit unzipping(code);
-            }
+            m_phase = Phase::Unpacking;
+            m_unzipCounter = qMax(1, m_batch->pending);
+            emit unzipping(code);
         }
     }
     if (!failedCode.isEmpty()) {
@@ -455,68 +509,198 @@ bool IssueDownloadManager::allPackagesDownloaded() const
 
 // ---- Unpacking and install ---------------------------------------------
 
+// Starts the unzip of one package of the current issue; the lock is held.
+void IssueDownloadManager::startUnzipLocked(const QString &kind)
+{
+    const QString code = m_currentIssueCode;
+    if (!m_batch) {
+        m_batch = new UnpackBatch;
+        m_batch->issueCode = code;
+        m_batch->attempt = m_attempt;
+        m_batch->staging = stagingFolder(code);
+        m_batches.append(m_batch);
+        FileManager::ensureFolder(m_batch->staging);
+    }
+    QString zipName;
+    for (const Package &package : packages()) {
+        if (package.kind == kind)
+            zipName = package.fileName;
+    }
+    // The staging folder stands for the issue folder: every package lands
+    // where it would land there.
+    QString destination = m_batch->staging;
+    if (kind == m_kindThumbs) {
+        destination += QDir(FileManager::getIssueFolder(code)).relativeFilePath(FileManager::getIssueThumbsFolder(code))
+            + QLatin1Char('/');
+    }
+    auto *watcher = new QFutureWatcher<bool>;
+    connect(watcher, &QFutureWatcher<bool>::finished, this, &IssueDownloadManager::fileUnzipped);
+    m_batch->watchers.append(watcher);
+    m_batch->kinds.append(kind);
+    ++m_batch->pending;
+    watcher->setFuture(
+        QtConcurrent::run(unzipPackage, zipName, FileManager::getIssueDownloadFolder(code), destination));
+}
+
+IssueDownloadManager::UnpackBatch *IssueDownloadManager::batchOf(QFutureWatcher<bool> *watcher) const
+{
+    for (UnpackBatch *batch : m_batches) {
+        if (batch->watchers.contains(watcher))
+            return batch;
+    }
+    return nullptr;
+}
+
 void IssueDownloadManager::fileUnzipped()
 {
     auto *watcher = static_cast<QFutureWatcher<bool> *>(sender());
-    UnpackBatch *batch = nullptr;
-    for (UnpackBatch *candidate : qAsConst(m_batches)) {
-        if (candidate->watchers.contains(watcher))
-            batch = candidate;
-    }
-    if (!batch)
-        return;
-
-    QString completedCode;
     QString failedCode;
+    QString installCode;
+    int installAttempt = 0;
     {
         std::unique_lock<std::mutex> locker(m_lock);
-        const int index = batch->watchers.indexOf(watcher);
-        if (!watcher->isCanceled() && !watcher->result())
-            batch->failedKinds.append(batch->kinds.at(index));
-        --batch->pending;
-        const bool current = batch->issueCode == m_currentIssueCode && batch->attempt == m_attempt
-            && m_phase == Phase::Unpacking;
-        if (current)
-            m_unzipCounter = batch->pending;
-        if (batch->pending > 0)
+        UnpackBatch *batch = batchOf(watcher);
+        if (!batch)
             return;
-
-        m_batches.removeAll(batch);
-        if (current) {
-            const QString code = m_currentIssueCode;
-            if (!batch->failedKinds.isEmpty()) {
-                failedCode = failCurrentLocked("fileUnzipped",
-                                               QStringLiteral("unpacking failed for %1").arg(batch->failedKinds.join(", ")));
-            } else {
-                QFile marker(FileManager::getIssueInstalledMarkerPath(code));
-                if (marker.open(QIODevice::WriteOnly))
-                    marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                if (!marker.isOpen()) {
-                    failedCode = failCurrentLocked(
-                        "fileUnzipped", QStringLiteral("the install marker cannot be written: %1").arg(marker.errorString()));
-                } else {
-                    marker.close();
-                    m_currentIssueCode.clear();
-                    m_phase = Phase::Idle;
-                    m_unzipCounter = 0;
-                    completedCode = code;
-                }
-            }
-        } else {
-            qWarning() << "IssueDownloadManager::fileUnzipped() Unpacking of cancelled issue" << batch->issueCode
-                       << "ended; it is not marked installed";
+        const QString kind = batch->kinds.at(batch->watchers.indexOf(watcher));
+        const bool unpacked = watcher->result();
+        if (!unpacked)
+            batch->failedKinds.append(kind);
+        --batch->pending;
+        if (batch->abandoned) {
+            // The attempt is over; its staging folder goes once its last
+            // unzip has ended.
+            if (batch->pending == 0)
+                QMetaObject::invokeMethod(this, &IssueDownloadManager::dropFinishedBatches, Qt::QueuedConnection);
+            return;
         }
-        IssueFolderLock::release(batch->issueCode);
+        if (!unpacked) {
+            // The packages still to come are not waited for.
+            failedCode = failCurrentLocked("fileUnzipped", QStringLiteral("unpacking failed for %1").arg(kind));
+        } else if (m_phase == Phase::Unpacking) {
+            m_unzipCounter = qMax(1, batch->pending);
+            if (batch->pending == 0) {
+                m_phase = Phase::Installing;
+                m_wasInstalled = false;  // from here on the old files are being replaced
+                installCode = m_currentIssueCode;
+                installAttempt = m_attempt;
+            }
+        }
     }
-    for (QFutureWatcher<bool> *w : qAsConst(batch->watchers))
-        w->deleteLater();
-    delete batch;
-
-    if (!completedCode.isEmpty())
-        emit downloadComplete(completedCode);
+    if (!installCode.isEmpty()) {
+        install(installCode, installAttempt);
+        return;
+    }
     if (!failedCode.isEmpty()) {
         emit downloadFailed(failedCode);
         scheduleNext();
+    }
+}
+
+// Moves the unpacked issue into its folder and marks it installed. Runs
+// without the lock, so that the GUI thread's queries never wait for the
+// files; a cancel meanwhile leaves the issue unmarked.
+void IssueDownloadManager::install(const QString &issueCode, int attempt)
+{
+    const QString staging = stagingFolder(issueCode);
+    const bool moved = moveContents(QDir::cleanPath(staging), QDir::cleanPath(FileManager::getIssueDataFolder(issueCode)));
+
+    QString completedCode;
+    QString failedCode;
+    UnpackBatch *done = nullptr;
+    {
+        std::unique_lock<std::mutex> locker(m_lock);
+        if (m_currentIssueCode != issueCode || m_attempt != attempt || m_phase != Phase::Installing) {
+            qWarning() << "IssueDownloadManager::install() Issue" << issueCode
+                       << "was cancelled while its files were moved into place; it is not marked installed";
+            return;
+        }
+        QString error;
+        if (!moved) {
+            failedCode = failCurrentLocked("install", QStringLiteral("the unpacked files could not be moved into place"));
+        } else {
+            // The packages leave the issue folder now and are deleted once
+            // the issue is announced: deleting large files can take a while.
+            for (const Package &package : packages()) {
+                const QString zip = FileManager::getIssueDownloadFolder(issueCode) + package.fileName;
+                if (QFileInfo::exists(zip)
+                    && std::rename(QFile::encodeName(zip).constData(),
+                                   QFile::encodeName(staging + package.fileName).constData())
+                        != 0)
+                    QFile::remove(zip);
+            }
+            if (!writeMarker(FileManager::getIssueInstalledMarkerPath(issueCode), &error)) {
+                failedCode = failCurrentLocked("install",
+                                               QStringLiteral("the install marker cannot be written: %1").arg(error));
+            } else {
+                done = m_batch;
+                m_batch = nullptr;
+                m_batches.removeAll(done);
+                if (m_holdsClaim)
+                    IssueFolderLock::release(issueCode);
+                m_holdsClaim = false;
+                m_currentIssueCode.clear();
+                m_phase = Phase::Idle;
+                m_unzipCounter = 0;
+                completedCode = issueCode;
+            }
+        }
+    }
+    if (done) {
+        for (QFutureWatcher<bool> *w : qAsConst(done->watchers))
+            w->deleteLater();
+        delete done;
+    }
+    if (!completedCode.isEmpty()) {
+        emit downloadComplete(completedCode);
+        QDir(staging).removeRecursively();
+    }
+    if (!failedCode.isEmpty()) {
+        emit downloadFailed(failedCode);
+        scheduleNext();
+    }
+}
+
+// The current attempt is over (failed or cancelled); the lock is held. Its
+// unzips still running are left to end, and the folder claim stays with
+// them until then.
+void IssueDownloadManager::abandonBatchLocked()
+{
+    if (!m_batch) {
+        if (m_holdsClaim)
+            IssueFolderLock::release(m_currentIssueCode);
+        m_holdsClaim = false;
+        return;
+    }
+    m_batch->abandoned = true;
+    m_batch->ownsClaim = m_holdsClaim;
+    m_holdsClaim = false;
+    m_batch = nullptr;
+    QMetaObject::invokeMethod(this, &IssueDownloadManager::dropFinishedBatches, Qt::QueuedConnection);
+}
+
+// Removes the staging folders of the abandoned attempts whose unzips have
+// all ended, then gives their folder claims back.
+void IssueDownloadManager::dropFinishedBatches()
+{
+    QList<UnpackBatch *> finished;
+    {
+        std::unique_lock<std::mutex> locker(m_lock);
+        for (UnpackBatch *batch : qAsConst(m_batches)) {
+            if (batch->abandoned && batch->pending == 0)
+                finished.append(batch);
+        }
+        for (UnpackBatch *batch : qAsConst(finished))
+            m_batches.removeAll(batch);
+    }
+    for (UnpackBatch *batch : qAsConst(finished)) {
+        if (!batch->staging.isEmpty())
+            QDir(batch->staging).removeRecursively();
+        if (batch->ownsClaim)
+            IssueFolderLock::release(batch->issueCode);
+        for (QFutureWatcher<bool> *w : qAsConst(batch->watchers))
+            w->deleteLater();
+        delete batch;
     }
 }
 
@@ -542,16 +726,10 @@ QString IssueDownloadManager::failCurrentLocked(const char *context, const QStri
         m_downloader->removeIssueDownloads(code);
     disconnectDownloader();
     removePackageFiles(code);
-    if (m_wasInstalled && m_phase != Phase::Unpacking) {
-        QFile marker(FileManager::getIssueInstalledMarkerPath(code));
-        if (marker.open(QIODevice::WriteOnly)) {
-            marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            marker.close();
-        }
-    }
-    if (m_holdsClaim)
-        IssueFolderLock::release(code);
-    m_holdsClaim = false;
+    // Until the move into place the issue's own files were not touched.
+    if (m_wasInstalled)
+        writeMarker(FileManager::getIssueInstalledMarkerPath(code));
+    abandonBatchLocked();
     m_wasInstalled = false;
     m_pendingKinds.clear();
     m_currentIssueCode.clear();
@@ -650,19 +828,13 @@ void IssueDownloadManager::cancelDownload(const QString &issueCode)
             if (m_downloader)
                 m_downloader->removeIssueDownloads(issueCode);
             m_cancelled = true;
-            if (m_phase != Phase::Unpacking) {
-                // Nothing of the installed files was touched yet.
-                if (m_wasInstalled) {
-                    QFile marker(FileManager::getIssueInstalledMarkerPath(issueCode));
-                    if (marker.open(QIODevice::WriteOnly)) {
-                        marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                        marker.close();
-                    }
-                }
-                if (m_holdsClaim)
-                    IssueFolderLock::release(issueCode);
-                m_holdsClaim = false;
-            }
+            // Before the move into place nothing of the installed files was
+            // touched: an installed issue stays installed.
+            if (m_wasInstalled && m_phase != Phase::Installing)
+                writeMarker(FileManager::getIssueInstalledMarkerPath(issueCode));
+            // What was unpacked so far goes on the manager's thread, once
+            // the unzips still running have ended.
+            abandonBatchLocked();
             m_wasInstalled = false;
             m_pendingKinds.clear();
             m_currentIssueCode.clear();

@@ -12,15 +12,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace AppZip {
 
 namespace {
 
 constexpr qint64 kBlockSize = 4096;
+// Extraction reads and writes in larger blocks: fewer calls per entry.
+constexpr qint64 kExtractBlockSize = 256 * 1024;
+
+// A large archive, or one of many entries, is extracted by several workers
+// at once, each taking a run of consecutive entries; small ones stay on the
+// calling thread.
+constexpr qint64 kParallelMinBytes = 4 * 1024 * 1024;
+constexpr int kParallelMinEntries = 8;
+constexpr int kParallelManyEntries = 64;  // many small entries: the work is per entry
+constexpr int kMaxWorkers = 4;
 
 // Everything written below the data folder is the user's alone.
 constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -103,22 +119,12 @@ bool isSameFile(const QString &a, const QString &canonicalB)
     return !canonicalB.isEmpty() && QFileInfo(a).canonicalFilePath() == canonicalB;
 }
 
-// Checks the sizes that the archive declares for the named entries (all of
-// them when `names` is empty) against the limits, before anything is written.
-bool declaredSizesFit(QuaZip &zip, const QStringList &names, const QString &archive)
+// Checks the sizes that the archive declares for `infos` against the
+// limits, before anything is written.
+bool declaredSizesFit(const QList<QuaZipFileInfo64> &infos, const QString &archive)
 {
     const qint64 maxEntry = EditionConfig::zipMaxEntryBytes();
     const qint64 maxTotal = EditionConfig::zipMaxTotalBytes();
-    QList<QuaZipFileInfo64> infos;
-    if (names.isEmpty()) {
-        infos = zip.getFileInfoList64();
-    } else {
-        for (const QString &name : names) {
-            QuaZipFileInfo64 info;
-            if (zip.setCurrentFile(name) && zip.getCurrentFileInfo(&info))
-                infos.append(info);
-        }
-    }
     qint64 total = 0;
     for (const QuaZipFileInfo64 &info : infos) {
         const quint64 size = info.uncompressedSize;
@@ -137,6 +143,45 @@ bool declaredSizesFit(QuaZip &zip, const QStringList &names, const QString &arch
     return true;
 }
 
+// The same for the named entries (all of them when `names` is empty).
+bool declaredSizesFit(QuaZip &zip, const QStringList &names, const QString &archive)
+{
+    QList<QuaZipFileInfo64> infos;
+    if (names.isEmpty()) {
+        infos = zip.getFileInfoList64();
+    } else {
+        for (const QString &name : names) {
+            QuaZipFileInfo64 info;
+            if (zip.setCurrentFile(name) && zip.getCurrentFileInfo(&info))
+                infos.append(info);
+        }
+    }
+    return declaredSizesFit(infos, archive);
+}
+
+// How many workers extract an archive, and the first entry of each: runs of
+// consecutive entries with about the same compressed bytes.
+QVector<int> workerStarts(const QList<QuaZipFileInfo64> &infos)
+{
+    qint64 expanded = 0;
+    qint64 packed = 0;
+    for (const QuaZipFileInfo64 &info : infos) {
+        expanded += qint64(info.uncompressedSize);
+        packed += qint64(info.compressedSize) + 1;
+    }
+    int workers = 1;
+    if ((expanded >= kParallelMinBytes && infos.size() >= kParallelMinEntries) || infos.size() >= kParallelManyEntries)
+        workers = qBound(1, qMin(QThread::idealThreadCount(), kMaxWorkers), infos.size() / 2);
+    QVector<int> starts{0};
+    qint64 sum = 0;
+    for (int i = 0; i < infos.size() && starts.size() < workers; ++i) {
+        sum += qint64(infos.at(i).compressedSize) + 1;
+        if (sum * workers >= packed * starts.size() && i + 1 < infos.size())
+            starts.append(i + 1);
+    }
+    return starts;
+}
+
 // Removes what an extraction wrote: its files, then the folders it made
 // (deepest first, and only while empty).
 void removeWritten(const QStringList &files, const QStringList &folders)
@@ -145,24 +190,45 @@ void removeWritten(const QStringList &files, const QStringList &folders)
         if (!file.endsWith(QLatin1Char('/')))
             QFile::remove(file);
     }
-    for (int i = folders.size() - 1; i >= 0; --i)
-        QDir().rmdir(folders.at(i));
+    QStringList deepestFirst = folders;
+    std::stable_sort(deepestFirst.begin(), deepestFirst.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &folder : qAsConst(deepestFirst))
+        QDir().rmdir(folder);
 }
+
+// What one extraction call may still write, shared by its workers.
+struct CallBudget {
+    std::atomic<qint64> remaining;
+    std::atomic<bool> stop{false};  // a worker failed: the others end too
+
+    CallBudget()
+        : remaining(EditionConfig::zipMaxTotalBytes())
+    {
+    }
+};
 
 } // namespace
 
-// What one extraction call may still write, and what it made so far.
+// What one worker of an extraction call may write, and what it made so far.
 struct JlCompress::Budget {
     qint64 maxEntry = 0;
-    qint64 remaining = 0;   // of the whole call
+    CallBudget *call = nullptr;
     bool exceeded = false;  // set when an entry goes beyond a limit
     QStringList madeFolders;
 
-    Budget()
+    explicit Budget(CallBudget *shared)
         : maxEntry(EditionConfig::zipMaxEntryBytes())
-        , remaining(EditionConfig::zipMaxTotalBytes())
+        , call(shared)
     {
     }
+    QByteArray buffer;  // the worker's read block, made at first use
+    QString root;           // the destination, and where it really is
+    QString canonicalRoot;
+    QString soundFolder;    // the last folder found to stay inside it
+    qint64 remaining() const { return call->remaining.load(); }
+    // Takes n bytes of the call's room; false when there is not that much.
+    bool take(qint64 n) { return call->remaining.fetch_sub(n) >= n; }
 };
 
 // ---- Extraction ----------------------------------------------------------
@@ -187,7 +253,7 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         return false;
 
     // The declared size alone can already be too much.
-    if (info.uncompressedSize > quint64(qMin(budget.maxEntry, budget.remaining))) {
+    if (info.uncompressedSize > quint64(qMin(budget.maxEntry, budget.remaining()))) {
         budget.exceeded = true;
         return false;
     }
@@ -198,12 +264,18 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         return false;
     // The folder must not be reached through a link that leads out of the
     // destination, and the target itself must not be a link.
-    if (!root.isEmpty()) {
-        const QString canonicalRoot = canonicalOrEmpty(root);
+    // Extraction writes no links, so a folder found sound stays sound for
+    // the entries after it.
+    if (!root.isEmpty() && folder != budget.soundFolder) {
+        if (budget.canonicalRoot.isEmpty() || budget.root != root) {
+            budget.root = root;
+            budget.canonicalRoot = canonicalOrEmpty(root);
+        }
         const QString canonicalFolder = canonicalOrEmpty(folder);
-        if (canonicalRoot.isEmpty() || canonicalFolder.isEmpty()
-            || !PathGuard::isInside(canonicalRoot, canonicalFolder))
+        if (budget.canonicalRoot.isEmpty() || canonicalFolder.isEmpty()
+            || !PathGuard::isInside(budget.canonicalRoot, canonicalFolder))
             return false;
+        budget.soundFolder = folder;
     }
     if (QFileInfo(QDir::cleanPath(targetInfo.absoluteFilePath())).isSymLink())
         return false;
@@ -218,12 +290,19 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
 
     // What is written counts too: an entry never grows beyond the limits,
     // whatever its header says.
-    const qint64 allowed = qMin(budget.maxEntry, budget.remaining);
+    if (budget.buffer.isEmpty())
+        budget.buffer.resize(int(kExtractBlockSize));
+    char *buffer = budget.buffer.data();
     qint64 written = 0;
-    char buffer[kBlockSize];
     while (!in.atEnd()) {
-        const qint64 n = in.read(buffer, kBlockSize);
-        if (n > 0 && written + n > allowed) {
+        if (budget.call->stop.load()) {
+            // Another worker of this call failed: the whole call is undone.
+            out.close();
+            out.remove();
+            return false;
+        }
+        const qint64 n = in.read(buffer, kExtractBlockSize);
+        if (n > 0 && (written + n > budget.maxEntry || !budget.take(n))) {
             budget.exceeded = true;
             out.close();
             out.remove();
@@ -236,7 +315,6 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
         }
         written += n;
     }
-    budget.remaining -= written;
     if (in.getZipError() != UNZ_OK) {
         out.close();
         out.remove();
@@ -261,50 +339,104 @@ bool JlCompress::extractFile(QuaZip *zip, const QString &entryName, const QStrin
 
 QStringList JlCompress::extractDir(const QString &archive, const QString &destination)
 {
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip))
-        return QStringList();
-    if (!zip.goToFirstFile()) {
+    QList<QuaZipFileInfo64> infos;
+    {
+        QuaZip zip(archive);
+        if (!zip.open(QuaZip::mdUnzip))
+            return QStringList();
+        if (!zip.goToFirstFile()) {
+            zip.close();
+            return QStringList();
+        }
+        infos = zip.getFileInfoList64();
+        if (zip.getZipError() != UNZ_OK)
+            infos.clear();  // the walk below finds and reports the fault
         zip.close();
-        return QStringList();
     }
-
-    if (!declaredSizesFit(zip, QStringList(), archive) || !zip.goToFirstFile()) {
-        zip.close();
+    if (!declaredSizesFit(infos, archive))
         return QStringList();
-    }
 
-    const QDir dir(destination);
-    const QString root = QDir::cleanPath(dir.absolutePath());
-    Budget budget;
+    // Each worker extracts a run of consecutive entries with an archive
+    // object of its own; the first that fails stops the others, and then
+    // everything that any of them wrote goes. A listing that failed leaves
+    // one worker, which walks the whole archive.
+    const QVector<int> starts = workerStarts(infos);
+    struct Run {
+        QStringList extracted;
+        QStringList madeFolders;
+        bool failed = false;    // this worker's entry failed first
+        bool exceeded = false;  // ... because it expands beyond the limits
+        bool unread = false;    // the archive could not be walked
+        QString failedTarget;
+    };
+    CallBudget shared;
+    std::vector<Run> runs(size_t(starts.size()));
+    const auto work = [&](int k) {
+        Run &run = runs[size_t(k)];
+        const int first = starts.at(k);
+        const int end = k + 1 < starts.size() ? starts.at(k + 1) : (infos.isEmpty() ? INT_MAX : infos.size());
+        const QDir dir(destination);
+        const QString root = QDir::cleanPath(dir.absolutePath());
+        Budget budget(&shared);
+        QuaZip zip(archive);
+        bool positioned = zip.open(QuaZip::mdUnzip) && zip.goToFirstFile();
+        for (int i = 0; positioned && i < first; ++i)
+            positioned = zip.goToNextFile();
+        for (int i = first; positioned && i < end && !shared.stop.load(); ++i) {
+            if (i > first && !zip.goToNextFile())
+                break;  // the end of the archive, or a fault the check below sees
+            const QString name = zip.getCurrentFileName();
+            const QString target = dir.absoluteFilePath(name);
+            if (!nameStaysInside(name, root, target) || !extractFile(&zip, QString(), target, root, budget)) {
+                if (!shared.stop.exchange(true)) {
+                    run.failed = true;
+                    run.exceeded = budget.exceeded;
+                    run.failedTarget = target;
+                }
+                break;
+            }
+            run.extracted.append(target);
+        }
+        run.madeFolders = budget.madeFolders;
+        const bool walked = positioned && zip.getZipError() == UNZ_OK;
+        if (zip.isOpen())
+            zip.close();
+        if ((!walked || zip.getZipError() != UNZ_OK) && !run.failed) {
+            run.unread = true;
+            shared.stop.store(true);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < starts.size(); ++k)
+        helpers.emplace_back(work, k);
+    work(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+
     QStringList extracted;
-    do {
-        const QString name = zip.getCurrentFileName();
-        const QString target = dir.absoluteFilePath(name);
-        const bool ok = nameStaysInside(name, root, target) && extractFile(&zip, QString(), target, root, budget);
-        if (budget.exceeded) {
-            // An archive that expands beyond the limits is refused whole.
-            qWarning() << "JlCompress::extractDir() Refused" << archive << "- it expands beyond the size limits";
-            zip.close();
-            removeWritten(extracted, budget.madeFolders);
-            return QStringList();
-        }
-        if (!ok) {
-            // A refused name, a broken entry or a full disk: half an
-            // archive is never taken for the whole, so nothing of it stays.
-            qWarning() << "JlCompress::extractDir() Could not extract" << target << "of" << archive
-                       << "- the extraction is undone";
-            zip.close();
-            removeWritten(extracted, budget.madeFolders);
-            return QStringList();
-        }
-        extracted.append(target);
-    } while (zip.goToNextFile());
-    const bool walked = zip.getZipError() == UNZ_OK;
-    zip.close();
-    if (!walked || zip.getZipError() != UNZ_OK) {
+    QStringList madeFolders;
+    const Run *failed = nullptr;
+    bool unread = false;
+    for (const Run &run : runs) {
+        extracted += run.extracted;
+        madeFolders += run.madeFolders;
+        if (run.failed)
+            failed = &run;
+        unread = unread || run.unread;
+    }
+    if (failed && failed->exceeded) {
+        // An archive that expands beyond the limits is refused whole.
+        qWarning() << "JlCompress::extractDir() Refused" << archive << "- it expands beyond the size limits";
+    } else if (failed) {
+        // A refused name, a broken entry or a full disk: half an archive is
+        // never taken for the whole, so nothing of it stays.
+        qWarning() << "JlCompress::extractDir() Could not extract" << failed->failedTarget << "of" << archive
+                   << "- the extraction is undone";
+    } else if (unread) {
         qWarning() << "JlCompress::extractDir() Could not read" << archive << "to its end - the extraction is undone";
-        removeWritten(extracted, budget.madeFolders);
+    }
+    if (failed || unread) {
+        removeWritten(extracted, madeFolders);
         return QStringList();
     }
     return extracted;
@@ -328,7 +460,8 @@ QString JlCompress::extractFile(const QString &archive, const QString &entryName
             return QString();
         }
     }
-    Budget budget;
+    CallBudget shared;
+    Budget budget(&shared);
     if (!extractFile(&zip, entryName, path, root, budget)) {
         if (budget.exceeded)
             qWarning() << "JlCompress::extractFile() Refused" << entryName << "of" << archive
@@ -359,7 +492,8 @@ QStringList JlCompress::extractFiles(const QString &archive, const QStringList &
 
     const QDir dir(destination);
     const QString root = QDir::cleanPath(dir.absolutePath());
-    Budget budget;
+    CallBudget shared;
+    Budget budget(&shared);
     QStringList extracted;
     for (const QString &name : entryNames) {
         const QString target = dir.absoluteFilePath(name);

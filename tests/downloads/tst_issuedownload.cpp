@@ -60,6 +60,70 @@ QByteArray packageBytes(const QString &code, const QString &zipName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The package as served, its last file stored with a checksum that does not
+// match its data: its directory reads well, its extraction fails.
+QByteArray withBrokenEntry(const QByteArray &package)
+{
+    QBuffer source;
+    source.setData(package);
+    QuaZip in(&source);
+    if (!in.open(QuaZip::mdUnzip))
+        return QByteArray();
+    QList<QPair<QString, QByteArray>> entries;
+    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+        QuaZipFile file(&in);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        entries.append({in.getCurrentFileName(), file.readAll()});
+        file.close();
+    }
+    int broken = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries.at(i).second.isEmpty())
+            broken = i;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QuaZip zip(&buffer);
+    if (broken < 0 || !zip.open(QuaZip::mdCreate))
+        return QByteArray();
+    for (int i = 0; i < entries.size(); ++i) {
+        QuaZipFile file(&zip);
+        QuaZipNewInfo info(entries.at(i).first);
+        bool opened;
+        if (i == broken) {
+            info.uncompressedSize = quint64(entries.at(i).second.size());
+            opened = file.open(QIODevice::WriteOnly, info, nullptr, 0xDEADBEEF, 0, 0, true);
+        } else {
+            opened = file.open(QIODevice::WriteOnly, info);
+        }
+        if (!opened)
+            return QByteArray();
+        file.write(entries.at(i).second);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every path below `root`, hidden ones included, relative to it.
+QStringList everythingIn(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
 using TestSupport::modeOf;
 
 // Every path below root (root included) that group or others may use.
@@ -110,6 +174,43 @@ class TestIssueDownload : public QObject
             QCOMPARE(file.readAll(), packageBytes(failing, zip));
         }
         QVERIFY(!QFile::exists(issueFolder(failing) + "issue.sqlite"));
+    }
+
+    // Installs the issue and puts marks into files that its packages bring,
+    // so that a later attempt that touches them shows.
+    void installAndMark(const QString &code)
+    {
+        IssueDownloaderThreads threads;
+        SignalLog log;
+        log.watchIssueManager(threads.manager());
+        threads.queue(code);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 1, kWait);
+        for (const QString &path : {FileManager::getIssueIndexJsonPath(code), issueFolder(code) + "pdf/0001.pdf"}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("installed before");
+        }
+    }
+
+    // After an attempt that ended before its book was moved into place: an
+    // issue installed before is as it was and stays installed; otherwise the
+    // folder holds nothing of the book but packages received whole. The
+    // unpacked files go too, once the unzips still running have ended.
+    void expectUntouched(IssueDownloadManager *manager, const QString &code, bool installedBefore)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(IssueDownloadManager::stagingFolder(code)), kWait);
+        if (installedBefore) {
+            QVERIFY(manager->isDownloaded(code));
+            QCOMPARE(readFile(FileManager::getIssueIndexJsonPath(code)), QByteArray("installed before"));
+            QCOMPARE(readFile(issueFolder(code) + "pdf/0001.pdf"), QByteArray("installed before"));
+            QVERIFY(QFile::exists(issueFolder(code) + "issue.sqlite"));
+        } else {
+            QVERIFY(!manager->isDownloaded(code));
+            for (const QString &path : everythingIn(issueFolder(code))) {
+                QVERIFY2(path.endsWith(".zip") && !path.contains('/'), qPrintable(path));
+                QCOMPARE(readFile(issueFolder(code) + path), packageBytes(code, path));
+            }
+        }
     }
 
 private slots:
@@ -422,6 +523,117 @@ private slots:
         QVERIFY(QFile::exists(issueFolder("DURN0001") + "pdf/0001.pdf"));
         const QStringList open = openToOthers(QDir::cleanPath(issueFolder("DURN0001")));
         QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
+    }
+
+    // A package whose unpacking fails while the next ones are still coming
+    // (the thumbnails never finish arriving): the issue fails at once and
+    // says so, the downloads still waiting are dropped, and nothing of the
+    // attempt is left; the same issue then installs whole.
+    void unpackFailureWhileTheNextPackageDownloads_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("installedBefore");
+        QTest::newRow("broken articles") << "broken" << false;
+        QTest::newRow("broken articles, installed before") << "broken" << true;
+        QTest::newRow("full disk") << "full" << false;
+        QTest::newRow("full disk, installed before") << "full" << true;
+    }
+
+    void unpackFailureWhileTheNextPackageDownloads()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, installedBefore);
+        const QString code = "DURN0001";
+        if (installedBefore)
+            installAndMark(code);
+        if (QTest::currentTestFailed())
+            return;
+
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        const std::string thumbs = DownloadsFixture::issuePath(code, "/raster/20");
+        ContentRoutes::setDownloadFault(env.publisher(), thumbs, stall);
+        if (fault == "broken") {
+            const QByteArray broken = withBrokenEntry(packageBytes(code, "articles.zip"));
+            QVERIFY(!broken.isEmpty());
+            ContentRoutes::setPackageBytes(env.publisher(), code, "articles.zip", broken);
+        } else {
+            AppZip::JlCompress::setDiskRoomForTests(0);
+        }
+        {
+            IssueDownloaderThreads threads(3600000);  // a stall never ends the attempt
+            IssueDownloadManager *manager = threads.manager();
+            SignalLog log;
+            log.watchIssueManager(manager);
+            threads.queue(code);
+            QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadFailed"), 1, kWait);
+            AppZip::JlCompress::setDiskRoomForTests(-1);
+            QCOMPARE(log.codes("downloadFailed"), QStringList{code});
+            QCOMPARE(log.count("unzipping"), 0);
+            QCOMPARE(log.count("downloadComplete"), 0);
+            QVERIFY(!manager->isBusy());
+            expectUntouched(manager, code, installedBefore);
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        ContentRoutes::clearDownloadFaults(env.publisher());
+        ContentRoutes::clearPackageOverrides(env.publisher());
+        IssueDownloaderThreads threads;
+        SignalLog log;
+        log.watchIssueManager(threads.manager());
+        threads.queue(code);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 1, kWait);
+        QVERIFY(threads.manager()->isDownloaded(code));
+        QVERIFY(QFile::exists(FileManager::getIssueThumbsFolder(code) + "0001.jpg"));
+        QVERIFY(readFile(issueFolder(code) + "pdf/0001.pdf").startsWith("%PDF"));
+        QVERIFY(!QFileInfo::exists(IssueDownloadManager::stagingFolder(code)));
+    }
+
+    // A cancel while the first packages are being unpacked and the next one
+    // downloads: nothing of the attempt reaches the issue's files; the
+    // packages received stay, and the issue installs when asked again.
+    void cancelWhileUnpackingAndDownloading_data()
+    {
+        QTest::addColumn<bool>("installedBefore");
+        QTest::newRow("new issue") << false;
+        QTest::newRow("installed before") << true;
+    }
+
+    void cancelWhileUnpackingAndDownloading()
+    {
+        QFETCH(bool, installedBefore);
+        const QString code = "DURN0001";
+        if (installedBefore)
+            installAndMark(code);
+        if (QTest::currentTestFailed())
+            return;
+
+        SamplePublisher::Fault stall;
+        stall.stall = true;
+        ContentRoutes::setDownloadFault(env.publisher(), DownloadsFixture::issuePath(code, "/raster/20"), stall);
+        IssueDownloaderThreads threads(3600000);
+        IssueDownloadManager *manager = threads.manager();
+        SignalLog log;
+        log.watchIssueManager(manager);
+        threads.queue(code);
+        // The pages are unpacked while the thumbnails are on their way.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(IssueDownloadManager::stagingFolder(code) + "pdf/0001.pdf"), kWait);
+        QVERIFY(manager->isDownloading(code));
+        manager->cancelDownload(code);
+        QCOMPARE(log.codes("downloadFailed"), QStringList{code});
+        QVERIFY(!manager->isBusy());
+        expectUntouched(manager, code, installedBefore);
+        if (!installedBefore)
+            QCOMPARE(zipsIn(issueFolder(code)), QStringList({"articles.zip", "extras.zip", "issue.zip", "pdf.zip"}));
+        QCOMPARE(log.count("downloadComplete"), 0);
+
+        ContentRoutes::clearDownloadFaults(env.publisher());
+        threads.queue(code);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 1, kWait);
+        QVERIFY(manager->isDownloaded(code));
+        QVERIFY(readFile(FileManager::getIssueIndexJsonPath(code)) != "installed before");
+        QCOMPARE(zipsIn(issueFolder(code)), QStringList());
     }
 
     void failedReinstallKeepsTheInstalledIssue()

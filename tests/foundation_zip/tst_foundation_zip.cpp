@@ -300,6 +300,57 @@ private slots:
         QCOMPARE(listRelative(dest), QStringList());
     }
 
+    // An archive of many entries is extracted by several workers at once:
+    // whole, with the list in archive order; and when one entry deep inside
+    // is broken, or the disk fills up, nothing of any worker's part stays and
+    // the failure is told once.
+    void manyEntries_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("sound") << "";
+        QTest::newRow("broken entry") << "crc";
+        QTest::newRow("full disk") << "disk";
+    }
+
+    void manyEntries()
+    {
+        QFETCH(QString, fault);
+        const QString base = freshFolder();
+        const QString dest = base + "/dest";
+        QList<Entry> entries;
+        QStringList expected;
+        for (int i = 0; i < 200; ++i) {
+            const QString name = QStringLiteral("pages/%1/p%2.txt").arg(i / 50).arg(i);
+            entries << file(name, randomBytes(3000, quint32(i)));
+            expected << QDir(dest).absoluteFilePath(name);
+        }
+        entries[170].badCrc = fault == "crc";
+        QVERIFY(makeZip(base + "/many.zip", entries));
+        QVERIFY(QDir().mkpath(dest));
+        QVERIFY(writeFile(dest + "/before.txt", "installed before"));
+
+        TestSupport::LogRecorder log;
+        if (fault == "disk")
+            AppZip::JlCompress::setDiskRoomForTests(150 * 3000);
+        const QStringList extracted = AppZip::JlCompress::extractDir(base + "/many.zip", dest);
+        AppZip::JlCompress::setDiskRoomForTests(-1);
+        if (fault.isEmpty()) {
+            QCOMPARE(extracted, expected);
+            QCOMPARE(readAll(dest + "/pages/3/p170.txt"), randomBytes(3000, 170));
+            QCOMPARE(modeOf(dest + "/pages/3"), 0700);
+            QCOMPARE(modeOf(dest + "/pages/3/p199.txt"), 0600);
+            return;
+        }
+        QCOMPARE(extracted, QStringList());
+        QCOMPARE(listRelative(dest), QStringList({"before.txt"}));
+        int told = 0;
+        for (const QString &message : log.messages())
+            told += message.contains("the extraction is undone");
+        QCOMPARE(told, 1);
+        if (fault == "crc")
+            QVERIFY(log.contains(QDir(dest).absoluteFilePath("pages/3/p170.txt")));
+    }
+
     // A disk that fills up during the extraction (a limit on the size of the
     // files this process writes, which holds for root too): the call fails,
     // and of a package whose other entries fit nothing stays, neither the
