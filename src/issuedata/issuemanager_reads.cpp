@@ -87,6 +87,8 @@ QSqlQuery *IssueManager::localRead(const QString &statement, const QVariantList 
 
 void IssueManager::closeLocalReads()
 {
+    // Every statement goes before its connection does.
+    m_readStatements.clear();
     m_readQueries.clear();
     const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
     m_readDb.close();
