@@ -1,31 +1,96 @@
 #include "issuedata/contentrecords.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace ContentRecords {
+
+namespace {
+
+QString select(const QStringList &columns, const char *table, const QString &tail)
+{
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + QLatin1String(table) + tail;
+}
+
+} // namespace
+
+const QStringList &noteColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("id"),        QStringLiteral("type"),        QStringLiteral("location"),
+        QStringLiteral("associated_file"), QStringLiteral("page_id"), QStringLiteral("article_id"),
+        QStringLiteral("note_text"), QStringLiteral("inplace"),     QStringLiteral("x"),
+        QStringLiteral("y"),         QStringLiteral("recording_duration"), QStringLiteral("timestamp"),
+        QStringLiteral("sync_id"),
+    };
+    return columns;
+}
+
+const QStringList &pathColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("id"),     QStringLiteral("page_id"), QStringLiteral("type"),
+        QStringLiteral("color"),  QStringLiteral("alpha_channel"), QStringLiteral("weight"),
+        QStringLiteral("points"), QStringLiteral("timestamp"), QStringLiteral("sync_id"),
+    };
+    return columns;
+}
+
+const QStringList &overlayTextColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("sync_id"),  QStringLiteral("timestamp"), QStringLiteral("page_id"),
+        QStringLiteral("font_size"), QStringLiteral("font_color"), QStringLiteral("bg_color"),
+        QStringLiteral("body"),     QStringLiteral("rect"),
+    };
+    return columns;
+}
+
+const QStringList &markersColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("article_id"),
+        QStringLiteral("serialized_markers"),
+        QStringLiteral("timestamp"),
+        QStringLiteral("sync_id"),
+    };
+    return columns;
+}
 
 QString noteSelect(const QString &tail)
 {
-    return QStringLiteral("SELECT id, type, location, associated_file, page_id, article_id, note_text, inplace, x, y, "
-                          "recording_duration, timestamp, sync_id FROM note")
-        + tail;
+    return select(noteColumns(), "note", tail);
 }
 
 QString pathSelect(const QString &tail)
 {
-    return QStringLiteral("SELECT id, page_id, type, color, alpha_channel, weight, points, timestamp, sync_id "
-                          "FROM path")
-        + tail;
+    return select(pathColumns(), "path", tail);
 }
 
 QString overlayTextSelect(const QString &tail)
 {
-    return QStringLiteral("SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect "
-                          "FROM overlaytext")
-        + tail;
+    return select(overlayTextColumns(), "overlaytext", tail);
 }
 
 QString markersSelect(const QString &tail)
 {
-    return QStringLiteral("SELECT article_id, serialized_markers, timestamp, sync_id FROM marker") + tail;
+    return select(markersColumns(), "marker", tail);
+}
+
+NamedRow::NamedRow(const QSqlQuery &query, const QStringList &columns)
+    : m_query(query)
+{
+    const QSqlRecord fields = query.record();
+    m_positions.reserve(columns.size());
+    for (const QString &name : columns)
+        m_positions.append(fields.indexOf(name));
+}
+
+QVariant NamedRow::value(int column) const
+{
+    const int position = m_positions.value(column, -1);
+    return position < 0 ? QVariant() : m_query.value(position);
 }
 
 QVariantMap overlayTextMap(const OverlayTextRecord &text, bool withBounds, const QVariantMap &base)

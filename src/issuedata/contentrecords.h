@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
+
+class QSqlQuery;
 
 // The rows of an issue's user-contents file, read once where the row is
 // read: by the open issue for the reader, and by the archive and the
@@ -73,16 +76,37 @@ struct MarkersRecord {
 
 namespace ContentRecords {
 
-// "SELECT <every column of the table in the reader's order> FROM <table>"
-// and then tail (a WHERE and ORDER BY with its bound values).
+// Every column of a table in the reader's order.
+const QStringList &noteColumns();
+const QStringList &pathColumns();
+const QStringList &overlayTextColumns();
+const QStringList &markersColumns();
+
+// "SELECT <those columns> FROM <table>" and then tail (a WHERE and ORDER BY
+// with its bound values).
 QString noteSelect(const QString &tail);
 QString pathSelect(const QString &tail);
 QString overlayTextSelect(const QString &tail);
 QString markersSelect(const QString &tail);
 
+// The current row of a query of any columns ("SELECT *" of a file another
+// version wrote) seen in the reader's order: each column found by its name,
+// one the result lacks read as null.
+class NamedRow
+{
+public:
+    NamedRow(const QSqlQuery &query, const QStringList &columns);
+    QVariant value(int column) const;
+
+private:
+    const QSqlQuery &m_query;
+    QVector<int> m_positions;
+};
+
 // The current row of a statement made from the select of the same table.
 // Row is anything with `QVariant value(int) const` (a QSqlQuery, a kept
-// SQLite statement); every value is converted as the record maps convert it.
+// SQLite statement, a NamedRow); every value is converted as the record maps
+// convert it.
 template <typename Row>
 NoteRecord readNote(const Row &row)
 {

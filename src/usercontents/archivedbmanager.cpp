@@ -505,7 +505,7 @@ QList<QVariantMap> ArchiveDbManager::allTempRecords(const QString &dbPath, const
 
 QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
 {
-    const NoteRecord row = ContentRecords::readNote(query);
+    const NoteRecord row = ContentRecords::readNote(ContentRecords::NamedRow(query, ContentRecords::noteColumns()));
     QVariantMap note;
     note.insert(QStringLiteral("id"), row.id);
     note.insert(QStringLiteral("type"), row.type);
@@ -554,14 +554,14 @@ QVariantMap ArchiveDbManager::screencaptureMap(const QSqlQuery &query, const QSt
 QList<QVariantMap> ArchiveDbManager::getAllNotesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
     return allTempRecords(dbPath, "ArchiveDbManager::getNotesFromLocalDB() Unable to open temp db ",
-                          ContentRecords::noteSelect(QString()), issueCode, &ArchiveDbManager::noteMap);
+                          QStringLiteral("SELECT * FROM note"), issueCode, &ArchiveDbManager::noteMap);
 }
 
 QVariantMap ArchiveDbManager::getNoteFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                  const QString &syncId)
 {
     return tempRecordBySyncId(dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ",
-                              ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?")), syncId,
+                              QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId,
                               [&](const QSqlQuery &query) {
                                   return noteMap(query, issueCode,
                                                  CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
@@ -623,9 +623,10 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
     // are archived under this type: the row is in one of the two tables.
     const QVariantMap path =
         tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                           ContentRecords::pathSelect(QStringLiteral(" WHERE sync_id = ?")), syncId,
+                           QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
                            [&](const QSqlQuery &query) {
-                               const PathRecord row = ContentRecords::readPath(query);
+                               const PathRecord row =
+                                   ContentRecords::readPath(ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
                                QVariantMap path;
                                path.insert(QStringLiteral("id"), row.id.toInt());
                                path.insert(QStringLiteral("page_id"), row.pageId.toInt());
@@ -640,9 +641,10 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
     if (!path.isEmpty() || !QFileInfo(dbPath).isFile())
         return path;
     return tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                              ContentRecords::markersSelect(QStringLiteral(" WHERE sync_id = ?")), syncId,
+                              QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId,
                               [&](const QSqlQuery &query) {
-                                  const MarkersRecord row = ContentRecords::readMarkers(query);
+                                  const MarkersRecord row = ContentRecords::readMarkers(
+                                      ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
                                   QVariantMap markers;
                                   markers.insert(QStringLiteral("article_id"), row.articleId);
                                   markers.insert(QStringLiteral("serialized_markers"), row.serializedMarkers);
