@@ -220,8 +220,18 @@ bool IssueManager::openReadOnly(QSqlDatabase &handle, const QString &name, const
     return SqlRows::openExisting(handle, name, path, [this, add] { (this->*add)(); });
 }
 
+void IssueManager::closeIssueDbOnly()
+{
+    // The kept statements go before the connection does.
+    m_issueStatements.clear();
+    m_issueDb.close();
+}
+
 bool IssueManager::openIssueDb()
 {
+    // A statement kept from before belongs to a connection that is gone.
+    if (!m_issueDb.isOpen())
+        m_issueStatements.clear();
     return openReadOnly(m_issueDb, getIssueDbConnectionName(), FileManager::getIssueDbPath(m_issueCode),
                         &IssueManager::addIssueDatabase);
 }
@@ -274,6 +284,7 @@ bool IssueManager::openLocalDb()
 void IssueManager::closeIssueDb()
 {
     clearExtraContentFacts();
+    m_issueStatements.clear();
     releaseConnection(m_issueDb, getIssueDbConnectionName());
 }
 
@@ -383,10 +394,10 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
 QString IssueManager::localString(const QString &statement, const QVariantList &values)
 {
     QString result;
-    if (QSqlQuery *query = localRead(statement, values)) {
+    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
         if (query->next())
             result = query->value(0).toString();
-        query->finish();
+        query->reset();
     }
     return result;
 }
@@ -394,10 +405,10 @@ QString IssueManager::localString(const QString &statement, const QVariantList &
 int IssueManager::localCount(const QString &statement, const QVariantList &values)
 {
     int result = -1;
-    if (QSqlQuery *query = localRead(statement, values)) {
+    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
         if (query->next())
             result = query->value(0).toInt();
-        query->finish();
+        query->reset();
     }
     return result;
 }
@@ -413,17 +424,6 @@ bool IssueManager::runLocalReporting(const QString &statement, const QVariantLis
     }
     m_localDb.close();
     return ok;
-}
-
-ListMapModel IssueManager::localRecords(const QString &statement, const QVariantList &values,
-                                        const SqlRows::Columns &columns, const QVariantMap &base)
-{
-    ListMapModel list;
-    if (QSqlQuery *query = localRead(statement, values)) {
-        list = SqlRows::records(*query, columns, base);
-        query->finish();
-    }
-    return list;
 }
 
 QString IssueManager::issueString(const QString &statement, const QVariant &value)
@@ -569,7 +569,7 @@ int IssueManager::getMaxPagePosition()
             result = value.toInt();
     }
     if (onOwnerThread("IssueManager::getMaxPagePosition()"))
-        m_issueDb.close();
+        closeIssueDbOnly();
     return result;
 }
 
@@ -580,7 +580,7 @@ QString IssueManager::getPageLabelByPositionAndClose(int position)
         result = SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT label FROM page WHERE position = ?"), {position})
                      .toString();
     if (onOwnerThread("IssueManager::getPageLabelByPositionAndClose()"))
-        m_issueDb.close();
+        closeIssueDbOnly();
     return result;
 }
 
@@ -1022,18 +1022,23 @@ QString IssueManager::getNoteSyncId(const QString &noteId)
 
 // ---- Typed reads of the user contents -----------------------------------------
 
-SqliteColumns::Statement *IssueManager::localStatement(const QString &statement, const QVariantList &values)
+namespace {
+
+using KeptStatements = QHash<QString, std::shared_ptr<SqliteColumns::Statement>>;
+
+// The kept statement of the text on the connection, prepared when first
+// asked for, back at its start and with the values bound; null when it
+// cannot be prepared (a table still missing: it is not kept then) or bound.
+SqliteColumns::Statement *keptStatement(KeptStatements &kept, const QSqlDatabase &db, const QString &statement,
+                                        const QVariantList &values)
 {
-    if (!localReadsReady())
-        return nullptr;
-    auto it = m_readStatements.find(statement);
-    if (it == m_readStatements.end()) {
-        auto prepared = std::make_shared<SqliteColumns::Statement>(SqliteColumns::handle(m_readDb),
-                                                                   statement.toUtf8().constData());
-        // Not kept when it cannot be prepared (a table still missing).
+    auto it = kept.find(statement);
+    if (it == kept.end()) {
+        auto prepared =
+            std::make_shared<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.toUtf8().constData());
         if (!prepared->isValid())
             return nullptr;
-        it = m_readStatements.insert(statement, prepared);
+        it = kept.insert(statement, prepared);
     }
     SqliteColumns::Statement *query = it.value().get();
     query->reset();
@@ -1042,6 +1047,18 @@ SqliteColumns::Statement *IssueManager::localStatement(const QString &statement,
             return nullptr;
     }
     return query;
+}
+
+} // namespace
+
+SqliteColumns::Statement *IssueManager::localStatement(const QString &statement, const QVariantList &values)
+{
+    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement, values) : nullptr;
+}
+
+SqliteColumns::Statement *IssueManager::issueStatement(const QString &statement, const QVariantList &values)
+{
+    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement, values) : nullptr;
 }
 
 template <typename Record>
@@ -1624,9 +1641,14 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
 {
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    return SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"), {pageId})
-               .toInt()
-        > 0;
+    static const QString statement = QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?");
+    int count = 0;
+    if (SqliteColumns::Statement *query = issueStatement(statement, {pageId})) {
+        if (query->next())
+            count = query->value(0).toInt();
+        query->reset();
+    }
+    return count > 0;
 }
 
 QString IssueManager::getArticleTitle(const QString &articleId)

@@ -254,8 +254,6 @@ private:
     QString localString(const QString &statement, const QVariantList &values);
     int localCount(const QString &statement, const QVariantList &values);
     bool runLocalReporting(const QString &statement, const QVariantList &values, QString *error);
-    ListMapModel localRecords(const QString &statement, const QVariantList &values, const SqlRows::Columns &columns,
-                              const QVariantMap &base = QVariantMap());
     bool insertNote(const QString &statement, const QVariantList &values);
     ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
     QString issueString(const QString &statement, const QVariant &value);
@@ -270,7 +268,6 @@ private:
     // stays open for the issue, with its statements kept prepared; writes
     // keep the named connection, opened and closed per call.
     bool localReadsReady();
-    QSqlQuery *localRead(const QString &statement, const QVariantList &values);
     void closeLocalReads();
     // The word index of the open issue, read on a worker thread as the issue
     // opens; null until it is ready or when it could not be read.
@@ -306,10 +303,14 @@ private:
     qint64 m_lastInsertedNoteId = -1;
 
     QSqlDatabase m_readDb;
-    QHash<QString, QSqlQuery> m_readQueries;
-    // The typed reads' statements on the same connection, kept prepared.
+    // The statements of the reads on that connection, kept prepared.
     QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_readStatements;
     SqliteColumns::Statement *localStatement(const QString &statement, const QVariantList &values);
+    // Statements of the issue file kept the same way, let go whenever its
+    // connection closes.
+    QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_issueStatements;
+    SqliteColumns::Statement *issueStatement(const QString &statement, const QVariantList &values);
+    void closeIssueDbOnly();
     quint64 m_readDevice = 0;
     quint64 m_readInode = 0;
     struct TermIndexJob;
