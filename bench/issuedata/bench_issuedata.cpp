@@ -300,6 +300,23 @@ int pageTurn(IssueManager *im, int position)
     return n;
 }
 
+// The same page turn through the typed reads, as the reader's own layers
+// read a page.
+int pageTurnTyped(IssueManager *im, int position)
+{
+    int n = 0;
+    const QString pageId = im->pageRecordAt(position).id;
+    for (const QString &id : im->getAreaIdsByPosition(position))
+        n += im->areaRecord(id).isValid() ? 1 : 0;
+    n += im->notesOfPage(pageId).size();
+    n += im->inPlaceNotesOfPage(pageId).size();
+    n += im->pathsOfPage(pageId).size();
+    n += im->overlayTextsOfPage(pageId.toInt()).size();
+    n += im->countPageBookmarks(pageId) ? 1 : 0;
+    n += im->getArticleCountByPageId(pageId) ? 1 : 0;
+    return n;
+}
+
 // The hits as text rows, to compare the two sides (untimed).
 QStringList searchRows(const TermHits &hits)
 {
@@ -352,7 +369,7 @@ SampleBook::IssueSpec bookOf(int pages)
 
 struct Figures {
     int pages = 0;
-    Timed turn, search;
+    Timed turn, typedTurn, search;
     bool sameHits = false;
     int hits = 0;
 };
@@ -485,6 +502,18 @@ int main(int argc, char **argv)
                     sink += refTurn.turn(ref, p * 25 % pages + 1);
             },
             20);
+        f.typedTurn = alternate(
+            runs, [] {},
+            [&] {
+                for (int p = 1; p <= 20; ++p)
+                    sink += pageTurnTyped(im, p * 25 % pages + 1);
+            },
+            [] {},
+            [&] {
+                for (int p = 1; p <= 20; ++p)
+                    sink += refTurn.turn(ref, p * 25 % pages + 1);
+            },
+            20);
 
         const QString copy = home.filePath(QStringLiteral("terms-%1.sqlite").arg(pages));
         QFile::remove(copy);
@@ -519,6 +548,9 @@ int main(int argc, char **argv)
     for (const Figures &f : sizes)
         row(QStringLiteral("page turn (one page), %1 pages").arg(f.pages), f.turn, QStringLiteral("ratio <= 1.00"));
     for (const Figures &f : sizes)
+        row(QStringLiteral("page turn, typed records, %1 pages").arg(f.pages), f.typedTurn,
+            QStringLiteral("ratio <= 1.00"));
+    for (const Figures &f : sizes)
         row(QStringLiteral("word search \"%ar%\", %1 pages").arg(f.pages), f.search, QStringLiteral("<= 5 ms"));
     row(QStringLiteral("word search, 500 pages, as record maps"), Timed{{searchMaps}, {}, -1}, QStringLiteral("-"));
     row(QStringLiteral("word index read, 500 pages (once per issue)"), Timed{{indexRead}, {}, -1},
@@ -535,6 +567,9 @@ int main(int argc, char **argv)
     results.ratio(QStringLiteral("issuedata_open_500"), open.ours, open.reference, 1.3, open.ratio);
     for (const Figures &f : sizes)
         results.ratio(QStringLiteral("issuedata_turn_%1").arg(f.pages), f.turn.ours, f.turn.reference, 1.0, f.turn.ratio);
+    for (const Figures &f : sizes)
+        results.ratio(QStringLiteral("issuedata_turn_typed_%1").arg(f.pages), f.typedTurn.ours, f.typedTurn.reference,
+                      1.0, f.typedTurn.ratio);
     for (const Figures &f : sizes)
         results.time(QStringLiteral("issuedata_search_%1").arg(f.pages), f.search.ours, f.search.reference, 5);
     const int code = results.print();

@@ -564,7 +564,7 @@ void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
     Q_UNUSED(p_inplace)
     IssueManager *im = IssueManager::getInstance();
     const QString noteId = QString::number(p_id);
-    const QString audio = im->getNoteById(noteId).value(QStringLiteral("associated_file")).toString();
+    const QString audio = im->noteRecord(noteId).associatedFile;
     removeNote(p_id);
     // The audio goes with the note, once the note is gone, and only from the
     // issue's own folder.

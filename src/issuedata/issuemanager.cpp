@@ -3,7 +3,6 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
-#include "issuedata/localrecords.h"
 #include "issuedata/sqlitecolumns.h"
 #include "issuedata/termindex.h"
 
@@ -40,29 +39,6 @@ bool readFlag(const QVariant &value)
 }
 
 using SqlRows::As;
-
-// The columns of the note lists, a page's or all of them, in their first places.
-const SqlRows::Columns kNoteListColumns = {
-    {QStringLiteral("id"), 0, As::Int},
-    {QStringLiteral("note_text"), 1, As::String},
-    {QStringLiteral("inplace"), 2, As::Bool},
-    {QStringLiteral("x"), 3, As::Double},
-    {QStringLiteral("y"), 4, As::Double},
-    {QStringLiteral("timestamp"), 5, As::LongLong},
-    {QStringLiteral("type"), 6, As::String},
-    {QStringLiteral("associated_file"), 7, As::String},
-    {QStringLiteral("recording_duration"), 8, As::Int},
-};
-
-// A stroke after its first column (the stroke's id, or its page's).
-const SqlRows::Columns kPathTailColumns = {
-    {QStringLiteral("path_type"), 1, As::String},
-    {QStringLiteral("color"), 2, As::String},
-    {QStringLiteral("alpha_channel"), 3, As::String},
-    {QStringLiteral("weight"), 4, As::Int},
-    {QStringLiteral("points"), 5, As::String},
-    {QStringLiteral("timestamp"), 6, As::UInt},
-};
 
 bool s_exitReleaseAdded = false;
 
@@ -244,8 +220,18 @@ bool IssueManager::openReadOnly(QSqlDatabase &handle, const QString &name, const
     return SqlRows::openExisting(handle, name, path, [this, add] { (this->*add)(); });
 }
 
+void IssueManager::closeIssueDbOnly()
+{
+    // The kept statements go before the connection does.
+    m_issueStatements.clear();
+    m_issueDb.close();
+}
+
 bool IssueManager::openIssueDb()
 {
+    // A statement kept from before belongs to a connection that is gone.
+    if (!m_issueDb.isOpen())
+        m_issueStatements.clear();
     return openReadOnly(m_issueDb, getIssueDbConnectionName(), FileManager::getIssueDbPath(m_issueCode),
                         &IssueManager::addIssueDatabase);
 }
@@ -298,6 +284,7 @@ bool IssueManager::openLocalDb()
 void IssueManager::closeIssueDb()
 {
     clearExtraContentFacts();
+    m_issueStatements.clear();
     releaseConnection(m_issueDb, getIssueDbConnectionName());
 }
 
@@ -407,10 +394,10 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
 QString IssueManager::localString(const QString &statement, const QVariantList &values)
 {
     QString result;
-    if (QSqlQuery *query = localRead(statement, values)) {
+    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
         if (query->next())
             result = query->value(0).toString();
-        query->finish();
+        query->reset();
     }
     return result;
 }
@@ -418,10 +405,10 @@ QString IssueManager::localString(const QString &statement, const QVariantList &
 int IssueManager::localCount(const QString &statement, const QVariantList &values)
 {
     int result = -1;
-    if (QSqlQuery *query = localRead(statement, values)) {
+    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
         if (query->next())
             result = query->value(0).toInt();
-        query->finish();
+        query->reset();
     }
     return result;
 }
@@ -439,17 +426,6 @@ bool IssueManager::runLocalReporting(const QString &statement, const QVariantLis
     return ok;
 }
 
-ListMapModel IssueManager::localRecords(const QString &statement, const QVariantList &values,
-                                        const SqlRows::Columns &columns, const QVariantMap &base)
-{
-    ListMapModel list;
-    if (QSqlQuery *query = localRead(statement, values)) {
-        list = SqlRows::records(*query, columns, base);
-        query->finish();
-    }
-    return list;
-}
-
 QString IssueManager::issueString(const QString &statement, const QVariant &value)
 {
     if (!issueDbReady())
@@ -458,17 +434,6 @@ QString IssueManager::issueString(const QString &statement, const QVariant &valu
 }
 
 // ---- Pages -----------------------------------------------------------------
-
-QVariantMap IssueManager::PageRecord::toMap() const
-{
-    QVariantMap page;
-    page.insert(QStringLiteral("id"), id);
-    page.insert(QStringLiteral("number"), position);
-    page.insert(QStringLiteral("label"), label);
-    page.insert(QStringLiteral("width"), width);
-    page.insert(QStringLiteral("height"), height);
-    return page;
-}
 
 // The pages are read once per issue; an issue whose pages could not be read
 // (or has none) is asked again at the next call.
@@ -529,6 +494,18 @@ QVariantMap IssueManager::getPageByPosition(int position)
 {
     loadPages();
     return getPage(m_pageIdsByPosition.value(position));
+}
+
+PageRecord IssueManager::pageRecord(const QString &pageId)
+{
+    loadPages();
+    return m_pages.value(pageId);
+}
+
+PageRecord IssueManager::pageRecordAt(int position)
+{
+    loadPages();
+    return m_pages.value(m_pageIdsByPosition.value(position));
 }
 
 int IssueManager::getPageCount()
@@ -592,7 +569,7 @@ int IssueManager::getMaxPagePosition()
             result = value.toInt();
     }
     if (onOwnerThread("IssueManager::getMaxPagePosition()"))
-        m_issueDb.close();
+        closeIssueDbOnly();
     return result;
 }
 
@@ -603,7 +580,7 @@ QString IssueManager::getPageLabelByPositionAndClose(int position)
         result = SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT label FROM page WHERE position = ?"), {position})
                      .toString();
     if (onOwnerThread("IssueManager::getPageLabelByPositionAndClose()"))
-        m_issueDb.close();
+        closeIssueDbOnly();
     return result;
 }
 
@@ -681,31 +658,9 @@ void IssueManager::loadAreas()
     }
 }
 
-QVariantMap IssueManager::AreaRecord::toMap() const
+AreaRecord IssueManager::areaRecord(const QString &areaId) const
 {
-    QVariantMap area;
-    area.insert(QStringLiteral("id"), id);
-    area.insert(QStringLiteral("type"), type);
-    area.insert(QStringLiteral("page_id"), pageId);
-    area.insert(QStringLiteral("pagePosition"), pagePosition);
-    area.insert(QStringLiteral("x"), x.toString());
-    area.insert(QStringLiteral("y"), y.toString());
-    area.insert(QStringLiteral("width"), width.toString());
-    area.insert(QStringLiteral("height"), height.toString());
-    area.insert(QStringLiteral("x_norm"), xNorm.toString());
-    area.insert(QStringLiteral("y_norm"), yNorm.toString());
-    area.insert(QStringLiteral("issueCode"), issueCode);
-    if (extra) {
-        area.insert(QStringLiteral("title"), title);
-        area.insert(QStringLiteral("caption"), caption);
-        area.insert(QStringLiteral("extra_type"), extraType);
-        area.insert(QStringLiteral("embedded"), embedded);
-        area.insert(QStringLiteral("view_mode"), viewMode);
-        area.insert(QStringLiteral("definition"), definition);
-        area.insert(QStringLiteral("group_id"), groupId);
-        area.insert(QStringLiteral("restricted"), restricted);
-    }
-    return area;
+    return m_areas.value(areaId);
 }
 
 QVariantMap IssueManager::getArea(const QString &areaId) const
@@ -1065,39 +1020,164 @@ QString IssueManager::getNoteSyncId(const QString &noteId)
     return localString(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"), {noteId});
 }
 
+// ---- Typed reads of the user contents -----------------------------------------
+
+namespace {
+
+using KeptStatements = QHash<QString, std::shared_ptr<SqliteColumns::Statement>>;
+
+// The kept statement of the text on the connection, prepared when first
+// asked for, back at its start and with the values bound; null when it
+// cannot be prepared (a table still missing: it is not kept then) or bound.
+SqliteColumns::Statement *keptStatement(KeptStatements &kept, const QSqlDatabase &db, const QString &statement,
+                                        const QVariantList &values)
+{
+    auto it = kept.find(statement);
+    if (it == kept.end()) {
+        auto prepared =
+            std::make_shared<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.toUtf8().constData());
+        if (!prepared->isValid())
+            return nullptr;
+        it = kept.insert(statement, prepared);
+    }
+    SqliteColumns::Statement *query = it.value().get();
+    query->reset();
+    for (int i = 0; i < values.size(); ++i) {
+        if (!query->bind(i, values.at(i)))
+            return nullptr;
+    }
+    return query;
+}
+
+} // namespace
+
+SqliteColumns::Statement *IssueManager::localStatement(const QString &statement, const QVariantList &values)
+{
+    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement, values) : nullptr;
+}
+
+SqliteColumns::Statement *IssueManager::issueStatement(const QString &statement, const QVariantList &values)
+{
+    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement, values) : nullptr;
+}
+
+template <typename Record>
+QVector<Record> IssueManager::localRows(const QString &statement, const QVariantList &values,
+                                        Record (*read)(const SqliteColumns::Statement &), bool *ran)
+{
+    QVector<Record> rows;
+    SqliteColumns::Statement *query = localStatement(statement, values);
+    if (ran)
+        *ran = query != nullptr;
+    if (!query)
+        return rows;
+    while (query->next())
+        rows.append(read(*query));
+    // The file is let go until the next read.
+    query->reset();
+    return rows;
+}
+
+namespace {
+
+const auto readNoteRow = &ContentRecords::readNote<SqliteColumns::Statement>;
+const auto readPathRow = &ContentRecords::readPath<SqliteColumns::Statement>;
+const auto readOverlayTextRow = &ContentRecords::readOverlayText<SqliteColumns::Statement>;
+
+const QString kNewestFirst = QStringLiteral(" ORDER BY timestamp DESC, id DESC");
+
+// The keys every note list has: "id", "note_text", "inplace", "x", "y",
+// "timestamp", "type", "associated_file", "recording_duration".
+QVariantMap noteListMap(const NoteRecord &note, const QVariantMap &base)
+{
+    QVariantMap map = base;
+    map.insert(QStringLiteral("id"), note.id);
+    map.insert(QStringLiteral("note_text"), note.text);
+    map.insert(QStringLiteral("inplace"), note.inPlace);
+    map.insert(QStringLiteral("x"), note.x);
+    map.insert(QStringLiteral("y"), note.y);
+    map.insert(QStringLiteral("timestamp"), note.timestamp);
+    map.insert(QStringLiteral("type"), note.type);
+    map.insert(QStringLiteral("associated_file"), note.associatedFile);
+    map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
+    return map;
+}
+
+} // namespace
+
+NoteRecords IssueManager::notesOfPage(const QString &pageId)
+{
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst);
+    return localRows(statement, {pageId}, readNoteRow);
+}
+
+NoteRecords IssueManager::inPlaceNotesOfPage(const QString &pageId)
+{
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1"));
+    return localRows(statement, {pageId}, readNoteRow);
+}
+
+NoteRecords IssueManager::allNoteRecords()
+{
+    static const QString statement = ContentRecords::noteSelect(kNewestFirst);
+    return localRows(statement, {}, readNoteRow);
+}
+
+NoteRecords IssueManager::notesOfArticle(const QString &articleId, const QString &type)
+{
+    static const QString statement =
+        ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst);
+    return localRows(statement, {articleId, type}, readNoteRow);
+}
+
+NoteRecord IssueManager::noteRecord(const QString &noteId)
+{
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
+    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    return rows.isEmpty() ? NoteRecord() : rows.last();
+}
+
+NoteRecord IssueManager::noteRecordBySyncId(const QString &syncId)
+{
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
+    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    return rows.isEmpty() ? NoteRecord() : rows.last();
+}
+
 ListMapModel IssueManager::getAllNotes()
 {
-    static const SqlRows::Columns columns = kNoteListColumns + SqlRows::Columns{
-        {QStringLiteral("page_id"), 9, As::Int},
-        {QStringLiteral("article_id"), 10, As::Int},
-        {QStringLiteral("location"), 11, As::String},
-        {QStringLiteral("sync_id"), 12, As::String},
-    };
-    ListMapModel list = localRecords(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, "
-                                                    "associated_file, recording_duration, page_id, article_id, "
-                                                    "location, sync_id FROM note ORDER BY timestamp DESC, id DESC"),
-                                     {}, columns);
-    // The page labels once the user-contents file is closed again.
-    for (QVariantMap &note : list) {
-        const int pageId = note.value(QStringLiteral("page_id")).toInt();
-        note.insert(QStringLiteral("page_label"), pageId == 0 ? QString() : getPageLabelById(pageId));
+    const NoteRecords notes = allNoteRecords();
+    ListMapModel list;
+    list.reserve(notes.size());
+    // The page labels once the user-contents file is let go again.
+    for (const NoteRecord &note : notes) {
+        QVariantMap map = noteListMap(note, QVariantMap());
+        map.insert(QStringLiteral("page_id"), note.pageId);
+        map.insert(QStringLiteral("article_id"), note.articleId);
+        map.insert(QStringLiteral("location"), note.location);
+        map.insert(QStringLiteral("sync_id"), note.syncId);
+        map.insert(QStringLiteral("page_label"), note.pageId == 0 ? QString() : getPageLabelById(note.pageId));
+        list.append(map);
     }
     return list;
 }
 
 ListMapModel IssueManager::getNotesByPage(const QString &pageId)
 {
-    static const SqlRows::Columns columns =
-        kNoteListColumns + SqlRows::Columns{{QStringLiteral("sync_id"), 9, As::String}};
+    const NoteRecords notes = notesOfPage(pageId);
     QVariantMap base;
     base.insert(QStringLiteral("location"), QStringLiteral("page"));
     base.insert(QStringLiteral("page_id"), pageId);
     base.insert(QStringLiteral("article_id"), QString());
-    base.insert(QStringLiteral("page_label"), getPage(pageId).value(QStringLiteral("label")).toString());
-    return localRecords(QStringLiteral("SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, "
-                                       "recording_duration, sync_id FROM note WHERE page_id = ? "
-                                       "ORDER BY timestamp DESC, id DESC"),
-                        {pageId}, columns, base);
+    base.insert(QStringLiteral("page_label"), pageRecord(pageId).label);
+    ListMapModel list;
+    list.reserve(notes.size());
+    for (const NoteRecord &note : notes) {
+        QVariantMap map = noteListMap(note, base);
+        map.insert(QStringLiteral("sync_id"), note.syncId);
+        list.append(map);
+    }
+    return list;
 }
 
 namespace {
@@ -1127,19 +1207,15 @@ ListMapModel IssueManager::getHyperlinkNotesByPage(const QString &pageId)
     return keepType(getNotesByPage(pageId), NOTE_TYPE_HYPERLINK);
 }
 
-ListMapModel IssueManager::articleNotes(const QString &statement, const QString &articleId, bool vocal)
+namespace {
+
+// An article's notes: only a vocal note's record names its type and its
+// recording's length.
+ListMapModel articleNoteMaps(const NoteRecords &notes, const QString &articleId, bool vocal)
 {
-    static const SqlRows::Columns textColumns = {
-        {QStringLiteral("id"), 0, As::Int},
-        {QStringLiteral("note_text"), 1, As::String},
-        {QStringLiteral("timestamp"), 2, As::LongLong},
-        {QStringLiteral("sync_id"), 3, As::String},
-    };
-    static const SqlRows::Columns vocalColumns =
-        textColumns + SqlRows::Columns{{QStringLiteral("recording_duration"), 4, As::Int}};
     QVariantMap base;
     if (vocal)
-        base.insert(QStringLiteral("type"), NOTE_TYPE_VOCAL);
+        base.insert(QStringLiteral("type"), IssueManager::NOTE_TYPE_VOCAL);
     base.insert(QStringLiteral("location"), QStringLiteral("article"));
     base.insert(QStringLiteral("page_id"), QString());
     base.insert(QStringLiteral("article_id"), articleId);
@@ -1147,41 +1223,53 @@ ListMapModel IssueManager::articleNotes(const QString &statement, const QString 
     base.insert(QStringLiteral("x"), 0.0);
     base.insert(QStringLiteral("y"), 0.0);
     base.insert(QStringLiteral("page_label"), QString());
-    return localRecords(statement, {articleId}, vocal ? vocalColumns : textColumns, base);
+    ListMapModel list;
+    list.reserve(notes.size());
+    for (const NoteRecord &note : notes) {
+        QVariantMap map = base;
+        map.insert(QStringLiteral("id"), note.id);
+        map.insert(QStringLiteral("note_text"), note.text);
+        map.insert(QStringLiteral("timestamp"), note.timestamp);
+        map.insert(QStringLiteral("sync_id"), note.syncId);
+        if (vocal)
+            map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
+        list.append(map);
+    }
+    return list;
 }
+
+} // namespace
 
 ListMapModel IssueManager::getTextNotesByArticle(const QString &articleId)
 {
-    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id FROM note WHERE article_id = ? "
-                                       "AND type = 'text' ORDER BY timestamp DESC, id DESC"),
-                        articleId, false);
+    return articleNoteMaps(notesOfArticle(articleId, NOTE_TYPE_TEXT), articleId, false);
 }
 
 ListMapModel IssueManager::getHyperlinkNotesByArticle(const QString &articleId)
 {
-    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id FROM note WHERE article_id = ? "
-                                       "AND type = 'hyperlink' ORDER BY timestamp DESC, id DESC"),
-                        articleId, false);
+    return articleNoteMaps(notesOfArticle(articleId, NOTE_TYPE_HYPERLINK), articleId, false);
 }
 
 ListMapModel IssueManager::getVocalNotesByArticle(const QString &articleId)
 {
-    return articleNotes(QStringLiteral("SELECT id, note_text, timestamp, sync_id, recording_duration FROM note "
-                                       "WHERE article_id = ? AND type = 'vocal' ORDER BY timestamp DESC, id DESC"),
-                        articleId, true);
+    return articleNoteMaps(notesOfArticle(articleId, NOTE_TYPE_VOCAL), articleId, true);
 }
 
 ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
 {
-    static const SqlRows::Columns columns = {
-        {QStringLiteral("id"), 0, As::Int},
-        {QStringLiteral("x"), 1, As::Double},
-        {QStringLiteral("y"), 2, As::Double},
-        {QStringLiteral("type"), 3, As::String},
-        {QStringLiteral("sync_id"), 4, As::String},
-    };
-    return localRecords(QStringLiteral("SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1"),
-                        {pageId}, columns);
+    const NoteRecords notes = inPlaceNotesOfPage(pageId);
+    ListMapModel list;
+    list.reserve(notes.size());
+    for (const NoteRecord &note : notes) {
+        QVariantMap map;
+        map.insert(QStringLiteral("id"), note.id);
+        map.insert(QStringLiteral("x"), note.x);
+        map.insert(QStringLiteral("y"), note.y);
+        map.insert(QStringLiteral("type"), note.type);
+        map.insert(QStringLiteral("sync_id"), note.syncId);
+        list.append(map);
+    }
+    return list;
 }
 
 QString IssueManager::getLastNoteId()
@@ -1213,70 +1301,69 @@ QString IssueManager::getLastNoteId()
 
 QVariantMap IssueManager::getNoteById(const QString &noteId)
 {
-    static const SqlRows::Columns columns = {
-        {QStringLiteral("type"), 0, As::String},
-        {QStringLiteral("associated_file"), 1, As::String},
-        {QStringLiteral("page_id"), 2, As::Int},
-        {QStringLiteral("article_id"), 3, As::Int},
-        {QStringLiteral("text"), 4, As::String},
-        {QStringLiteral("inplace"), 5, As::Bool},
-        {QStringLiteral("x"), 6, As::Double},
-        {QStringLiteral("y"), 7, As::Double},
-        {QStringLiteral("recording_duration"), 8, As::Int},
-        {QStringLiteral("timestamp"), 9, As::LongLong},
-        {QStringLiteral("location"), 10, As::String},
-        {QStringLiteral("sync_id"), 11, As::String},
-    };
-    QVariantMap base;
-    base.insert(QStringLiteral("id"), noteId.toInt());
-    const ListMapModel rows =
-        localRecords(QStringLiteral("SELECT type, associated_file, page_id, article_id, note_text, inplace, x, y, "
-                                    "recording_duration, timestamp, location, sync_id FROM note WHERE id = ?"),
-                     {noteId}, columns, base);
-    return rows.isEmpty() ? QVariantMap() : rows.last();
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
+    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    if (rows.isEmpty())
+        return QVariantMap();
+    const NoteRecord &note = rows.last();
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), noteId.toInt());
+    map.insert(QStringLiteral("type"), note.type);
+    map.insert(QStringLiteral("associated_file"), note.associatedFile);
+    map.insert(QStringLiteral("page_id"), note.pageId);
+    map.insert(QStringLiteral("article_id"), note.articleId);
+    map.insert(QStringLiteral("text"), note.text);
+    map.insert(QStringLiteral("inplace"), note.inPlace);
+    map.insert(QStringLiteral("x"), note.x);
+    map.insert(QStringLiteral("y"), note.y);
+    map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
+    map.insert(QStringLiteral("timestamp"), note.timestamp);
+    map.insert(QStringLiteral("location"), note.location);
+    map.insert(QStringLiteral("sync_id"), note.syncId);
+    return map;
 }
 
 QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 {
-    static const SqlRows::Columns columns = {
-        {QStringLiteral("x"), 1, As::Double},
-        {QStringLiteral("y"), 2, As::Double},
-        {QStringLiteral("inplace"), 3, As::Bool},
-        {QStringLiteral("text"), 4, As::String},
-        {QStringLiteral("type"), 5, As::String},
-        {QStringLiteral("associated_file"), 6, As::String},
-        {QStringLiteral("recording_duration"), 7, As::Int},
-        {QStringLiteral("sync_id"), 8, As::String},
-    };
-    QVariantMap base;
-    base.insert(QStringLiteral("id"), noteId);
-    return localRecords(QStringLiteral("SELECT page_id, x, y, inplace, note_text, type, associated_file, "
-                                       "recording_duration, sync_id FROM note WHERE id = ?"),
-                        {noteId}, columns, base)
-        .value(0);
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
+    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    if (rows.isEmpty())
+        return QVariantMap();
+    const NoteRecord &note = rows.first();
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), noteId);
+    map.insert(QStringLiteral("x"), note.x);
+    map.insert(QStringLiteral("y"), note.y);
+    map.insert(QStringLiteral("inplace"), note.inPlace);
+    map.insert(QStringLiteral("text"), note.text);
+    map.insert(QStringLiteral("type"), note.type);
+    map.insert(QStringLiteral("associated_file"), note.associatedFile);
+    map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
+    map.insert(QStringLiteral("sync_id"), note.syncId);
+    return map;
 }
 
 QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
 {
-    static const SqlRows::Columns columns = {
-        {QStringLiteral("id"), 0, As::Int},
-        {QStringLiteral("type"), 1, As::String},
-        {QStringLiteral("associated_file"), 2, As::String},
-        {QStringLiteral("page_id"), 3, As::Int},
-        {QStringLiteral("article_id"), 4, As::Int},
-        {QStringLiteral("text"), 5, As::String},
-        {QStringLiteral("inplace"), 6, As::Bool},
-        {QStringLiteral("x"), 7, As::Double},
-        {QStringLiteral("y"), 8, As::Double},
-        {QStringLiteral("recording_duration"), 9, As::Int},
-        {QStringLiteral("timestamp"), 10, As::LongLong},
-        {QStringLiteral("location"), 11, As::String},
-    };
-    const ListMapModel rows =
-        localRecords(QStringLiteral("SELECT id, type, associated_file, page_id, article_id, note_text, inplace, x, "
-                                    "y, recording_duration, timestamp, location FROM note WHERE sync_id = ?"),
-                     {syncId}, columns);
-    return rows.isEmpty() ? QVariantMap() : rows.last();
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
+    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    if (rows.isEmpty())
+        return QVariantMap();
+    const NoteRecord &note = rows.last();
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), note.id);
+    map.insert(QStringLiteral("type"), note.type);
+    map.insert(QStringLiteral("associated_file"), note.associatedFile);
+    map.insert(QStringLiteral("page_id"), note.pageId);
+    map.insert(QStringLiteral("article_id"), note.articleId);
+    map.insert(QStringLiteral("text"), note.text);
+    map.insert(QStringLiteral("inplace"), note.inPlace);
+    map.insert(QStringLiteral("x"), note.x);
+    map.insert(QStringLiteral("y"), note.y);
+    map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
+    map.insert(QStringLiteral("timestamp"), note.timestamp);
+    map.insert(QStringLiteral("location"), note.location);
+    return map;
 }
 
 // ---- Drawings, screen captures, overlay texts ------------------------------
@@ -1293,14 +1380,46 @@ bool IssueManager::insertPath(const QString &pageId, const QString &type, const 
                     {timestamp, storedType, pageId, color, alphaChannel, weight, points, syncId});
 }
 
+namespace {
+
+// A stroke's record map after its first key (the stroke's id, or its page's).
+QVariantMap pathMap(const QString &firstKey, const QString &first, const PathRecord &path)
+{
+    QVariantMap map;
+    map.insert(firstKey, first);
+    map.insert(QStringLiteral("path_type"), path.type);
+    map.insert(QStringLiteral("color"), path.color);
+    map.insert(QStringLiteral("alpha_channel"), path.alphaChannel);
+    map.insert(QStringLiteral("weight"), path.weight);
+    map.insert(QStringLiteral("points"), path.points);
+    map.insert(QStringLiteral("timestamp"), path.timestamp);
+    return map;
+}
+
+} // namespace
+
+PathRecords IssueManager::pathsOfPage(const QString &pageId)
+{
+    // Oldest first; strokes of the same second in the order they were stored.
+    static const QString statement =
+        ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
+    return localRows(statement, {pageId}, readPathRow);
+}
+
+PathRecord IssueManager::pathRecord(const QString &id)
+{
+    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
+    return localRows(statement, {id}, readPathRow).value(0);
+}
+
 ListMapModel IssueManager::getPathsByPage(const QString &pageId)
 {
-    static const SqlRows::Columns columns =
-        SqlRows::Columns{{QStringLiteral("id"), 0, As::String}} + kPathTailColumns;
-    // Oldest first; strokes of the same second in the order they were stored.
-    return localRecords(QStringLiteral("SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path "
-                                       "WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
-                        {pageId}, columns);
+    const PathRecords paths = pathsOfPage(pageId);
+    ListMapModel list;
+    list.reserve(paths.size());
+    for (const PathRecord &path : paths)
+        list.append(pathMap(QStringLiteral("id"), path.id, path));
+    return list;
 }
 
 bool IssueManager::countPathsOfPage(const QString &pageId)
@@ -1354,12 +1473,9 @@ bool IssueManager::deletePath(const QString &id)
 
 QVariantMap IssueManager::getPath(const QString &id)
 {
-    static const SqlRows::Columns columns =
-        SqlRows::Columns{{QStringLiteral("page_id"), 0, As::String}} + kPathTailColumns;
-    return localRecords(QStringLiteral("SELECT page_id, type, color, alpha_channel, weight, points, timestamp FROM path "
-                                       "WHERE id = ?"),
-                        {id}, columns)
-        .value(0);
+    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
+    const PathRecords rows = localRows(statement, {id}, readPathRow);
+    return rows.isEmpty() ? QVariantMap() : pathMap(QStringLiteral("page_id"), rows.first().pageId, rows.first());
 }
 
 bool IssueManager::insertScreenCapture(const QString &pageId, const QString &associatedFile, const QString &title,
@@ -1399,30 +1515,38 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
     return runLocal(QStringLiteral("DELETE FROM overlaytext WHERE sync_id = ?"), {syncId});
 }
 
-ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
+OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
 {
-    ListMapModel list;
     static const QString statement =
-        LocalRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
-    if (QSqlQuery *query = localRead(statement, {pageId})) {
-        list = SqlRows::records(*query, LocalRecords::overlayTextColumns());
-        query->finish();
-        return list;
-    }
+        ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
+    bool ran = false;
+    OverlayTextRecords texts = localRows(statement, {pageId}, readOverlayTextRow, &ran);
+    if (ran)
+        return texts;
     // The failure, with its reason, as the named connection reports it.
     bool ok = false;
     QString error;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
         ok = SqlRows::runReporting(query, statement, {pageId}, &error);
-        if (ok)
-            list = SqlRows::records(query, LocalRecords::overlayTextColumns());
+        while (ok && query.next())
+            texts.append(ContentRecords::readOverlayText(query));
     } else {
         error = m_localDb.lastError().text();
     }
     m_localDb.close();
     if (!ok)
         qWarning() << "IssueManager::getAllOverlayTextsByPage() Unable to exec query. " << error;
+    return texts;
+}
+
+ListMapModel IssueManager::getAllOverlayTextsByPage(int pageId)
+{
+    const OverlayTextRecords texts = overlayTextsOfPage(pageId);
+    ListMapModel list;
+    list.reserve(texts.size());
+    for (const OverlayTextRecord &text : texts)
+        list.append(ContentRecords::overlayTextMap(text, false));
     return list;
 }
 
@@ -1431,10 +1555,20 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
     return runLocal(QStringLiteral("UPDATE overlaytext SET rect = ? WHERE sync_id = ?"), {rect, syncId});
 }
 
+OverlayTextRecords IssueManager::allOverlayTextRecords()
+{
+    static const QString statement = ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC"));
+    return localRows(statement, {}, readOverlayTextRow);
+}
+
 ListMapModel IssueManager::getAllOverlayTexts()
 {
-    return localRecords(LocalRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")), {},
-                        LocalRecords::overlayTextColumnsWithBounds());
+    const OverlayTextRecords texts = allOverlayTextRecords();
+    ListMapModel list;
+    list.reserve(texts.size());
+    for (const OverlayTextRecord &text : texts)
+        list.append(ContentRecords::overlayTextMap(text, true));
+    return list;
 }
 
 // ---- Articles ----------------------------------------------------------------
@@ -1507,9 +1641,14 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
 {
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    return SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"), {pageId})
-               .toInt()
-        > 0;
+    static const QString statement = QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?");
+    int count = 0;
+    if (SqliteColumns::Statement *query = issueStatement(statement, {pageId})) {
+        if (query->next())
+            count = query->value(0).toInt();
+        query->reset();
+    }
+    return count > 0;
 }
 
 QString IssueManager::getArticleTitle(const QString &articleId)

@@ -2,6 +2,9 @@
 
 #include "foundation/listmapmodel.h"
 #include "foundation/sqlrows.h"
+#include "issuedata/bookrecords.h"
+#include "issuedata/contentrecords.h"
+#include "issuedata/sqlitecolumns.h"
 #include "issuedata/termhit.h"
 
 #include <functional>
@@ -194,6 +197,29 @@ public:
     bool updateOverlayTextRect(const QString &syncId, const QString &rect);
     ListMapModel getAllOverlayTexts();
 
+    // ---- Typed reads -------------------------------------------------------
+    // The records behind the map calls above, which are made from these.
+    // An unknown id gives a record that is not valid.
+    PageRecord pageRecord(const QString &pageId);
+    PageRecord pageRecordAt(int position);
+    AreaRecord areaRecord(const QString &areaId) const;
+    // The page's notes and the issue's, newest first (as getNotesByPage and
+    // getAllNotes); the in-place ones of a page (as getInPlaceNotesByPage).
+    NoteRecords notesOfPage(const QString &pageId);
+    NoteRecords inPlaceNotesOfPage(const QString &pageId);
+    NoteRecords allNoteRecords();
+    // An article's notes of one type (NOTE_TYPE_TEXT, ...), newest first.
+    NoteRecords notesOfArticle(const QString &articleId, const QString &type);
+    NoteRecord noteRecord(const QString &noteId);
+    // The last row with the sync id, as getNoteBySyncId.
+    NoteRecord noteRecordBySyncId(const QString &syncId);
+    // The page's strokes, oldest first, and one stroke by id.
+    PathRecords pathsOfPage(const QString &pageId);
+    PathRecord pathRecord(const QString &id);
+    // The page's overlay texts and all of them, newest first.
+    OverlayTextRecords overlayTextsOfPage(int pageId);
+    OverlayTextRecords allOverlayTextRecords();
+
     // ---- Articles ----------------------------------------------------------
     QMap<QString, QVariantMap> getArticles();
     QVariantMap getArticle(const QString &articleId);
@@ -228,19 +254,20 @@ private:
     QString localString(const QString &statement, const QVariantList &values);
     int localCount(const QString &statement, const QVariantList &values);
     bool runLocalReporting(const QString &statement, const QVariantList &values, QString *error);
-    ListMapModel localRecords(const QString &statement, const QVariantList &values, const SqlRows::Columns &columns,
-                              const QVariantMap &base = QVariantMap());
     bool insertNote(const QString &statement, const QVariantList &values);
     ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
     QString issueString(const QString &statement, const QVariant &value);
-    ListMapModel articleNotes(const QString &statement, const QString &articleId, bool vocal);
+    // Every row of statement on the read connection, made by read from the
+    // current row of a kept statement; ran, when given, tells whether it ran.
+    template <typename Record>
+    QVector<Record> localRows(const QString &statement, const QVariantList &values,
+                              Record (*read)(const SqliteColumns::Statement &), bool *ran = nullptr);
     QString pathIndexSelect(const char *head) const;
 
     // Reads of the user contents go through a connection of their own that
     // stays open for the issue, with its statements kept prepared; writes
     // keep the named connection, opened and closed per call.
     bool localReadsReady();
-    QSqlQuery *localRead(const QString &statement, const QVariantList &values);
     void closeLocalReads();
     // The word index of the open issue, read on a worker thread as the issue
     // opens; null until it is ready or when it could not be read.
@@ -251,27 +278,6 @@ private:
 
     // Pages and areas are kept as plain values; their record maps are made
     // when a caller asks for one.
-    struct PageRecord {
-        QString id;
-        int position = 0;
-        QString label;
-        double width = 0;
-        double height = 0;
-        QVariantMap toMap() const;
-    };
-    struct AreaRecord {
-        QString id, type, pageId, issueCode;
-        int pagePosition = 0;
-        // The geometry as the file gives it; a record shows it as text.
-        QVariant x, y, width, height, xNorm, yNorm;
-        // Only an "extra" area's record carries the extra-content keys.
-        bool extra = false;
-        QString title, caption, extraType, viewMode;
-        bool embedded = false, restricted = false;
-        QByteArray definition;
-        int groupId = 0;
-        QVariantMap toMap() const;
-    };
     void loadPages();
     // The id of the page at the position, empty when there is none.
     QString pageIdAt(int position);
@@ -297,7 +303,14 @@ private:
     qint64 m_lastInsertedNoteId = -1;
 
     QSqlDatabase m_readDb;
-    QHash<QString, QSqlQuery> m_readQueries;
+    // The statements of the reads on that connection, kept prepared.
+    QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_readStatements;
+    SqliteColumns::Statement *localStatement(const QString &statement, const QVariantList &values);
+    // Statements of the issue file kept the same way, let go whenever its
+    // connection closes.
+    QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_issueStatements;
+    SqliteColumns::Statement *issueStatement(const QString &statement, const QVariantList &values);
+    void closeIssueDbOnly();
     quint64 m_readDevice = 0;
     quint64 m_readInode = 0;
     struct TermIndexJob;

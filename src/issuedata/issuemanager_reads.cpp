@@ -62,32 +62,10 @@ bool IssueManager::localReadsReady()
     return true;
 }
 
-QSqlQuery *IssueManager::localRead(const QString &statement, const QVariantList &values)
-{
-    if (!localReadsReady())
-        return nullptr;
-    auto it = m_readQueries.find(statement);
-    if (it == m_readQueries.end()) {
-        QSqlQuery query(m_readDb);
-        query.setForwardOnly(true);
-        // Not kept when it cannot be prepared (a table still missing).
-        if (!query.prepare(statement))
-            return nullptr;
-        it = m_readQueries.insert(statement, query);
-    }
-    QSqlQuery &query = it.value();
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec()) {
-        query.finish();
-        return nullptr;
-    }
-    return &query;
-}
-
 void IssueManager::closeLocalReads()
 {
-    m_readQueries.clear();
+    // Every statement goes before its connection does.
+    m_readStatements.clear();
     const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
     m_readDb.close();
     m_readDb = QSqlDatabase();

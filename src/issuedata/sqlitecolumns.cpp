@@ -36,6 +36,52 @@ bool Statement::next()
     return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
 }
 
+bool Statement::bind(int index, const QVariant &value)
+{
+    if (!m_statement)
+        return false;
+    const int at = index + 1;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_statement, at);
+    } else {
+        switch (int(value.type())) {
+        case QVariant::ByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_statement, at, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QVariant::Int:
+        case QVariant::Bool:
+            rc = sqlite3_bind_int(m_statement, at, value.toInt());
+            break;
+        case QVariant::Double:
+            rc = sqlite3_bind_double(m_statement, at, value.toDouble());
+            break;
+        case QVariant::UInt:
+        case QVariant::LongLong:
+            rc = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            break;
+        case QVariant::ULongLong:
+            rc = sqlite3_bind_int64(m_statement, at, sqlite3_int64(value.toULongLong()));
+            break;
+        default: {
+            const QString text = value.toString();
+            rc = sqlite3_bind_text16(m_statement, at, text.utf16(), text.size() * int(sizeof(QChar)),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
+void Statement::reset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
 namespace {
 
 bool isAscii(const unsigned char *text, int size)

@@ -39,6 +39,12 @@ public:
     bool isValid() const { return m_statement != nullptr; }
     // The next row; false at the end or on an error.
     bool next();
+    // Binds the value to the parameter at index (from 0) as the SQL
+    // module's SQLite driver binds it; false when it cannot.
+    bool bind(int index, const QVariant &value);
+    // Back before the first row, the values kept; the statement lets go of
+    // the file until it is run again.
+    void reset();
 
     QVariant value(int column) const { return SqliteColumns::value(m_statement, column); }
     QString text(int column) const { return SqliteColumns::text(m_statement, column); }

@@ -3,6 +3,9 @@
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace PageAreas {
 
 namespace {
@@ -12,11 +15,10 @@ const QString kRichText = QStringLiteral("richText");
 const QString kClear = QStringLiteral("clear");
 const QString kInPlace = QStringLiteral("inplace");
 
-double number(const QVariantMap &area, const char *key)
+// The first item of the area's definition (see extraContentFirstItem).
+QJsonObject firstItem(const AreaRecord &area)
 {
-    bool ok = false;
-    const double value = area.value(QLatin1String(key)).toDouble(&ok);
-    return ok ? value : 0.0;
+    return QJsonDocument::fromJson(area.definition).object().value(QStringLiteral("items")).toArray().at(0).toObject();
 }
 
 } // namespace
@@ -35,12 +37,16 @@ const QStringList &shownKinds()
 
 bool isShownKind(const QString &extraType) { return shownKinds().contains(extraType, Qt::CaseSensitive); }
 
+bool isShownArea(const AreaRecord &area)
+{
+    return isShownKind(area.extraType) && area.groupId == 0;
+}
+
 QList<QVariantMap> filterAreaRecords(const QList<QVariantMap> &areas)
 {
     QList<QVariantMap> shown;
     for (const QVariantMap &area : areas) {
-        if (isShownKind(area.value(QStringLiteral("extra_type")).toString())
-            && area.value(QStringLiteral("group_id")).toInt() == 0)
+        if (isShownArea(AreaRecord::fromMap(area)))
             shown.append(area);
     }
     return shown;
@@ -50,26 +56,43 @@ QList<QVariantMap> filterPageAreas(const QStringList &areaIds)
 {
     IssueManager *im = IssueManager::getInstance();
     QList<QVariantMap> areas;
-    for (const QString &id : areaIds)
-        areas.append(im->getArea(id));
-    return filterAreaRecords(areas);
+    for (const QString &id : areaIds) {
+        if (isShownArea(im->areaRecord(id)))
+            areas.append(im->getArea(id));
+    }
+    return areas;
 }
 
-bool isHitTestCandidate(const QVariantMap &area)
+QList<AreaRecord> shownAreas(const QStringList &areaIds)
 {
-    return area.value(QStringLiteral("extra_type")).toString() == kRichText
-        || area.value(QStringLiteral("view_mode")).toString() == kClear;
+    IssueManager *im = IssueManager::getInstance();
+    QList<AreaRecord> areas;
+    for (const QString &id : areaIds) {
+        AreaRecord area = im->areaRecord(id);
+        if (isShownArea(area))
+            areas.append(std::move(area));
+    }
+    return areas;
 }
 
-QRectF areaRect(const QVariantMap &area)
+bool isHitTestCandidate(const AreaRecord &area)
 {
-    const double xNorm = number(area, "x_norm");
-    const double yNorm = number(area, "y_norm");
-    return QRectF(number(area, "x") * xNorm, number(area, "y") * yNorm, number(area, "width") * xNorm,
-                  number(area, "height") * yNorm);
+    return area.extraType == kRichText || area.viewMode == kClear;
 }
 
-bool containsPoint(const QVariantMap &area, const QPointF &p)
+bool isHitTestCandidate(const QVariantMap &area) { return isHitTestCandidate(AreaRecord::fromMap(area)); }
+
+QRectF areaRect(const AreaRecord &area)
+{
+    const double xNorm = AreaRecord::number(area.xNorm);
+    const double yNorm = AreaRecord::number(area.yNorm);
+    return QRectF(AreaRecord::number(area.x) * xNorm, AreaRecord::number(area.y) * yNorm,
+                  AreaRecord::number(area.width) * xNorm, AreaRecord::number(area.height) * yNorm);
+}
+
+QRectF areaRect(const QVariantMap &area) { return areaRect(AreaRecord::fromMap(area)); }
+
+bool containsPoint(const AreaRecord &area, const QPointF &p)
 {
     // Compared by hand: QRectF::contains would not count the right and
     // bottom edges of a rectangle of no width or height.
@@ -77,33 +100,44 @@ bool containsPoint(const QVariantMap &area, const QPointF &p)
     return r.x() <= p.x() && r.y() <= p.y() && p.x() <= r.x() + r.width() && p.y() <= r.y() + r.height();
 }
 
-QStringList hitAreaIds(const QList<QVariantMap> &areas, const QPointF &point)
+bool containsPoint(const QVariantMap &area, const QPointF &p) { return containsPoint(AreaRecord::fromMap(area), p); }
+
+QStringList hitAreaIds(const QList<AreaRecord> &areas, const QPointF &point)
 {
     QStringList hits;
-    for (const QVariantMap &area : areas) {
+    for (const AreaRecord &area : areas) {
         if (isHitTestCandidate(area) && containsPoint(area, point))
-            hits.append(area.value(QStringLiteral("id")).toString());
+            hits.append(area.id);
     }
     return hits;
+}
+
+QStringList hitAreaIds(const QList<QVariantMap> &areas, const QPointF &point)
+{
+    QList<AreaRecord> records;
+    records.reserve(areas.size());
+    for (const QVariantMap &area : areas)
+        records.append(AreaRecord::fromMap(area));
+    return hitAreaIds(records, point);
 }
 
 QStringList hitAreaIdsAtPosition(int pagePosition, const QPointF &point)
 {
     IssueManager *im = IssueManager::getInstance();
-    QList<QVariantMap> areas;
+    QList<AreaRecord> areas;
     for (const QString &id : im->getAreaIdsByPosition(pagePosition))
-        areas.append(im->getArea(id));
+        areas.append(im->areaRecord(id));
     return hitAreaIds(areas, point);
 }
 
-Dispatch dispatchFor(const QVariantMap &area)
+Dispatch dispatchFor(const AreaRecord &area)
 {
-    if (area.isEmpty() || area.value(QStringLiteral("type")).toString() != kExtra)
+    // An area unknown to the issue is no "extra" area.
+    if (area.type != kExtra)
         return Dispatch::Ignore;
-    const QString extraType = area.value(QStringLiteral("extra_type")).toString();
-    if (extraType == kRichText)
+    if (area.extraType == kRichText)
         return Dispatch::Article;
-    if (area.value(QStringLiteral("view_mode")).toString() == kInPlace)
+    if (area.viewMode == kInPlace)
         return Dispatch::InPlace;
 
     static const QList<QPair<QString, Dispatch>> table = {
@@ -122,10 +156,17 @@ Dispatch dispatchFor(const QVariantMap &area)
         {QStringLiteral("pdf"), Dispatch::Pdf},
     };
     for (const auto &entry : table) {
-        if (entry.first == extraType)
+        if (entry.first == area.extraType)
             return entry.second;
     }
     return Dispatch::Unrecognized;
+}
+
+Dispatch dispatchFor(const QVariantMap &area)
+{
+    if (area.isEmpty())
+        return Dispatch::Ignore;
+    return dispatchFor(AreaRecord::fromMap(area));
 }
 
 bool inhibitsRichText(const QString &extraType) { return extraType != kRichText; }
@@ -143,9 +184,9 @@ QString trackedMediaType(const QString &extraType)
     return QString();
 }
 
-ArticleTarget articleTarget(const QVariantMap &area)
+ArticleTarget articleTarget(const AreaRecord &area)
 {
-    const QJsonObject item = extraContentFirstItem(area);
+    const QJsonObject item = firstItem(area);
     ArticleTarget target;
     target.articleId = item.value(QStringLiteral("fileName")).toString();
     if (item.contains(QStringLiteral("fragment")))
@@ -153,11 +194,15 @@ ArticleTarget articleTarget(const QVariantMap &area)
     return target;
 }
 
-int pageLinkTarget(const QVariantMap &area)
+ArticleTarget articleTarget(const QVariantMap &area) { return articleTarget(AreaRecord::fromMap(area)); }
+
+int pageLinkTarget(const AreaRecord &area)
 {
     bool ok = false;
-    const int page = extraContentFirstItem(area).value(QStringLiteral("fileName")).toString().toInt(&ok, 10);
+    const int page = firstItem(area).value(QStringLiteral("fileName")).toString().toInt(&ok, 10);
     return ok ? page : 0;
 }
+
+int pageLinkTarget(const QVariantMap &area) { return pageLinkTarget(AreaRecord::fromMap(area)); }
 
 } // namespace PageAreas

@@ -4,7 +4,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
-#include "issuedata/localrecords.h"
+#include "issuedata/contentrecords.h"
 #include "usercontents/usercontents.h"
 #include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
@@ -505,28 +505,26 @@ QList<QVariantMap> ArchiveDbManager::allTempRecords(const QString &dbPath, const
 
 QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
 {
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
-        {QStringLiteral("type"), QStringLiteral("type"), As::String},
-        {QStringLiteral("location"), QStringLiteral("location"), As::String},
-        {QStringLiteral("associated_file"), QStringLiteral("associated_file"), As::String},
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
-        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::Int},
-        {QStringLiteral("note_text"), QStringLiteral("note_text"), As::String},
-        {QStringLiteral("inplace"), QStringLiteral("inplace"), As::Bool},
-        {QStringLiteral("x"), QStringLiteral("x"), As::Double},
-        {QStringLiteral("y"), QStringLiteral("y"), As::Double},
-        {QStringLiteral("recording_duration"), QStringLiteral("recording_duration"), As::Int},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::Int},
-        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
-    };
-    QVariantMap note = SqlRows::record(query, columns);
-    const QString syncId = note.value(QStringLiteral("sync_id")).toString();
+    const NoteRecord row = ContentRecords::readNote(ContentRecords::NamedRow(query, ContentRecords::noteColumns()));
+    QVariantMap note;
+    note.insert(QStringLiteral("id"), row.id);
+    note.insert(QStringLiteral("type"), row.type);
+    note.insert(QStringLiteral("location"), row.location);
+    note.insert(QStringLiteral("associated_file"), row.associatedFile);
+    note.insert(QStringLiteral("page_id"), row.pageId);
+    note.insert(QStringLiteral("article_id"), row.articleId);
+    note.insert(QStringLiteral("note_text"), row.text);
+    note.insert(QStringLiteral("inplace"), row.inPlace);
+    note.insert(QStringLiteral("x"), row.x);
+    note.insert(QStringLiteral("y"), row.y);
+    note.insert(QStringLiteral("recording_duration"), row.recordingDuration);
+    note.insert(QStringLiteral("timestamp"), int(row.timestamp));
+    note.insert(QStringLiteral("sync_id"), row.syncId);
     note.insert(QStringLiteral("issue_code"), issueCode);
     note.insert(QStringLiteral("label"), label);
-    note.insert(QStringLiteral("deleted"), isItemDeleted(syncId));
+    note.insert(QStringLiteral("deleted"), isItemDeleted(row.syncId));
     note.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_NOTE));
-    note.insert(QStringLiteral("sync_data"), getSyncData(syncId));
+    note.insert(QStringLiteral("sync_data"), getSyncData(row.syncId));
     return note;
 }
 
@@ -613,21 +611,6 @@ QVariantMap ArchiveDbManager::getBookmarkFromLocalDB(const QString &dbPath, cons
 QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, const QString &dbPath,
                                                    const QString &syncId)
 {
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
-        {QStringLiteral("type"), QStringLiteral("type"), As::String},
-        {QStringLiteral("color"), QStringLiteral("color"), As::String},
-        {QStringLiteral("alpha_channel"), QStringLiteral("alpha_channel"), As::String},
-        {QStringLiteral("weight"), QStringLiteral("weight"), As::Int},
-        {QStringLiteral("points"), QStringLiteral("points"), As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::UInt},
-    };
-    static const SqlRows::NamedColumns articleColumns = {
-        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::String},
-        {QStringLiteral("serialized_markers"), QStringLiteral("serialized_markers"), As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::UInt},
-    };
     auto complete = [&](QVariantMap marker, const QString &location) {
         marker.insert(QStringLiteral("location"), location);
         marker.insert(QStringLiteral("show_in_archive"), false);
@@ -642,14 +625,31 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
         tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
                            QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
                            [&](const QSqlQuery &query) {
-                               return complete(SqlRows::record(query, columns), QStringLiteral("page"));
+                               const PathRecord row =
+                                   ContentRecords::readPath(ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
+                               QVariantMap path;
+                               path.insert(QStringLiteral("id"), row.id.toInt());
+                               path.insert(QStringLiteral("page_id"), row.pageId.toInt());
+                               path.insert(QStringLiteral("type"), row.type);
+                               path.insert(QStringLiteral("color"), row.color);
+                               path.insert(QStringLiteral("alpha_channel"), row.alphaChannel);
+                               path.insert(QStringLiteral("weight"), row.weight);
+                               path.insert(QStringLiteral("points"), row.points);
+                               path.insert(QStringLiteral("timestamp"), row.timestamp);
+                               return complete(path, QStringLiteral("page"));
                            });
     if (!path.isEmpty() || !QFileInfo(dbPath).isFile())
         return path;
     return tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
                               QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId,
                               [&](const QSqlQuery &query) {
-                                  return complete(SqlRows::record(query, articleColumns), QStringLiteral("article"));
+                                  const MarkersRecord row = ContentRecords::readMarkers(
+                                      ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
+                                  QVariantMap markers;
+                                  markers.insert(QStringLiteral("article_id"), row.articleId);
+                                  markers.insert(QStringLiteral("serialized_markers"), row.serializedMarkers);
+                                  markers.insert(QStringLiteral("timestamp"), row.timestamp);
+                                  return complete(markers, QStringLiteral("article"));
                               });
 }
 
@@ -662,11 +662,11 @@ QVariantMap ArchiveDbManager::getOverlayTextFromLocalDB(const QString &dbPath, c
         base.insert(QStringLiteral("issue_code"), issueCode);
         base.insert(QStringLiteral("issueCode"), getIssueCode(syncId));
         base.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_OVERLAY_TEXT));
-        if (!SqlRows::run(query, LocalRecords::overlayTextSelect(QStringLiteral(" WHERE sync_id = ?")), {syncId}))
+        if (!SqlRows::run(query, ContentRecords::overlayTextSelect(QStringLiteral(" WHERE sync_id = ?")), {syncId}))
             return;
-        const QList<QVariantMap> rows = SqlRows::records(query, LocalRecords::overlayTextColumnsWithBounds(), base);
-        if (!rows.isEmpty())
-            text = rows.last();
+        // The last row of the sync id, as every view of it reads it.
+        while (query.next())
+            text = ContentRecords::overlayTextMap(ContentRecords::readOverlayText(query), true, base);
     });
     return text;
 }

@@ -188,6 +188,49 @@ private slots:
         QVERIFY(PageAreas::hitAreaIdsAtPosition(9999, QPointF(0.5, 0.5)).isEmpty());
         QVERIFY(PageAreas::filterPageAreas({"no such area", QString()}).isEmpty());
     }
+
+    // Every rule gives the same answer for an area's typed record as for its
+    // record map, and a map read back is the record again.
+    void typedAreasAgreeWithTheirMaps()
+    {
+        QVERIFY(SampleFixture::openTextbook());
+        IssueManager *im = IssueManager::getInstance();
+        int areas = 0;
+        for (int p = 1; p <= im->getPageCount(); ++p) {
+            const QStringList pageIds = im->getAreaIdsByPosition(p);
+            QStringList shown;
+            for (const AreaRecord &a : PageAreas::shownAreas(pageIds))
+                shown << a.id;
+            QCOMPARE(shown, ids(PageAreas::filterPageAreas(pageIds)));
+            QList<AreaRecord> records;
+            for (const QString &id : pageIds) {
+                const AreaRecord record = im->areaRecord(id);
+                const QVariantMap map = im->getArea(id);
+                records << record;
+                QCOMPARE(record.toMap(), map);
+                QCOMPARE(AreaRecord::fromMap(map).toMap(), map);
+                const QRectF typed = PageAreas::areaRect(record), fromMap = PageAreas::areaRect(map);
+                QVERIFY2(typed.x() == fromMap.x() && typed.y() == fromMap.y() && typed.width() == fromMap.width()
+                             && typed.height() == fromMap.height(),
+                         qPrintable(id));
+                QCOMPARE(PageAreas::isHitTestCandidate(record), PageAreas::isHitTestCandidate(map));
+                QCOMPARE(PageAreas::isShownArea(record), !PageAreas::filterAreaRecords({map}).isEmpty());
+                QCOMPARE(PageAreas::dispatchFor(record), PageAreas::dispatchFor(map));
+                QCOMPARE(PageAreas::articleTarget(record).articleId, PageAreas::articleTarget(map).articleId);
+                QCOMPARE(PageAreas::articleTarget(record).fragment, PageAreas::articleTarget(map).fragment);
+                QCOMPARE(PageAreas::pageLinkTarget(record), PageAreas::pageLinkTarget(map));
+                ++areas;
+            }
+            const QPointF middle = records.isEmpty() ? QPointF() : PageAreas::areaRect(records.first()).center();
+            QList<QVariantMap> maps;
+            for (const QString &id : pageIds)
+                maps << im->getArea(id);
+            QCOMPARE(PageAreas::hitAreaIds(records, middle), PageAreas::hitAreaIds(maps, middle));
+        }
+        QVERIFY(areas > 0);
+        QCOMPARE(PageAreas::dispatchFor(AreaRecord()), PageAreas::Dispatch::Ignore);
+        QCOMPARE(PageAreas::dispatchFor(QVariantMap()), PageAreas::Dispatch::Ignore);
+    }
 };
 
 APP_TEST_CLASS(TestPageAreas)

@@ -170,7 +170,7 @@ QStringList PreviewElement::extrasTypes(int position)
     IssueManager *issue = IssueManager::getInstance();
     const QStringList areaIds = issue->getAreaIdsByPosition(position);
     for (const QString &areaId : areaIds) {
-        const QString type = issue->getArea(areaId).value(QStringLiteral("extra_type")).toString();
+        const QString type = issue->areaRecord(areaId).extraType;
         if (type == QLatin1String("richText") || types.contains(type))
             continue;
         types.append(type);
