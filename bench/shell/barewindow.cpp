@@ -1,6 +1,7 @@
-// The reference of the start-up bench: a bare Qt program that shows one
+// The reference of the start-up benches: a bare Qt program that shows one
 // window and prints "shown" the moment that window is first painted, then
-// ends. Nothing else is loaded.
+// ends; with --stay it stays open (the process bench watches the screen and
+// ends it). Nothing else is loaded.
 
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +14,7 @@ namespace {
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(QWidget *window) : m_window(window) {}
+    FirstPaint(QWidget *window, bool stay) : m_window(window), m_stay(stay) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -22,13 +23,15 @@ protected:
             m_seen = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            if (!m_stay)
+                QCoreApplication::exit(0);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QWidget *m_window;
+    bool m_stay;
     bool m_seen = false;
 };
 
@@ -40,7 +43,7 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
     window.resize(1200, 800);
-    FirstPaint watch(&window);
+    FirstPaint watch(&window, app.arguments().contains(QStringLiteral("--stay")));
     window.installEventFilter(&watch);
     window.show();
     return QApplication::exec();
