@@ -125,6 +125,7 @@ public:
     double untilStill(const QString &program, const QStringList &arguments, double *rss = nullptr)
     {
         XWatch::Clock::time_point origin;
+        const qint64 logAt = QFileInfo(m_log).size();
         std::unique_ptr<QProcess> process = launch(program, arguments, origin);
         const XWatch::Quiet q = m_x.waitQuiet(origin, QUIET_MS, CAP_MS);
         if (rss)
@@ -134,6 +135,10 @@ public:
         if (q.capped || q.lastMs < 0 || !running) {
             m_out << "  " << QFileInfo(program).fileName() << ": " << (running ? "did not settle" : "ended early")
                   << " (" << q.events << " damage reports)\n";
+            // What it told meanwhile, when traced.
+            QFile told(m_log);
+            if (qEnvironmentVariableIsSet("BENCH_TRACE") && told.open(QIODevice::ReadOnly) && told.seek(logAt))
+                m_out << told.read(3000) << "\n";
             m_out.flush();
             return -1;
         }
