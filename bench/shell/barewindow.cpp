@@ -1,7 +1,8 @@
 // The reference of the start-up benches: a bare Qt program that shows one
 // window and prints "shown" the moment that window is first painted, then
 // ends; with --stay it stays open (the process bench watches the screen and
-// ends it). Nothing else is loaded.
+// ends it). Nothing else is loaded. With --raster it takes the program's
+// one application setting: windows drawn in memory, no GL.
 
 #include <QApplication>
 #include <QEvent>
@@ -39,6 +40,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // --raster: drawn in memory only, as the program's windows are (no GL
+    // libraries loaded).
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--raster") == 0)
+            QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    }
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));

@@ -9,7 +9,9 @@
 //      with the user's books (the screen then still for 1.5 s), with the
 //      catalogue downloaded anew and with a copy younger than five minutes
 //      (kept). The reference: a bare Qt program that shows one window, to
-//      the last paint of that window. Goal: at most 2.5 times the reference.
+//      the last paint of that window, with the program's one application
+//      setting (windows drawn in memory, no GL); Qt's default window is shown
+//      beside. Goal: at most 2.5 times the reference.
 //   2. Open: from the click on the large book's read button ("Leggi") to the
 //      last paint of its first page. Beside it: the PDF viewer mupdf from its
 //      start to the last paint of the same page file. Goal: 60 ms.
@@ -362,7 +364,7 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     Bench bench(out, x, env, log);
 
-    std::vector<double> bareTimes, freshTimes, keptTimes, openTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
+    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
             v.push_back(value);
@@ -378,7 +380,11 @@ int main(int argc, char **argv)
             zoomKept.push_back(open.zoomKeptMb);
         if (!open.pdf.isEmpty())
             pdf = open.pdf;
-        add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay")}));
+        double mb = -1;
+        add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}, &mb));
+        add(bareRss, mb);
+        add(bareGlTimes, bench.untilStill(bare, {QStringLiteral("--stay")}, &mb));
+        add(bareGlRss, mb);
         removeCatalogues(home.path());
         add(freshTimes, bench.untilStill(program, {}));
         add(keptTimes, bench.untilStill(program, {}));
@@ -399,7 +405,10 @@ int main(int argc, char **argv)
         return v.empty() ? QStringLiteral("-") : QString::number(BenchSupport::median(v), 'f', 1);
     };
     out << "median of " << runs << " runs (the screen still " << QUIET_MS << " ms ends a figure)\n";
-    out << "  bare Qt window, start to last paint (reference)   " << figure(bareTimes) << " ms\n";
+    out << "  bare Qt window, start to last paint (reference)   " << figure(bareTimes) << " ms, " << figure(bareRss)
+        << " MB\n";
+    out << "    the same with Qt's default GL-capable window     " << figure(bareGlTimes) << " ms, "
+        << figure(bareGlRss) << " MB\n";
     out << "  dashboard, catalogue downloaded, to last paint    " << figure(freshTimes) << " ms   goal <= 2.5 x bare\n";
     out << "  dashboard, catalogue kept (<5min), to last paint  " << figure(keptTimes) << " ms   goal <= 2.5 x bare\n";
     out << "  click on \"Leggi\" to the first page's last paint   " << figure(openTimes) << " ms   goal <= 60\n";
