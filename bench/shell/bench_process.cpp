@@ -144,6 +144,12 @@ public:
             m_out.flush();
             return -1;
         }
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            m_out << "  " << QFileInfo(program).fileName() << " damage, ms:";
+            for (double t : q.times)
+                m_out << " " << QString::number(t, 'f', 0);
+            m_out << "\n";
+        }
         return q.lastMs;
     }
 
@@ -204,9 +210,10 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
     if (x.waitQuiet(origin, QUIET_MS, CAP_MS).capped)
         return fail(QStringLiteral("the dashboard did not settle"));
     run.pdf = Bench::ask(*process, QStringLiteral("pdf %1").arg(LARGE_CODE)).section(QLatin1Char(' '), 1);
-    const QStringList at = Bench::ask(*process, QStringLiteral("where %1").arg(LARGE_CODE)).split(QLatin1Char(' '));
+    const QString where = Bench::ask(*process, QStringLiteral("where %1").arg(LARGE_CODE));
+    const QStringList at = where.split(QLatin1Char(' '));
     if (at.value(0) != QLatin1String("at"))
-        return fail(QStringLiteral("no read button on the dashboard"));
+        return fail(QStringLiteral("no read button on the dashboard (%1)").arg(where.isEmpty() ? "no answer" : where));
     // The pointer comes to the button first (its hover drawn), then clicks.
     x.move(at.value(1).toInt(), at.value(2).toInt());
     x.waitQuiet(XWatch::Clock::now(), 300, 5000);
