@@ -104,6 +104,8 @@ public:
         settle();
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(m_env);
+        // The program keeps its device id in its working folder.
+        process->setWorkingDirectory(m_env.value(QStringLiteral("HOME")));
         process->setStandardErrorFile(m_log, QIODevice::Append);
         origin = XWatch::Clock::now();
         process->start(program, arguments);
