@@ -13,6 +13,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
 
+    // Every window is drawn in memory (no widget of the program draws with
+    // OpenGL): the window system's GL libraries, tens of MB resident and a
+    // good part of the start, are never loaded.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+
     for (;;) {
         QByteArrayList passArguments = arguments;
         QVector<char *> passArgv;

@@ -42,53 +42,6 @@ namespace {
 
 const char *const LARGE_CODE = "DURN0003";
 
-struct ChildRun {
-    bool ok = false;
-    double untilLineMs = 0;   // from the start of the process to the line
-    QString line;
-};
-
-// Starts program with arguments and waits for its first line that begins
-// with one of the expected words; its standard error goes to log.
-ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected,
-                  const QString &log, int timeoutMs)
-{
-    ChildRun run;
-    QProcess process;
-    process.setStandardErrorFile(log, QIODevice::Append);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    QByteArray out;
-    while (!run.ok && clock.elapsed() < timeoutMs && process.waitForReadyRead(timeoutMs)) {
-        out += process.readAllStandardOutput();
-        for (const QByteArray &raw : out.split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            for (const QString &word : expected) {
-                if (line.startsWith(word)) {
-                    run.untilLineMs = clock.nsecsElapsed() / 1e6;
-                    run.line = line;
-                    run.ok = true;
-                }
-            }
-        }
-    }
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    return run;
-}
-
-// The catalogue copies of the data folder under home.
-void removeCatalogues(const QString &home)
-{
-    QDirIterator it(home + QStringLiteral("/DURONA"), {QStringLiteral("catalog.sqlite")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::remove(it.next());
-}
-
 } // namespace
 
 int main(int argc, char **argv)

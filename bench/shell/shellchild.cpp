@@ -19,6 +19,8 @@
 #include "shell/mastercontroller.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -139,7 +142,9 @@ private:
         if (!shownDashboard())
             return;
         IssueDownloadManager *downloads = m_controller->issueDownloader();
-        if (downloads->isDownloaded(m_code)) {
+        // Ready once installed: the tile offers to read it.
+        BookThumb *tile = shownDashboard()->dashGrid()->tile(m_code);
+        if (downloads->isDownloaded(m_code) && tile && tile->currentPage() == int(BookThumb::InstalledPage)) {
             finish(QStringLiteral("ready"));
             return;
         }
@@ -260,3 +265,42 @@ int runShellChild(const QStringList &arguments)
     delete window;
     return result;
 }
+
+ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected,
+                  const QString &log, int timeoutMs)
+{
+    ChildRun run;
+    QProcess process;
+    process.setStandardErrorFile(log, QIODevice::Append);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QByteArray out;
+    while (!run.ok && clock.elapsed() < timeoutMs && process.waitForReadyRead(timeoutMs)) {
+        out += process.readAllStandardOutput();
+        for (const QByteArray &raw : out.split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            for (const QString &word : expected) {
+                if (line.startsWith(word)) {
+                    run.untilLineMs = clock.nsecsElapsed() / 1e6;
+                    run.line = line;
+                    run.ok = true;
+                }
+            }
+        }
+    }
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return run;
+}
+
+void removeCatalogues(const QString &home)
+{
+    QDirIterator it(home + QStringLiteral("/DURONA"), {QStringLiteral("catalog.sqlite")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The program's side of the shell bench, run in a child process of its own
@@ -20,3 +21,19 @@
 //
 // Returns the process's exit code (0 when the line was printed).
 int runShellChild(const QStringList &arguments);
+
+// The parent's side: a child run of a program until its first line that
+// begins with one of the expected words.
+struct ChildRun {
+    bool ok = false;
+    double untilLineMs = 0;   // from the start of the process to the line
+    QString line;
+};
+
+// Starts program with arguments and waits for its first line that begins
+// with one of the expected words; its standard error goes to log.
+ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected,
+                  const QString &log, int timeoutMs);
+
+// Removes the catalogue copies of the data folder under home.
+void removeCatalogues(const QString &home);

@@ -45,7 +45,27 @@ bool isLowerHex(const QByteArray &text, int length)
     return true;
 }
 
+// The iteration count of a text of the current form split at its '$', -1
+// for any other text.
+int currentFormIterations(const QList<QByteArray> &parts)
+{
+    if (parts.size() != 4 || parts.at(0) != kScheme || !isLowerHex(parts.at(2), 2 * kSaltBytes)
+        || !isLowerHex(parts.at(3), 2 * kDigestBytes))
+        return -1;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < kMinIterations || iterations > kMaxIterations
+        || parts.at(1) != QByteArray::number(iterations))
+        return -1;
+    return iterations;
+}
+
 } // namespace
+
+bool isCurrentForm(const QByteArray &stored)
+{
+    return currentFormIterations(stored.split('$')) == kIterations;
+}
 
 QByteArray make(const QString &password, int iterations)
 {
@@ -68,13 +88,8 @@ Match check(const QByteArray &stored, const QString &password)
         return sameBytes(stored, md5) ? Match::YesOldForm : Match::No;
     }
     const QList<QByteArray> parts = stored.split('$');
-    if (parts.size() != 4 || parts.at(0) != kScheme || !isLowerHex(parts.at(2), 2 * kSaltBytes)
-        || !isLowerHex(parts.at(3), 2 * kDigestBytes))
-        return Match::No;
-    bool ok = false;
-    const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < kMinIterations || iterations > kMaxIterations
-        || parts.at(1) != QByteArray::number(iterations))
+    const int iterations = currentFormIterations(parts);
+    if (iterations < 0)
         return Match::No;
     const QByteArray digest = pbkdf2(password.toUtf8(), QByteArray::fromHex(parts.at(2)), iterations);
     return sameBytes(digest, QByteArray::fromHex(parts.at(3))) ? Match::Yes : Match::No;

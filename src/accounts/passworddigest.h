@@ -29,4 +29,8 @@ QByteArray make(const QString &password, int iterations = kIterations);
 // Checks a typed password against the file text (taken whole).
 Match check(const QByteArray &stored, const QString &password);
 
+// Whether the file text is of the current form with the current iteration
+// count (whatever password it was made of); nothing is derived.
+bool isCurrentForm(const QByteArray &stored);
+
 } // namespace PasswordDigest

@@ -216,13 +216,18 @@ void User::gotLoggedIn(bool isItLoggedIn, const UserData &data)
             userData = data;
             return;
         }
+        // The stored login of the start: its password's digest was written
+        // with it at the login that stored it. A digest of the current form
+        // is kept; making a new one is the slow derivation, most of a start.
+        const bool storedLogin = reloginPending;
         loginInProgress = false;
         reloginPending = false;
         userData = data;
         IssueManager::resetTeacherFlag();
         saveCredentials();
         saveUserData(username, data);
-        savePasswordDigest(username, password);
+        if (!storedLogin || !hasCurrentDigest(username))
+            savePasswordDigest(username, password);
         emit ready();
         emit loggedIn(true);
         return;
@@ -402,6 +407,19 @@ void User::saveUserData(const QString &name, const UserData &data)
         + QStringLiteral(",    \"secondName\": ") + jsonString(data.secondName) + QStringLiteral(",    \"gender\":     ")
         + jsonString(data.gender) + QStringLiteral("}");
     AccountFiles::writePrivate(folder + FileManager::getUserFileName(), text.toUtf8());
+}
+
+bool User::hasCurrentDigest(const QString &name)
+{
+    const QString folder = userFolderOf(name);
+    if (folder.isEmpty())
+        return false;
+    const QString path = folder + FileManager::getCredFileName();
+    if (!QFile::exists(path))
+        return false;
+    bool ok = false;
+    const QString stored = AccountFiles::readText(path, &ok);
+    return ok && PasswordDigest::isCurrentForm(stored.toUtf8());
 }
 
 void User::savePasswordDigest(const QString &name, const QString &pass)

@@ -79,6 +79,7 @@ private:
     void saveCredentials();
     void saveUserData(const QString &username, const UserData &data);
     void savePasswordDigest(const QString &username, const QString &password);
+    static bool hasCurrentDigest(const QString &username);
     static QString userFolderOf(const QString &username);
 
     bool teacher = false;

@@ -18,7 +18,8 @@ public:
 
     EPubView *getView() const { return m_view; }
     EPub *getBook() const { return m_book; }
-    void setMainWindow(QWidget *window);
+    // Titles the main window for the reader (a reader may come later).
+    static void setMainWindow(QWidget *window);
 
 public slots:
     void loadEPub(QString p_epub_id);

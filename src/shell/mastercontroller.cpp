@@ -93,7 +93,9 @@ void MasterController::init()
 
     registerMetaTypes();
     startWorkerThreads();
-    createEPubReader();
+    // The reader of EPub books (a web view) is made when a book is first
+    // opened; the window takes its title now as it always has.
+    EPubReader::setMainWindow(m_mainWindow);
     initAndShowSplash(false, false);
 }
 
@@ -166,7 +168,6 @@ void MasterController::createEPubReader()
         m_ePubScreen = m_ePubReader->getView();
         m_screens->addWidget(m_ePubScreen);
     }
-    m_ePubReader->setMainWindow(m_mainWindow);
 }
 
 void MasterController::initAndShowSplash(bool forceDownload, bool switchCatalog)

@@ -213,8 +213,9 @@ void MasterController::inhibitRichText(bool inhibited)
 
 void MasterController::showEPub(const QString &p_id)
 {
-    if (!m_ePubReader || !m_screens)
+    if (!m_screens)
         return;
+    createEPubReader();
     m_ePubReader->loadEPub(p_id);
     m_screens->setCurrentWidget(m_ePubScreen);
 }

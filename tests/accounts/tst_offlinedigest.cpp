@@ -129,6 +129,36 @@ private slots:
         QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
     }
 
+    // The stored login of a start keeps a digest of the current form as it
+    // is (it was made of the same password when the login was stored); one
+    // of the earlier form, or none, is made anew at that login.
+    void storedLoginDigest()
+    {
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        User::destroy();
+        const QByteArray first = readFile(credFile());
+        QVERIFY(first.startsWith("pbkdf2-sha256$"));
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(User::getInstance()->isLoggedIn());
+        User::destroy();
+        QCOMPARE(readFile(credFile()), first);
+        for (const QByteArray &before : {md5Hex(studentPassword()), QByteArray()}) {
+            if (before.isEmpty())
+                QFile::remove(credFile());
+            else
+                writeFile(credFile(), before);
+            QVERIFY(AccountsFixture::startUser());
+            QVERIFY(User::getInstance()->isLoggedIn());
+            User::destroy();
+            const QByteArray now = readFile(credFile());
+            QVERIFY(now.startsWith("pbkdf2-sha256$"));
+            QVERIFY(now != first);
+            QCOMPARE(PasswordDigest::check(now, studentPassword()), PasswordDigest::Match::Yes);
+            QCOMPARE(AccountsFixture::unixMode(credFile()), 0600);
+        }
+    }
+
     void earlierFormRewritten_data()
     {
         QTest::addColumn<bool>("rightPassword");

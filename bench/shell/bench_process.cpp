@@ -1,0 +1,439 @@
+// bench_shell_process: the program as a whole process on an X server of its
+// own (Xvfb), the screen watched through the server's damage reports, so
+// that a figure ends at the last change of the screen a person would see.
+// The data: the demo library of an in-process sample publisher with the
+// large sample book (500 pages) as the student's third purchase, the student
+// logged in and the book downloaded once beforehand.
+//
+//   1. Start: from starting the program to the last paint of its dashboard
+//      with the user's books (the screen then still for 1.5 s), with the
+//      catalogue downloaded anew and with a copy younger than five minutes
+//      (kept). The reference: a bare Qt program that shows one window, to
+//      the last paint of that window, with the program's one application
+//      setting (windows drawn in memory, no GL); Qt's default window is shown
+//      beside. Goal: at most 2.5 times the reference.
+//   2. Open: from the click on the large book's read button ("Leggi") to the
+//      last paint of its first page. Beside it: the PDF viewer mupdf from its
+//      start to the last paint of the same page file. Goal: 60 ms.
+//   3. Memory: the program's resident memory with the first page shown
+//      (beside it, the viewer's with its page shown; goal 120 MB), and what
+//      it keeps after zooming to 600 % and back with the reader's zoom
+//      buttons, each step left to draw (goal: within 15 MB).
+//
+// The start figures are the program itself (the build's calvise). The open
+// and memory figures run the bench's copy of it, the program's own main and
+// code with a listener on standard input that, asked by the bench, tells
+// where the read button is and presses the zoom buttons; the click itself
+// is the server's, as a person's.
+//
+//   bench_shell_process [--runs N]
+//
+// Figures are medians in milliseconds (memory in MB). A run that did not
+// settle or report is told and left out; the RESULT lines come last. Needs
+// Xvfb and mupdf (the run script installs them); the bench itself draws
+// nothing and runs with any QT_QPA_PLATFORM.
+
+#include "benchsupport.h"
+#include "shellchild.h"
+#include "xwatch.h"
+
+#include "samplebook/samplebook.h"
+#include "samplepublisher/content_routes.h"
+#include "samplepublisher/samplepublisher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char *const LARGE_CODE = "DURN0003";
+const int QUIET_MS = 1500;        // a figure ends when the screen has been still this long
+const int ZOOM_QUIET_MS = 400;    // between zoom steps
+const int CAP_MS = 40000;
+
+// The resident memory of process pid, MB; -1 when unknown.
+double residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// A program placed in a folder of its own with the files it reads from
+// beside itself (its edition, its Italian, its fonts): the same file, linked
+// when it can be, copied otherwise.
+bool placeProgram(const QString &from, const QString &folder)
+{
+    const QString to = folder + QLatin1Char('/') + QFileInfo(from).fileName();
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+class Bench
+{
+public:
+    Bench(QTextStream &out, XWatch &x, QProcessEnvironment env, QString log)
+        : m_out(out), m_x(x), m_env(std::move(env)), m_log(std::move(log))
+    {
+    }
+
+    // Starts program; the moment it was started is origin.
+    std::unique_ptr<QProcess> launch(const QString &program, const QStringList &arguments,
+                                     XWatch::Clock::time_point &origin)
+    {
+        settle();
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(m_env);
+        // The program keeps its device id in its working folder.
+        process->setWorkingDirectory(m_env.value(QStringLiteral("HOME")));
+        process->setStandardErrorFile(m_log, QIODevice::Append);
+        origin = XWatch::Clock::now();
+        process->start(program, arguments);
+        process->waitForStarted(10000);
+        return process;
+    }
+
+    // Ends a process and waits until the screen has taken its window away.
+    void end(std::unique_ptr<QProcess> &process)
+    {
+        if (!process)
+            return;
+        process->kill();
+        process->waitForFinished(10000);
+        process.reset();
+        settle();
+    }
+
+    // From the start of program to the last paint of the screen; -1 when it
+    // did not settle.
+    double untilStill(const QString &program, const QStringList &arguments, double *rss = nullptr)
+    {
+        XWatch::Clock::time_point origin;
+        const qint64 logAt = QFileInfo(m_log).size();
+        std::unique_ptr<QProcess> process = launch(program, arguments, origin);
+        const XWatch::Quiet q = m_x.waitQuiet(origin, QUIET_MS, CAP_MS);
+        if (rss)
+            *rss = residentMb(process->processId());
+        const bool running = process->state() == QProcess::Running;
+        end(process);
+        if (q.capped || q.lastMs < 0 || !running) {
+            m_out << "  " << QFileInfo(program).fileName() << ": " << (running ? "did not settle" : "ended early")
+                  << " (" << q.events << " damage reports)\n";
+            // What it told meanwhile, when traced.
+            QFile told(m_log);
+            if (qEnvironmentVariableIsSet("BENCH_TRACE") && told.open(QIODevice::ReadOnly) && told.seek(logAt))
+                m_out << told.read(3000) << "\n";
+            m_out.flush();
+            return -1;
+        }
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            m_out << "  " << QFileInfo(program).fileName() << " damage, ms:";
+            for (double t : q.times)
+                m_out << " " << QString::number(t, 'f', 0);
+            m_out << "\n";
+        }
+        return q.lastMs;
+    }
+
+    // A question to the bench's copy of the program; its answer line, empty
+    // for none.
+    static QString ask(QProcess &process, const QString &question)
+    {
+        process.readAllStandardOutput();
+        process.write((question + QLatin1Char('\n')).toUtf8());
+        process.waitForBytesWritten(5000);
+        QByteArray answer;
+        QElapsedTimer clock;
+        clock.start();
+        while (!answer.contains('\n') && clock.elapsed() < 10000 && process.waitForReadyRead(10000))
+            answer += process.readAllStandardOutput();
+        return QString::fromUtf8(answer).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+
+private:
+    void settle()
+    {
+        m_x.waitQuiet(XWatch::Clock::now(), 200, 5000);
+        m_x.drain();
+    }
+
+    QTextStream &m_out;
+    XWatch &m_x;
+    QProcessEnvironment m_env;
+    QString m_log;
+};
+
+struct OpenRun
+{
+    double openMs = -1;
+    double rssMb = -1;
+    double zoomPeakMb = -1;
+    double zoomKeptMb = -1;
+    int zoomPeak = 0;
+    int zoomFit = 0;
+    int zoomBack = 0;
+    QString pdf;
+};
+
+// One run of the bench's copy: the dashboard left to settle, the click on
+// the read button, the first page left to settle, then the zoom to 600 %
+// and back.
+OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &out)
+{
+    OpenRun run;
+    XWatch::Clock::time_point origin;
+    std::unique_ptr<QProcess> process = bench.launch(program, {}, origin);
+    const auto fail = [&](const QString &why) {
+        out << "  open: " << why << "\n";
+        out.flush();
+        bench.end(process);
+        return run;
+    };
+    if (x.waitQuiet(origin, QUIET_MS, CAP_MS).capped)
+        return fail(QStringLiteral("the dashboard did not settle"));
+    run.pdf = Bench::ask(*process, QStringLiteral("pdf %1").arg(LARGE_CODE)).section(QLatin1Char(' '), 1);
+    const QString where = Bench::ask(*process, QStringLiteral("where %1").arg(LARGE_CODE));
+    const QStringList at = where.split(QLatin1Char(' '));
+    if (at.value(0) != QLatin1String("at"))
+        return fail(QStringLiteral("no read button on the dashboard (%1)").arg(where.isEmpty() ? "no answer" : where));
+    // The pointer comes to the button first (its hover drawn), then clicks.
+    x.move(at.value(1).toInt(), at.value(2).toInt());
+    x.waitQuiet(XWatch::Clock::now(), 300, 5000);
+    x.drain();
+    const XWatch::Clock::time_point pressed = x.click();
+    const XWatch::Quiet page = x.waitQuiet(pressed, QUIET_MS, CAP_MS);
+    if (page.capped || page.lastMs < 0)
+        return fail(QStringLiteral("the first page did not settle"));
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        out << "  damage after the click, ms:";
+        for (double t : page.times)
+            out << " " << QString::number(t, 'f', 0);
+        out << "\n";
+    }
+    run.openMs = page.lastMs;
+    run.rssMb = residentMb(process->processId());
+
+    int zoom = 0;
+    int fit = -1;
+    double peak = 0;
+    const auto step = [&](const char *direction) {
+        const QString answer = Bench::ask(*process, QStringLiteral("zoom %1").arg(QLatin1String(direction)));
+        if (!answer.startsWith(QLatin1String("zoom ")))
+            return false;
+        x.waitQuiet(XWatch::Clock::now(), ZOOM_QUIET_MS, CAP_MS);
+        // The zoom after the step (the answer tells the one before its paint).
+        zoom = Bench::ask(*process, QStringLiteral("zoom none")).section(QLatin1Char(' '), 1).toInt();
+        peak = qMax(peak, residentMb(process->processId()));
+        return true;
+    };
+    // "zoom none" presses nothing and tells the zoom.
+    fit = Bench::ask(*process, QStringLiteral("zoom none")).section(QLatin1Char(' '), 1).toInt();
+    zoom = fit;
+    for (int i = 0; i < 40 && zoom < 600; ++i) {
+        if (!step("up"))
+            return fail(QStringLiteral("no zoom buttons in the reader"));
+    }
+    run.zoomPeak = zoom;
+    for (int i = 0; i < 40 && zoom > fit; ++i) {
+        if (!step("down"))
+            return fail(QStringLiteral("no zoom buttons in the reader"));
+    }
+    // The buttons' steps need not meet the fit zoom on the way back: the
+    // figure is taken at the first zoom at or below it, as the reader bench's.
+    x.waitQuiet(XWatch::Clock::now(), QUIET_MS, CAP_MS);
+    if (zoom > fit || run.zoomPeak < 600)
+        return fail(QStringLiteral("the zoom went from %1 to %2 and back to %3").arg(fit).arg(run.zoomPeak).arg(zoom));
+    run.zoomFit = fit;
+    run.zoomBack = zoom;
+    {
+        run.zoomPeakMb = peak;
+        run.zoomKeptMb = residentMb(process->processId()) - run.rssMb;
+    }
+    bench.end(process);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::useOffscreenByDefault();
+    QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--child")))
+        return runShellChild(app.arguments());
+
+    const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 5));
+    QTextStream out(stdout);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString mupdf = QStandardPaths::findExecutable(QStringLiteral("mupdf"));
+    if (xvfb.isEmpty() || mupdf.isEmpty()) {
+        out << "bench_shell_process: needs Xvfb and mupdf (./run deps installs them)\n";
+        return 1;
+    }
+
+    QTemporaryDir home;
+    // Traced, the folder stays for its log.
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        home.setAutoRemove(false);
+        out << "data folder and log: " << home.path() << "\n";
+    }
+    qputenv("HOME", home.path().toUtf8());
+    const QString log = home.filePath(QStringLiteral("children.log"));
+
+    // The X server: its display number comes on its standard output.
+    QProcess server;
+    server.setStandardErrorFile(log, QIODevice::Append);
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(20000))
+        number += server.readAllStandardOutput();
+    const QString display = QLatin1Char(':') + QString::fromLatin1(number).trimmed();
+    XWatch x;
+    if (number.trimmed().isEmpty() || !x.open(display.toStdString())) {
+        out << "bench_shell_process: no X server (" << QString::fromStdString(x.error()) << ")\n";
+        return 1;
+    }
+
+    SamplePublisher publisher;
+    if (!publisher.start()) {
+        out << "bench_shell_process: the sample publisher does not start\n";
+        return 1;
+    }
+    for (const SampleBook::DemoBook &b : SampleBook::demoLibrary()) {
+        if (b.spec.code == QLatin1String(LARGE_CODE))
+            ContentRoutes::addBook(publisher, BenchSupport::largeBook(b.spec.code), b.entry);
+    }
+    const QByteArray edition = QJsonDocument(publisher.editionSettings()).toJson();
+
+    // The programs in a folder of their own beside their edition (they read
+    // it from there), the Italian and the fonts beside them as in the build.
+    const QString buildBin = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
+    const QString benchDir = QCoreApplication::applicationDirPath();
+    const QString folder = home.filePath(QStringLiteral("program"));
+    QDir().mkpath(folder);
+    QFile editionFile(folder + QStringLiteral("/edition.json"));
+    if (!editionFile.open(QIODevice::WriteOnly) || editionFile.write(edition) <= 0) {
+        out << "bench_shell_process: cannot write the edition file\n";
+        return 1;
+    }
+    editionFile.close();
+    if (!placeProgram(buildBin + QStringLiteral("/calvise"), folder)
+        || !placeProgram(benchDir + QStringLiteral("/shellbench_program"), folder)
+        || !placeProgram(buildBin + QStringLiteral("/calvise_it.qm"), folder)
+        || !QFile::link(QFileInfo(buildBin + QStringLiteral("/fonts")).canonicalFilePath(),
+                        folder + QStringLiteral("/fonts"))) {
+        out << "bench_shell_process: cannot place the program beside its edition\n";
+        return 1;
+    }
+    const QString program = folder + QStringLiteral("/calvise");
+    const QString probed = folder + QStringLiteral("/shellbench_program");
+    const QString bare = benchDir + QStringLiteral("/shellbench_barewindow");
+
+    // Once, untimed: the login (which stores the credentials) and the
+    // download of the large book, by the in-process pass of the shell bench.
+    const QString editionPath = folder + QStringLiteral("/edition.json");
+    const ChildRun setup =
+        runChild(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--child"), QStringLiteral("setup"), LARGE_CODE, QStringLiteral("--edition"), editionPath},
+                 {"ready", "timeout", "no edition"}, log, 600000);
+    if (!setup.ok || setup.line != QLatin1String("ready")) {
+        out << "bench_shell_process: the setup pass failed (" << setup.line << "), see " << log << "\n";
+        return 1;
+    }
+    out << "X server " << display << ", the student logged in and the large book " << LARGE_CODE
+        << " downloaded\n";
+    out.flush();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    Bench bench(out, x, env, log);
+
+    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
+    const auto add = [](std::vector<double> &v, double value) {
+        if (value >= 0)
+            v.push_back(value);
+    };
+    QString pdf;
+    for (int i = 0; i < runs; ++i) {
+        // The bench's copy first: it tells where the page file is.
+        const OpenRun open = openRun(bench, x, probed, out);
+        add(openTimes, open.openMs);
+        add(rss, open.rssMb);
+        add(zoomPeak, open.zoomPeakMb);
+        if (open.zoomPeakMb >= 0)
+            zoomKept.push_back(open.zoomKeptMb);
+        if (!open.pdf.isEmpty())
+            pdf = open.pdf;
+        double mb = -1;
+        add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}, &mb));
+        add(bareRss, mb);
+        add(bareGlTimes, bench.untilStill(bare, {QStringLiteral("--stay")}, &mb));
+        add(bareGlRss, mb);
+        removeCatalogues(home.path());
+        add(freshTimes, bench.untilStill(program, {}));
+        add(keptTimes, bench.untilStill(program, {}));
+        if (!pdf.isEmpty()) {
+            double viewerMb = -1;
+            add(viewerTimes, bench.untilStill(mupdf, {pdf, QStringLiteral("1")}, &viewerMb));
+            add(viewerRss, viewerMb);
+        }
+        if (open.zoomPeakMb >= 0)
+            out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack << " %: "
+                << open.rssMb << " MB -> " << open.zoomPeakMb << " MB -> " << open.rssMb + open.zoomKeptMb << " MB\n";
+        out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back()) << " ms, open "
+            << open.openMs << " ms, first page RSS " << open.rssMb << " MB\n";
+        out.flush();
+    }
+
+    const auto figure = [](const std::vector<double> &v) {
+        return v.empty() ? QStringLiteral("-") : QString::number(BenchSupport::median(v), 'f', 1);
+    };
+    out << "median of " << runs << " runs (the screen still " << QUIET_MS << " ms ends a figure)\n";
+    out << "  bare Qt window, start to last paint (reference)   " << figure(bareTimes) << " ms, " << figure(bareRss)
+        << " MB\n";
+    out << "    the same with Qt's default GL-capable window     " << figure(bareGlTimes) << " ms, "
+        << figure(bareGlRss) << " MB\n";
+    out << "  dashboard, catalogue downloaded, to last paint    " << figure(freshTimes) << " ms   goal <= 2.5 x bare\n";
+    out << "  dashboard, catalogue kept (<5min), to last paint  " << figure(keptTimes) << " ms   goal <= 2.5 x bare\n";
+    out << "  click on \"Leggi\" to the first page's last paint   " << figure(openTimes) << " ms   goal <= 60\n";
+    out << "  mupdf, start to the same page's last paint        " << figure(viewerTimes) << " ms\n";
+    out << "  resident memory at the first page                 " << figure(rss) << " MB   goal <= 120 (mupdf "
+        << figure(viewerRss) << ")\n";
+    out << "  resident memory at 600 %                          " << figure(zoomPeak) << " MB\n";
+    out << "  kept after 600 % and back                         " << figure(zoomKept) << " MB   goal <= 15\n";
+    BenchSupport::Results results(out);
+    results.ratio(QStringLiteral("process_start_catalogue_downloaded"), freshTimes, bareTimes, 2.5);
+    results.ratio(QStringLiteral("process_start_catalogue_kept"), keptTimes, bareTimes, 2.5);
+    results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
+    results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 120, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 15, QStringLiteral("MB"));
+    const int result = results.print();
+    server.terminate();
+    server.waitForFinished(5000);
+    return result;
+}

@@ -1,0 +1,105 @@
+// Linked only into the process bench's copy of the program (the program's
+// own main and code, unchanged): a listener on standard input that answers
+// the bench's questions about what is on the screen, so that the bench can
+// click where a person would. It does nothing until asked and asks nothing
+// of the program at start.
+//
+//   where CODE   "at X Y": the middle of the read button of the book CODE's
+//                tile on the screen, or "none" while it is not shown
+//   pdf CODE     "pdf PATH": the file of the book's first page
+//   zoom up|down "zoom Z": presses the reader's zoom button, then its zoom;
+//   zoom none    only its zoom
+
+#include "foundation/filemanager.h"
+#include "readerscreen/toolbar/readertoolbar.h"
+#include "shell/dashboard/bookthumb.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+void answer(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+template <typename T>
+T *findShown(const std::function<bool(T *)> &accept)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (T *w : top->findChildren<T *>()) {
+            if (w->isVisible() && accept(w))
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+void handle(const QString &line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString what = words.value(0);
+    const QString arg = words.value(1);
+    if (what == QLatin1String("where")) {
+        BookThumb *tile = findShown<BookThumb>([&arg](BookThumb *t) { return t->getIssueCode() == arg; });
+        QPushButton *read = tile ? tile->readButton() : nullptr;
+        if (!read || !read->isVisible()) {
+            answer(QStringLiteral("none"));
+            return;
+        }
+        const QPoint at = read->mapToGlobal(read->rect().center());
+        answer(QStringLiteral("at %1 %2").arg(at.x()).arg(at.y()));
+    } else if (what == QLatin1String("pdf")) {
+        answer(QStringLiteral("pdf ") + FileManager::getPageFilePath(arg, 1));
+    } else if (what == QLatin1String("zoom")) {
+        ReaderToolBar *bar = findShown<ReaderToolBar>([](ReaderToolBar *) { return true; });
+        QSlider *slider = bar ? bar->findChild<QSlider *>() : nullptr;
+        if (!slider) {
+            answer(QStringLiteral("none"));
+            return;
+        }
+        if (arg == QLatin1String("up"))
+            emit bar->zoomUpClicked();
+        else if (arg == QLatin1String("down"))
+            emit bar->zoomDownClicked();
+        answer(QStringLiteral("zoom %1").arg(slider->value()));
+    } else {
+        answer(QStringLiteral("unknown"));
+    }
+}
+
+void installProbe()
+{
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    auto *pending = new QByteArray;
+    QObject::connect(qApp, &QObject::destroyed, [pending] { delete pending; });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pending] {
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending->append(buffer, int(n));
+        int end;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            handle(line);
+        }
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)
