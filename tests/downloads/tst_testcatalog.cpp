@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const int kWait = 20000;
@@ -86,7 +88,9 @@ private slots:
         QVERIFY(p.popup.codeField()->text().isEmpty());
         QCOMPARE(config->getTestWebserviceAppId(), QString());
         QTest::qWait(50);
-        QCOMPARE(env.publisher().requests().size(), size_t(0));
+        // The connectivity probe runs on its own cycle; nothing else may ask.
+        const auto asked = env.publisher().requests();
+        QVERIFY(std::all_of(asked.begin(), asked.end(), [](const auto &r) { return r.path == "/online"; }));
         p.popup.findChild<QPushButton *>("okButton")->click();
         QCOMPARE(p.popup.currentPage(), int(TestCatalogRequestPopup::EntryPage));
     }
