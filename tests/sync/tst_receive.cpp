@@ -364,17 +364,20 @@ private slots:
         QVERIFY(!localBefore.contains("<failed>"));
 
         QVERIFY(setArchiveRefusing(true));
+        QStringList messages;
+        bool stored = true;
         {
             TestSupport::LogRecorder log;
-            const bool stored = store();
-            QVERIFY(setArchiveRefusing(false));
-            QVERIFY(!stored);
-            QVERIFY2(log.contains("the archive refused the received"), qPrintable(log.messages().join('\n')));
-            QVERIFY(!log.contains("Unable to put back"));
+            stored = store();
+            messages = log.messages();
         }
+        QVERIFY(setArchiveRefusing(false));
+        QVERIFY(!stored);
         QCOMPARE(runOn(dbPath(), "SELECT * FROM " + table + " ORDER BY rowid"), localBefore);
         QCOMPARE(runOn(FileManager::getArchiveDbPath(), "SELECT * FROM contents ORDER BY sync_id"), archiveBefore);
         QVERIFY(archiveLeftovers().isEmpty());
+        QVERIFY2(messages.join('\n').contains("the archive refused the received"), qPrintable(messages.join('\n')));
+        QVERIFY(!messages.join('\n').contains("Unable to put back"));
 
         QVERIFY(store());
         QCOMPARE(runOn(dbPath(), "SELECT count(*) FROM " + table + " WHERE sync_id = '" + syncId + "'"),
