@@ -115,9 +115,13 @@ void ReaderController::openDrawArea(PagePosition pagePosition, QVariantMap curre
 void ReaderController::deleteAllDrawPaths(PagePosition pagePosition)
 {
     const QString pageId = getCurrentPageId(pagePosition);
-    const bool removed = UserContents::removeDrawingPathsOfPage(pageId);
-    emit mustSync();
-    if (!removed) {
+    const int paths = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size();
+    const int removed = UserContents::removeDrawingPathsOfPage(pageId);
+    // Even with nothing to erase the contents are synchronised, as asked;
+    // not when every path stays.
+    if (removed > 0 || paths == 0)
+        emit mustSync();
+    if (removed < paths) {
         // The paths that stay are kept whole and shown again with the page.
         qWarning() << "ReaderController::deleteAllDrawPaths() Unable to remove every path of page" << pageId;
         UserContents::reportSaveFailed();

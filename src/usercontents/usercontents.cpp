@@ -392,13 +392,13 @@ UserContentWriter::Result UserContents::removeDrawingPath(const QString &pageId,
                                      [&](const QString &) { return issue->deletePathByIndex(index, pageId); });
 }
 
-bool UserContents::removeDrawingPathsOfPage(const QString &pageId)
+int UserContents::removeDrawingPathsOfPage(const QString &pageId)
 {
     // From the last: the places of the paths before it do not move.
-    bool all = true;
+    int removed = 0;
     for (int index = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size() - 1; index >= 0; --index)
-        all = removeDrawingPath(pageId, index).written() && all;
-    return all;
+        removed += removeDrawingPath(pageId, index).written() ? 1 : 0;
+    return removed;
 }
 
 UserContentWriter::Result UserContents::storeReceived(const QString &issueCode, const QString &table,

@@ -92,9 +92,9 @@ public:
     static UserContentWriter::Result removeOverlayText(const QString &syncId);
     static UserContentWriter::Result removePageBookmark(const QString &pageId);
     static UserContentWriter::Result removeDrawingPath(const QString &pageId, int index);
-    // Every drawn path of the page, one by one; false when one of them could
-    // not be removed (it stays, whole).
-    static bool removeDrawingPathsOfPage(const QString &pageId);
+    // Every drawn path of the page, one by one; a path that cannot be
+    // removed stays whole. The number of paths removed.
+    static int removeDrawingPathsOfPage(const QString &pageId);
 
     // A finished digital test: its row in the table `tests` of the test
     // store (the open connection `store`) and the archive record of its

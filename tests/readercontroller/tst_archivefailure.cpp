@@ -467,8 +467,7 @@ private slots:
             QVERIFY(answers.count(MessageBox::Kind::Information) == 1);
             QCOMPARE(answers.last().text, QStringLiteral("Save failed"));
             QCOMPARE(changed.count(), 0);
-            if (change != RemoveAllPaths)  // the page's paths are sent again whichever stay
-                QCOMPARE(sync.count(), 0);
+            QCOMPARE(sync.count(), 0);
             QVERIFY(!log.contains(QStringLiteral("Unable to undo")));
             QVERIFY(!log.contains(QStringLiteral("Unable to put back")));
             if (change == RemoveBookmark) {
