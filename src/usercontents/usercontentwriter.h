@@ -9,11 +9,14 @@
 // its archive record second. When the archive record cannot be written the
 // local row is removed again, so a content is either in both places or in
 // neither; a content that is only local would never be archived or
-// synchronised.
+// synchronised. A change (`update`) and a removal (`remove`) of a content
+// are done in both places in the same way, the half done first undone when
+// the second fails.
 //
-// The caller writes and removes its own row (it knows the table and the
-// columns) and emits its own signals from the result; a written content is
-// also announced by `UserContents::contentChanged`. Used on the thread
+// The caller writes, changes and removes its own row (it knows the table
+// and the columns) and emits its own signals from the result; a written,
+// changed or removed content is also announced by
+// `UserContents::contentChanged`. Used on the thread
 // that owns the archive connection, like `ArchiveDbManager`.
 class UserContentWriter
 {
