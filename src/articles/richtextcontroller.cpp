@@ -528,30 +528,29 @@ void RichtextController::saveNewNote(QString articleId, QString text, QString ty
 
 void RichtextController::updateTextArticleNote(int id, QString text)
 {
-    IssueManager *im = IssueManager::getInstance();
-    const QString noteId = QString::number(id);
-    const QString syncId = im->getNoteSyncId(noteId);
-    const uint timestamp = currentTimestamp();
     // Only the time of the archive record changes: its server id, address
     // and owner stay, so the next run updates the server's copy in place.
-    if (!im->updateNoteText(noteId, text, timestamp))
-        qWarning() << "RichtextController::updateTextArticleNote() Unable to update local db contents";
-    else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp))
-        qWarning() << "RichtextController::updateTextArticleNote() Unable to update archive db contents";
-    else
+    const UserContentWriter::Result saved = UserContents::updateNoteText(QString::number(id), text);
+    if (saved.writtenOrWarn(
+            QStringLiteral("RichtextController::updateTextArticleNote() Unable to update local db contents"),
+            QStringLiteral("RichtextController::updateTextArticleNote() Unable to update archive db contents")))
         emit mustSync();
     hidePopupOverlay();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
-void RichtextController::removeNote(int id)
+bool RichtextController::removeNote(int id)
 {
-    IssueManager *im = IssueManager::getInstance();
-    const QString noteId = QString::number(id);
-    const QString syncId = im->getNoteSyncId(noteId);
-    if (im->deleteNote(noteId)) {
-        ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+    const UserContentWriter::Result removed = UserContents::removeNote(QString::number(id));
+    if (removed.writtenOrWarn(
+            QStringLiteral("RichtextController::removeNote() Unable to remove the note from local db"),
+            QStringLiteral("RichtextController::removeNote() Unable to remove the note in ArchiveDb"))) {
         emit mustSync();
+        return true;
     }
+    UserContents::reportSaveFailed();
+    return false;
 }
 
 void RichtextController::deleteArticleNote(int id)
@@ -565,10 +564,9 @@ void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
     IssueManager *im = IssueManager::getInstance();
     const QString noteId = QString::number(p_id);
     const QString audio = im->noteRecord(noteId).associatedFile;
-    removeNote(p_id);
     // The audio goes with the note, once the note is gone, and only from the
     // issue's own folder.
-    if (!audio.isEmpty() && im->getNoteSyncId(noteId).isEmpty()
+    if (removeNote(p_id) && !audio.isEmpty()
         && PathGuard::isInside(FileManager::getIssueFolder(im->getIssueCode()), audio))
         QFile::remove(audio);
 }

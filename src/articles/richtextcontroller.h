@@ -105,7 +105,7 @@ public slots:
 private:
     void createTTSPopup(const MarkedHTML &marked);
     void showTTSMacTutorialPopup();
-    void removeNote(int id);
+    bool removeNote(int id);
     void createTextNotePopup();
     void createNoteListPopup();
     void openArticleTextNote(const QVariantMap &note);

@@ -49,10 +49,17 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
         const bool yes = showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete this bookmark?"),
                                          QObject::tr("Yes"), QObject::tr("No"));
         if (yes) {
-            const QString syncId = issue->getPageBookmarkSyncId(pageId);
-            if (issue->removePageBookmark(pageId)) {
-                ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+            const UserContentWriter::Result removed = UserContents::removePageBookmark(pageId);
+            if (removed.writtenOrWarn(
+                    QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark from local db"),
+                    QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark in ArchiveDb"))) {
                 emit mustSync();
+            } else {
+                // The bookmark stays: so does the page's toggle.
+                mainWidget->setBookmarkButtonChecked(pagePosition, true);
+                loadBookmarksIndex();
+                UserContents::reportSaveFailed();
+                return;
             }
         } else {
             mainWidget->setBookmarkButtonChecked(pagePosition, true);
@@ -107,23 +114,31 @@ void ReaderController::openDrawArea(PagePosition pagePosition, QVariantMap curre
 
 void ReaderController::deleteAllDrawPaths(PagePosition pagePosition)
 {
-    IssueManager *issue = IssueManager::getInstance();
     const QString pageId = getCurrentPageId(pagePosition);
-    const QStringList syncIds = issue->getPathSyncIdsOfPage(pageId);
-    if (issue->deletePathsOfPage(pageId)) {
-        for (const QString &syncId : syncIds)
-            ArchiveDbManager::getInstance()->setItemRemoved(syncId);
+    const int paths = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size();
+    const int removed = UserContents::removeDrawingPathsOfPage(pageId);
+    // Even with nothing to erase the contents are synchronised, as asked;
+    // not when every path stays.
+    if (removed > 0 || paths == 0)
+        emit mustSync();
+    if (removed < paths) {
+        // The paths that stay are kept whole and shown again with the page.
+        qWarning() << "ReaderController::deleteAllDrawPaths() Unable to remove every path of page" << pageId;
+        UserContents::reportSaveFailed();
     }
-    emit mustSync();
 }
 
 void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
 {
-    IssueManager *issue = IssueManager::getInstance();
     const QString pageId = getCurrentPageId(pagePosition);
-    const QString syncId = issue->getPathSyncIdByIndex(pos, pageId);
-    if (issue->deletePathByIndex(pos, pageId) && ArchiveDbManager::getInstance()->setItemRemoved(syncId))
+    const UserContentWriter::Result removed = UserContents::removeDrawingPath(pageId, pos);
+    if (removed.writtenOrWarn(
+            QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path from local db"),
+            QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path in archive db"))) {
         emit mustSync();
+    } else {
+        UserContents::reportSaveFailed();
+    }
 }
 
 // ---- Drawn paths --------------------------------------------------------------

@@ -16,18 +16,12 @@
 
 namespace {
 
-uint nowUtcSeconds()
+// Writes the editor's or the item's map over an overlay text, in both places.
+UserContentWriter::Result updateOverlay(const QString &syncId, const QVariantMap &data)
 {
-    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-}
-
-// Writes the editor's or the item's map over the local row of an overlay text.
-bool updateOverlayRow(const QString &syncId, uint timestamp, const QVariantMap &data)
-{
-    return IssueManager::getInstance()->updateTextOverlay(
-        syncId, timestamp, data.value("page_id").toInt(), data.value("font_size").toFloat(),
-        data.value("font_color").toString(), data.value("bg_color").toString(), data.value("text").toString(),
-        data.value("rect").toString());
+    return UserContents::updateOverlayText(syncId, data.value("page_id").toInt(), data.value("font_size").toFloat(),
+                                           data.value("font_color").toString(), data.value("bg_color").toString(),
+                                           data.value("text").toString(), data.value("rect").toString());
 }
 
 } // namespace
@@ -73,7 +67,6 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
                                        qreal p_width, qreal p_height)
 {
     const QString id = p_data.value("id").toString();
-    const uint timestamp = nowUtcSeconds();
     bool failed = false;
     if (id.isEmpty()) {
         const UserContentWriter::Result saved = UserContents::saveOverlayText(
@@ -92,15 +85,16 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
             failed = true;
         }
     } else {
-        if (!updateOverlayRow(id, timestamp, p_data)) {
-            qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in local db";
-        } else if (!ArchiveDbManager::getInstance()->setTimestamp(id, timestamp)) {
-            qWarning() << "ReaderController::saveOverlayText() Unable to update text overlay in archive db";
-        } else {
+        const UserContentWriter::Result saved = updateOverlay(id, p_data);
+        if (saved.writtenOrWarn(
+                QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in local db"),
+                QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in archive db"))) {
             emit mustSync();
             p_data.insert(QStringLiteral("page_pos"),
                           static_cast<int>(pagePositionOfPageId(p_data.value("page_id").toString())));
             mainWidget->updateOverlayTextItem(p_data);
+        } else {
+            failed = true;
         }
     }
     closeOverlayTextPopup();
@@ -111,12 +105,11 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
 void ReaderController::deleteOverlayText(QString p_sync_id)
 {
     closeOverlayTextPopup();
-    if (!IssueManager::getInstance()->deleteOverlayText(p_sync_id)) {
-        qWarning() << "ReaderController::deleteOverlayText() Unable to remove text overlay from local db";
-        return;
-    }
-    if (!ArchiveDbManager::getInstance()->setItemRemoved(p_sync_id)) {
-        qWarning() << "ReaderController::deleteOverlayText() Unable to remove text overlay from archive db";
+    const UserContentWriter::Result removed = UserContents::removeOverlayText(p_sync_id);
+    if (!removed.writtenOrWarn(
+            QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from local db"),
+            QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from archive db"))) {
+        UserContents::reportSaveFailed();
         return;
     }
     emit mustSync();
@@ -140,16 +133,14 @@ void ReaderController::alignOverlayTextPopup()
 
 void ReaderController::updateOverlayInDBSlot(QVariantMap p_data)
 {
-    const QString id = p_data.value("id").toString();
-    const uint timestamp = nowUtcSeconds();
-    if (!updateOverlayRow(id, timestamp, p_data)) {
-        qWarning() << "ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db";
-        return;
-    }
-    if (ArchiveDbManager::getInstance()->setTimestamp(id, timestamp))
+    const UserContentWriter::Result saved = updateOverlay(p_data.value("id").toString(), p_data);
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db"),
+            QStringLiteral(
+                "ReaderController::updateOverlayInDBSlot() Unable to update text overlay timestamp in archive db")))
         emit mustSync();
     else
-        qWarning() << "ReaderController::updateOverlayInDBSlot() Unable to update text overlay timestamp in archive db";
+        UserContents::reportSaveFailed();
 }
 
 // ---- Screen captures ------------------------------------------------------------------

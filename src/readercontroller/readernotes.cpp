@@ -42,11 +42,6 @@ void removeNoteAudio(const QString &path)
         qWarning() << "ReaderController::deleteNote() Unable to remove the audio file" << path;
 }
 
-uint nowUtcSeconds()
-{
-    return static_cast<uint>(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-}
-
 // The notes less those whose archive record is marked deleted.
 QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
 {
@@ -249,20 +244,17 @@ void ReaderNotes::saveNewTextNoteInplace(QString pageId, QString text, QString t
 
 void ReaderNotes::updateTextNote(int noteId, QString noteText)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const uint timestamp = nowUtcSeconds();
-    const QString id = QString::number(noteId);
-    const QString syncId = issue->getNoteSyncId(id);
-    if (!issue->updateNoteText(id, noteText, timestamp)) {
-        qWarning() << "ReaderController::updateTextNote() Unable to update note in local db";
-    } else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp)) {
-        qWarning() << "ReaderController::updateTextNote() Unable to update note timestamp in archive db";
-    } else {
+    const UserContentWriter::Result saved = UserContents::updateNoteText(QString::number(noteId), noteText);
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::updateTextNote() Unable to update note in local db"),
+            QStringLiteral("ReaderController::updateTextNote() Unable to update note timestamp in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
     hidePopupOverlay();
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderNotes::deleteNote(int noteId, bool isInplace)
@@ -272,43 +264,38 @@ void ReaderNotes::deleteNote(int noteId, bool isInplace)
         return;
     IssueManager *issue = IssueManager::getInstance();
     const QString id = QString::number(noteId);
-    if (isInplace) {
-        const QString pageId = QString::number(issue->getNoteById(id).value("page_id").toInt());
-        mainWidget->removeNoteInplace(noteId, pagePositionOfPageId(pageId));
-    }
-    const QString syncId = issue->getNoteSyncId(id);
-    const QString audio = issue->getNoteById(id).value(QStringLiteral("associated_file")).toString();
-    if (!issue->deleteNote(id)) {
-        qWarning() << "ReaderController::deleteNote() Unable to delete note from local db";
-    } else {
-        // A vocal note's audio goes with the note, and only then.
+    const QVariantMap note = issue->getNoteById(id);
+    const QString audio = note.value(QStringLiteral("associated_file")).toString();
+    const UserContentWriter::Result removed = UserContents::removeNote(id);
+    if (removed.writtenOrWarn(QStringLiteral("ReaderController::deleteNote() Unable to delete note from local db"),
+                              QStringLiteral("ReaderController::deleteNote() Unable to delete note from archive db"))) {
+        // A vocal note's audio and its icon go with the note, and only then.
         removeNoteAudio(audio);
-        if (!ArchiveDbManager::getInstance()->setItemRemoved(syncId)) {
-            qWarning() << "ReaderController::deleteNote() Unable to delete note from archive db";
-        } else {
-            emit archiveContentsUpdated();
-            emit mustSync();
-        }
+        if (isInplace)
+            mainWidget->removeNoteInplace(noteId,
+                                          pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
+        emit archiveContentsUpdated();
+        emit mustSync();
     }
     hidePopupOverlay();
     loadNotesIndex();
+    if (!removed.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderNotes::noteInplaceUpdatePosition(int noteId, double x, double y)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const uint timestamp = nowUtcSeconds();
-    const QString id = QString::number(noteId);
-    const QString syncId = issue->getNoteSyncId(id);
-    if (!issue->updateNotePosition(id, timestamp, x, y)) {
-        qWarning() << "ReaderController::noteInplaceUpdatePosition() Unable to update note in local db";
-    } else if (!ArchiveDbManager::getInstance()->setTimestamp(syncId, timestamp)) {
-        qWarning() << "ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db";
-    } else {
+    const UserContentWriter::Result saved = UserContents::updateNotePosition(QString::number(noteId), x, y);
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note in local db"),
+            QStringLiteral(
+                "ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }
     loadNotesIndex();
+    if (!saved.written())
+        UserContents::reportSaveFailed();
 }
 
 void ReaderNotes::textNotePopupClosed()

@@ -11,6 +11,7 @@
 #include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,22 @@ QString readUtf8File(const QString &path)
     if (nul >= 0)
         bytes.truncate(nul);
     return QString::fromUtf8(bytes);
+}
+
+// A received content under the server's sync id, time and record: the
+// row and the record, or neither (see UserContents::storeReceived).
+bool storeReceived(const QString &issueCode, const QString &table, const QString &column, const QVariant &key,
+                   const QString &syncId, uint timestamp, int kind, const QString &url, const QString &ownerId,
+                   int kelId, const std::function<bool()> &writeRow)
+{
+    UserContentWriter::ArchiveRecord record(issueCode, kind);
+    record.url = url;
+    record.ownerId = ownerId;
+    record.kelId = kelId;
+    return UserContents::storeReceived(issueCode, table, column, key, syncId, timestamp, record, writeRow)
+        .writtenOrWarn("SyncPostprocessor: unable to store the received " + syncId + " in local db",
+                       "SyncPostprocessor: the archive refused the received " + syncId
+                           + "; its local row is put back as it was");
 }
 
 } // namespace
@@ -397,21 +414,21 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 y = position.at(1).toDouble();
             }
             const QString referenceId = descriptor.value(CM_KEY_REFERENCE_ID).toString();
-            bool stored = false;
-            if (type == QLatin1String("page")) {
-                if (displayMode == QLatin1String("punctual"))
-                    stored = contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0, int(timestamp), syncId, x,
-                                                                 y);
-                else
-                    stored = contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp), syncId);
-            } else if (type == QLatin1String("article")) {
-                stored = contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId, timestamp);
-            } else {
+            if (type != QLatin1String("page") && type != QLatin1String("article")) {
                 qWarning() << "SyncPostprocessor::handleZipResource() Invalid type:" << type;
+                break;
             }
-            if (stored)
-                result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_NOTE,
-                                                                     uri, userId, kelId);
+            result = storeReceived(issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId,
+                                   timestamp, SYNC_RES_TYPE_NOTE, uri, userId, kelId, [&] {
+                                       if (type == QLatin1String("article"))
+                                           return contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId,
+                                                                                  timestamp);
+                                       if (displayMode == QLatin1String("punctual"))
+                                           return contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0,
+                                                                                      int(timestamp), syncId, x, y);
+                                       return contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp),
+                                                                           syncId);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_SCREENSHOT: {
@@ -428,9 +445,11 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             if (stored.isEmpty() || !copied)
                 break;
             ContentsManager contents(issueCode);
-            if (contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId, timestamp))
-                result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp,
-                                                                     SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId);
+            result = storeReceived(issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId,
+                                   syncId, timestamp, SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId, [&] {
+                                       return contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId,
+                                                                           timestamp);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_NOTEBOOK_DOC: {
@@ -526,22 +545,28 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
     bool result = false;
     {
         ContentsManager contents(issueCode);
-        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
         const int resType = m_current_action->getResType();
         switch (resType) {
         case SYNC_RES_TYPE_BOOKMARK:
-            if (contents.setBookmark(referenceId, descriptor.value(CM_KEY_TITLE).toString(), syncId, timestamp))
-                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_BOOKMARK, uri, userId, 0);
+            // A page has one bookmark: the received one takes the place of the page's.
+            result = storeReceived(issueCode, QStringLiteral("bookmark"), QStringLiteral("page_id"), referenceId,
+                                   syncId, timestamp, SYNC_RES_TYPE_BOOKMARK, uri, userId, 0, [&] {
+                                       return contents.setBookmark(referenceId,
+                                                                   descriptor.value(CM_KEY_TITLE).toString(), syncId,
+                                                                   timestamp);
+                                   });
             break;
         case SYNC_RES_TYPE_MARKER_LINE: {
             if (descriptor.value(CM_KEY_DESCRIPTOR_TYPE).toString() == QLatin1String("article")) {
                 // The markers of an article: its one row of the marker table.
-                if (referenceId.isEmpty()
-                    || !contents.setMarkers(referenceId, descriptor.value(CM_KEY_BODY).toString(), syncId, timestamp)) {
-                    qWarning() << "SyncPostprocessor::handleJsonResource() UNABLE TO INSERT IN LOCAL DB" << syncId;
+                if (referenceId.isEmpty())
                     break;
-                }
-                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0);
+                result = storeReceived(issueCode, QStringLiteral("marker"), QStringLiteral("article_id"), referenceId,
+                                       syncId, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0, [&] {
+                                           return contents.setMarkers(referenceId,
+                                                                      descriptor.value(CM_KEY_BODY).toString(),
+                                                                      syncId, timestamp);
+                                       });
                 break;
             }
             const QString pointsText = pointsToString(points);
@@ -554,11 +579,11 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
             const QString alpha = QString::number((quint32(value & 0xFFFFFFFFu)) >> 24);
             const QString rgb = hexColorToRgb(color);
             const QString kind = alpha == QLatin1String("255") ? QStringLiteral("pen") : QStringLiteral("marker");
-            if (!contents.insertPath(referenceId, kind, rgb, alpha, thickness, pointsText, syncId, timestamp)) {
-                qWarning() << "SyncPostprocessor::handleJsonResource() UNABLE TO INSERT IN LOCAL DB" << syncId;
-                break;
-            }
-            result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0);
+            result = storeReceived(issueCode, QStringLiteral("path"), QStringLiteral("sync_id"), syncId, syncId,
+                                   timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0, [&] {
+                                       return contents.insertPath(referenceId, kind, rgb, alpha, thickness, pointsText,
+                                                                  syncId, timestamp);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_NOTE: {
@@ -573,19 +598,21 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
                 x = position.at(0).toDouble();
                 y = position.at(1).toDouble();
             }
-            bool stored = false;
-            if (type == QLatin1String("page")) {
-                if (displayMode == QLatin1String("punctual"))
-                    stored = contents.insertPageNoteInPlace(referenceId, body, contentType, syncId, timestamp, x, y);
-                else
-                    stored = contents.insertPageNote(referenceId, body, contentType, syncId, timestamp);
-            } else if (type == QLatin1String("article")) {
-                stored = contents.insertArticleNote(referenceId, body, contentType, syncId, timestamp);
-            } else {
+            if (type != QLatin1String("page") && type != QLatin1String("article")) {
                 qWarning() << "SyncPostprocessor::handleJsonResource() Invalid type:" << type;
+                break;
             }
-            if (stored)
-                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_NOTE, uri, userId, 0);
+            result = storeReceived(issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId,
+                                   timestamp, SYNC_RES_TYPE_NOTE, uri, userId, 0, [&] {
+                                       if (type == QLatin1String("article"))
+                                           return contents.insertArticleNote(referenceId, body, contentType, syncId,
+                                                                             timestamp);
+                                       if (displayMode == QLatin1String("punctual"))
+                                           return contents.insertPageNoteInPlace(referenceId, body, contentType,
+                                                                                 syncId, timestamp, x, y);
+                                       return contents.insertPageNote(referenceId, body, contentType, syncId,
+                                                                      timestamp);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_OVERLAY_TEXT: {
@@ -597,9 +624,13 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
                     parts << QString::number(v.toDouble(), 'g', 6);
                 rect = QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
             }
-            if (contents.insertOverlayText(syncId, timestamp, referenceId.toInt(), 14.0f, OVERLAY_TEXT_FONT_COLOR,
-                                           OVERLAY_TEXT_BG_COLOR, descriptor.value(CM_KEY_BODY).toString(), rect))
-                result = archive->insertItem(syncId, issueCode, timestamp, SYNC_RES_TYPE_OVERLAY_TEXT, uri, userId, 0);
+            result = storeReceived(issueCode, QStringLiteral("overlaytext"), QStringLiteral("sync_id"), syncId, syncId,
+                                   timestamp, SYNC_RES_TYPE_OVERLAY_TEXT, uri, userId, 0, [&] {
+                                       return contents.insertOverlayText(syncId, timestamp, referenceId.toInt(), 14.0f,
+                                                                         OVERLAY_TEXT_FONT_COLOR, OVERLAY_TEXT_BG_COLOR,
+                                                                         descriptor.value(CM_KEY_BODY).toString(),
+                                                                         rect);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_TEXT_HIGHLIGHT:

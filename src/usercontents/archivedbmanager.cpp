@@ -251,20 +251,26 @@ bool ArchiveDbManager::insertItem(const QString &syncId, const QString &issueCod
 
 bool ArchiveDbManager::setItemRemoved(const QString &syncId)
 {
+    const bool ok = markRemoved(syncId, true);
+    if (ok && !syncId.isEmpty())
+        UserContents::notifyChanged(syncId, getItemType(syncId));
+    return ok;
+}
+
+bool ArchiveDbManager::markRemoved(const QString &syncId, bool removed)
+{
     bool ok = false;
     QString error;
     if (ready()) {
         QSqlQuery query(m_db);
-        ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"), {syncId},
-                                   &error);
+        ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = ? WHERE sync_id = ?"),
+                                   {removed ? 1 : 0, syncId}, &error);
     } else {
         error = m_db.lastError().text();
     }
     m_db.close();
     if (!ok)
-        qWarning() << "ArchiveDbManager::setItemRemoved() Unable to set item removed " << syncId << ":" << error;
-    else if (!syncId.isEmpty())
-        UserContents::notifyChanged(syncId, getItemType(syncId));
+        qWarning() << "ArchiveDbManager::markRemoved() Unable to set item removed " << syncId << ":" << error;
     return ok;
 }
 

@@ -42,6 +42,9 @@ public:
     bool insertItem(const QString &syncId, const QString &issueCode, uint timestamp, int resType, const QString &url,
                     const QString &ownerId, int kelId);
     bool setItemRemoved(const QString &syncId);
+    // Sets or clears the removed mark without announcing it (the caller
+    // announces the change it completes).
+    bool markRemoved(const QString &syncId, bool removed);
     bool setKelId(const QString &syncId, int kelId);
     bool setUrl(const QString &syncId, const QString &url);
     bool setOwnerId(const QString &syncId, const QString &ownerId);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QtDebug>
@@ -372,5 +373,98 @@ bool ContentsManager::deleteScreenCapture(const QString &syncId)
         ok = query.exec();
     }
     release();
+    return ok;
+}
+
+namespace {
+
+// Names pasted into a statement: a column of the file's tables is a plain
+// lower-case identifier.
+bool isPlainIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool ContentsManager::readRows(const QString &table, const QString &column, const QVariant &value, Rows *rows)
+{
+    if (!rows || !knownTables().contains(table) || !isPlainIdentifier(column))
+        return false;
+    rows->table = table;
+    rows->column = column;
+    rows->value = value;
+    rows->rows.clear();
+    bool ok = false;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        ok = SqlRows::run(query, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column
+                              + QStringLiteral(" = ?"),
+                          {value});
+        while (ok && query.next()) {
+            const QSqlRecord record = query.record();
+            QVariantMap row;
+            for (int i = 0; i < record.count(); ++i)
+                row.insert(record.fieldName(i), record.value(i));
+            rows->rows.append(row);
+        }
+    }
+    release();
+    if (!ok)
+        qWarning() << "ContentsManager::readRows() Unable to read the rows of" << table;
+    return ok;
+}
+
+bool ContentsManager::restoreRows(const Rows &rows)
+{
+    if (!knownTables().contains(rows.table) || !isPlainIdentifier(rows.column))
+        return false;
+    bool ok = false;
+    QString error;
+    if (ensureOpen()) {
+        QSqlQuery query(database);
+        ok = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+        const bool begun = ok;
+        ok = ok
+            && SqlRows::runReporting(query,
+                                     QStringLiteral("DELETE FROM ") + rows.table + QStringLiteral(" WHERE ")
+                                         + rows.column + QStringLiteral(" = ?"),
+                                     {rows.value}, &error);
+        for (const QVariantMap &row : rows.rows) {
+            if (!ok)
+                break;
+            QStringList names;
+            QStringList marks;
+            QVariantList values;
+            for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+                if (!isPlainIdentifier(it.key())) {
+                    ok = false;
+                    break;
+                }
+                names << it.key();
+                marks << QStringLiteral("?");
+                values << it.value();
+            }
+            ok = ok
+                && SqlRows::runReporting(query,
+                                         QStringLiteral("INSERT INTO ") + rows.table + QStringLiteral(" (")
+                                             + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                             + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                         values, &error);
+        }
+        ok = ok && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
+        if (!ok && begun)
+            query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        error = database.lastError().text();
+    }
+    release();
+    if (!ok)
+        qWarning() << "ContentsManager::restoreRows() Unable to put back the rows of" << rows.table << ":" << error;
     return ok;
 }

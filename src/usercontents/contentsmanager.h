@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 // Writes contents received from the class-management server into the
 // user-contents database of one issue, open in the reader or not.
@@ -56,6 +59,22 @@ public:
     bool deleteMarkers(const QString &articleId);
     bool deletePath(const QString &pathId);
     bool deleteScreenCapture(const QString &syncId);
+
+    // The rows of one of the file's tables whose column (an identifier of
+    // that table) has the value, as they are now: the local half of a
+    // content, kept so that a change of it can be undone. False when they
+    // could not be read.
+    struct Rows
+    {
+        QString table;
+        QString column;
+        QVariant value;
+        QList<QVariantMap> rows;  // column name -> value, every column
+    };
+    bool readRows(const QString &table, const QString &column, const QVariant &value, Rows *rows);
+    // Puts rows read by readRows back as they were: the rows that have the
+    // value now are replaced by them, in one transaction.
+    bool restoreRows(const Rows &rows);
 
 private:
     bool ensureOpen();

@@ -36,6 +36,22 @@ UserContentWriter::Result saveOnOpenIssue(int kind, const UserContentWriter::Loc
     return UserContentWriter::write({IssueManager::getInstance()->getIssueCode(), kind}, writeRow, removeRow);
 }
 
+// A change of a row of the open issue, undone from the row as it was.
+UserContentWriter::Result updateOnOpenIssue(int kind, const QString &syncId, const QString &table,
+                                            const QString &column, const QVariant &key,
+                                            const UserContentWriter::LocalChange &change)
+{
+    const QString code = IssueManager::getInstance()->getIssueCode();
+    ContentsManager::Rows before;
+    if (!ContentsManager(code).readRows(table, column, key, &before) || before.rows.isEmpty()) {
+        UserContentWriter::Result result;
+        result.syncId = syncId;
+        return result;
+    }
+    return UserContentWriter::update(syncId, kind, change,
+                                     [&code, &before] { return ContentsManager(code).restoreRows(before); });
+}
+
 UserContentWriter::Result savePageNoteRow(const UserContentWriter::LocalWrite &writeRow)
 {
     return saveOnOpenIssue(SYNC_RES_TYPE_NOTE, writeRow, removeOpenIssueNote);
@@ -318,4 +334,87 @@ UserContentWriter::Result UserContents::storeReceivedTestResult(QSqlDatabase sto
     record.ownerId = ownerId;
     record.kelId = kelId;
     return writeTestResult(store, test, syncId, timestamp, -1, record);
+}
+
+UserContentWriter::Result UserContents::updateNoteText(const QString &noteId, const QString &text)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, issue->getNoteSyncId(noteId), QStringLiteral("note"),
+                             QStringLiteral("id"), noteId,
+                             [&](uint timestamp) { return issue->updateNoteText(noteId, text, timestamp); });
+}
+
+UserContentWriter::Result UserContents::updateNotePosition(const QString &noteId, double x, double y)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, issue->getNoteSyncId(noteId), QStringLiteral("note"),
+                             QStringLiteral("id"), noteId,
+                             [&](uint timestamp) { return issue->updateNotePosition(noteId, timestamp, x, y); });
+}
+
+UserContentWriter::Result UserContents::updateOverlayText(const QString &syncId, int pageId, float fontSize,
+                                                          const QString &fontColor, const QString &bgColor,
+                                                          const QString &text, const QString &rect)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return updateOnOpenIssue(SYNC_RES_TYPE_OVERLAY_TEXT, syncId, QStringLiteral("overlaytext"),
+                             QStringLiteral("sync_id"), syncId, [&](uint timestamp) {
+                                 return issue->updateTextOverlay(syncId, timestamp, pageId, fontSize, fontColor,
+                                                                 bgColor, text, rect);
+                             });
+}
+
+UserContentWriter::Result UserContents::removeNote(const QString &noteId)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return UserContentWriter::remove(issue->getNoteSyncId(noteId), SYNC_RES_TYPE_NOTE,
+                                     [&](const QString &) { return issue->deleteNote(noteId); });
+}
+
+UserContentWriter::Result UserContents::removeOverlayText(const QString &syncId)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return UserContentWriter::remove(syncId, SYNC_RES_TYPE_OVERLAY_TEXT,
+                                     [issue](const QString &id) { return issue->deleteOverlayText(id); });
+}
+
+UserContentWriter::Result UserContents::removePageBookmark(const QString &pageId)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return UserContentWriter::remove(issue->getPageBookmarkSyncId(pageId), SYNC_RES_TYPE_BOOKMARK,
+                                     [&](const QString &) { return issue->removePageBookmark(pageId); });
+}
+
+UserContentWriter::Result UserContents::removeDrawingPath(const QString &pageId, int index)
+{
+    IssueManager *issue = IssueManager::getInstance();
+    return UserContentWriter::remove(issue->getPathSyncIdByIndex(index, pageId), SYNC_RES_TYPE_MARKER_LINE,
+                                     [&](const QString &) { return issue->deletePathByIndex(index, pageId); });
+}
+
+int UserContents::removeDrawingPathsOfPage(const QString &pageId)
+{
+    // From the last: the places of the paths before it do not move.
+    int removed = 0;
+    for (int index = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size() - 1; index >= 0; --index)
+        removed += removeDrawingPath(pageId, index).written() ? 1 : 0;
+    return removed;
+}
+
+UserContentWriter::Result UserContents::storeReceived(const QString &issueCode, const QString &table,
+                                                      const QString &column, const QVariant &key,
+                                                      const QString &syncId, uint timestamp,
+                                                      const UserContentWriter::ArchiveRecord &record,
+                                                      const std::function<bool()> &writeRow)
+{
+    ContentsManager::Rows before;
+    if (syncId.isEmpty() || !ContentsManager(issueCode).readRows(table, column, key, &before)) {
+        UserContentWriter::Result result;
+        result.syncId = syncId;
+        result.timestamp = timestamp;
+        return result;
+    }
+    return UserContentWriter::write(
+        syncId, timestamp, record, [&writeRow](const QString &, uint) { return writeRow && writeRow(); },
+        [&issueCode, &before](const QString &) { return ContentsManager(issueCode).restoreRows(before); });
 }

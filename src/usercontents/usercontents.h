@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 // The one write path of the user's contents, for every screen that makes
 // them: a typed call per kind writes the content's row and its archive
@@ -75,6 +78,24 @@ public:
                                                        const QString &title);
     static UserContentWriter::Result saveBookmark(const QString &pageId, const QString &label);
 
+    // Changes and removals of the contents of the issue open in the reader
+    // or the article view, each in one step (see `UserContentWriter::update`
+    // and `remove`): a note's text or its place on the page, an overlay
+    // text, and the removal of a note (by its row id), an overlay text, a
+    // page's bookmark or a drawn path (by its place in the page's list).
+    static UserContentWriter::Result updateNoteText(const QString &noteId, const QString &text);
+    static UserContentWriter::Result updateNotePosition(const QString &noteId, double x, double y);
+    static UserContentWriter::Result updateOverlayText(const QString &syncId, int pageId, float fontSize,
+                                                       const QString &fontColor, const QString &bgColor,
+                                                       const QString &text, const QString &rect);
+    static UserContentWriter::Result removeNote(const QString &noteId);
+    static UserContentWriter::Result removeOverlayText(const QString &syncId);
+    static UserContentWriter::Result removePageBookmark(const QString &pageId);
+    static UserContentWriter::Result removeDrawingPath(const QString &pageId, int index);
+    // Every drawn path of the page, one by one; a path that cannot be
+    // removed stays whole. The number of paths removed.
+    static int removeDrawingPathsOfPage(const QString &pageId);
+
     // A finished digital test: its row in the table `tests` of the test
     // store (the open connection `store`) and the archive record of its
     // report. The row's time is in milliseconds. An empty sync id is
@@ -95,6 +116,19 @@ public:
     static UserContentWriter::Result storeReceivedTestResult(QSqlDatabase store, const TestResult &test,
                                                              const QString &syncId, uint timestamp,
                                                              const QString &url, const QString &ownerId, int kelId);
+
+    // A content received from the server, stored under the server's sync
+    // id and time with its record (address, owner, id): the rows of the
+    // issue's table whose column has the key (the content's own row, or
+    // the row it replaces) are read first, `writeRow` writes the received
+    // row, then the record is written; when the archive refuses the record
+    // those rows are put back as they were, so a refusal leaves neither
+    // half (ArchiveFailed).
+    static UserContentWriter::Result storeReceived(const QString &issueCode, const QString &table,
+                                                   const QString &column, const QVariant &key,
+                                                   const QString &syncId, uint timestamp,
+                                                   const UserContentWriter::ArchiveRecord &record,
+                                                   const std::function<bool()> &writeRow);
 
 signals:
     void contentChanged(const QString &syncId, int kind);

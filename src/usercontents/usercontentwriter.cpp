@@ -73,3 +73,61 @@ UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint t
                                     + result.syncId + QLatin1Char('"');
     return result;
 }
+
+UserContentWriter::Result UserContentWriter::update(const QString &syncId, int kind, const LocalChange &changeLocal,
+                                                    const LocalUndo &undo)
+{
+    Result result;
+    result.syncId = syncId;
+    result.timestamp = currentTimestamp();
+    if (!changeLocal || !changeLocal(result.timestamp)) {
+        result.outcome = LocalFailed;
+        return result;
+    }
+    // The server's time of the record is replaced by the change's; nothing
+    // else of the record (server id, address, owner) moves.
+    if (syncId.isEmpty() || ArchiveDbManager::getInstance()->setServerTimestamp(syncId, result.timestamp)) {
+        result.outcome = Written;
+        if (!syncId.isEmpty())
+            UserContents::notifyChanged(syncId, kind);
+        return result;
+    }
+    qWarning().noquote() << "UserContentWriter::update() The archive refused the new time of \"" + syncId
+                                + QLatin1Char('"');
+    result.outcome = ArchiveFailed;
+    result.localRemoved = undo && undo();
+    if (!result.localRemoved)
+        qWarning().noquote() << "UserContentWriter::update() Unable to undo the local change of \"" + syncId
+                                    + QLatin1Char('"');
+    return result;
+}
+
+UserContentWriter::Result UserContentWriter::remove(const QString &syncId, int kind, const LocalRemove &removeLocal)
+{
+    Result result;
+    result.syncId = syncId;
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    // What the record says now, to put it back if the local row stays.
+    const bool recorded = !syncId.isEmpty() && archive->itemExists(syncId);
+    const bool wasRemoved = recorded && archive->isItemDeleted(syncId);
+    // Marked even when no record was read: an archive that cannot be
+    // written refuses the removal, one without the record changes nothing.
+    if (!syncId.isEmpty() && !wasRemoved && !archive->markRemoved(syncId, true)) {
+        result.outcome = ArchiveFailed;
+        return result;
+    }
+    if (!removeLocal || !removeLocal(syncId)) {
+        result.outcome = LocalFailed;
+        if (recorded && !wasRemoved) {
+            result.localRemoved = archive->markRemoved(syncId, false);
+            if (!result.localRemoved)
+                qWarning().noquote() << "UserContentWriter::remove() Unable to put back the archive record of \""
+                                            + syncId + QLatin1Char('"');
+        }
+        return result;
+    }
+    result.outcome = Written;
+    if (recorded)
+        UserContents::notifyChanged(syncId, kind);
+    return result;
+}

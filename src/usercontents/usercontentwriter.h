@@ -9,11 +9,14 @@
 // its archive record second. When the archive record cannot be written the
 // local row is removed again, so a content is either in both places or in
 // neither; a content that is only local would never be archived or
-// synchronised.
+// synchronised. A change (`update`) and a removal (`remove`) of a content
+// are done in both places in the same way, the half done first undone when
+// the second fails.
 //
-// The caller writes and removes its own row (it knows the table and the
-// columns) and emits its own signals from the result; a written content is
-// also announced by `UserContents::contentChanged`. Used on the thread
+// The caller writes, changes and removes its own row (it knows the table
+// and the columns) and emits its own signals from the result; a written,
+// changed or removed content is also announced by
+// `UserContents::contentChanged`. Used on the thread
 // that owns the archive connection, like `ArchiveDbManager`.
 class UserContentWriter
 {
@@ -36,8 +39,13 @@ public:
     // Removes the local row of the sync id again; true when it is gone.
     using LocalRemove = std::function<bool(const QString &syncId)>;
 
+    // Changes the local row of a content under the new timestamp; true when changed.
+    using LocalChange = std::function<bool(uint timestamp)>;
+    // Puts the local row back as it was before a change or a removal; true when done.
+    using LocalUndo = std::function<bool()>;
+
     enum Outcome {
-        Written,        // both rows are written
+        Written,        // both rows are written (changed, removed)
         LocalFailed,    // nothing was written
         ArchiveFailed,  // the archive refused the record; the local row was removed again
     };
@@ -48,7 +56,8 @@ public:
         QString syncId;
         uint timestamp = 0;
         // Only for ArchiveFailed: false when the local row could not be
-        // removed either (it stays, unarchived).
+        // removed either (it stays, unarchived). For a change or a removal:
+        // false when the half written first could not be undone.
         bool localRemoved = true;
 
         bool written() const { return outcome == Written; }
@@ -71,4 +80,18 @@ public:
     // sync id or a zero timestamp is replaced by a new one).
     static Result write(const QString &syncId, uint timestamp, const ArchiveRecord &record,
                         const LocalWrite &writeLocal, const LocalRemove &removeLocal);
+
+    // A change of a content that is in both places, in one step: the local
+    // row is changed under a new timestamp, then the archive record takes
+    // that time (so the next synchronisation sends the change); when the
+    // archive refuses, `undo` puts the local row back as it was
+    // (ArchiveFailed). A content without a sync id has no record to move.
+    static Result update(const QString &syncId, int kind, const LocalChange &changeLocal, const LocalUndo &undo);
+    // The removal of a content, in one step: the archive record is marked
+    // removed first (the synchronisation removes the server's copy and then
+    // the record), then the local row is removed; when that fails the
+    // record is put back as it was (LocalFailed), and when the archive
+    // refuses nothing is removed (ArchiveFailed). A content without a sync
+    // id or without a record only loses its local row.
+    static Result remove(const QString &syncId, int kind, const LocalRemove &removeLocal);
 };

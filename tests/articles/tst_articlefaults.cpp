@@ -15,6 +15,7 @@
 #include "usercontents/archivedbmanager.h"
 #include "../testsupport_user.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +343,101 @@ private slots:
         QCOMPARE(archived.count(), 1);
         QCOMPARE(sync.count(), 1);
         QCOMPARE(boxes.count(), 1);
+    }
+
+    // An article note's edit or removal is done in both halves or in
+    // neither: a refusal of the archive record (its new time, its removed
+    // mark) or of the local row's removal leaves both files as they were,
+    // keeps a vocal note's recording and tells the user; otherwise both
+    // change and the contents are marked not synchronised.
+    void articleNoteEditOrRemovalIsDoneInBothHalvesOrInNeither_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusing");  // the file whose table refuses, "" for none
+        QTest::newRow("edit, archive refuses") << "edit" << "archive";
+        QTest::newRow("edit") << "edit" << "";
+        QTest::newRow("removal, archive refuses") << "remove" << "archive";
+        QTest::newRow("removal, local row stays") << "remove" << "local";
+        QTest::newRow("removal") << "remove" << "";
+        QTest::newRow("vocal removal, archive refuses") << "remove vocal" << "archive";
+        QTest::newRow("vocal removal") << "remove vocal" << "";
+    }
+
+    void articleNoteEditOrRemovalIsDoneInBothHalvesOrInNeither()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, refusing);
+        IssueManager *im = IssueManager::getInstance();
+        ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+        const QString issue = QString::fromLatin1(kIssue);
+        const QString audio = FileManager::getIssueFolder(issue) + "vocalNote_edit.mp4";
+        const bool vocal = change == QLatin1String("remove vocal");
+        MessageBox::Recorder boxes;
+        boxes.setDefault([](const MessageBox::Request &) { return MessageBox::Answer::yes(); });
+        if (vocal) {
+            QFile file(audio);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("AUDIO");
+            file.close();
+            controller->saveNewVocalNote({{"filename", audio}, {"duration", 1200}}, articleId);
+        } else {
+            controller->saveNewNote(articleId, QStringLiteral("Prima"), QStringLiteral("text"));
+        }
+        const ListMapModel notes = vocal ? im->getVocalNotesByArticle(articleId) : im->getTextNotesByArticle(articleId);
+        QVERIFY(!notes.isEmpty());
+        int newest = 0;  // the note just saved
+        for (const QVariantMap &note : notes)
+            newest = qMax(newest, note.value("id").toInt());
+        const QString noteId = QString::number(newest);
+        const QString syncId = im->getNoteSyncId(noteId);
+        QVERIFY(!syncId.isEmpty());
+        auto noteRow = [&]() { return im->getNoteById(noteId); };
+        // An old time on the record, so that an edit shows in it.
+        QVERIFY(archive->setServerTimestamp(syncId, 1));
+        const QVariantMap rowBefore = noteRow();
+        const QVariantMap recordBefore = archive->getSyncData(syncId);
+        const bool recordRemovedBefore = archive->isItemDeleted(syncId);
+        QSignalSpy sync(controller, &RichtextController::mustSync);
+        boxes.clear();
+
+        const QString file = refusing == QLatin1String("archive") ? FileManager::getArchiveDbPath()
+                                                                   : FileManager::getIssueLocalDbPath(issue);
+        const QString table = refusing == QLatin1String("archive") ? QStringLiteral("contents") : QStringLiteral("note");
+        const QString event = refusing == QLatin1String("archive") ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
+        if (!refusing.isEmpty())
+            QVERIFY(refuseInserts(file, table, true, event));
+        if (change == QLatin1String("edit"))
+            controller->updateTextArticleNote(noteId.toInt(), QStringLiteral("Dopo"));
+        else if (vocal)
+            controller->deleteVocalNote(noteId.toInt(), false);
+        else
+            controller->deleteArticleNote(noteId.toInt());
+        if (!refusing.isEmpty())
+            QVERIFY(refuseInserts(file, table, false, event));
+
+        if (!refusing.isEmpty()) {
+            QCOMPARE(noteRow(), rowBefore);
+            QCOMPARE(archive->getSyncData(syncId), recordBefore);
+            QCOMPARE(archive->isItemDeleted(syncId), recordRemovedBefore);
+            QCOMPARE(sync.count(), 0);
+            QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("Save failed"));
+            if (vocal)
+                QVERIFY(QFile::exists(audio));
+            return;
+        }
+        QCOMPARE(boxes.count(MessageBox::Kind::Information), 0);
+        QCOMPARE(sync.count(), 1);
+        if (change == QLatin1String("edit")) {
+            QCOMPARE(noteRow().value("text").toString(), QStringLiteral("Dopo"));
+            QVERIFY(archive->getSyncData(syncId).value("timestamp").toUInt() > 1);
+            QVERIFY(!archive->isItemDeleted(syncId));
+        } else {
+            QVERIFY(im->getNoteSyncId(noteId).isEmpty());
+            QVERIFY(archive->isItemDeleted(syncId));
+            if (vocal)
+                QVERIFY(!QFile::exists(audio));
+        }
     }
 };
 

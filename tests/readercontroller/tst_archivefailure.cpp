@@ -8,16 +8,19 @@
 #include "annotations/vocalnotepopup.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/messagebox.h"
+#include "foundation/syncrestype.h"
 #include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/bookmarkpopup.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/notepopup.h"
 #include "readerscreen/screencapturepopup.h"
 #include "testsupport/testsupport.h"
+#include "usercontents/usercontents.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -59,12 +62,98 @@ bool setArchiveRefusing(bool refusing)
         >= 0;
 }
 
+// Every row of a statement's answer, columns joined by '|', rows by newlines.
+QString dumpOn(const QString &path, const QString &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_failure"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(statement)) {
+                while (query.next()) {
+                    QStringList columns;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        columns << query.value(i).toString();
+                    rows << columns.join(QLatin1Char('|'));
+                }
+            } else {
+                rows << QStringLiteral("<failed>");
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_failure"));
+    return rows.join(QLatin1Char('\n'));
+}
+
+QString localDump(const QString &table)
+{
+    return dumpOn(FileManager::getIssueLocalDbPath(ReaderFixture::issueCode()),
+                  QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
+}
+
+QString archiveDump()
+{
+    return dumpOn(FileManager::getArchiveDbPath(),
+                  QStringLiteral("SELECT sync_id, timestamp, deleted, kel_id, url FROM contents ORDER BY sync_id"));
+}
+
+QString localValue(const QString &table, const QString &column, const QString &syncId)
+{
+    return dumpOn(FileManager::getIssueLocalDbPath(ReaderFixture::issueCode()),
+                  QStringLiteral("SELECT %1 FROM %2 WHERE sync_id = '%3'").arg(column, table, syncId));
+}
+
+QString archiveValue(const QString &column, const QString &syncId)
+{
+    return dumpOn(FileManager::getArchiveDbPath(),
+                  QStringLiteral("SELECT %1 FROM contents WHERE sync_id = '%2'").arg(column, syncId));
+}
+
+// Which half refuses an edit or a removal: the archive record (its new time
+// or its removed mark), the local row (its removal), or neither.
+enum Refusal { ArchiveRefuses, LocalRefuses, NoneRefuses };
+
+bool setRefusing(Refusal refusal, const QString &table)
+{
+    switch (refusal) {
+    case ArchiveRefuses:
+        return runOn(FileManager::getArchiveDbPath(),
+                     QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+            >= 0;
+    case LocalRefuses:
+        return runOn(FileManager::getIssueLocalDbPath(ReaderFixture::issueCode()),
+                     QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON ") + table
+                         + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+            >= 0;
+    case NoneRefuses:
+        break;
+    }
+    return true;
+}
+
+bool stopRefusing()
+{
+    return runOn(FileManager::getArchiveDbPath(), QStringLiteral("DROP TRIGGER IF EXISTS refuse_update")) >= 0
+        && runOn(FileManager::getIssueLocalDbPath(ReaderFixture::issueCode()),
+                 QStringLiteral("DROP TRIGGER IF EXISTS refuse_delete"))
+        >= 0;
+}
+
+enum Change { EditNoteText, MoveNote, EditOverlayText, MoveOverlayText, RemoveNote, RemoveOverlayText,
+              RemoveBookmark, RemovePath, RemoveAllPaths };
+
 enum Kind { TextNote, TextNoteInPlace, HyperlinkNote, VocalNote, VocalNoteInPlace, DrawPath, OverlayText,
             ScreenCapture, Bookmark };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Refusal)
 
 class TestReaderArchiveFailure : public QObject
 {
@@ -95,7 +184,11 @@ private slots:
         QVERIFY(archiveCount() >= 0);
     }
     void cleanupTestCase() { f.stop(); }
-    void cleanup() { QVERIFY(setArchiveRefusing(false)); }
+    void cleanup()
+    {
+        QVERIFY(setArchiveRefusing(false));
+        QVERIFY(stopRefusing());
+    }
 
     void aRefusedArchiveRecordLeavesNoLocalRow_data()
     {
@@ -227,6 +320,193 @@ private slots:
         }
         if (kind == ScreenCapture)
             QVERIFY(!QFile::exists(capture));  // discarded like a capture that is not kept
+    }
+
+    // An edit or a removal is done in both halves or in neither: when the
+    // archive refuses the record's new time or removed mark, or the local
+    // row cannot be removed, both files stay as they were, nothing is
+    // announced and the user is told; otherwise both change and the
+    // change is announced once.
+    void anEditOrRemovalIsDoneInBothHalvesOrInNeither_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("kind");
+        const struct {
+            const char *name;
+            Change change;
+            const char *table;
+            int kind;
+            bool removal;
+        } changes[] = {
+            {"note text", EditNoteText, "note", SYNC_RES_TYPE_NOTE, false},
+            {"note moved", MoveNote, "note", SYNC_RES_TYPE_NOTE, false},
+            {"overlay text edited", EditOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false},
+            {"overlay text moved", MoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false},
+            {"note removed", RemoveNote, "note", SYNC_RES_TYPE_NOTE, true},
+            {"overlay text removed", RemoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, true},
+            {"bookmark removed", RemoveBookmark, "bookmark", SYNC_RES_TYPE_BOOKMARK, true},
+            {"path removed", RemovePath, "path", SYNC_RES_TYPE_MARKER_LINE, true},
+            {"all paths removed", RemoveAllPaths, "path", SYNC_RES_TYPE_MARKER_LINE, true},
+        };
+        for (const auto &c : changes) {
+            QTest::addRow("%s, archive refuses", c.name) << c.change << ArchiveRefuses << c.table << c.kind;
+            if (c.removal)
+                QTest::addRow("%s, local row stays", c.name) << c.change << LocalRefuses << c.table << c.kind;
+            QTest::addRow("%s", c.name) << c.change << NoneRefuses << c.table << c.kind;
+        }
+    }
+    void anEditOrRemovalIsDoneInBothHalvesOrInNeither()
+    {
+        QFETCH(Change, change);
+        QFETCH(Refusal, refusal);
+        QFETCH(QString, table);
+        QFETCH(int, kind);
+        const QString leftPage = issue()->getPageIdByPosition(8);
+        const QString rightPage = issue()->getPageIdByPosition(9);
+
+        // The content, written whole, with an old time on its record so
+        // that a change shows in it.
+        QString syncId;
+        QString noteId;
+        switch (change) {
+        case EditNoteText:
+        case MoveNote:
+        case RemoveNote:
+            syncId = UserContents::savePageNoteInPlace(rightPage, QStringLiteral("Da cambiare"),
+                                                       QStringLiteral("text"), 0.2, 0.2)
+                         .syncId;
+            noteId = issue()->getNoteBySyncId(syncId).value(QStringLiteral("id")).toString();
+            QVERIFY(!noteId.isEmpty());
+            emit f.screen()->insertNote(PagePositionRight, QStringLiteral("text"));
+            QVERIFY(popup<NotePopup>());
+            break;
+        case EditOverlayText:
+        case MoveOverlayText:
+        case RemoveOverlayText:
+            syncId = UserContents::saveOverlayText(leftPage.toInt(), 14.0f, QStringLiteral("#FF000000"),
+                                                   QStringLiteral("#B3FFFFFF"), QStringLiteral("Da cambiare"),
+                                                   QStringLiteral("[0.1, 0.1, 0.3, 0.3]"))
+                         .syncId;
+            c()->createPopupOverlay();
+            emit f.screen()->showOverlayTextPopup(PagePositionLeft);
+            QVERIFY(popup<OverlayTextPopup>());
+            break;
+        case RemoveBookmark:
+            // A page has one bookmark: one that an earlier refusal kept is used.
+            syncId = issue()->countPageBookmarks(rightPage)
+                ? issue()->getPageBookmarkSyncId(rightPage)
+                : UserContents::saveBookmark(rightPage, QStringLiteral("Da togliere")).syncId;
+            f.screen()->setBookmarkButtonChecked(PagePositionRight, true);
+            break;
+        case RemovePath:
+        case RemoveAllPaths:
+            syncId = UserContents::saveDrawingPath(rightPage, QStringLiteral("pen"), QStringLiteral("0,0,255"),
+                                                   QStringLiteral("255"), 3, QStringLiteral("0.3,0.3,0.4,0.5"))
+                         .syncId;
+            break;
+        }
+        QVERIFY(!syncId.isEmpty());
+        QVERIFY(runOn(FileManager::getArchiveDbPath(),
+                      QStringLiteral("UPDATE contents SET timestamp = 1 WHERE sync_id = '%1'").arg(syncId))
+                >= 0);
+
+        const QString localBefore = localDump(table);
+        const QString archiveBefore = archiveDump();
+        QVERIFY(!localBefore.contains(QStringLiteral("<failed>")));
+        QSignalSpy sync(c(), &ReaderController::mustSync);
+        QSignalSpy changed(UserContents::instance(), &UserContents::contentChanged);
+        QVERIFY(setRefusing(refusal, table));
+        TestSupport::LogRecorder log;
+        MessageBox::Recorder answers;
+        answers.setDefault([](const MessageBox::Request &) { return MessageBox::Answer::yes(); });
+
+        const QVariantMap overlay{{"id", syncId},
+                                  {"page_id", leftPage},
+                                  {"font_size", 14.0},
+                                  {"font_color", "#FF000000"},
+                                  {"bg_color", "#B3FFFFFF"},
+                                  {"text", "Cambiato"},
+                                  {"rect", "[0.2, 0.2, 0.4, 0.4]"}};
+        switch (change) {
+        case EditNoteText:
+            emit popup<NotePopup>()->updateNote(noteId.toInt(), QStringLiteral("Cambiata"));
+            break;
+        case MoveNote:
+            emit f.screen()->noteInplaceChangePosition(noteId.toInt(), 0.6, 0.7);
+            break;
+        case RemoveNote:
+            emit popup<NotePopup>()->deletePageNote(noteId.toInt(), true);
+            break;
+        case EditOverlayText:
+            emit popup<OverlayTextPopup>()->saveOverlayText(overlay, leftPage.toInt(), PagePositionLeft,
+                                                            QPointF(0.2, 0.2), 0.4, 0.4);
+            break;
+        case MoveOverlayText:
+            emit f.screen()->updateOverlayTextInDB(overlay);
+            break;
+        case RemoveOverlayText:
+            emit popup<OverlayTextPopup>()->deleteOverlayText(syncId);
+            break;
+        case RemoveBookmark:
+            emit f.screen()->bookmarkToggled(PagePositionRight, false);
+            break;
+        case RemovePath:
+            emit f.screen()->deleteSingleDrawPath(issue()->getPathSyncIdsOfPage(rightPage).indexOf(syncId),
+                                                  PagePositionRight);
+            break;
+        case RemoveAllPaths:
+            emit f.screen()->deleteAllDrawPaths(PagePositionRight);
+            break;
+        }
+
+        if (refusal != NoneRefuses) {
+            QCOMPARE(localDump(table), localBefore);
+            QCOMPARE(archiveDump(), archiveBefore);
+            QVERIFY(answers.count(MessageBox::Kind::Information) == 1);
+            QCOMPARE(answers.last().text, QStringLiteral("Save failed"));
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(sync.count(), 0);
+            QVERIFY(!log.contains(QStringLiteral("Unable to undo")));
+            QVERIFY(!log.contains(QStringLiteral("Unable to put back")));
+            if (change == RemoveBookmark) {
+                QVERIFY(issue()->countPageBookmarks(rightPage));
+                QVERIFY(f.screen()->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
+            }
+            return;
+        }
+
+        QCOMPARE(answers.count(MessageBox::Kind::Information), 0);
+        QVERIFY(sync.count() >= 1);
+        QVERIFY(changed.count() >= 1);
+        bool announced = false;
+        for (const QList<QVariant> &args : changed)
+            announced = announced || (args.at(0).toString() == syncId && args.at(1).toInt() == kind);
+        QVERIFY(announced);
+        switch (change) {
+        case EditNoteText:
+        case MoveNote:
+        case EditOverlayText:
+        case MoveOverlayText: {
+            const QString time = localValue(table, QStringLiteral("timestamp"), syncId);
+            QVERIFY(time.toUInt() > 1);
+            QCOMPARE(archiveValue(QStringLiteral("timestamp"), syncId), time);
+            QCOMPARE(archiveValue(QStringLiteral("deleted"), syncId), QStringLiteral("0"));
+            if (change == EditNoteText)
+                QCOMPARE(localValue(table, QStringLiteral("note_text"), syncId), QStringLiteral("Cambiata"));
+            else if (change == MoveNote)
+                QCOMPARE(localValue(table, QStringLiteral("x || ',' || y"), syncId), QStringLiteral("0.6,0.7"));
+            else
+                QCOMPARE(localValue(table, QStringLiteral("body || rect"), syncId),
+                         QStringLiteral("Cambiato[0.2, 0.2, 0.4, 0.4]"));
+            break;
+        }
+        default:
+            QCOMPARE(localValue(table, QStringLiteral("count(*)"), syncId), QStringLiteral("0"));
+            QCOMPARE(archiveValue(QStringLiteral("deleted"), syncId), QStringLiteral("1"));
+            break;
+        }
     }
 };
 

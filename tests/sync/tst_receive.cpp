@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +73,72 @@ class TestReceive : public QObject
         QStringList names = QDir(FileManager::getArchiveFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         names.removeAll(QStringLiteral("archiveDb.sqlite"));
         return names;
+    }
+
+    // Runs one statement on a file through a connection of the test's own;
+    // the rows of a query, columns joined by '|'.
+    static QString runOn(const QString &path, const QString &statement)
+    {
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_receive"));
+            db.setDatabaseName(path);
+            if (!db.open()) {
+                rows << QStringLiteral("<failed>");
+            } else {
+                QSqlQuery query(db);
+                if (!query.exec(statement))
+                    rows << QStringLiteral("<failed>");
+                while (query.next()) {
+                    QStringList columns;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        columns << query.value(i).toString();
+                    rows << columns.join(QLatin1Char('|'));
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_receive"));
+        return rows.join(QLatin1Char('\n'));
+    }
+
+    static bool setArchiveRefusing(bool refusing)
+    {
+        const QString archive = FileManager::getArchiveDbPath();
+        if (!refusing)
+            return !runOn(archive, "DROP TRIGGER IF EXISTS refuse_insert").contains("<failed>")
+                && !runOn(archive, "DROP TRIGGER IF EXISTS refuse_update").contains("<failed>");
+        return !runOn(archive, "CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .contains("<failed>")
+            && !runOn(archive, "CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .contains("<failed>");
+    }
+
+    // The package of a screen capture or a vocal note as the server sends it.
+    static QByteArray package(int resType, const QString &syncId)
+    {
+        QString zip;
+        SyncExecutor executor;
+        if (resType == 100805) {
+            const QString image = QDir::homePath() + "/work/SC_refused.png";
+            writeFile(image, "PNGDATA");
+            ScreenCapture capture({{"issue_code", ISSUE}, {"associated_file", image}, {"body", "Rifiutata"},
+                                   {"kel_type", 100805}},
+                                  syncId, QVariantMap());
+            zip = executor.createResourceZip(&capture);
+        } else {
+            const QString audio = QDir::homePath() + "/work/vocalNote_refused.mp4";
+            writeFile(audio, "AUDIO");
+            Note note({{"issue_code", ISSUE}, {"associated_file", audio}, {"location", "page"}, {"page_id", "6"},
+                       {"type", "vocal"}, {"inplace", false}, {"kel_type", 100804}},
+                      syncId, QVariantMap());
+            zip = executor.createResourceZip(&note);
+        }
+        const QByteArray bytes = readAll(zip);
+        QFile::remove(zip);
+        return bytes;
     }
 
 private slots:
@@ -219,6 +288,101 @@ private slots:
         QVERIFY2(log.contains(message), qPrintable(log.messages().join('\n')));
         QVERIFY(!QFile::exists(FileManager::getIssueLocalDbPath("..")));
         QVERIFY(ArchiveDbManager::getInstance()->getSyncData("jr1").isEmpty());
+    }
+
+    // A received content whose archive record is refused leaves neither
+    // half: no new local row, the row it would replace as it was, and the
+    // store fails (the run counts it as not synchronised). Once the archive
+    // takes the record, the same content is stored.
+    void aRefusedRecordLeavesNeitherHalf_data()
+    {
+        QTest::addColumn<QString>("syncId");
+        QTest::addColumn<int>("resType");
+        QTest::addColumn<QVariantMap>("descriptor");  // empty: a package
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("earlier");  // a content stored before, that the received one replaces
+        const QVariantMap issue{{"issueCode", ISSUE}};
+        auto with = [&issue](const QVariantMap &more) {
+            QVariantMap map = issue;
+            for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+                map.insert(it.key(), it.value());
+            return map;
+        };
+        const QVariantMap bookmark = with({{"referenceId", "31"}, {"title", "Rifiutato"}, {"type", "page"}});
+        const QVariantMap note = with({{"referenceId", "5"}, {"type", "page"}, {"contentType", "text"},
+                                       {"body", "rifiutata"}, {"displayMode", "float"}});
+        QTest::newRow("bookmark") << "rr-b1" << 100801 << bookmark << "bookmark" << "";
+        QTest::newRow("bookmark in place of the page's") << "rr-b2" << 100801 << bookmark << "bookmark" << "rr-b0";
+        QTest::newRow("drawing path") << "rr-p1" << 100802
+                                      << with({{"referenceId", "3"}, {"color", "#FF102030"}, {"thickness", "6"},
+                                               {"points", QVariantList{QVariantList{1, 2}, QVariantList{3, 4}}}})
+                                      << "path" << "";
+        QTest::newRow("article markers") << "rr-m1" << 100802
+                                         << with({{"referenceId", "art-7"}, {"type", "article"}, {"body", "[]"}})
+                                         << "marker" << "";
+        QTest::newRow("page note") << "rr-n1" << 100804 << note << "note" << "";
+        QTest::newRow("note in place") << "rr-n2" << 100804
+                                       << with({{"referenceId", "5"}, {"type", "page"}, {"contentType", "text"},
+                                                {"body", "qui"}, {"displayMode", "punctual"},
+                                                {"position", QVariantList{1, 2}}})
+                                       << "note" << "";
+        QTest::newRow("article note") << "rr-n3" << 100804
+                                      << with({{"referenceId", "art-7"}, {"type", "article"}, {"contentType", "text"},
+                                               {"body", "rifiutata"}})
+                                      << "note" << "";
+        QTest::newRow("note received again") << "rr-n4" << 100804 << note << "note" << "rr-n4";
+        QTest::newRow("overlay text") << "rr-o1" << 100807
+                                      << with({{"referenceId", 9}, {"body", "sopra"},
+                                               {"boundsRect", QVariantList{1, 2, 3, 4}}})
+                                      << "overlaytext" << "";
+        QTest::newRow("screen capture") << "rr-s1" << 100805 << QVariantMap() << "screencapture" << "";
+        QTest::newRow("vocal note") << "rr-v1" << 100804 << QVariantMap() << "note" << "";
+    }
+
+    void aRefusedRecordLeavesNeitherHalf()
+    {
+        QFETCH(QString, syncId);
+        QFETCH(int, resType);
+        QFETCH(QVariantMap, descriptor);
+        QFETCH(QString, table);
+        QFETCH(QString, earlier);
+        auto store = [&]() {
+            if (descriptor.isEmpty()) {
+                auto action = receiving(syncId, resType, "application/zip");
+                return m_post.storeResource(action.get(), package(resType, syncId));
+            }
+            return storeJson(syncId, resType, descriptor);
+        };
+        if (!earlier.isEmpty()) {
+            QVariantMap first = descriptor;
+            first.insert("title", "Prima");
+            first.insert("body", "prima");
+            QVERIFY(storeJson(earlier, resType, first));
+        }
+        const QString localBefore = runOn(dbPath(), "SELECT * FROM " + table + " ORDER BY rowid");
+        const QString archiveBefore = runOn(FileManager::getArchiveDbPath(), "SELECT * FROM contents ORDER BY sync_id");
+        QVERIFY(!localBefore.contains("<failed>"));
+
+        QVERIFY(setArchiveRefusing(true));
+        QStringList messages;
+        bool stored = true;
+        {
+            TestSupport::LogRecorder log;
+            stored = store();
+            messages = log.messages();
+        }
+        QVERIFY(setArchiveRefusing(false));
+        QVERIFY(!stored);
+        QCOMPARE(runOn(dbPath(), "SELECT * FROM " + table + " ORDER BY rowid"), localBefore);
+        QCOMPARE(runOn(FileManager::getArchiveDbPath(), "SELECT * FROM contents ORDER BY sync_id"), archiveBefore);
+        QVERIFY(archiveLeftovers().isEmpty());
+        QVERIFY2(messages.join('\n').contains("the archive refused the received"), qPrintable(messages.join('\n')));
+        QVERIFY(!messages.join('\n').contains("Unable to put back"));
+
+        QVERIFY(store());
+        QCOMPARE(runOn(dbPath(), "SELECT count(*) FROM " + table + " WHERE sync_id = '" + syncId + "'"),
+                 QStringLiteral("1"));
+        QCOMPARE(ArchiveDbManager::getInstance()->getSyncData(syncId).value("timestamp").toUInt(), receivedTime());
     }
 
     void unknownContentType()

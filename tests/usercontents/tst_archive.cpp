@@ -285,7 +285,7 @@ private slots:
         QVERIFY(ar->getAllSyncIds().isEmpty());
         QVERIFY(ar->getSyncData("s").isEmpty());
         QVERIFY(!ar->isItemDeleted("s"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ArchiveDbManager::setItemRemoved\\(\\) Unable to set item removed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ArchiveDbManager::markRemoved\\(\\) Unable to set item removed"));
         QVERIFY(!ar->setItemRemoved("s"));
         QCOMPARE(QFileInfo(archivePath("alice")).size(), 3000);
     }
