@@ -39,6 +39,23 @@ bool isIssuePackage(const QString &id)
     return id.startsWith(QLatin1String("idm|"));
 }
 
+// Copies the first `available` bytes of the reply into the file; returns how
+// many of them were not written (0 when all were).
+qint64 copyReply(QNetworkReply *reply, qint64 available, QIODevice &file)
+{
+    QByteArray buffer(int(kBufferSize), Qt::Uninitialized);
+    qint64 remaining = available;
+    while (remaining > 0) {
+        const qint64 got = reply->read(buffer.data(), qMin(remaining, kChunkSize));
+        if (got <= 0)
+            break;
+        if (file.write(buffer.constData(), got) != got)
+            break;
+        remaining -= got;
+    }
+    return remaining;
+}
+
 } // namespace
 
 DownloadManager::DownloadManager(QObject *parent)
@@ -370,16 +387,7 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
         return QString::number(LocalFileError);
     }
-    QByteArray buffer(int(kBufferSize), Qt::Uninitialized);
-    qint64 remaining = available;
-    while (remaining > 0) {
-        const qint64 got = reply->read(buffer.data(), qMin(remaining, kChunkSize));
-        if (got <= 0)
-            break;
-        if (file.write(buffer.constData(), got) != got)
-            break;
-        remaining -= got;
-    }
+    const qint64 remaining = copyReply(reply, available, file);
     if (remaining != 0 || !file.commit()) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
         file.cancelWriting();
@@ -400,16 +408,7 @@ QString DownloadManager::writePackage(QNetworkReply *reply, qint64 available, co
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
         return QString::number(LocalFileError);
     }
-    QByteArray buffer(int(kBufferSize), Qt::Uninitialized);
-    qint64 remaining = available;
-    while (remaining > 0) {
-        const qint64 got = reply->read(buffer.data(), qMin(remaining, kChunkSize));
-        if (got <= 0)
-            break;
-        if (file.write(buffer.constData(), got) != got)
-            break;
-        remaining -= got;
-    }
+    const qint64 remaining = copyReply(reply, available, file);
     if (remaining != 0 || !file.flush()
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();

@@ -1299,15 +1299,13 @@ QString IssueManager::getLastNoteId()
     return result;
 }
 
-QVariantMap IssueManager::getNoteById(const QString &noteId)
+namespace {
+// A note's row under the keys of the note getters that return every column
+// but the sync id, with the id as given.
+QVariantMap wholeNoteMap(const NoteRecord &note, const QVariant &id)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
-    if (rows.isEmpty())
-        return QVariantMap();
-    const NoteRecord &note = rows.last();
     QVariantMap map;
-    map.insert(QStringLiteral("id"), noteId.toInt());
+    map.insert(QStringLiteral("id"), id);
     map.insert(QStringLiteral("type"), note.type);
     map.insert(QStringLiteral("associated_file"), note.associatedFile);
     map.insert(QStringLiteral("page_id"), note.pageId);
@@ -1319,7 +1317,18 @@ QVariantMap IssueManager::getNoteById(const QString &noteId)
     map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
     map.insert(QStringLiteral("timestamp"), note.timestamp);
     map.insert(QStringLiteral("location"), note.location);
-    map.insert(QStringLiteral("sync_id"), note.syncId);
+    return map;
+}
+} // namespace
+
+QVariantMap IssueManager::getNoteById(const QString &noteId)
+{
+    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
+    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    if (rows.isEmpty())
+        return QVariantMap();
+    QVariantMap map = wholeNoteMap(rows.last(), noteId.toInt());
+    map.insert(QStringLiteral("sync_id"), rows.last().syncId);
     return map;
 }
 
@@ -1349,21 +1358,7 @@ QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
     const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
     if (rows.isEmpty())
         return QVariantMap();
-    const NoteRecord &note = rows.last();
-    QVariantMap map;
-    map.insert(QStringLiteral("id"), note.id);
-    map.insert(QStringLiteral("type"), note.type);
-    map.insert(QStringLiteral("associated_file"), note.associatedFile);
-    map.insert(QStringLiteral("page_id"), note.pageId);
-    map.insert(QStringLiteral("article_id"), note.articleId);
-    map.insert(QStringLiteral("text"), note.text);
-    map.insert(QStringLiteral("inplace"), note.inPlace);
-    map.insert(QStringLiteral("x"), note.x);
-    map.insert(QStringLiteral("y"), note.y);
-    map.insert(QStringLiteral("recording_duration"), note.recordingDuration);
-    map.insert(QStringLiteral("timestamp"), note.timestamp);
-    map.insert(QStringLiteral("location"), note.location);
-    return map;
+    return wholeNoteMap(rows.last(), rows.last().id);
 }
 
 // ---- Drawings, screen captures, overlay texts ------------------------------
