@@ -79,13 +79,6 @@ void ReaderMainWidget::init()
 
     setLayout(mainLayout);
 
-    indexPopup = new IndexPopupMainWidget(this);
-    connect(indexPopup, &IndexPopupMainWidget::noteSelected, this, &ReaderMainWidget::noteSelectedFromIndex);
-    connect(indexPopup, &IndexPopupMainWidget::pageSelected, this,
-            QOverload<const QString &>::of(&ReaderMainWidget::pageSelected));
-    connect(indexPopup, &IndexPopupMainWidget::closeIndexPopup, this, &ReaderMainWidget::hideIndexPopup);
-    indexPopup->hide();
-
     slider = new SliderMainWidget(this);
     connect(slider, &SliderMainWidget::previewClicked, this, &ReaderMainWidget::previewClickedSlot);
     slider->hide();
@@ -132,48 +125,12 @@ void ReaderMainWidget::init()
     for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
 
-    leftDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionLeft, this);
-    rightDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionRight, this);
-    leftDrawSubToolPopupBar->hide();
-    rightDrawSubToolPopupBar->hide();
-
     leftDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionLeft, this);
     rightDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionRight, this);
     leftDrawToolPopupBar->hide();
     rightDrawToolPopupBar->hide();
 
-    // Draw tool bars to their sub-bars: the default colour and weight of the
-    // tool that opens. The sub-bar keeps these slots private, so they are
-    // reached by name; a failed connection is logged.
     using DrawBar = ReaderDrawToolPopupBar;
-    using SubBar = ReaderDrawSubToolPopupBar;
-    const struct {
-        DrawBar *bar;
-        SubBar *sub;
-        const char *signal;
-        const char *slot;
-    } defaults[] = {
-        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultColor()),
-         SLOT(enabledMarkerDefaultColor())},
-        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledPenDefaultColor()),
-         SLOT(enabledPenDefaultColor())},
-        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultColor()),
-         SLOT(enabledMarkerDefaultColor())},
-        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledPenDefaultColor()),
-         SLOT(enabledPenDefaultColor())},
-        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultWeight()),
-         SLOT(enabledMarkerDefaultWeight())},
-        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledPenDefaultWeight()),
-         SLOT(enabledPenDefaultWeight())},
-        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultWeight()),
-         SLOT(enabledMarkerDefaultWeight())},
-        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledPenDefaultWeight()),
-         SLOT(enabledPenDefaultWeight())},
-    };
-    for (const auto &d : defaults) {
-        if (!connect(d.bar, d.signal, d.sub, d.slot))
-            qWarning() << "ReaderMainWidget::init() Cannot connect" << d.signal << "to" << d.slot;
-    }
     for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::closeButtonClicked, this, &ReaderMainWidget::hideDrawToolPopupBarSlot);
     for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
@@ -186,12 +143,6 @@ void ReaderMainWidget::init()
         connect(bar, &DrawBar::lineWeightButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
     for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::lineColorButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
-    // One choice on a sub-bar first changes the draw bar's icon, then the
-    // page's drawing tool.
-    for (SubBar *bar : {leftDrawSubToolPopupBar, rightDrawSubToolPopupBar})
-        connect(bar, &SubBar::changeFrontDrawAreaToolState, this, &ReaderMainWidget::changeDrawToolIcon);
-    for (SubBar *bar : {leftDrawSubToolPopupBar, rightDrawSubToolPopupBar})
-        connect(bar, &SubBar::changeFrontDrawAreaToolState, this, &ReaderMainWidget::changeFrontDrawAreaToolState);
 
     if (!searchListPopup) {
         searchListPopup = new SearchListPopup(this);
@@ -338,10 +289,12 @@ void ReaderMainWidget::hideAllPopups()
         hideScreenCaptureBars();
         for (const PagePosition position : PageSides)
             getToolPopupBar(position)->hide();
-        for (const PagePosition position : PageSides)
-            getDrawToolPopupBar(position)->hidePopupBar();
-        for (const PagePosition position : PageSides)
-            getDrawSubToolPopupBar(position)->hide();
+        leftDrawToolPopupBar->hidePopupBar();
+        rightDrawToolPopupBar->hidePopupBar();
+        if (leftDrawSubToolPopupBar) {
+            leftDrawSubToolPopupBar->hide();
+            rightDrawSubToolPopupBar->hide();
+        }
         readerView->hideRubberBand();
     }
     if (indexPopup)
@@ -369,14 +322,100 @@ ReaderToolPopupBar *ReaderMainWidget::getToolPopupBar(PagePosition position) con
     return position == PagePositionLeft ? leftToolPopupBar : rightToolPopupBar;
 }
 
-ReaderDrawToolPopupBar *ReaderMainWidget::getDrawToolPopupBar(PagePosition position) const
+ReaderDrawToolPopupBar *ReaderMainWidget::getDrawToolPopupBar(PagePosition position)
 {
+    // A draw bar shown from outside must find its sub-bar there to take the
+    // tool's defaults.
+    ensureDrawSubToolPopupBars();
     return position == PagePositionLeft ? leftDrawToolPopupBar : rightDrawToolPopupBar;
 }
 
-ReaderDrawSubToolPopupBar *ReaderMainWidget::getDrawSubToolPopupBar(PagePosition position) const
+ReaderDrawSubToolPopupBar *ReaderMainWidget::getDrawSubToolPopupBar(PagePosition position)
 {
+    ensureDrawSubToolPopupBars();
     return position == PagePositionLeft ? leftDrawSubToolPopupBar : rightDrawSubToolPopupBar;
+}
+
+IndexPopupMainWidget *ReaderMainWidget::ensureIndexPopup()
+{
+    if (indexPopup || !slider)
+        return indexPopup;
+    indexPopup = new IndexPopupMainWidget(this);
+    connect(indexPopup, &IndexPopupMainWidget::noteSelected, this, &ReaderMainWidget::noteSelectedFromIndex);
+    connect(indexPopup, &IndexPopupMainWidget::pageSelected, this,
+            QOverload<const QString &>::of(&ReaderMainWidget::pageSelected));
+    connect(indexPopup, &IndexPopupMainWidget::closeIndexPopup, this, &ReaderMainWidget::hideIndexPopup);
+    indexPopup->hide();
+    // Among the panels it stands where init would have put it: under the
+    // previews and every bar made after them.
+    indexPopup->stackUnder(slider);
+    placeIndexPopup();
+    const QVector<std::function<void(IndexPopupMainWidget *)>> calls = std::move(pendingIndexCalls);
+    pendingIndexCalls.clear();
+    for (const auto &call : calls)
+        call(indexPopup);
+    return indexPopup;
+}
+
+void ReaderMainWidget::withIndexPopup(std::function<void(IndexPopupMainWidget *)> call)
+{
+    if (indexPopup)
+        call(indexPopup);
+    else
+        pendingIndexCalls.append(std::move(call));
+}
+
+void ReaderMainWidget::ensureDrawSubToolPopupBars()
+{
+    if (leftDrawSubToolPopupBar || !leftDrawToolPopupBar)
+        return;
+    leftDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionLeft, this);
+    rightDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionRight, this);
+    leftDrawSubToolPopupBar->hide();
+    rightDrawSubToolPopupBar->hide();
+    // Just under the draw tool bars, as if made before them.
+    leftDrawSubToolPopupBar->stackUnder(leftDrawToolPopupBar);
+    rightDrawSubToolPopupBar->stackUnder(leftDrawToolPopupBar);
+
+    // Draw tool bars to their sub-bars: the default colour and weight of the
+    // tool that opens. The sub-bar keeps these slots private, so they are
+    // reached by name; a failed connection is logged.
+    using DrawBar = ReaderDrawToolPopupBar;
+    using SubBar = ReaderDrawSubToolPopupBar;
+    const struct {
+        DrawBar *bar;
+        SubBar *sub;
+        const char *signal;
+        const char *slot;
+    } defaults[] = {
+        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultColor()),
+         SLOT(enabledMarkerDefaultColor())},
+        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledPenDefaultColor()),
+         SLOT(enabledPenDefaultColor())},
+        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultColor()),
+         SLOT(enabledMarkerDefaultColor())},
+        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledPenDefaultColor()),
+         SLOT(enabledPenDefaultColor())},
+        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultWeight()),
+         SLOT(enabledMarkerDefaultWeight())},
+        {leftDrawToolPopupBar, leftDrawSubToolPopupBar, SIGNAL(enabledPenDefaultWeight()),
+         SLOT(enabledPenDefaultWeight())},
+        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledMarkerDefaultWeight()),
+         SLOT(enabledMarkerDefaultWeight())},
+        {rightDrawToolPopupBar, rightDrawSubToolPopupBar, SIGNAL(enabledPenDefaultWeight()),
+         SLOT(enabledPenDefaultWeight())},
+    };
+    for (const auto &d : defaults) {
+        if (!connect(d.bar, d.signal, d.sub, d.slot))
+            qWarning() << "ReaderMainWidget::ensureDrawSubToolPopupBars() Cannot connect" << d.signal << "to"
+                       << d.slot;
+    }
+    // One choice on a sub-bar first changes the draw bar's icon, then the
+    // page's drawing tool.
+    for (SubBar *bar : {leftDrawSubToolPopupBar, rightDrawSubToolPopupBar})
+        connect(bar, &SubBar::changeFrontDrawAreaToolState, this, &ReaderMainWidget::changeDrawToolIcon);
+    for (SubBar *bar : {leftDrawSubToolPopupBar, rightDrawSubToolPopupBar})
+        connect(bar, &SubBar::changeFrontDrawAreaToolState, this, &ReaderMainWidget::changeFrontDrawAreaToolState);
 }
 
 ReaderScreenCaptureToolPopupBar *ReaderMainWidget::getScreenCaptureBar(PagePosition position) const

@@ -10,7 +10,10 @@
 #include <QPointF>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class IndexPopupMainWidget;
 class QResizeEvent;
@@ -120,12 +123,13 @@ public:
     ReaderLateralBar *getLeftLateralBar() const { return leftLateralBar; }
     ReaderLateralBar *getRightLateralBar() const { return rightLateralBar; }
     ReaderToolPopupBar *getToolPopupBar(PagePosition position) const;
-    ReaderDrawToolPopupBar *getDrawToolPopupBar(PagePosition position) const;
-    ReaderDrawSubToolPopupBar *getDrawSubToolPopupBar(PagePosition position) const;
+    // These two make the draw sub-bars if they are not there yet.
+    ReaderDrawToolPopupBar *getDrawToolPopupBar(PagePosition position);
+    ReaderDrawSubToolPopupBar *getDrawSubToolPopupBar(PagePosition position);
     ReaderScreenCaptureToolPopupBar *getScreenCaptureBar(PagePosition position) const;
     SliderMainWidget *getSlider() const { return slider; }
     VitrinMainWidget *getVitrinWidget() const { return vitrinWidget; }
-    IndexPopupMainWidget *getIndexPopup() const { return indexPopup; }
+    IndexPopupMainWidget *getIndexPopup() { return ensureIndexPopup(); }
     SearchListPopup *getSearchListPopup() const { return searchListPopup; }
     ReaderPageLinkReturnButton *getPageLinkReturnButton() const { return pageLinkReturnButton; }
     QWidget *getVitrinSearchWidget() const { return vitrinSearchWidget; }
@@ -239,6 +243,14 @@ private:
     void placeSlider();
     void placeVitrin();
     void placeIndexPopup();
+    // The index popup and the draw sub-bars are not in sight when a book
+    // opens and take long to build (a button per index entry), so they are
+    // made when first needed. Until then what the popup is told to load
+    // waits, in order, and is handed over when it is made. Nothing is made
+    // before init.
+    IndexPopupMainWidget *ensureIndexPopup();
+    void withIndexPopup(std::function<void(IndexPopupMainWidget *)> call);
+    void ensureDrawSubToolPopupBars();
     void placeSearchList();
     void placeVitrinSearch();
     ReaderLateralBar *lateralBar(PagePosition position) const;
@@ -265,6 +277,7 @@ private:
     SliderMainWidget *slider = nullptr;
     VitrinMainWidget *vitrinWidget = nullptr;
     IndexPopupMainWidget *indexPopup = nullptr;
+    QVector<std::function<void(IndexPopupMainWidget *)>> pendingIndexCalls;
     SearchListPopup *searchListPopup = nullptr;
     ReaderPageLinkReturnButton *pageLinkReturnButton = nullptr;
     // The content-search panel, made by the layer above (see contentSearch).

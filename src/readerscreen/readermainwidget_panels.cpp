@@ -241,33 +241,35 @@ void ReaderMainWidget::loadPreviews()
 void ReaderMainWidget::loadGeneralIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
                                         const QMap<int, QString> &pageIds)
 {
-    indexPopup->loadGeneralIndex(indexPath, pageLabels, pageIds);
+    withIndexPopup([=](IndexPopupMainWidget *popup) { popup->loadGeneralIndex(indexPath, pageLabels, pageIds); });
 }
 
 void ReaderMainWidget::loadMultimediaIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
                                            const QMap<int, QString> &pageIds)
 {
-    indexPopup->loadMultimediaIndex(indexPath, pageLabels, pageIds);
+    withIndexPopup(
+        [=](IndexPopupMainWidget *popup) { popup->loadMultimediaIndex(indexPath, pageLabels, pageIds); });
 }
 
 void ReaderMainWidget::loadBookmarksIndex(const QList<QVariantMap> &bookmarks)
 {
-    indexPopup->loadBookmarksIndex(bookmarks);
+    withIndexPopup([=](IndexPopupMainWidget *popup) { popup->loadBookmarksIndex(bookmarks); });
 }
 
 void ReaderMainWidget::loadNotesIndex(const QList<QVariantMap> &notes)
 {
-    indexPopup->loadNotesIndex(withoutDeletedNotes(notes));
+    const QList<QVariantMap> shown = withoutDeletedNotes(notes);
+    withIndexPopup([=](IndexPopupMainWidget *popup) { popup->loadNotesIndex(shown); });
 }
 
 void ReaderMainWidget::checkGeneralIndexButton()
 {
-    indexPopup->checkGeneralIndexButton();
+    withIndexPopup([](IndexPopupMainWidget *popup) { popup->checkGeneralIndexButton(); });
 }
 
 void ReaderMainWidget::showGeneralIndexPage()
 {
-    indexPopup->showGeneral();
+    withIndexPopup([](IndexPopupMainWidget *popup) { popup->showGeneral(); });
 }
 
 void ReaderMainWidget::showSearchResults(const QList<QVariantMap> &results)
@@ -325,7 +327,7 @@ void ReaderMainWidget::displayIndex(bool show)
             indexPopup->hide();
         return;
     }
-    if (!indexPopup)
+    if (!ensureIndexPopup())
         return;
     placeIndexPopup();
     indexPopup->show();

@@ -24,15 +24,20 @@ void ReaderMainWidget::showDrawToolPopupBarSlot(PagePosition pagePosition, DrawT
 {
     hideScreenCaptureBars();
     getToolPopupBar(pagePosition)->hide();
-    getDrawToolPopupBar(pagePosition)->showPopupBar(drawToolStatus);
-    const QVariantMap drawState = getDrawSubToolPopupBar(pagePosition)->getCurrentDrawState();
+    ensureDrawSubToolPopupBars();
+    const bool right = pagePosition == PagePositionRight;
+    (right ? rightDrawToolPopupBar : leftDrawToolPopupBar)->showPopupBar(drawToolStatus);
+    const QVariantMap drawState =
+        (right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)->getCurrentDrawState();
     emit openDrawArea(pagePosition, drawState, drawToolStatus);
 }
 
 void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
 {
-    getDrawToolPopupBar(pagePosition)->hidePopupBar();
-    getDrawSubToolPopupBar(pagePosition)->hide();
+    const bool right = pagePosition == PagePositionRight;
+    (right ? rightDrawToolPopupBar : leftDrawToolPopupBar)->hidePopupBar();
+    if (ReaderDrawSubToolPopupBar *sub = right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)
+        sub->hide();
     // The page's tool bar comes back in its place.
     showToolPopupBar(pagePosition);
     readerView->setFrontDrawAreaEnabled(pagePosition, false);
@@ -41,6 +46,7 @@ void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
 void ReaderMainWidget::showDrawSubToolPopupBarSlot(QString buttonId, DrawTool stackLayoutIndex,
                                                    PagePosition pagePosition, DrawToolPopupBarStatus drawToolState)
 {
+    ensureDrawSubToolPopupBars();
     const bool right = pagePosition == PagePositionRight;
     ReaderDrawSubToolPopupBar *sub = right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar;
     ReaderDrawToolPopupBar *draw = right ? rightDrawToolPopupBar : leftDrawToolPopupBar;
@@ -85,6 +91,7 @@ void ReaderMainWidget::hideLeftDrawToolPopupBar()
 
 void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
+    ensureDrawSubToolPopupBars();
     leftDrawToolPopupBar->showPopupBar(drawToolStatus);
 }
 
@@ -95,17 +102,20 @@ void ReaderMainWidget::hideRightDrawToolPopupBar()
 
 void ReaderMainWidget::showRightDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
+    ensureDrawSubToolPopupBars();
     rightDrawToolPopupBar->showPopupBar(drawToolStatus);
 }
 
 void ReaderMainWidget::hideLeftDrawSubToolPopupBar()
 {
-    leftDrawSubToolPopupBar->hide();
+    if (leftDrawSubToolPopupBar)
+        leftDrawSubToolPopupBar->hide();
 }
 
 void ReaderMainWidget::hideRightDrawSubToolPopupBar()
 {
-    rightDrawSubToolPopupBar->hide();
+    if (rightDrawSubToolPopupBar)
+        rightDrawSubToolPopupBar->hide();
 }
 
 // ---- Overlay texts -----------------------------------------------------------
