@@ -85,7 +85,9 @@ inline void useBenchUser()
 class Results
 {
 public:
-    explicit Results(QTextStream &out) : m_out(out) {}
+    explicit Results(QTextStream &out)
+        : m_out(out)
+    {}
 
     // ours / ref at most goal; ratio, when given (e.g. the median of paired
     // ratios), stands for the ratio of the medians.
@@ -132,16 +134,14 @@ public:
             }
             m_out << "RESULT " << f.name << " ours=" << number(hasOurs, o) << " ref=" << number(hasRef, r)
                   << " ratio=" << (ratioKnown ? QString::number(ratio, 'f', 2) : QStringLiteral("-"))
-                  << " goal=" << QString::number(f.goal, 'f', 2) << f.unit
-                  << " met=" << (met ? "yes" : "no") << "\n";
+                  << " goal=" << QString::number(f.goal, 'f', 2) << f.unit << " met=" << (met ? "yes" : "no") << "\n";
         }
         m_out.flush();
         return missing ? 1 : 0;
     }
 
 private:
-    struct Figure
-    {
+    struct Figure {
         QString name;
         std::vector<double> ours, ref;
         double goal;

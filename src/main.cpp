@@ -1,5 +1,5 @@
-#include "shell/appmainwindow.h"
 #include "shell/applicationpass.h"
+#include "shell/appmainwindow.h"
 #include "shell/startupseams.h"
 
 #include <QApplication>

@@ -130,7 +130,8 @@ bool referenceOnce(const QString &code, const QString &dir, Times *times)
     clock.start();
     QStringList headArgs = {"-s", "-f", "-I"};
     for (const auto &p : packages)
-        headArgs << p.first << "-o" << "/dev/null";
+        headArgs << p.first << "-o"
+                 << "/dev/null";
     if (!run("curl", headArgs))
         return false;
     QStringList getArgs = {"-s", "-f"};
@@ -188,7 +189,8 @@ int main(int argc, char **argv)
     Installer installer;
     BenchSupport::Results results(out);
     auto cell = [](const QList<double> &v) {
-        return v.isEmpty() ? QString("-").rightJustified(12) : QString::number(median(v), 'f', 0).rightJustified(9) + " ms";
+        return v.isEmpty() ? QString("-").rightJustified(12)
+                           : QString::number(median(v), 'f', 0).rightJustified(9) + " ms";
     };
 
     for (const int bookPages : {pages, 4 * pages}) {

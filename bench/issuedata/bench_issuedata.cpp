@@ -55,7 +55,7 @@ using BenchSupport::median;
 
 struct Timed {
     std::vector<double> ours, reference;
-    double ratio = -1;  // the median of the ratios of the pairs
+    double ratio = -1; // the median of the ratios of the pairs
 };
 
 // Ours and the reference in turn, runs times each, so that a load on the
@@ -205,7 +205,9 @@ void refOpen(const QString &issuePath, RefIssue &issue)
 class RefTurn
 {
 public:
-    RefTurn(const QString &issuePath, const QString &localPath) : m_local(localPath, false), m_issue(issuePath)
+    RefTurn(const QString &issuePath, const QString &localPath)
+        : m_local(localPath, false)
+        , m_issue(issuePath)
     {
         const char *local[] = {
             "SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, recording_duration, sync_id "
@@ -223,7 +225,8 @@ public:
     }
     bool ready() const
     {
-        return std::all_of(m_statements.cbegin(), m_statements.cend(), [](const std::unique_ptr<Stmt> &q) { return q->s; });
+        return std::all_of(m_statements.cbegin(), m_statements.cend(),
+                           [](const std::unique_ptr<Stmt> &q) { return q->s; });
     }
 
     int turn(const RefIssue &issue, int position)
@@ -256,12 +259,14 @@ private:
 class RefSearch
 {
 public:
-    explicit RefSearch(const QString &copyPath) : m_db(copyPath, false)
+    explicit RefSearch(const QString &copyPath)
+        : m_db(copyPath, false)
     {
         m_db.exec("CREATE INDEX IF NOT EXISTS bench_page_term_term ON page_term(term_id)");
         m_db.exec("ANALYZE");
-        m_query.reset(new Stmt(m_db.h, "SELECT term.name, page_term.page_id FROM term, page_term "
-                                        "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
+        m_query.reset(new Stmt(m_db.h,
+                               "SELECT term.name, page_term.page_id FROM term, page_term "
+                               "ON term.id = page_term.term_id WHERE term.name LIKE ?"));
     }
     bool ready() const { return m_query && m_query->s; }
 
@@ -335,12 +340,13 @@ int statementsWhileLoadingAreas(IssueManager *im)
         return -1;
     static int counted = 0;
     counted = 0;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT,
-                     [](unsigned, void *, void *, void *) -> int {
-                         ++counted;
-                         return 0;
-                     },
-                     nullptr);
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *) -> int {
+            ++counted;
+            return 0;
+        },
+        nullptr);
     im->clearAreas();
     im->loadAreas();
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
@@ -408,7 +414,8 @@ int main(int argc, char **argv)
             : home.filePath(zipName);
         if (!QFileInfo(zipPath).isFile()) {
             QFile zip(zipPath);
-            if (!zip.open(QIODevice::WriteOnly) || zip.write(SampleBook::package(spec, QStringLiteral("issue.zip"))) <= 0) {
+            if (!zip.open(QIODevice::WriteOnly)
+                || zip.write(SampleBook::package(spec, QStringLiteral("issue.zip"))) <= 0) {
                 out << "bench_issuedata: cannot make the sample book\n";
                 QFile::remove(zipPath);
                 return 1;
@@ -435,7 +442,8 @@ int main(int argc, char **argv)
             im->insertPath(id, QStringLiteral("pen"), QStringLiteral("#000000"), QStringLiteral("255"), 2,
                            QStringLiteral("0.1,0.1,0.2,0.2"), QStringLiteral("p%1").arg(p), 1000 + p);
             im->insertOverlayText(QStringLiteral("o%1").arg(p), 1000 + p, id.toInt(), 12, QStringLiteral("#000000"),
-                                  QStringLiteral("#ffffff"), QStringLiteral("testo"), QStringLiteral("0.1,0.1,0.3,0.1"));
+                                  QStringLiteral("#ffffff"), QStringLiteral("testo"),
+                                  QStringLiteral("0.1,0.1,0.3,0.1"));
             if (p % 10 == 0)
                 im->addPageBookmark(id, QStringLiteral("segno"), QStringLiteral("b%1").arg(p), 1000 + p);
         }
@@ -536,9 +544,12 @@ int main(int argc, char **argv)
         sizes.push_back(f);
     }
 
-    out << "\n" << qSetFieldWidth(44) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
+    out << "\n"
+        << qSetFieldWidth(44) << Qt::left << "median ms" << qSetFieldWidth(14) << Qt::right << "IssueManager"
         << "sqlite3 C API" << qSetFieldWidth(8) << "ratio" << qSetFieldWidth(0) << "   goal\n";
-    auto cell = [](const std::vector<double> &v) { return v.empty() ? QStringLiteral("-") : QString::number(median(v), 'f', 3); };
+    auto cell = [](const std::vector<double> &v) {
+        return v.empty() ? QStringLiteral("-") : QString::number(median(v), 'f', 3);
+    };
     auto row = [&](const QString &name, const Timed &t, const QString &goal) {
         out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(14) << Qt::right << cell(t.ours)
             << cell(t.reference) << qSetFieldWidth(8) << (t.ratio >= 0 ? QString::number(t.ratio, 'f', 2) : "-")
@@ -559,14 +570,16 @@ int main(int argc, char **argv)
         QStringLiteral("-, wall time"));
     bool same = true;
     for (const Figures &f : sizes) {
-        out << "search rows at " << f.pages << " pages: " << f.hits << (f.sameHits ? ", the same on both sides\n" : ", NOT the same\n");
+        out << "search rows at " << f.pages << " pages: " << f.hits
+            << (f.sameHits ? ", the same on both sides\n" : ", NOT the same\n");
         same = same && f.sameHits;
     }
     out << "(checksum " << sink << ")\n";
 
     results.ratio(QStringLiteral("issuedata_open_500"), open.ours, open.reference, 1.3, open.ratio);
     for (const Figures &f : sizes)
-        results.ratio(QStringLiteral("issuedata_turn_%1").arg(f.pages), f.turn.ours, f.turn.reference, 1.0, f.turn.ratio);
+        results.ratio(QStringLiteral("issuedata_turn_%1").arg(f.pages), f.turn.ours, f.turn.reference, 1.0,
+                      f.turn.ratio);
     for (const Figures &f : sizes)
         results.ratio(QStringLiteral("issuedata_turn_typed_%1").arg(f.pages), f.typedTurn.ours, f.typedTurn.reference,
                       1.0, f.typedTurn.ratio);

@@ -34,8 +34,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
@@ -46,8 +46,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,20 +57,11 @@ namespace {
 
 using BenchSupport::median;
 
-double maximum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
+double maximum(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-QString fmt(double v, int width = 9, int prec = 2)
-{
-    return QString::number(v, 'f', prec).rightJustified(width);
-}
+QString fmt(double v, int width = 9, int prec = 2) { return QString::number(v, 'f', prec).rightJustified(width); }
 
-double mb(qint64 bytes)
-{
-    return bytes / (1024.0 * 1024.0);
-}
+double mb(qint64 bytes) { return bytes / (1024.0 * 1024.0); }
 
 double rssMb()
 {
@@ -88,7 +79,11 @@ double rssMb()
 class PaintClock : public QObject
 {
 public:
-    PaintClock(QWidget *widget, const QElapsedTimer &clock) : m_clock(clock) { widget->installEventFilter(this); }
+    PaintClock(QWidget *widget, const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+        widget->installEventFilter(this);
+    }
     double lastPaint = -1;
     int paints = 0;
 
@@ -120,14 +115,12 @@ bool waitUntil(const std::function<bool()> &cond, int ms)
 }
 
 // What the renderer drew, seen from its own thread.
-struct RenderLog
-{
+struct RenderLog {
     std::mutex mutex;
     std::atomic<int> started{0};
     std::atomic<int> finished{0};
     QElapsedTimer clock;
-    struct Draw
-    {
+    struct Draw {
         RenderQueueElement request;
         int zoom = 0;
         double start = 0;
@@ -240,10 +233,12 @@ int main(int argc, char **argv)
     QThread thread;
     PageRenderer *renderer = new PageRenderer;
     renderer->setRenderHook([&log](const RenderQueueElement &request, int zoom) { log.begin(request, zoom); });
-    QObject::connect(renderer, &PageRenderer::renderComplete, renderer,
-                     [&log](const QString &id, int) { log.end(id); }, Qt::DirectConnection);
-    QObject::connect(renderer, &PageRenderer::renderUnavaiable, renderer,
-                     [&log](const QString &id) { log.end(id); }, Qt::DirectConnection);
+    QObject::connect(
+        renderer, &PageRenderer::renderComplete, renderer, [&log](const QString &id, int) { log.end(id); },
+        Qt::DirectConnection);
+    QObject::connect(
+        renderer, &PageRenderer::renderUnavaiable, renderer, [&log](const QString &id) { log.end(id); },
+        Qt::DirectConnection);
     QObject::connect(&thread, &QThread::started, renderer, &PageRenderer::init);
     renderer->moveToThread(&thread);
     thread.start();
@@ -291,7 +286,7 @@ int main(int argc, char **argv)
         emit screen->nextPage();
         if (callMs)
             *callMs = log.clock.nsecsElapsed() / 1e6 - start;
-        const int leftAfter = imagesLeft, rightAfter = imagesRight;  // the thumbnails
+        const int leftAfter = imagesLeft, rightAfter = imagesRight; // the thumbnails
         if (leftAfter == leftBefore)
             return -1.0;
         if (!waitUntil([&] { return imagesLeft > leftAfter && (!twoSides || imagesRight > rightAfter); }, 60000))
@@ -310,8 +305,7 @@ int main(int argc, char **argv)
 
     // Sections 1 and 2 in each display mode; a turn in double-page mode
     // brings a new spread, measured by its left page.
-    struct ModeFigures
-    {
+    struct ModeFigures {
         QString name;
         int fitZoom = 0;
         std::vector<double> cachedTurns, cachedCalls;
@@ -343,10 +337,11 @@ int main(int argc, char **argv)
                 m.cachedTurns.push_back(ms);
                 m.cachedCalls.push_back(call);
             } else {
-                results.failedSample(QStringLiteral("%1, cached turn to page %2: %3")
-                                         .arg(m.name)
-                                         .arg(next)
-                                         .arg(inCache ? QStringLiteral("no painted image") : QStringLiteral("not cached")));
+                results.failedSample(
+                    QStringLiteral("%1, cached turn to page %2: %3")
+                        .arg(m.name)
+                        .arg(next)
+                        .arg(inCache ? QStringLiteral("no painted image") : QStringLiteral("not cached")));
             }
             settle(renderer, log);
         }
@@ -391,8 +386,7 @@ int main(int argc, char **argv)
     controller->fitZoomToView();
 
     // ---- 3. zoom to 600 % and back ----------------------------------------------
-    struct Step
-    {
+    struct Step {
         int zoom;
         double cacheMb;
         double rssMb;
@@ -404,7 +398,8 @@ int main(int argc, char **argv)
     const int fitZoom = controller->getZoom();
     auto record = [&]() {
         settle(renderer, log);
-        steps.push_back({controller->getZoom(), mb(renderer->cachedBytes()), rssMb(), int(renderer->cachedIds().size())});
+        steps.push_back(
+            {controller->getZoom(), mb(renderer->cachedBytes()), rssMb(), int(renderer->cachedIds().size())});
     };
     record();
     // The "+" and "-" buttons' steps.
@@ -433,27 +428,28 @@ int main(int argc, char **argv)
         << "   mode          fit %  turns  not cached   median ms    max ms   call ms   reference\n";
     for (const ModeFigures &m : modes)
         out << "   " << m.name.leftJustified(12) << QString::number(m.fitZoom).rightJustified(6)
-            << QString::number(m.cachedTurns.size()).rightJustified(7) << QString::number(m.cachedMisses).rightJustified(12)
-            << med(m.cachedTurns, 12) << most(m.cachedTurns, 10) << med(m.cachedCalls, 10)
-            << "   <= 16.00\n";
+            << QString::number(m.cachedTurns.size()).rightJustified(7)
+            << QString::number(m.cachedMisses).rightJustified(12) << med(m.cachedTurns, 12) << most(m.cachedTurns, 10)
+            << med(m.cachedCalls, 10) << "   <= 16.00\n";
     out << "\n2. Turn to a page that must be drawn (its images removed from the cache first)\n"
         << "   reader: turn -> rendered image on the scene; alone: the same request on a renderer of\n"
         << "   its own, addToRenderQueue -> renderComplete; draw: the reader's renderer from its render\n"
         << "   hook to renderComplete; call: as above; starts: from the turn to the draw's start;\n"
         << "   handed: from the draw's end to the image on the scene. Medians.\n"
-        << "   mode         turns  reader ms  alone ms  draw ms  call ms  starts ms  handed ms  reader/alone  max ratio  reference\n";
+        << "   mode         turns  reader ms  alone ms  draw ms  call ms  starts ms  handed ms  reader/alone  max "
+           "ratio  reference\n";
     for (const ModeFigures &m : modes) {
         std::vector<double> ratios;
         for (size_t i = 0; i < m.uncachedTurns.size(); ++i)
             if (m.aloneTimes[i] > 0)
                 ratios.push_back(m.uncachedTurns[i] / m.aloneTimes[i]);
-        const QString key = m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double");
+        const QString key =
+            m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double");
         results.ratio(QStringLiteral("reader_drawn_turn_%1").arg(key), m.uncachedTurns, m.aloneTimes, 1.2,
                       ratios.empty() ? -1 : median(ratios));
         out << "   " << m.name.leftJustified(12) << QString::number(m.uncachedTurns.size()).rightJustified(6)
             << med(m.uncachedTurns, 11) << med(m.aloneTimes, 10) << med(m.drawTimes, 9) << med(m.uncachedCalls, 9)
-            << med(m.drawStarts, 11) << med(m.handings, 11) << med(ratios, 14) << most(ratios, 11)
-            << "   <= 1.20\n";
+            << med(m.drawStarts, 11) << med(m.handings, 11) << med(ratios, 14) << most(ratios, 11) << "   <= 1.20\n";
     }
     out << "\n";
 
@@ -465,15 +461,16 @@ int main(int argc, char **argv)
             << QString::number(s.images).rightJustified(8) << " " << fmt(s.rssMb, 16, 1) << "\n";
         peak = std::max(peak, s.cacheMb);
     }
-    out << "   peak cache " << fmt(peak, 0, 1) << " MB, after the way back " << fmt(steps.empty() ? 0 : steps.back().cacheMb, 0, 1)
-        << " MB; reference: cache budget " << fmt(mb(PageRenderer::CacheBudget), 0, 0)
-        << " MB plus the current page and its neighbours\n";
+    out << "   peak cache " << fmt(peak, 0, 1) << " MB, after the way back "
+        << fmt(steps.empty() ? 0 : steps.back().cacheMb, 0, 1) << " MB; reference: cache budget "
+        << fmt(mb(PageRenderer::CacheBudget), 0, 0) << " MB plus the current page and its neighbours\n";
     out.flush();
 
     for (const ModeFigures &m : modes)
-        results.time(QStringLiteral("reader_cached_turn_%1")
-                         .arg(m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double")),
-                     m.cachedTurns, {}, 16);
+        results.time(
+            QStringLiteral("reader_cached_turn_%1")
+                .arg(m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double")),
+            m.cachedTurns, {}, 16);
     // What the process keeps after the way back, over what it held before.
     std::vector<double> kept;
     if (steps.size() > 1 && steps.front().rssMb > 0 && steps.back().rssMb > 0)

@@ -22,11 +22,11 @@
 #include "issuedata/issuemanager.h"
 #include "reader/pagerasteriser.h"
 #include "reader/renderqueueelement.h"
-#include "readerscreen/readermainwidget.h"
-#include "readerscreen/scene/readerview.h"
 #include "readerscreen/previews/previewelement.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
+#include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
 #include "samplebook/samplebook.h"
 
 #include <QApplication>
@@ -147,7 +147,8 @@ int main(int argc, char **argv)
         settle();
         // The event loop paints the panel; its first paint with every tile
         // in sight drawn ends the load.
-        const bool drawn = waitForDrawnTiles(grid.scrollArea(), [&] { return grid.tiles(); }, &gridInSight);
+        const bool drawn = waitForDrawnTiles(
+            grid.scrollArea(), [&] { return grid.tiles(); }, &gridInSight);
         const double ms = t.nsecsElapsed() / 1e6;
         if (drawn)
             gridLoad.push_back(ms);
@@ -186,7 +187,8 @@ int main(int argc, char **argv)
         settle();
         // The event loop paints the panel; its first paint with every tile
         // in sight drawn ends the load.
-        const bool drawn = waitForDrawnTiles(slider.scrollArea(), [&] { return slider.tiles(); }, &sliderInSight);
+        const bool drawn = waitForDrawnTiles(
+            slider.scrollArea(), [&] { return slider.tiles(); }, &sliderInSight);
         const double ms = t.nsecsElapsed() / 1e6;
         if (drawn)
             sliderLoad.push_back(ms);
@@ -258,7 +260,8 @@ int main(int argc, char **argv)
     results.time(QStringLiteral("previews_grid_first_paint"), gridLoad, decoded, 100);
     results.time(QStringLiteral("previews_slider_first_paint"), sliderLoad, decoded, 100);
     // A resize is one frame: laid out and painted.
-    results.time(QStringLiteral("previews_resize_painted"), relaid ? std::vector<double>{resizePaintClosed} : std::vector<double>{}, {}, 16);
+    results.time(QStringLiteral("previews_resize_painted"),
+                 relaid ? std::vector<double>{resizePaintClosed} : std::vector<double>{}, {}, 16);
     results.time(QStringLiteral("previews_resize_painted_panels_open"),
                  relaid ? std::vector<double>{resizePaintOpen} : std::vector<double>{}, {}, 16);
     return results.print();

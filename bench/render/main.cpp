@@ -62,8 +62,7 @@ double cpuMs(clockid_t clock)
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Timing
-{
+struct Timing {
     double cpu = -1;  // user + system time, ms
     double wall = -1; // ms
 };
@@ -98,8 +97,8 @@ Timing runMutool(const QString &mutool, const QStringList &args)
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return timing;
     timing.wall = cpuMs(CLOCK_MONOTONIC) - start;
-    timing.cpu = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3
-        + usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+    timing.cpu = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+        + usage.ru_stime.tv_usec / 1e3;
     return timing;
 }
 
@@ -111,10 +110,7 @@ QStringList mutoolArgs(int zoom, const QString &output = QStringLiteral("/dev/nu
     return {"draw", "-q", "-D", "-c", "rgb", "-F", "pnm", "-o", output, "-r", QString::number(72 * zoom / 100)};
 }
 
-bool valid(const Timing &t)
-{
-    return t.cpu >= 0 && t.wall >= 0;
-}
+bool valid(const Timing &t) { return t.cpu >= 0 && t.wall >= 0; }
 
 // Whether mutool's raster of the page (a binary PPM) holds byte for byte
 // the pixels of ours; what differs is told in *why.
@@ -159,7 +155,11 @@ bool samePixels(const QString &mutool, const QString &page, int zoom, const QStr
     ++at;
     const QImage rgb = ours.image.convertToFormat(QImage::Format_RGB888);
     if (fields[0] != rgb.width() || fields[1] != rgb.height() || ppm.size() - at != rgb.width() * rgb.height() * 3) {
-        *why = QStringLiteral("size %1 x %2 against ours %3 x %4").arg(fields[0]).arg(fields[1]).arg(rgb.width()).arg(rgb.height());
+        *why = QStringLiteral("size %1 x %2 against ours %3 x %4")
+                   .arg(fields[0])
+                   .arg(fields[1])
+                   .arg(rgb.width())
+                   .arg(rgb.height());
         return false;
     }
     qint64 differing = 0;
@@ -261,12 +261,13 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption repeatsOption("repeats", "Runs per measurement (median is shown).", "n", "7");
     QCommandLineOption dirOption("pages-dir", "Write the page files here instead of a temporary folder.", "dir");
-    QCommandLineOption onlyOption("renderer-only",
-                                  "Only draw the book through the renderer at this zoom, all images kept (for profilers).",
-                                  "zoom");
+    QCommandLineOption onlyOption(
+        "renderer-only", "Only draw the book through the renderer at this zoom, all images kept (for profilers).",
+        "zoom");
     parser.addOption(repeatsOption);
     parser.addOption(dirOption);
-    QCommandLineOption windowOption("window", "With --renderer-only: drop each image two pages later, as the reader does.");
+    QCommandLineOption windowOption("window",
+                                    "With --renderer-only: drop each image two pages later, as the reader does.");
     parser.addOption(onlyOption);
     parser.addOption(windowOption);
     parser.process(app);
@@ -360,8 +361,8 @@ int main(int argc, char **argv)
                 if (samePixels(mutool, f, zoom, QDir(dir).filePath("check.ppm"), &why))
                     ++same;
                 else
-                    out << "pixels of " << QFileInfo(f).fileName() << " at " << zoom << " % differ from mutool's: " << why
-                        << "\n";
+                    out << "pixels of " << QFileInfo(f).fileName() << " at " << zoom
+                        << " % differ from mutool's: " << why << "\n";
             }
         }
         identical = same == 2 * files.size();

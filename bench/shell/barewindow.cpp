@@ -15,7 +15,10 @@ namespace {
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(QWidget *window, bool stay) : m_window(window), m_stay(stay) {}
+    FirstPaint(QWidget *window, bool stay)
+        : m_window(window)
+        , m_stay(stay)
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

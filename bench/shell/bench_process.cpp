@@ -60,8 +60,8 @@
 namespace {
 
 const char *const LARGE_CODE = "DURN0003";
-const int QUIET_MS = 1500;        // a figure ends when the screen has been still this long
-const int ZOOM_QUIET_MS = 400;    // between zoom steps
+const int QUIET_MS = 1500;     // a figure ends when the screen has been still this long
+const int ZOOM_QUIET_MS = 400; // between zoom steps
 const int CAP_MS = 40000;
 
 // The resident memory of process pid, MB; -1 when unknown.
@@ -93,9 +93,11 @@ class Bench
 {
 public:
     Bench(QTextStream &out, XWatch &x, QProcessEnvironment env, QString log)
-        : m_out(out), m_x(x), m_env(std::move(env)), m_log(std::move(log))
-    {
-    }
+        : m_out(out)
+        , m_x(x)
+        , m_env(std::move(env))
+        , m_log(std::move(log))
+    {}
 
     // Starts program; the moment it was started is origin.
     std::unique_ptr<QProcess> launch(const QString &program, const QStringList &arguments,
@@ -183,8 +185,7 @@ private:
     QString m_log;
 };
 
-struct OpenRun
-{
+struct OpenRun {
     double openMs = -1;
     double rssMb = -1;
     double zoomPeakMb = -1;
@@ -303,9 +304,10 @@ int main(int argc, char **argv)
     // The X server: its display number comes on its standard output.
     QProcess server;
     server.setStandardErrorFile(log, QIODevice::Append);
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-noreset")});
     QByteArray number;
     while (!number.contains('\n') && server.waitForReadyRead(20000))
         number += server.readAllStandardOutput();
@@ -354,16 +356,15 @@ int main(int argc, char **argv)
     // Once, untimed: the login (which stores the credentials) and the
     // download of the large book, by the in-process pass of the shell bench.
     const QString editionPath = folder + QStringLiteral("/edition.json");
-    const ChildRun setup =
-        runChild(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--child"), QStringLiteral("setup"), LARGE_CODE, QStringLiteral("--edition"), editionPath},
-                 {"ready", "timeout", "no edition"}, log, 600000);
+    const ChildRun setup = runChild(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--child"), QStringLiteral("setup"), LARGE_CODE, QStringLiteral("--edition"), editionPath},
+        {"ready", "timeout", "no edition"}, log, 600000);
     if (!setup.ok || setup.line != QLatin1String("ready")) {
         out << "bench_shell_process: the setup pass failed (" << setup.line << "), see " << log << "\n";
         return 1;
     }
-    out << "X server " << display << ", the student logged in and the large book " << LARGE_CODE
-        << " downloaded\n";
+    out << "X server " << display << ", the student logged in and the large book " << LARGE_CODE << " downloaded\n";
     out.flush();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -373,7 +374,8 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     Bench bench(out, x, env, log);
 
-    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
+    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, viewerTimes, rss,
+        viewerRss, zoomKept, zoomPeak;
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
             v.push_back(value);
@@ -403,8 +405,9 @@ int main(int argc, char **argv)
             add(viewerRss, viewerMb);
         }
         if (open.zoomPeakMb >= 0)
-            out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack << " %: "
-                << open.rssMb << " MB -> " << open.zoomPeakMb << " MB -> " << open.rssMb + open.zoomKeptMb << " MB\n";
+            out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack
+                << " %: " << open.rssMb << " MB -> " << open.zoomPeakMb << " MB -> " << open.rssMb + open.zoomKeptMb
+                << " MB\n";
         out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back()) << " ms, open "
             << open.openMs << " ms, first page RSS " << open.rssMb << " MB\n";
         out.flush();

@@ -126,8 +126,8 @@ int main(int argc, char **argv)
             keptTimes.push_back(kept.untilLineMs);
         else
             failed("start, catalogue kept", kept);
-        const ChildRun open = runChild(self, QStringList{"--child", "open", LARGE_CODE} + editionArgs,
-                                       {"opened", "timeout"}, log, 70000);
+        const ChildRun open =
+            runChild(self, QStringList{"--child", "open", LARGE_CODE} + editionArgs, {"opened", "timeout"}, log, 70000);
         if (open.ok && open.line.startsWith(QLatin1String("opened "))) {
             const QStringList figures = open.line.split(QLatin1Char(' '));
             openTimes.push_back(figures.value(1).toDouble());

@@ -10,13 +10,13 @@
 #include "readerscreen/scene/readerview.h"
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
-#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/bookthumb.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +63,9 @@ class Watch : public QObject
 {
 public:
     Watch(const QString &mode, const QString &code, MasterController *controller)
-        : m_mode(mode), m_code(code), m_controller(controller)
+        : m_mode(mode)
+        , m_code(code)
+        , m_controller(controller)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { step(nullptr); });
         m_poll.start(20);
@@ -224,8 +226,8 @@ private:
     MasterController *m_controller;
     QTimer m_poll;
     QElapsedTimer m_pressed;
-    double m_switched = 0;   // the press handled: the reader screen in place
-    int m_thumbWidth = -1;   // of the first page's thumbnail, once read
+    double m_switched = 0; // the press handled: the reader screen in place
+    int m_thumbWidth = -1; // of the first page's thumbnail, once read
     bool m_pressAsked = false;
     bool m_loginSent = false;
     bool m_downloadAsked = false;
@@ -266,8 +268,8 @@ int runShellChild(const QStringList &arguments)
     return result;
 }
 
-ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected,
-                  const QString &log, int timeoutMs)
+ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected, const QString &log,
+                  int timeoutMs)
 {
     ChildRun run;
     QProcess process;
@@ -303,4 +305,3 @@ void removeCatalogues(const QString &home)
     while (it.hasNext())
         QFile::remove(it.next());
 }
-

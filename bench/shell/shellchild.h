@@ -26,14 +26,14 @@ int runShellChild(const QStringList &arguments);
 // begins with one of the expected words.
 struct ChildRun {
     bool ok = false;
-    double untilLineMs = 0;   // from the start of the process to the line
+    double untilLineMs = 0; // from the start of the process to the line
     QString line;
 };
 
 // Starts program with arguments and waits for its first line that begins
 // with one of the expected words; its standard error goes to log.
-ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected,
-                  const QString &log, int timeoutMs);
+ChildRun runChild(const QString &program, const QStringList &arguments, const QStringList &expected, const QString &log,
+                  int timeoutMs);
 
 // Removes the catalogue copies of the data folder under home.
 void removeCatalogues(const QString &home);

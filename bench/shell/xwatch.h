@@ -28,13 +28,12 @@ public:
     // Forgets the damage reported so far.
     void drain();
 
-    struct Quiet
-    {
-        double lastMs = -1;    // the last damage after origin, ms from origin; -1 for none
-        double firstMs = -1;   // the first damage after origin
+    struct Quiet {
+        double lastMs = -1;  // the last damage after origin, ms from origin; -1 for none
+        double firstMs = -1; // the first damage after origin
         int events = 0;
-        bool capped = false;   // still drawing when capMs from origin had passed
-        std::vector<double> times;   // of every damage report after origin
+        bool capped = false;       // still drawing when capMs from origin had passed
+        std::vector<double> times; // of every damage report after origin
     };
     // Waits until the screen has seen no damage for quietMs, or capMs from
     // origin have passed, and tells when the damage after origin came.
@@ -49,8 +48,8 @@ public:
     Clock::time_point click();
 
 private:
-    void *m_display = nullptr;   // Display *
-    unsigned long m_damage = 0;  // Damage
+    void *m_display = nullptr;  // Display *
+    unsigned long m_damage = 0; // Damage
     int m_damageEvent = 0;
     std::string m_error;
 };

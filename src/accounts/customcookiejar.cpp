@@ -6,8 +6,7 @@
 
 CustomCookieJar::CustomCookieJar(QObject *parent)
     : QNetworkCookieJar(parent)
-{
-}
+{}
 
 CustomCookieJar::~CustomCookieJar() = default;
 
@@ -18,15 +17,9 @@ QList<QNetworkCookie> CustomCookieJar::cookiesForUrl(const QUrl &url) const
     return allCookies();
 }
 
-QList<QNetworkCookie> CustomCookieJar::getAllCookies() const
-{
-    return allCookies();
-}
+QList<QNetworkCookie> CustomCookieJar::getAllCookies() const { return allCookies(); }
 
-void CustomCookieJar::clear()
-{
-    setAllCookies(QList<QNetworkCookie>());
-}
+void CustomCookieJar::clear() { setAllCookies(QList<QNetworkCookie>()); }
 
 CustomCookieJar *CustomCookieJar::clone() const
 {

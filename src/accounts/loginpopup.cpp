@@ -17,7 +17,8 @@
 QString LoginPopup::forgotPasswordUrl()
 {
     return QStringLiteral("http://") + EditionConfig::accountSiteHost()
-        + QStringLiteral("/index.php/component/option,com_changepassword/Itemid,80/lang,it/view,changepassword&lang=en");
+        + QStringLiteral(
+               "/index.php/component/option,com_changepassword/Itemid,80/lang,it/view,changepassword&lang=en");
 }
 
 QString LoginPopup::signUpUrl()
@@ -54,10 +55,7 @@ LoginPopup::LoginPopup(QWidget *parent)
     m_stack->setCurrentWidget(m_insertPage);
 }
 
-LoginPopup::~LoginPopup()
-{
-    disconnectFromUser();
-}
+LoginPopup::~LoginPopup() { disconnectFromUser(); }
 
 void LoginPopup::createInsertStateWidget()
 {
@@ -84,7 +82,8 @@ void LoginPopup::createInsertStateWidget()
     QLabel *forgot = new QLabel(m_insertPage);
     forgot->setTextFormat(Qt::RichText);
     forgot->setOpenExternalLinks(true);
-    forgot->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(forgotPasswordUrl().toHtmlEscaped(), tr("Forgot your password?")));
+    forgot->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(forgotPasswordUrl().toHtmlEscaped(), tr("Forgot your password?")));
     forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
     layout->addWidget(forgot, 0, Qt::AlignCenter);
 
@@ -155,25 +154,13 @@ void LoginPopup::createErrorStateWidget()
     m_stack->addWidget(m_errorPage);
 }
 
-QString LoginPopup::getUsername() const
-{
-    return m_usernameField->text().trimmed();
-}
+QString LoginPopup::getUsername() const { return m_usernameField->text().trimmed(); }
 
-QString LoginPopup::getPassword() const
-{
-    return m_passwordField->text();
-}
+QString LoginPopup::getPassword() const { return m_passwordField->text(); }
 
-int LoginPopup::currentPage() const
-{
-    return m_stack->currentIndex();
-}
+int LoginPopup::currentPage() const { return m_stack->currentIndex(); }
 
-QString LoginPopup::errorText() const
-{
-    return m_errorLabel->text();
-}
+QString LoginPopup::errorText() const { return m_errorLabel->text(); }
 
 void LoginPopup::disconnectFromUser()
 {
@@ -188,15 +175,9 @@ void LoginPopup::setInsertStateWidget()
     m_stack->setCurrentWidget(m_insertPage);
 }
 
-void LoginPopup::setCheckingStateWidget()
-{
-    m_stack->setCurrentWidget(m_checkingPage);
-}
+void LoginPopup::setCheckingStateWidget() { m_stack->setCurrentWidget(m_checkingPage); }
 
-void LoginPopup::closeApplication()
-{
-    QCoreApplication::quit();
-}
+void LoginPopup::closeApplication() { QCoreApplication::quit(); }
 
 void LoginPopup::confirmLoginSlot()
 {

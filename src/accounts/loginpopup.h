@@ -65,5 +65,5 @@ private:
     QWidget *m_insertPage = nullptr;
     QWidget *m_checkingPage = nullptr;
     QWidget *m_errorPage = nullptr;
-    QPointer<User> m_user;   // the account the popup listens to, once connected
+    QPointer<User> m_user; // the account the popup listens to, once connected
 };

@@ -78,11 +78,16 @@ QList<Notification> Notifications::notifications() const { return m_notification
 QString Notifications::requestUrl(int kind, int notificationId)
 {
     switch (kind) {
-    case REQUEST_COUNT: return CM_BASE_URL + PATH_COUNT;
-    case REQUEST_LIST: return CM_BASE_URL + PATH_LIST;
-    case REQUEST_SET_READ: return CM_BASE_URL + PATH_SET_READ + QString::number(notificationId);
-    case REQUEST_RESET: return CM_BASE_URL + PATH_RESET;
-    default: return QString();
+    case REQUEST_COUNT:
+        return CM_BASE_URL + PATH_COUNT;
+    case REQUEST_LIST:
+        return CM_BASE_URL + PATH_LIST;
+    case REQUEST_SET_READ:
+        return CM_BASE_URL + PATH_SET_READ + QString::number(notificationId);
+    case REQUEST_RESET:
+        return CM_BASE_URL + PATH_RESET;
+    default:
+        return QString();
     }
 }
 

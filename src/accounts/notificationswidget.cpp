@@ -1,7 +1,7 @@
 #include "accounts/notificationswidget.h"
 
-#include "foundation/messagebox.h"
 #include "foundation/indexlistbutton.h"
+#include "foundation/messagebox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,10 +83,7 @@ void NotificationsListItem::setRead()
     m_title->setFont(font);
 }
 
-void NotificationsListItem::buttonClickedSlot(const QString &p_id)
-{
-    emit showNotification(p_id.toInt());
-}
+void NotificationsListItem::buttonClickedSlot(const QString &p_id) { emit showNotification(p_id.toInt()); }
 
 void NotificationsListItem::mouseDoubleClickEvent(QMouseEvent *event)
 {
@@ -271,21 +268,20 @@ void NotificationsWidget::closeNotification()
     m_quizoraButton->hide();
 }
 
-void NotificationsWidget::resetCurrentNotification()
-{
-    m_currentIndex = -1;
-}
+void NotificationsWidget::resetCurrentNotification() { m_currentIndex = -1; }
 
 void NotificationsWidget::downloadNotificationAttachment_slot()
 {
     if (m_currentIndex < 0 || m_currentIndex >= m_notifications.size()) {
-        qWarning() << "NotificationsWidget::downloadNotificationAttachment_slot() Unable to download notification attachment with invalid index:"
+        qWarning() << "NotificationsWidget::downloadNotificationAttachment_slot() Unable to download notification "
+                      "attachment with invalid index:"
                    << m_currentIndex;
         return;
     }
     const QString link = m_notifications.at(m_currentIndex).link;
     if (link.isEmpty()) {
-        qWarning() << "NotificationsWidget::downloadNotificationAttachment_slot() Empty url at index:" << m_currentIndex;
+        qWarning() << "NotificationsWidget::downloadNotificationAttachment_slot() Empty url at index:"
+                   << m_currentIndex;
         showInformationBox(QStringLiteral("Link non valido"), QStringLiteral("Impossibile scaricare il contenuto"));
         return;
     }
@@ -295,8 +291,9 @@ void NotificationsWidget::downloadNotificationAttachment_slot()
 void NotificationsWidget::openQuizora_slot()
 {
     if (m_currentIndex < 0 || m_currentIndex >= m_notifications.size()) {
-        qWarning() << "NotificationsWidget::openQuizora_slot() Unable to open notification attachment with invalid index:"
-                   << m_currentIndex;
+        qWarning()
+            << "NotificationsWidget::openQuizora_slot() Unable to open notification attachment with invalid index:"
+            << m_currentIndex;
         return;
     }
     const QString decoded = QUrl::fromPercentEncoding(m_notifications.at(m_currentIndex).link.toUtf8());

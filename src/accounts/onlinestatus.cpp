@@ -76,13 +76,10 @@ OnlineStatus::~OnlineStatus()
         reply->close();
         delete reply;
     }
-    delete m_networkManager;   // also ends probes still running
+    delete m_networkManager; // also ends probes still running
 }
 
-bool OnlineStatus::isOnline() const
-{
-    return m_online;
-}
+bool OnlineStatus::isOnline() const { return m_online; }
 
 void OnlineStatus::startChecking()
 {

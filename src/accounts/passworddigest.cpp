@@ -24,8 +24,8 @@ QByteArray pbkdf2(const QByteArray &secret, const QByteArray &salt, int iteratio
 {
     QByteArray out(kDigestBytes, '\0');
     const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(),
-                                     iterations, EVP_sha256(), out.size(), reinterpret_cast<unsigned char *>(out.data()));
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), iterations,
+                                     EVP_sha256(), out.size(), reinterpret_cast<unsigned char *>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
@@ -62,10 +62,7 @@ int currentFormIterations(const QList<QByteArray> &parts)
 
 } // namespace
 
-bool isCurrentForm(const QByteArray &stored)
-{
-    return currentFormIterations(stored.split('$')) == kIterations;
-}
+bool isCurrentForm(const QByteArray &stored) { return currentFormIterations(stored.split('$')) == kIterations; }
 
 QByteArray make(const QString &password, int iterations)
 {

@@ -17,9 +17,9 @@ namespace PasswordDigest {
 constexpr int kIterations = 600000;
 
 enum class Match {
-    No,          // wrong password, or a text of neither form
-    Yes,         // the password matches a digest of the current form
-    YesOldForm,  // the password matches a digest of the earlier form
+    No,         // wrong password, or a text of neither form
+    Yes,        // the password matches a digest of the current form
+    YesOldForm, // the password matches a digest of the earlier form
 };
 
 // The file text for `password`, with a fresh salt; empty when no random

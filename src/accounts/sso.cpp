@@ -6,8 +6,8 @@
 #include "accounts/onlinestatus.h"
 #include "accounts/usercatalog.h"
 #include "foundation/editionconfig.h"
-#include "foundation/formbody.h"
 #include "foundation/filemanager.h"
+#include "foundation/formbody.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -99,7 +99,7 @@ SSO::~SSO()
     OnlineStatus::destroy();
     if (!m_cookieJar->parent())
         delete m_cookieJar;
-    delete m_networkManager;   // with the cookie jar it owns
+    delete m_networkManager; // with the cookie jar it owns
     delete m_userCatalog;
 }
 
@@ -133,7 +133,7 @@ void SSO::sendRequest(int kind, const QString &url, const QString &method, const
 {
     const PendingRequest request{kind, url, method, body, contentType};
     if (m_requestKind != REQUEST_NONE) {
-        m_pending.append(request);   // goes out when the outstanding one is released
+        m_pending.append(request); // goes out when the outstanding one is released
         return;
     }
     startRequest(request);
@@ -179,7 +179,7 @@ void SSO::redirectAnswer()
 {
     QNetworkReply *reply = qobject_cast<QNetworkReply *>(sender());
     if (reply && reply != m_currentReply) {
-        reply->deleteLater();   // a reply this service no longer waits for
+        reply->deleteLater(); // a reply this service no longer waits for
         return;
     }
     m_requestTimer->stop();
@@ -187,7 +187,8 @@ void SSO::redirectAnswer()
     if (!m_currentReply) {
         qWarning() << "Request was NULL";
     } else {
-        QByteArray bytes = m_currentReply->bytesAvailable() <= kMaxAnswerBytes ? m_currentReply->readAll() : QByteArray();
+        QByteArray bytes =
+            m_currentReply->bytesAvailable() <= kMaxAnswerBytes ? m_currentReply->readAll() : QByteArray();
         const int nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
@@ -400,17 +401,14 @@ UserCatalog *SSO::getUserCatalog()
     return m_userCatalog;
 }
 
-CustomCookieJar *SSO::getCookieJar() const
-{
-    return m_cookieJar->clone();
-}
+CustomCookieJar *SSO::getCookieJar() const { return m_cookieJar->clone(); }
 
 QString SSO::buildCookieTokenUrl(const QString &url) const
 {
     // Both go in as query values: a "&", "#" or "=" of theirs can neither
     // add a field nor cut the address.
     return m_cookieTokenUrl + QStringLiteral("?token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_token))
-           + QStringLiteral("&&") + QString::fromLatin1(QUrl::toPercentEncoding(url));
+        + QStringLiteral("&&") + QString::fromLatin1(QUrl::toPercentEncoding(url));
 }
 
 void SSO::loadTeacherFlagFromCookie()

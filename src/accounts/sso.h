@@ -62,8 +62,8 @@ public:
     // What a login answer says, read without side effects: a token with the
     // user's data, or the cause the attempt fails with.
     struct LoginAnswer {
-        bool parsed = false;   // JSON that is neither null nor empty
-        QString token;         // empty: the attempt fails with `failure`
+        bool parsed = false; // JSON that is neither null nor empty
+        QString token;       // empty: the attempt fails with `failure`
         QString failure;
         UserData userData;
         QString userId;
@@ -117,7 +117,7 @@ private:
     const int m_tokenLifetimeMinutes = 15;
     bool m_ready = false;
     bool m_loggedIn = false;
-    bool m_loginAttempt = false;   // a login chain (login, then catalogue) is under way
+    bool m_loginAttempt = false; // a login chain (login, then catalogue) is under way
     UserData m_userData;
     QString m_loginUrl;
     QString m_logoutUrl;

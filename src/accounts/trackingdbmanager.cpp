@@ -11,15 +11,9 @@ namespace {
 const char kConnection[] = "trackingManagerDb";
 }
 
-TrackingDbManager::TrackingDbManager()
-{
-    openDatabase();
-}
+TrackingDbManager::TrackingDbManager() { openDatabase(); }
 
-TrackingDbManager::~TrackingDbManager()
-{
-    closeDatabase();
-}
+TrackingDbManager::~TrackingDbManager() { closeDatabase(); }
 
 void TrackingDbManager::addDatabase()
 {

@@ -16,53 +16,67 @@
 #include <QtDebug>
 
 const QString ANALYTICS_PLATFORM = QStringLiteral("mac");
-const QString ANALYTICS_REQUEST_TEMPLATE = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><scXmlVer>1.0</scXmlVer>"
-    "<reportSuiteID>tavor.zefira.prod,tavor.global.prod</reportSuiteID><timestamp>%1</timestamp>"
-    "<visitorID>%2</visitorID><ipAddress>%3</ipAddress><contextData><loginStatus>%4</loginStatus>"
-    "<onlineStatus>%5</onlineStatus><id_utente>%6</id_utente><tipologia_utente>%7</tipologia_utente>"
-    "<ordine_scolastico>%8</ordine_scolastico><privacy_accettata>%9</privacy_accettata>"
-    "<area_disciplinare>%10</area_disciplinare><pacchetti>%11</pacchetti><piattaforma>%12</piattaforma>"
-    "</contextData>%13</request>");
-const QString ANALYTICS_BODY_HOMEPAGE = QStringLiteral("<channel>homepage</channel><pageName>quilara:zefira:homepage</pageName>");
+const QString ANALYTICS_REQUEST_TEMPLATE =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><scXmlVer>1.0</scXmlVer>"
+                   "<reportSuiteID>tavor.zefira.prod,tavor.global.prod</reportSuiteID><timestamp>%1</timestamp>"
+                   "<visitorID>%2</visitorID><ipAddress>%3</ipAddress><contextData><loginStatus>%4</loginStatus>"
+                   "<onlineStatus>%5</onlineStatus><id_utente>%6</id_utente><tipologia_utente>%7</tipologia_utente>"
+                   "<ordine_scolastico>%8</ordine_scolastico><privacy_accettata>%9</privacy_accettata>"
+                   "<area_disciplinare>%10</area_disciplinare><pacchetti>%11</pacchetti><piattaforma>%12</piattaforma>"
+                   "</contextData>%13</request>");
+const QString ANALYTICS_BODY_HOMEPAGE =
+    QStringLiteral("<channel>homepage</channel><pageName>quilara:zefira:homepage</pageName>");
 const QString ANALYTICS_BODY_HOMEPAGE_PIN =
     QStringLiteral("<channel>homepage</channel><pageName>quilara:zefira:homepage:pin</pageName>");
-const QString ANALYTICS_BODY_COVER = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:copertina</pageName><contextData><sottosezione>copertina</sottosezione>"
-    "<zefira>%2</zefira></contextData>");
-const QString ANALYTICS_BODY_DOWNLOAD = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:download</pageName><linkName>quilara:zefira:%2:download</linkName>"
-    "<linkType>o</linkType><linkURL>app nativa</linkURL><contextData><sottosezione>copertina</sottosezione><zefira>%3</zefira>"
-    "<download>1</download></contextData>");
-const QString ANALYTICS_BODY_DELETION = QStringLiteral(
-    "<channel>zefira</channel><pageName> quilara:zefira:%1:eliminazione</pageName><linkName> quilara:zefira:%2:eliminazione</linkName>"
-    "<linkType>o</linkType><linkURL>app nativa</linkURL><contextData><sottosezione>copertina</sottosezione><zefira>%3</zefira>"
-    "<eliminazione>1</eliminazione></contextData>");
-const QString ANALYTICS_BODY_SUMMARY = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sommario</pageName><contextData><sottosezione>sommario</sottosezione>"
-    "<zefira>%2</zefira></contextData>");
-const QString ANALYTICS_BODY_PREVIEW_PAGE = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:preview:pagina:%2</pageName><contextData><sottosezione>sfogliatore</sottosezione>"
-    "<zefira>%3</zefira><tipo_contenuto>pagina</tipo_contenuto><pagina>1</pagina></contextData>");
-const QString ANALYTICS_BODY_VIEWER_PAGE = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:pagina:%2</pageName><contextData><sottosezione>sfogliatore</sottosezione>"
-    "<zefira>%3</zefira><tipo_contenuto>pagina</tipo_contenuto><pagina>1</pagina></contextData>");
-const QString ANALYTICS_BODY_INDEX = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:indice</pageName><contextData><sottosezione>sfogliatore</sottosezione>"
-    "<zefira>%2</zefira><tipo_contenuto>pagina</tipo_contenuto></contextData>");
+const QString ANALYTICS_BODY_COVER = QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:copertina</"
+                                                    "pageName><contextData><sottosezione>copertina</sottosezione>"
+                                                    "<zefira>%2</zefira></contextData>");
+const QString ANALYTICS_BODY_DOWNLOAD =
+    QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:download</"
+                   "pageName><linkName>quilara:zefira:%2:download</linkName>"
+                   "<linkType>o</linkType><linkURL>app "
+                   "nativa</linkURL><contextData><sottosezione>copertina</sottosezione><zefira>%3</zefira>"
+                   "<download>1</download></contextData>");
+const QString ANALYTICS_BODY_DELETION =
+    QStringLiteral("<channel>zefira</channel><pageName> quilara:zefira:%1:eliminazione</pageName><linkName> "
+                   "quilara:zefira:%2:eliminazione</linkName>"
+                   "<linkType>o</linkType><linkURL>app "
+                   "nativa</linkURL><contextData><sottosezione>copertina</sottosezione><zefira>%3</zefira>"
+                   "<eliminazione>1</eliminazione></contextData>");
+const QString ANALYTICS_BODY_SUMMARY = QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:sommario</"
+                                                      "pageName><contextData><sottosezione>sommario</sottosezione>"
+                                                      "<zefira>%2</zefira></contextData>");
+const QString ANALYTICS_BODY_PREVIEW_PAGE =
+    QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:preview:pagina:%2</"
+                   "pageName><contextData><sottosezione>sfogliatore</sottosezione>"
+                   "<zefira>%3</zefira><tipo_contenuto>pagina</tipo_contenuto><pagina>1</pagina></contextData>");
+const QString ANALYTICS_BODY_VIEWER_PAGE =
+    QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:pagina:%2</"
+                   "pageName><contextData><sottosezione>sfogliatore</sottosezione>"
+                   "<zefira>%3</zefira><tipo_contenuto>pagina</tipo_contenuto><pagina>1</pagina></contextData>");
+const QString ANALYTICS_BODY_INDEX =
+    QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:indice</"
+                   "pageName><contextData><sottosezione>sfogliatore</sottosezione>"
+                   "<zefira>%2</zefira><tipo_contenuto>pagina</tipo_contenuto></contextData>");
 const QString ANALYTICS_BODY_MULTIMEDIA = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2:%3</pageName><contextData><sottosezione>sfogliatore</sottosezione>"
+    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2:%3</"
+    "pageName><contextData><sottosezione>sfogliatore</sottosezione>"
     "<zefira>%4</zefira><tipo_contenuto>%5</tipo_contenuto><nome_contenuto>%6</nome_contenuto></contextData>");
 const QString ANALYTICS_BODY_TEXT = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2</pageName><contextData><sottosezione>sfogliatore</sottosezione>"
+    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2</"
+    "pageName><contextData><sottosezione>sfogliatore</sottosezione>"
     "<zefira>%3</zefira><tipo_contenuto>testo</tipo_contenuto><nome_contenuto>%4</nome_contenuto></contextData>");
-const QString ANALYTICS_BODY_TOOL = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2</pageName><linkName>quilara:zefira:%3:sfogliatore:%4</linkName>"
-    "<linkType>o</linkType><linkURL>app nativa</linkURL><contextData><sottosezione>sfogliatore</sottosezione><zefira>%5</zefira>"
-    "<strumento>%6</strumento><%7>1</%8></contextData>");
+const QString ANALYTICS_BODY_TOOL =
+    QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:%2</"
+                   "pageName><linkName>quilara:zefira:%3:sfogliatore:%4</linkName>"
+                   "<linkType>o</linkType><linkURL>app "
+                   "nativa</linkURL><contextData><sottosezione>sfogliatore</sottosezione><zefira>%5</zefira>"
+                   "<strumento>%6</strumento><%7>1</%8></contextData>");
 const QString ANALYTICS_BODY_SEARCH = QStringLiteral(
-    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:ricerca</pageName><linkName>quilara:zefira:%2:sfogliatore:ricerca</linkName>"
-    "<linkType>o</linkType><linkURL>app nativa</linkURL><contextData><sottosezione>sfogliatore</sottosezione><zefira>%3</zefira>"
+    "<channel>zefira</channel><pageName>quilara:zefira:%1:sfogliatore:ricerca</"
+    "pageName><linkName>quilara:zefira:%2:sfogliatore:ricerca</linkName>"
+    "<linkType>o</linkType><linkURL>app "
+    "nativa</linkURL><contextData><sottosezione>sfogliatore</sottosezione><zefira>%3</zefira>"
     "<strumento>ricerca</strumento><chiave_ricerca>%4</chiave_ricerca><ricerca>1</ricerca></contextData>");
 
 QString analyticsUrl()
@@ -150,7 +164,7 @@ TrackingHandler::~TrackingHandler()
 
 QString TrackingHandler::xmlEscape(const QString &text)
 {
-    QString out = text.toHtmlEscaped();   // & < > "
+    QString out = text.toHtmlEscaped(); // & < > "
     out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
     return out;
 }
@@ -173,7 +187,11 @@ QString TrackingHandler::buildReport(const QString &body, quint32 timestampSecon
                              user->isLoggedIn() ? QStringLiteral("1") : QStringLiteral("0"),
                              OnlineStatus::getInstance()->isOnline() ? QStringLiteral("1") : QStringLiteral("0"),
                              userId,
-                             QString(), QString(), QString(), QString(), QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
                              ANALYTICS_PLATFORM,
                              body};
     return fillPlaceholders(ANALYTICS_REQUEST_TEMPLATE, values);
@@ -272,7 +290,8 @@ void TrackingHandler::refuseCurrent()
     if (refusals < s_maxAttempts)
         m_queue.append(head);
     else
-        qWarning() << "TrackingHandler::networkXmlResponse() Report refused" << refusals << "times, kept for the next run:" << head.first;
+        qWarning() << "TrackingHandler::networkXmlResponse() Report refused" << refusals
+                   << "times, kept for the next run:" << head.first;
 }
 
 void TrackingHandler::networkXmlResponse(QNetworkReply *reply)

@@ -27,7 +27,7 @@ extern const QString ANALYTICS_BODY_MULTIMEDIA;
 extern const QString ANALYTICS_BODY_TEXT;
 extern const QString ANALYTICS_BODY_TOOL;
 extern const QString ANALYTICS_BODY_SEARCH;
-QString analyticsUrl();   // "http://" + ANALYTICS_SERVICE_HOST + "/b/ss//6"
+QString analyticsUrl(); // "http://" + ANALYTICS_SERVICE_HOST + "/b/ss//6"
 
 // Builds XML usage reports, keeps them in the persistent queue and posts
 // them one at a time to the analytics collection service, removing each only
@@ -94,6 +94,6 @@ private:
     QString m_currentReport;
     bool m_running = false;
     bool m_stopping = false;
-    QList<QPair<quint32, int>> m_refusals;   // key, refusals in this run
+    QList<QPair<quint32, int>> m_refusals; // key, refusals in this run
     QTimer *m_retryTimer = nullptr;
 };

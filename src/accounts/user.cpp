@@ -31,13 +31,27 @@ QString jsonString(const QString &value)
     out += QLatin1Char('"');
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\b': out += QStringLiteral("\\b"); break;
-        case '\f': out += QStringLiteral("\\f"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\b':
+            out += QStringLiteral("\\b");
+            break;
+        case '\f':
+            out += QStringLiteral("\\f");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -49,22 +63,13 @@ QString jsonString(const QString &value)
     return out;
 }
 
-QString credentialsPath()
-{
-    return FileManager::getAppFolder() + FileManager::getCredentialsFileName();
-}
+QString credentialsPath() { return FileManager::getAppFolder() + FileManager::getCredentialsFileName(); }
 
 // Where the desktop's keyring keeps the stored login: one entry per data
 // folder, under the program's name.
-QString keyringService()
-{
-    return EditionConfig::getAppTitle();
-}
+QString keyringService() { return EditionConfig::getAppTitle(); }
 
-QString keyringKey()
-{
-    return QStringLiteral("credentials:") + FileManager::getAppFolder();
-}
+QString keyringKey() { return QStringLiteral("credentials:") + FileManager::getAppFolder(); }
 
 } // namespace
 
@@ -75,10 +80,7 @@ User *User::getInstance()
     return s_instance;
 }
 
-User *User::existing()
-{
-    return s_instance;
-}
+User *User::existing() { return s_instance; }
 
 void User::destroy()
 {
@@ -94,10 +96,7 @@ User::User()
     connect(sso, &SSO::loggedIn, this, &User::gotLoggedIn);
 }
 
-User::~User()
-{
-    SSO::destroy();
-}
+User::~User() { SSO::destroy(); }
 
 QString User::getUsername() const { return username; }
 QString User::getPassword() const { return password; }
@@ -108,10 +107,7 @@ void User::setTeacher(bool value)
     IssueManager::resetTeacherFlag();
 }
 
-QString User::getUserID() const
-{
-    return SSO::getInstance()->getUserID();
-}
+QString User::getUserID() const { return SSO::getInstance()->getUserID(); }
 
 // ---- Login state -------------------------------------------------------------------
 
@@ -141,7 +137,7 @@ void User::ssoReady()
     const bool online = OnlineStatus::getInstance()->isOnline();
     const bool stored = loadCredentials();
     if (online && stored) {
-        deleteCredentials();   // written again when the login succeeds
+        deleteCredentials(); // written again when the login succeeds
         reloginPending = true;
         login(username, password);
         return;
@@ -300,10 +296,7 @@ bool User::loadCredentials()
     return true;
 }
 
-bool User::keepsLoginInKeyring()
-{
-    return SecretStore::isAvailable();
-}
+bool User::keepsLoginInKeyring() { return SecretStore::isAvailable(); }
 
 bool User::hasStoredLogin()
 {
@@ -404,8 +397,8 @@ void User::saveUserData(const QString &name, const UserData &data)
         return;
     AccountFiles::protectFolder(folder);
     const QString text = QStringLiteral("  {   \"firstName\":  ") + jsonString(data.firstName)
-        + QStringLiteral(",    \"secondName\": ") + jsonString(data.secondName) + QStringLiteral(",    \"gender\":     ")
-        + jsonString(data.gender) + QStringLiteral("}");
+        + QStringLiteral(",    \"secondName\": ") + jsonString(data.secondName)
+        + QStringLiteral(",    \"gender\":     ") + jsonString(data.gender) + QStringLiteral("}");
     AccountFiles::writePrivate(folder + FileManager::getUserFileName(), text.toUtf8());
 }
 

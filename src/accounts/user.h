@@ -69,7 +69,7 @@ private slots:
     void ssoError(const QString &cause);
 
 private:
-    friend class UserTestAccess;  // lets tests name a session user directly
+    friend class UserTestAccess; // lets tests name a session user directly
     User();
     ~User() override;
 
@@ -88,6 +88,6 @@ private:
     UserData userData;
 
     bool reloginPending = false;
-    bool loginInProgress = false;  // a login() waits for its outcome
-    bool offlineSession = false;   // the valid login of this run was made offline
+    bool loginInProgress = false; // a login() waits for its outcome
+    bool offlineSession = false;  // the valid login of this run was made offline
 };

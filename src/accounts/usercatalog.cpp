@@ -15,8 +15,7 @@
 
 UserCatalog::UserCatalog(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 UserCatalog::~UserCatalog() = default;
 
@@ -34,11 +33,12 @@ UserCatalog *UserCatalog::parse(const QString &json)
     if (doc.isNull() || doc.isEmpty() || (doc.isObject() && doc.object().isEmpty())
         || (doc.isArray() && doc.array().isEmpty()))
         return catalog;
-    const QJsonObject top = doc.object();   // an array reads as an empty object
-    const QJsonObject magazine = top.value(QStringLiteral("magazines")).toObject().value(QStringLiteral("1")).toObject();
+    const QJsonObject top = doc.object(); // an array reads as an empty object
+    const QJsonObject magazine =
+        top.value(QStringLiteral("magazines")).toObject().value(QStringLiteral("1")).toObject();
     const QJsonObject releases = magazine.value(QStringLiteral("releases")).toObject();
     QList<QPair<QString, QString>> entries;
-    for (auto it = releases.constBegin(); it != releases.constEnd(); ++it) {   // ascending by key text
+    for (auto it = releases.constBegin(); it != releases.constEnd(); ++it) { // ascending by key text
         const QJsonObject release = it.value().toObject();
         entries.append(qMakePair(release.value(QStringLiteral("idrelease")).toString(),
                                  release.value(QStringLiteral("purchase")).toString()));
@@ -47,10 +47,7 @@ UserCatalog *UserCatalog::parse(const QString &json)
     return catalog;
 }
 
-UserCatalog *UserCatalog::loadFromFile()
-{
-    return fromJson(readFromFile());
-}
+UserCatalog *UserCatalog::loadFromFile() { return fromJson(readFromFile()); }
 
 QStringList UserCatalog::getReleases(const QString &magazineId) const
 {

@@ -52,7 +52,8 @@ QList<QPointF> BackDrawWidget::convertPoints(const QString &text) const
 
 void BackDrawWidget::setUpPen(const QVariantMap &stroke)
 {
-    const QStringList rgb = stroke.value(QStringLiteral("color")).toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QStringList rgb =
+        stroke.value(QStringLiteral("color")).toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (rgb.size() != 3)
         return;
     pen.setColor(QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt(),

@@ -16,8 +16,7 @@ const int kWeights[6] = {8, 12, 16, 2, 3, 4};
 
 } // namespace
 
-DrawWidget::DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition position,
-                       QVariantMap state)
+DrawWidget::DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition position, QVariantMap state)
     : QGraphicsWidget(nullptr, Qt::WindowFlags())
     , pagePosition(position)
 {
@@ -86,8 +85,9 @@ void DrawWidget::changeDrawParam(QString type, QString value)
     if (currentDrawToolState == MARKER) {
         alpha = 130;
     } else if (currentDrawToolState != PEN) {
-        qWarning().noquote() << "DrawWidget::changeDrawParam() Using Pen_alpha because of invalid currentDrawToolState ="
-                             << currentDrawToolState;
+        qWarning().noquote()
+            << "DrawWidget::changeDrawParam() Using Pen_alpha because of invalid currentDrawToolState ="
+            << currentDrawToolState;
     }
 
     const int v = value.toInt();
@@ -116,15 +116,9 @@ void DrawWidget::changeDrawParam(QString type, QString value)
     }
 }
 
-void DrawWidget::toggleMode()
-{
-    deleteMode = deleteMode == 0 ? 1 : 0;
-}
+void DrawWidget::toggleMode() { deleteMode = deleteMode == 0 ? 1 : 0; }
 
-void DrawWidget::resetDeleteMode()
-{
-    deleteMode = 0;
-}
+void DrawWidget::resetDeleteMode() { deleteMode = 0; }
 
 void DrawWidget::deleteAllPaths()
 {
@@ -156,7 +150,8 @@ QPointF DrawWidget::toPageFraction(const QPointF &scenePoint) const
 
 QPointF DrawWidget::fractionToScene(double fx, double fy) const
 {
-    return QPointF(pageScale * (pageXOffset + pageCurrentWidth * fx), pageScale * (pageYOffset + pageCurrentHeight * fy));
+    return QPointF(pageScale * (pageXOffset + pageCurrentWidth * fx),
+                   pageScale * (pageYOffset + pageCurrentHeight * fy));
 }
 
 QString DrawWidget::pointsToText(const QList<QPointF> &points) const
@@ -269,7 +264,8 @@ void DrawWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             else if (currentDrawToolState == MARKER)
                 record.insert(QStringLiteral("path_type"), QStringLiteral("marker"));
             const QColor c = pen.color();
-            record.insert(QStringLiteral("color"), QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()));
+            record.insert(QStringLiteral("color"),
+                          QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()));
             record.insert(QStringLiteral("alpha_channel"), QString::number(c.alpha()));
             record.insert(QStringLiteral("weight"), pen.width());
             record.insert(QStringLiteral("points"), pointsToText(stroke));

@@ -20,8 +20,7 @@ class DrawWidget : public QGraphicsWidget
 {
     Q_OBJECT
 public:
-    DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition pagePosition,
-               QVariantMap drawState);
+    DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition pagePosition, QVariantMap drawState);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 

@@ -16,10 +16,7 @@ namespace {
 const double kHandle = 16;
 const double kMinSide = 48;
 
-double readDouble(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toDouble();
-}
+double readDouble(const QVariantMap &map, const char *key) { return map.value(QLatin1String(key)).toDouble(); }
 
 } // namespace
 
@@ -79,8 +76,8 @@ void OverlayTextItem::setText(const QString &value)
 QString OverlayTextItem::rectText(double x, double y, double w, double h)
 {
     return QStringLiteral("[") + QString::number(x, 'g', 6) + QStringLiteral(", ") + QString::number(y, 'g', 6)
-           + QStringLiteral(", ") + QString::number(w, 'g', 6) + QStringLiteral(", ") + QString::number(h, 'g', 6)
-           + QStringLiteral("]");
+        + QStringLiteral(", ") + QString::number(w, 'g', 6) + QStringLiteral(", ") + QString::number(h, 'g', 6)
+        + QStringLiteral("]");
 }
 
 QVariantMap OverlayTextItem::getData() const

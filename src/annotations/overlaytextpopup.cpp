@@ -74,10 +74,7 @@ void OverlayTextPopup::setText(QString text)
     deleteButton->show();
 }
 
-void OverlayTextPopup::checkTextEditContent()
-{
-    saveButton->setEnabled(!textEdit->toPlainText().trimmed().isEmpty());
-}
+void OverlayTextPopup::checkTextEditContent() { saveButton->setEnabled(!textEdit->toPlainText().trimmed().isEmpty()); }
 
 void OverlayTextPopup::saveOverlayTextSlot()
 {

@@ -18,8 +18,8 @@ class OverlayTextPopup : public QWidget
 public:
     explicit OverlayTextPopup(QWidget *parent = nullptr);
 
-    void setData(QString id, QString pageId, PagePosition pagePosition, QString text, double x, double y,
-                 double width, double height);
+    void setData(QString id, QString pageId, PagePosition pagePosition, QString text, double x, double y, double width,
+                 double height);
     void prepareToShow();
     void clearContents();
     void setDeleteButtonVisible(bool visible);

@@ -52,9 +52,8 @@ QWidget *ReaderDrawSubToolPopupBar::createPage(const QSize &size)
     return page;
 }
 
-WhiteBarButton *ReaderDrawSubToolPopupBar::createButton(QWidget *page, QList<WhiteBarButton *> &list,
-                                                        const QString &id, const QString &icon,
-                                                        const QString &checkedIcon, bool checked,
+WhiteBarButton *ReaderDrawSubToolPopupBar::createButton(QWidget *page, QList<WhiteBarButton *> &list, const QString &id,
+                                                        const QString &icon, const QString &checkedIcon, bool checked,
                                                         void (ReaderDrawSubToolPopupBar::*setter)(QString))
 {
     auto *button = new WhiteBarButton(true, nullptr);
@@ -74,7 +73,8 @@ void ReaderDrawSubToolPopupBar::createLineModeBar()
 {
     lineModePage = createPage(lineModeSize);
     createButton(lineModePage, lineModeButtons, QStringLiteral("0_0"), IconPaths::getFreeLinesStateIcon(false),
-                 IconPaths::getFreeLinesStateIcon(true), true, &ReaderDrawSubToolPopupBar::setCheckedLineModeBarButtons);
+                 IconPaths::getFreeLinesStateIcon(true), true,
+                 &ReaderDrawSubToolPopupBar::setCheckedLineModeBarButtons);
     createButton(lineModePage, lineModeButtons, QStringLiteral("0_1"), IconPaths::getStraightLinesStateIcon(false),
                  IconPaths::getStraightLinesStateIcon(true), false,
                  &ReaderDrawSubToolPopupBar::setCheckedLineModeBarButtons);
@@ -84,9 +84,10 @@ void ReaderDrawSubToolPopupBar::createLineWeightBar()
 {
     lineWeightPage = createPage(lineWeightSize);
     for (int i = 0; i < 3; ++i) {
-        weightButtons[i] = createButton(lineWeightPage, lineWeightButtons, QStringLiteral("1_%1").arg(i),
-                                        IconPaths::getMarkerWeightIcon(i, false), IconPaths::getMarkerWeightIcon(i, true),
-                                        i == 1, &ReaderDrawSubToolPopupBar::setCheckedLineWeightBarButtons);
+        weightButtons[i] =
+            createButton(lineWeightPage, lineWeightButtons, QStringLiteral("1_%1").arg(i),
+                         IconPaths::getMarkerWeightIcon(i, false), IconPaths::getMarkerWeightIcon(i, true), i == 1,
+                         &ReaderDrawSubToolPopupBar::setCheckedLineWeightBarButtons);
     }
 }
 
@@ -94,12 +95,12 @@ void ReaderDrawSubToolPopupBar::createLineColorBar()
 {
     lineColorPage = createPage(lineColorSize);
     for (int v : kMarkerColors)
-        createButton(lineColorPage, lineColorButtons, QStringLiteral("2_%1").arg(v), IconPaths::getMarkerColorIcon(v, false),
-                     IconPaths::getMarkerColorIcon(v, true), v == 2,
+        createButton(lineColorPage, lineColorButtons, QStringLiteral("2_%1").arg(v),
+                     IconPaths::getMarkerColorIcon(v, false), IconPaths::getMarkerColorIcon(v, true), v == 2,
                      &ReaderDrawSubToolPopupBar::setCheckedLineColorBarButtons);
     for (int v : kPenColors)
-        createButton(lineColorPage, lineColorButtons, QStringLiteral("2_%1").arg(v), IconPaths::getMarkerColorIcon(v, false),
-                     IconPaths::getMarkerColorIcon(v, true), v == 5,
+        createButton(lineColorPage, lineColorButtons, QStringLiteral("2_%1").arg(v),
+                     IconPaths::getMarkerColorIcon(v, false), IconPaths::getMarkerColorIcon(v, true), v == 5,
                      &ReaderDrawSubToolPopupBar::setCheckedLineColorBarButtons);
 }
 
@@ -115,9 +116,12 @@ void ReaderDrawSubToolPopupBar::createStackedLayout()
 QList<WhiteBarButton *> ReaderDrawSubToolPopupBar::buttonsOf(DrawTool tool) const
 {
     switch (tool) {
-    case DrawToolLineMode: return lineModeButtons;
-    case DrawToolLineWeight: return lineWeightButtons;
-    case DrawToolLineColor: return lineColorButtons;
+    case DrawToolLineMode:
+        return lineModeButtons;
+    case DrawToolLineWeight:
+        return lineWeightButtons;
+    case DrawToolLineColor:
+        return lineColorButtons;
     }
     return {};
 }
@@ -138,10 +142,17 @@ bool ReaderDrawSubToolPopupBar::updateDrawState(const QString &id)
         return false;
     QString key;
     switch (parts.at(0).toInt()) {
-    case 0: key = kMode; break;
-    case 1: key = kWeight; break;
-    case 2: key = kColor; break;
-    default: return false;
+    case 0:
+        key = kMode;
+        break;
+    case 1:
+        key = kWeight;
+        break;
+    case 2:
+        key = kColor;
+        break;
+    default:
+        return false;
     }
     if (parts.at(1).toInt() == drawState.value(key).toInt())
         return false;
@@ -164,7 +175,10 @@ void ReaderDrawSubToolPopupBar::setCheckedLineWeightBarButtons(QString id)
 {
     setCheckedBarButtons(id, lineWeightButtons);
 }
-void ReaderDrawSubToolPopupBar::setCheckedLineColorBarButtons(QString id) { setCheckedBarButtons(id, lineColorButtons); }
+void ReaderDrawSubToolPopupBar::setCheckedLineColorBarButtons(QString id)
+{
+    setCheckedBarButtons(id, lineColorButtons);
+}
 
 void ReaderDrawSubToolPopupBar::enabledPenDefaultColor() { setCheckedLineColorBarButtons(QStringLiteral("2_5")); }
 void ReaderDrawSubToolPopupBar::enabledMarkerDefaultColor() { setCheckedLineColorBarButtons(QStringLiteral("2_2")); }
@@ -175,8 +189,8 @@ void ReaderDrawSubToolPopupBar::setCurrentDrawTool(DrawTool tool)
 {
     stackedLayout->setCurrentIndex(static_cast<int>(tool));
     const QSize size = tool == DrawToolLineColor ? lineColorSize
-                       : tool == DrawToolLineWeight ? lineWeightSize
-                                                    : lineModeSize;
+        : tool == DrawToolLineWeight             ? lineWeightSize
+                                                 : lineModeSize;
     setMinimumSize(size);
     setMaximumSize(size);
     currentDrawTool = static_cast<int>(tool);

@@ -44,8 +44,8 @@ private slots:
 
 private:
     QWidget *createPage(const QSize &size);
-    WhiteBarButton *createButton(QWidget *page, QList<WhiteBarButton *> &list, const QString &id,
-                                 const QString &icon, const QString &checkedIcon, bool checked,
+    WhiteBarButton *createButton(QWidget *page, QList<WhiteBarButton *> &list, const QString &id, const QString &icon,
+                                 const QString &checkedIcon, bool checked,
                                  void (ReaderDrawSubToolPopupBar::*setter)(QString));
     void createLineModeBar();
     void createLineWeightBar();

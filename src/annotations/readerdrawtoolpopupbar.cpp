@@ -38,8 +38,7 @@ ReaderDrawToolPopupBar::ReaderDrawToolPopupBar(PagePosition position, QWidget *p
     connect(lineModeButton, &BlackBarButton::clicked, this, &ReaderDrawToolPopupBar::lineModeButtonClickedSlot);
     connect(lineWeightButton, &BlackBarButton::clicked, this, &ReaderDrawToolPopupBar::lineWeightButtonClickedSlot);
     connect(lineColorButton, &BlackBarButton::clicked, this, &ReaderDrawToolPopupBar::lineColorButtonClickedSlot);
-    connect(singleDeleteButton, &BlackBarButton::clicked, this,
-            &ReaderDrawToolPopupBar::singleDeleteButtonClickedSlot);
+    connect(singleDeleteButton, &BlackBarButton::clicked, this, &ReaderDrawToolPopupBar::singleDeleteButtonClickedSlot);
     connect(deleteAllButton, &BlackBarButton::clicked, this, &ReaderDrawToolPopupBar::deleteAllButtonClickedSlot);
 }
 
@@ -65,14 +64,22 @@ void ReaderDrawToolPopupBar::setButtonIcon(BlackBarButton *button, const QString
 BlackBarButton *ReaderDrawToolPopupBar::button(int id) const
 {
     switch (id) {
-    case 0: return closeButton;
-    case 1: return lineModeButton;
-    case 2: return lineWeightButton;
-    case 3: return lineColorButton;
-    case 4: return singleDeleteButton;
-    case 5: return deleteAllButton;
-    case 6: return doneButton;
-    default: return nullptr;
+    case 0:
+        return closeButton;
+    case 1:
+        return lineModeButton;
+    case 2:
+        return lineWeightButton;
+    case 3:
+        return lineColorButton;
+    case 4:
+        return singleDeleteButton;
+    case 5:
+        return deleteAllButton;
+    case 6:
+        return doneButton;
+    default:
+        return nullptr;
     }
 }
 

@@ -40,10 +40,7 @@ QVBoxLayout *column()
     return layout;
 }
 
-QString utcSeconds()
-{
-    return QString::number(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-}
+QString utcSeconds() { return QString::number(QDateTime::currentDateTimeUtc().toSecsSinceEpoch()); }
 
 } // namespace
 
@@ -121,10 +118,7 @@ QString VocalNotePopup::defaultEncoderPath()
     return system.isEmpty() ? QStringLiteral("/usr/bin/lame") : system;
 }
 
-QString VocalNotePopup::tr2(const char *text) const
-{
-    return QCoreApplication::translate("QStackedWidget", text);
-}
+QString VocalNotePopup::tr2(const char *text) const { return QCoreApplication::translate("QStackedWidget", text); }
 
 QLabel *VocalNotePopup::iconLabel() const
 {
@@ -289,7 +283,8 @@ QWidget *VocalNotePopup::buildTestPage()
     layout->addStretch();
     layout->addWidget(iconLabel());
     layout->addStretch();
-    layout->addWidget(new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Speak near to the microphone and check variations on volume bar"))));
+    layout->addWidget(new QLabel(
+        tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Speak near to the microphone and check variations on volume bar"))));
     layout->addStretch();
     auto *volume = row();
     volume->addStretch();
@@ -357,7 +352,8 @@ void VocalNotePopup::showStartPage()
 
 void VocalNotePopup::showReviewPage()
 {
-    durationLabel->setText(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Note duration")) + QStringLiteral(" :  ") + formatTime(duration));
+    durationLabel->setText(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Note duration")) + QStringLiteral(" :  ")
+                           + formatTime(duration));
     playingBar->setValue(0);
     setCurrentWidget(reviewPage);
 }
@@ -421,10 +417,7 @@ void VocalNotePopup::stopRecorder()
         recorder->stop();
 }
 
-void VocalNotePopup::stopPlayback()
-{
-    player->stop();
-}
+void VocalNotePopup::stopPlayback() { player->stop(); }
 
 void VocalNotePopup::startRecording()
 {
@@ -465,8 +458,9 @@ void VocalNotePopup::startEncoding()
         finishEncoding(process, false);
     });
     ++runningEncoders;
-    process->start(encoderPath, {QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("s"),
-                                 wavPath, outputPath});
+    process->start(
+        encoderPath,
+        {QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("s"), wavPath, outputPath});
 }
 
 void VocalNotePopup::encodingFinished(int exitCode, QProcess::ExitStatus exitStatus)

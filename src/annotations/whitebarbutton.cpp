@@ -11,15 +11,8 @@ const StyledBarButton::Style whiteStyle = {
 
 WhiteBarButton::WhiteBarButton(bool enabled, QWidget *parent)
     : StyledBarButton(whiteStyle, enabled, parent)
-{
-}
+{}
 
-void WhiteBarButton::pressed()
-{
-    emit clicked(getId());
-}
+void WhiteBarButton::pressed() { emit clicked(getId()); }
 
-void WhiteBarButton::checkedChanged(bool checked)
-{
-    emit toggled(checked);
-}
+void WhiteBarButton::checkedChanged(bool checked) { emit toggled(checked); }

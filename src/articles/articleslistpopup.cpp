@@ -29,7 +29,8 @@ void emptyLayout(QLayout *layout)
 } // namespace
 
 ArticlesListElement::ArticlesListElement(const QString &articleId, QWidget *parent)
-    : QLabel(parent), m_article_id(articleId)
+    : QLabel(parent)
+    , m_article_id(articleId)
 {
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
@@ -48,17 +49,12 @@ void ArticlesListElement::mouseReleaseEvent(QMouseEvent *)
     emit articleClicked(id);
 }
 
-void ArticlesListElement::enterEvent(QEvent *)
-{
-    setStyleSheet(HOVER_STYLE);
-}
+void ArticlesListElement::enterEvent(QEvent *) { setStyleSheet(HOVER_STYLE); }
 
-void ArticlesListElement::leaveEvent(QEvent *)
-{
-    setStyleSheet(NORMAL_STYLE);
-}
+void ArticlesListElement::leaveEvent(QEvent *) { setStyleSheet(NORMAL_STYLE); }
 
-ArticlesListPopup::ArticlesListPopup(const QStringList &articleIds, QWidget *parent) : QWidget(parent)
+ArticlesListPopup::ArticlesListPopup(const QStringList &articleIds, QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     setContentsMargins(0, 5, 0, 5);
@@ -93,16 +89,13 @@ ArticlesListPopup::ArticlesListPopup(const QStringList &articleIds, QWidget *par
     connect(close, &QPushButton::clicked, this, &ArticlesListPopup::closePopupSlot);
 
     if (parent)
-        setGeometry(parent->pos().x() + parent->width() / 2 - 200, parent->pos().y() + parent->height() / 2 - 125,
-                    400, 250);
+        setGeometry(parent->pos().x() + parent->width() / 2 - 200, parent->pos().y() + parent->height() / 2 - 125, 400,
+                    250);
     else
         resize(400, 250);
 }
 
-ArticlesListPopup::~ArticlesListPopup()
-{
-    emptyLayout(layout());
-}
+ArticlesListPopup::~ArticlesListPopup() { emptyLayout(layout()); }
 
 void ArticlesListPopup::closePopupSlot()
 {

@@ -6,7 +6,8 @@
 
 RichtextArticleSliderElement::RichtextArticleSliderElement(const QString &articleId, const QString &title,
                                                            QWidget *parent)
-    : QWidget(parent), m_article_id(articleId)
+    : QWidget(parent)
+    , m_article_id(articleId)
 {
     setMinimumSize(300, 80);
     setMaximumSize(300, 100);
@@ -23,10 +24,7 @@ RichtextArticleSliderElement::RichtextArticleSliderElement(const QString &articl
     m_title->setFixedSize(qMax(0, width() - 20), qMax(0, height() - 20));
 }
 
-void RichtextArticleSliderElement::mouseReleaseEvent(QMouseEvent *)
-{
-    emit clicked(m_article_id);
-}
+void RichtextArticleSliderElement::mouseReleaseEvent(QMouseEvent *) { emit clicked(m_article_id); }
 
 void RichtextArticleSliderElement::paintEvent(QPaintEvent *)
 {

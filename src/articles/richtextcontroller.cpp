@@ -10,12 +10,12 @@
 #include "articles/speech/ttspopup.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
+#include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
-#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/usercontents.h"
 
@@ -46,14 +46,14 @@ QString readText(const QString &path)
 
 } // namespace
 
-RichtextController::RichtextController(QObject *parent) : QObject(parent)
+RichtextController::RichtextController(QObject *parent)
+    : QObject(parent)
 {
     m_main_widget = new RichtextMainWidget();
     connect(m_main_widget, &RichtextMainWidget::needSettings, this, &RichtextController::setSettings);
     connect(m_main_widget, &RichtextMainWidget::articleSelected, this,
             QOverload<QString>::of(&RichtextController::showArticle));
-    connect(m_main_widget, &RichtextMainWidget::previousArticleClicked, this,
-            &RichtextController::showPreviousArticle);
+    connect(m_main_widget, &RichtextMainWidget::previousArticleClicked, this, &RichtextController::showPreviousArticle);
     connect(m_main_widget, &RichtextMainWidget::nextArticleClicked, this, &RichtextController::showNextArticle);
     connect(m_main_widget, &RichtextMainWidget::markersSelected, this, &RichtextController::saveMarkers);
     connect(m_main_widget, &RichtextMainWidget::ttsize, this, &RichtextController::showTTSPopup);
@@ -89,10 +89,7 @@ RichtextController::~RichtextController()
         delete m_tool_bar;
 }
 
-QString RichtextController::issueCode() const
-{
-    return IssueManager::getInstance()->getIssueCode();
-}
+QString RichtextController::issueCode() const { return IssueManager::getInstance()->getIssueCode(); }
 
 uint RichtextController::currentTimestamp()
 {
@@ -134,10 +131,7 @@ QString RichtextController::getArticleBody()
     return readText(FileManager::getArticleFilePath(issueCode(), m_current_article_id));
 }
 
-void RichtextController::showArticle(QString articleId)
-{
-    showArticle(articleId, QString());
-}
+void RichtextController::showArticle(QString articleId) { showArticle(articleId, QString()); }
 
 void RichtextController::showArticle(QString articleId, QString fragment)
 {
@@ -224,16 +218,30 @@ void RichtextController::setSettings()
     m_main_widget->setZoomValue(m_zoom_value);
 
     switch (m_tool_bar->getCaseState()) {
-    case 2: m_main_widget->setFontUpperCase(); break;
-    case 1: m_main_widget->setFontDefaultCase(); break;
-    case 0: m_main_widget->setFontLowerCase(); break;
-    default: break;
+    case 2:
+        m_main_widget->setFontUpperCase();
+        break;
+    case 1:
+        m_main_widget->setFontDefaultCase();
+        break;
+    case 0:
+        m_main_widget->setFontLowerCase();
+        break;
+    default:
+        break;
     }
     switch (m_tool_bar->getFontIndex()) {
-    case 2: m_main_widget->setFontEasyReading(); break;
-    case 1: m_main_widget->setFontSerif(); break;
-    case 0: m_main_widget->setFontSansSerif(); break;
-    default: break;
+    case 2:
+        m_main_widget->setFontEasyReading();
+        break;
+    case 1:
+        m_main_widget->setFontSerif();
+        break;
+    case 0:
+        m_main_widget->setFontSansSerif();
+        break;
+    default:
+        break;
     }
     m_tool_bar->emitCurrentSettings();
     m_main_widget->setMarkers(IssueManager::getInstance()->getMarkers(m_current_article_id));
@@ -319,8 +327,7 @@ void RichtextController::saveMarkers(QString serialized)
         UserContents::replaceArticleMarkers(issueCode(), m_current_article_id, serialized);
     if (!saved.written()) {
         qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + saved.syncId + "\""
-                                    + (saved.outcome == UserContentWriter::ArchiveFailed ? " in ArchiveDb"
-                                                                                        : " in local db");
+                + (saved.outcome == UserContentWriter::ArchiveFailed ? " in ArchiveDb" : " in local db");
         UserContents::reportSaveFailed();
         return;
     }
@@ -455,7 +462,8 @@ void RichtextController::openArticleTextNote(const QVariantMap &note)
     if (!m_text_note_popup)
         return;
     m_text_note_popup->setNoteType(note.value(QStringLiteral("type")).toString());
-    m_text_note_popup->setArticleNote(note.value(QStringLiteral("id")).toInt(), note.value(QStringLiteral("text")).toString());
+    m_text_note_popup->setArticleNote(note.value(QStringLiteral("id")).toInt(),
+                                      note.value(QStringLiteral("text")).toString());
 }
 
 void RichtextController::createTextNotePopup()
@@ -553,10 +561,7 @@ bool RichtextController::removeNote(int id)
     return false;
 }
 
-void RichtextController::deleteArticleNote(int id)
-{
-    removeNote(id);
-}
+void RichtextController::deleteArticleNote(int id) { removeNote(id); }
 
 void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
 {
@@ -573,9 +578,9 @@ void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
 
 void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)
 {
-    const UserContentWriter::Result saved = UserContents::saveArticleVocalNote(
-        issueCode(), p_page_id, p_info.value(QStringLiteral("filename")).toString(),
-        p_info.value(QStringLiteral("duration")).toInt());
+    const UserContentWriter::Result saved =
+        UserContents::saveArticleVocalNote(issueCode(), p_page_id, p_info.value(QStringLiteral("filename")).toString(),
+                                           p_info.value(QStringLiteral("duration")).toInt());
     if (saved.writtenOrWarn(
             QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in local db"),
             QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in archive db"))) {
@@ -670,8 +675,7 @@ void RichtextController::showTTSMacTutorialPopup()
     m_main_widget->hideRightToolPopupBar();
     showPopupOverlay();
     m_tts_tutorial_popup = new TTSMacTutorialPopup(m_main_window);
-    connect(m_tts_tutorial_popup, &TTSMacTutorialPopup::closePopup, this,
-            &RichtextController::hideTTSMacTutorialPopup);
+    connect(m_tts_tutorial_popup, &TTSMacTutorialPopup::closePopup, this, &RichtextController::hideTTSMacTutorialPopup);
     m_tts_tutorial_popup->show();
     m_tts_tutorial_popup->raise();
 }

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 RichtextLateralBar::RichtextLateralBar(int side, bool hideToolButton, QWidget *parent)
-    : QWidget(parent), m_side(side)
+    : QWidget(parent)
+    , m_side(side)
 {
     setMinimumWidth(42);
     setMaximumWidth(42);
@@ -27,8 +28,7 @@ RichtextLateralBar::RichtextLateralBar(int side, bool hideToolButton, QWidget *p
     m_change_article_button->setIcon(side == 0 ? IconPaths::getRichtextArrowLeftIcon()
                                                : IconPaths::getRichtextArrowRightIcon());
     m_change_article_button->setDisabledIcon(QString());
-    connect(m_change_article_button, &BlackBarButton::clicked, this,
-            &RichtextLateralBar::changeArticleButtonClicked);
+    connect(m_change_article_button, &BlackBarButton::clicked, this, &RichtextLateralBar::changeArticleButtonClicked);
 
     m_tool_button = new BlackBarButton(true, this);
     m_tool_button->setFixedSize(40, 60);
@@ -48,10 +48,7 @@ RichtextLateralBar::RichtextLateralBar(int side, bool hideToolButton, QWidget *p
         m_tool_button->hide();
 }
 
-void RichtextLateralBar::setChangeArticleButtonEnabled(bool enabled)
-{
-    m_change_article_button->setEnabled(enabled);
-}
+void RichtextLateralBar::setChangeArticleButtonEnabled(bool enabled) { m_change_article_button->setEnabled(enabled); }
 
 void RichtextLateralBar::setToolButtonChecked(bool checked)
 {

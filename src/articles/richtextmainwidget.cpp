@@ -24,7 +24,8 @@
 #include <QWebSettings>
 #include <QWebView>
 
-RichtextMainWidget::RichtextMainWidget(QWidget *parent) : QWidget(parent)
+RichtextMainWidget::RichtextMainWidget(QWidget *parent)
+    : QWidget(parent)
 {
     qRegisterMetaType<MarkedHTML>("MarkedHTML");
     qRegisterMetaType<MarkerColor>("MarkerColor");
@@ -87,8 +88,7 @@ void RichtextMainWidget::init()
     connect(m_right_bar, &RichtextLateralBar::toolButtonClicked, this, &RichtextMainWidget::showRightToolPopupBar);
     connect(m_tool_popup_bar, &RichtextToolPopupBar::closeButtonClicked, this,
             &RichtextMainWidget::hideRightToolPopupBar);
-    connect(m_tool_popup_bar, &RichtextToolPopupBar::bookmarkButtonToggled, this,
-            &RichtextMainWidget::bookmarkToggled);
+    connect(m_tool_popup_bar, &RichtextToolPopupBar::bookmarkButtonToggled, this, &RichtextMainWidget::bookmarkToggled);
     connect(m_tool_popup_bar, &RichtextToolPopupBar::noteButtonClicked, this, &RichtextMainWidget::insertNote);
     connect(m_tool_popup_bar, &RichtextToolPopupBar::ttsButtonClicked, this, &RichtextMainWidget::processTtsText);
     connect(m_tool_popup_bar, &RichtextToolPopupBar::ttsButton2Clicked, this,
@@ -107,8 +107,7 @@ void RichtextMainWidget::init()
     connect(m_vitrin_search, &VitrinSearchWidget::getResults, engine, &VitrinSearchEngine::fetchSearch);
     connect(m_vitrin_search, &VitrinSearchWidget::closeVitrinSearch, this, &RichtextMainWidget::hideVitrinSearch);
     connect(engine, &VitrinSearchEngine::cookiesReady_sig, m_vitrin_search, &VitrinSearchWidget::cookiesReady);
-    connect(engine, &VitrinSearchEngine::suggestionReady_sig, m_vitrin_search,
-            &VitrinSearchWidget::showSuggestions);
+    connect(engine, &VitrinSearchEngine::suggestionReady_sig, m_vitrin_search, &VitrinSearchWidget::showSuggestions);
     connect(engine, &VitrinSearchEngine::searchReady_sig, this, &RichtextMainWidget::showVitrinSearchResult);
 
     m_backdrop = new TransparentWidget(QStringLiteral("background-color: rgba(65,64,66,87%)"), this);
@@ -140,25 +139,13 @@ void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl, co
         m_web_view->setHtml(m_html, m_base_url);
 }
 
-void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl)
-{
-    setHtml(html, baseUrl, QString());
-}
+void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl) { setHtml(html, baseUrl, QString()); }
 
-void RichtextMainWidget::setFontUpperCase()
-{
-    runScript(QStringLiteral("setTextTransformToUpperCase();"));
-}
+void RichtextMainWidget::setFontUpperCase() { runScript(QStringLiteral("setTextTransformToUpperCase();")); }
 
-void RichtextMainWidget::setFontLowerCase()
-{
-    runScript(QStringLiteral("setTextTransformToLowerCase();"));
-}
+void RichtextMainWidget::setFontLowerCase() { runScript(QStringLiteral("setTextTransformToLowerCase();")); }
 
-void RichtextMainWidget::setFontDefaultCase()
-{
-    runScript(QStringLiteral("setTextTransformToDefault();"));
-}
+void RichtextMainWidget::setFontDefaultCase() { runScript(QStringLiteral("setTextTransformToDefault();")); }
 
 void RichtextMainWidget::setFontSerif()
 {
@@ -288,7 +275,7 @@ void RichtextMainWidget::showMarkerPanel()
 {
     hideRightToolPopupBar();
     m_marker_toolbar->switchState(selectionTouchesMarker() ? RichtextMarkerToolbar::Delete
-                                                          : RichtextMarkerToolbar::Colors);
+                                                           : RichtextMarkerToolbar::Colors);
     m_marker_toolbar->move(width() / 2 - m_marker_toolbar->width() / 2, height() - m_marker_toolbar->height());
     m_marker_toolbar->show();
     m_marker_toolbar->raise();
@@ -362,9 +349,9 @@ void RichtextMainWidget::fillArticleSlider(const ListMapModel &articles)
     if (!m_slider_layout)
         return;
     for (const QVariantMap &article : articles) {
-        auto *element = new RichtextArticleSliderElement(article.value(QStringLiteral("id")).toString(),
-                                                         article.value(QStringLiteral("title")).toString(),
-                                                         m_slider_strip);
+        auto *element =
+            new RichtextArticleSliderElement(article.value(QStringLiteral("id")).toString(),
+                                             article.value(QStringLiteral("title")).toString(), m_slider_strip);
         connect(element, &RichtextArticleSliderElement::clicked, this, &RichtextMainWidget::articleSelected);
         m_slider_layout->addWidget(element);
     }

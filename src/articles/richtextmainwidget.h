@@ -1,8 +1,8 @@
 #pragma once
 
 #include "articles/markedhtml.h"
-#include "foundation/markercolor.h"
 #include "foundation/listmapmodel.h"
+#include "foundation/markercolor.h"
 
 #include <QString>
 #include <QUrl>

@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QStackedLayout>
 
-RichtextMarkerToolbar::RichtextMarkerToolbar(QWidget *parent) : QWidget(parent)
+RichtextMarkerToolbar::RichtextMarkerToolbar(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -41,10 +42,7 @@ RichtextMarkerToolbar::RichtextMarkerToolbar(QWidget *parent) : QWidget(parent)
     m_layout->addWidget(deletePage);
 }
 
-int RichtextMarkerToolbar::currentPage() const
-{
-    return m_layout->currentIndex();
-}
+int RichtextMarkerToolbar::currentPage() const { return m_layout->currentIndex(); }
 
 void RichtextMarkerToolbar::switchState(RichtextMarkerToolbar::State state)
 {

@@ -22,7 +22,8 @@ QToolButton *caseButton(const QString &text, QWidget *parent)
 
 } // namespace
 
-RichtextToolBar::RichtextToolBar(QWidget *parent) : QToolBar(parent)
+RichtextToolBar::RichtextToolBar(QWidget *parent)
+    : QToolBar(parent)
 {
     setMovable(false);
 
@@ -78,10 +79,7 @@ RichtextToolBar::RichtextToolBar(QWidget *parent) : QToolBar(parent)
     connect(m_normalcase_button, &QToolButton::toggled, this, &RichtextToolBar::normalcaseToggleSlot);
 }
 
-int RichtextToolBar::getFontIndex() const
-{
-    return m_font_combo->currentIndex();
-}
+int RichtextToolBar::getFontIndex() const { return m_font_combo->currentIndex(); }
 
 int RichtextToolBar::getCaseState() const
 {
@@ -103,25 +101,13 @@ void RichtextToolBar::emitCurrentSettings()
         emit normalcaseSet();
 }
 
-void RichtextToolBar::setZoomValue(int value)
-{
-    m_zoom_field->setText(QString::number(value) + QLatin1Char('%'));
-}
+void RichtextToolBar::setZoomValue(int value) { m_zoom_field->setText(QString::number(value) + QLatin1Char('%')); }
 
-void RichtextToolBar::setSerif()
-{
-    m_font_combo->setCurrentIndex(1);
-}
+void RichtextToolBar::setSerif() { m_font_combo->setCurrentIndex(1); }
 
-void RichtextToolBar::setSansSerif()
-{
-    m_font_combo->setCurrentIndex(0);
-}
+void RichtextToolBar::setSansSerif() { m_font_combo->setCurrentIndex(0); }
 
-void RichtextToolBar::setEasyReading()
-{
-    m_font_combo->setCurrentIndex(2);
-}
+void RichtextToolBar::setEasyReading() { m_font_combo->setCurrentIndex(2); }
 
 void RichtextToolBar::setUppercase()
 {
@@ -162,17 +148,21 @@ void RichtextToolBar::normalcaseToggleSlot(bool checked)
         emit normalcaseSet();
 }
 
-void RichtextToolBar::fontTypeChangedSlot(int index)
-{
-    emitFontSignal(index);
-}
+void RichtextToolBar::fontTypeChangedSlot(int index) { emitFontSignal(index); }
 
 void RichtextToolBar::emitFontSignal(int index)
 {
     switch (index) {
-    case 2: emit easyReadingSet(); break;
-    case 1: emit serifSet(); break;
-    case 0: emit sansSerifSet(); break;
-    default: break;
+    case 2:
+        emit easyReadingSet();
+        break;
+    case 1:
+        emit serifSet();
+        break;
+    case 0:
+        emit sansSerifSet();
+        break;
+    default:
+        break;
     }
 }

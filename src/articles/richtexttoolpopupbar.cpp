@@ -18,7 +18,8 @@ BlackBarButton *barButton(const QString &icon, int width, const QString &id, QWi
 
 } // namespace
 
-RichtextToolPopupBar::RichtextToolPopupBar(QWidget *parent) : QWidget(parent)
+RichtextToolPopupBar::RichtextToolPopupBar(QWidget *parent)
+    : QWidget(parent)
 {
     setMinimumSize(287, 62);
     setMaximumSize(287, 62);
@@ -48,37 +49,16 @@ RichtextToolPopupBar::RichtextToolPopupBar(QWidget *parent) : QWidget(parent)
     connect(ttsSelection, &BlackBarButton::clicked, this, &RichtextToolPopupBar::ttsButton2ClickedSlot);
 }
 
-void RichtextToolPopupBar::bookmarkButtonToggledSlot(bool checked)
-{
-    emit bookmarkButtonToggled(checked);
-}
+void RichtextToolPopupBar::bookmarkButtonToggledSlot(bool checked) { emit bookmarkButtonToggled(checked); }
 
-void RichtextToolPopupBar::noteButtonClickedSlot()
-{
-    emit noteButtonClicked(QStringLiteral("text"));
-}
+void RichtextToolPopupBar::noteButtonClickedSlot() { emit noteButtonClicked(QStringLiteral("text")); }
 
-void RichtextToolPopupBar::vocalNoteButtonClickedSlot()
-{
-    emit noteButtonClicked(QStringLiteral("vocal"));
-}
+void RichtextToolPopupBar::vocalNoteButtonClickedSlot() { emit noteButtonClicked(QStringLiteral("vocal")); }
 
-void RichtextToolPopupBar::ttsButtonClickedSlot()
-{
-    emit ttsButtonClicked();
-}
+void RichtextToolPopupBar::ttsButtonClickedSlot() { emit ttsButtonClicked(); }
 
-void RichtextToolPopupBar::ttsButton2ClickedSlot()
-{
-    emit ttsButton2Clicked();
-}
+void RichtextToolPopupBar::ttsButton2ClickedSlot() { emit ttsButton2Clicked(); }
 
-void RichtextToolPopupBar::hyperlinkRichtextClickedSlot()
-{
-    emit noteButtonClicked(QStringLiteral("hyperlink"));
-}
+void RichtextToolPopupBar::hyperlinkRichtextClickedSlot() { emit noteButtonClicked(QStringLiteral("hyperlink")); }
 
-void RichtextToolPopupBar::shareRichtextClickedSlot()
-{
-    emit showRichtextInfoPopup(QStringLiteral("share"));
-}
+void RichtextToolPopupBar::shareRichtextClickedSlot() { emit showRichtextInfoPopup(QStringLiteral("share")); }

@@ -8,12 +8,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <mutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <mutex>
 
 #include <cstdio>
 
@@ -25,7 +25,7 @@ const int kDefaultStallTimeoutMs = 30000;
 
 QStringList issueDownloadIds(const QString &issueCode)
 {
-    static const QStringList kinds = {QStringLiteral("iDesc"), QStringLiteral("artPack"),
+    static const QStringList kinds = {QStringLiteral("iDesc"),     QStringLiteral("artPack"),
                                       QStringLiteral("extraPack"), QStringLiteral("pdfPack"),
                                       QStringLiteral("thumbPack"), QStringLiteral("searchData")};
     QStringList ids;
@@ -34,10 +34,7 @@ QStringList issueDownloadIds(const QString &issueCode)
     return ids;
 }
 
-bool isIssuePackage(const QString &id)
-{
-    return id.startsWith(QLatin1String("idm|"));
-}
+bool isIssuePackage(const QString &id) { return id.startsWith(QLatin1String("idm|")); }
 
 // Copies the first `available` bytes of the reply into the file; returns how
 // many of them were not written (0 when all were).
@@ -60,8 +57,7 @@ qint64 copyReply(QNetworkReply *reply, qint64 available, QIODevice &file)
 
 DownloadManager::DownloadManager(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DownloadManager::~DownloadManager()
 {
@@ -95,31 +91,23 @@ void DownloadManager::init()
     }
     if (!m_nam)
         m_nam = new QNetworkAccessManager;
-    connect(this, &DownloadManager::downloadAdded, this, &DownloadManager::nextDownload,
-            Qt::QueuedConnection);
-    connect(this, &DownloadManager::downloadComplete, this, &DownloadManager::nextDownload,
-            Qt::QueuedConnection);
-    connect(this, &DownloadManager::downloadError, this, &DownloadManager::nextDownload,
-            Qt::QueuedConnection);
-    connect(this, &DownloadManager::downloadStopped, this, &DownloadManager::onRequestAborted,
-            Qt::QueuedConnection);
-    connect(this, &DownloadManager::abortRequested, this, &DownloadManager::abortCurrentIf,
-            Qt::QueuedConnection);
+    connect(this, &DownloadManager::downloadAdded, this, &DownloadManager::nextDownload, Qt::QueuedConnection);
+    connect(this, &DownloadManager::downloadComplete, this, &DownloadManager::nextDownload, Qt::QueuedConnection);
+    connect(this, &DownloadManager::downloadError, this, &DownloadManager::nextDownload, Qt::QueuedConnection);
+    connect(this, &DownloadManager::downloadStopped, this, &DownloadManager::onRequestAborted, Qt::QueuedConnection);
+    connect(this, &DownloadManager::abortRequested, this, &DownloadManager::abortCurrentIf, Qt::QueuedConnection);
 }
 
-void DownloadManager::setStallTimeout(int msecs)
-{
-    m_stallTimeout = qMax(0, msecs);
-}
+void DownloadManager::setStallTimeout(int msecs) { m_stallTimeout = qMax(0, msecs); }
 
 int DownloadManager::stallTimeout() const
 {
     if (m_stallTimeout >= 0)
         return m_stallTimeout;
     bool ok = false;
-    const int value = EditionConfig::setting(QStringLiteral("DOWNLOAD_STALL_TIMEOUT_MS"),
-                                             QString::number(kDefaultStallTimeoutMs))
-                          .toInt(&ok);
+    const int value =
+        EditionConfig::setting(QStringLiteral("DOWNLOAD_STALL_TIMEOUT_MS"), QString::number(kDefaultStallTimeoutMs))
+            .toInt(&ok);
     return ok && value >= 0 ? value : kDefaultStallTimeoutMs;
 }
 
@@ -149,8 +137,8 @@ void DownloadManager::addDownload(const QString &id, const QUrl &url, const QStr
 void DownloadManager::addDownload(const QString &id, const QString &url, const QString &destinationFolder,
                                   const QString &newFileName, bool addOnTop, bool overrideExistingFile)
 {
-    addDownload(id, QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode), destinationFolder, newFileName,
-                addOnTop, overrideExistingFile);
+    addDownload(id, QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode), destinationFolder, newFileName, addOnTop,
+                overrideExistingFile);
 }
 
 void DownloadManager::addHead(const QString &id, const QString &url)
@@ -179,15 +167,9 @@ void DownloadManager::clearQueue()
     emit emptyQueue();
 }
 
-void DownloadManager::onRequestAborted()
-{
-    clearQueue();
-}
+void DownloadManager::onRequestAborted() { clearQueue(); }
 
-void DownloadManager::stopCurrentDownload()
-{
-    emit downloadStopped();
-}
+void DownloadManager::stopCurrentDownload() { emit downloadStopped(); }
 
 void DownloadManager::removeIssueDownloads(const QString &issueCode)
 {
@@ -250,8 +232,8 @@ void DownloadManager::nextDownload()
         const QString id = m_currentItem.id;
         const QString name = m_currentItem.newFileName;
         locker.unlock();
-        qWarning() << "DownloadManager::nextDownload() Refusing file name that leaves its folder:" << name
-                   << "for" << id;
+        qWarning() << "DownloadManager::nextDownload() Refusing file name that leaves its folder:" << name << "for"
+                   << id;
         emit downloadError(id, QString::number(RefusedAnswerError));
         return;
     }
@@ -300,8 +282,8 @@ void DownloadManager::finishHead(QNetworkReply *reply)
     if (error == QNetworkReply::NoError && status >= 200 && status < 300 && type.isValid() && !type.isNull())
         size = qMax<qlonglong>(0, contentLength);
     if (error != QNetworkReply::NoError || status < 200 || status >= 300)
-        qWarning() << "DownloadManager::onRequestComplete() HEAD failed for" << id << "status" << status
-                   << "error" << error << UrlLog::loggable(reply->url());
+        qWarning() << "DownloadManager::onRequestComplete() HEAD failed for" << id << "status" << status << "error"
+                   << error << UrlLog::loggable(reply->url());
     emit headComplete(id, size);
 }
 
@@ -311,30 +293,29 @@ void DownloadManager::finishGet(QNetworkReply *reply)
     {
         std::unique_lock<std::mutex> locker(m_lock);
         if (reply != m_currentReply)
-            return;  // a reply of an earlier request; already reported
+            return; // a reply of an earlier request; already reported
         m_busy = false;
         m_currentReply = nullptr;
         item = m_currentItem;
     }
     const QString url = UrlLog::loggable(item.url);
     if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "DownloadManager::onRequestComplete() Download failed for" << item.id << "error"
-                   << reply->error() << url;
+        qWarning() << "DownloadManager::onRequestComplete() Download failed for" << item.id << "error" << reply->error()
+                   << url;
         emit downloadError(item.id, QString::number(reply->error()));
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300) {
         qWarning() << "DownloadManager::onRequestComplete() Refusing answer with HTTP status" << status
-                   << (status >= 300 && status < 400 ? "(redirections are not followed)" : "") << "for"
-                   << item.id << url;
+                   << (status >= 300 && status < 400 ? "(redirections are not followed)" : "") << "for" << item.id
+                   << url;
         emit downloadError(item.id, QString::number(RefusedAnswerError));
         return;
     }
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (isRefusedContentType(type)) {
-        qWarning() << "DownloadManager::onRequestComplete() Refusing answer of type" << type << "for" << item.id
-                   << url;
+        qWarning() << "DownloadManager::onRequestComplete() Refusing answer of type" << type << "for" << item.id << url;
         emit downloadError(item.id, QString::number(RefusedAnswerError));
         return;
     }
@@ -357,16 +338,15 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
             name = QStringLiteral("Unknown");
     }
     if (!PathGuard::isSafeComponent(name)) {
-        qWarning() << "DownloadManager::onRequestComplete() Refusing file name that leaves its folder:" << name
-                   << "for" << item.id;
+        qWarning() << "DownloadManager::onRequestComplete() Refusing file name that leaves its folder:" << name << "for"
+                   << item.id;
         return QString::number(RefusedAnswerError);
     }
 
     const qint64 available = reply->bytesAvailable();
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && (encoding.isEmpty() || encoding == "identity")
-        && announced.toLongLong() != available) {
+    if (announced.isValid() && (encoding.isEmpty() || encoding == "identity") && announced.toLongLong() != available) {
         qWarning() << "DownloadManager::onRequestComplete() Refusing truncated answer for" << item.id << ":"
                    << available << "of" << announced.toLongLong() << "bytes";
         return QString::number(RefusedAnswerError);
@@ -375,8 +355,8 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
     if (!QDir(item.destinationFolder).exists())
         FileManager::ensureFolder(item.destinationFolder);
     if (!QDir(item.destinationFolder).exists()) {
-        qWarning() << "DownloadManager::onRequestComplete() Unable to create folder" << item.destinationFolder
-                   << "for" << item.id;
+        qWarning() << "DownloadManager::onRequestComplete() Unable to create folder" << item.destinationFolder << "for"
+                   << item.id;
         return QString::number(LocalFileError);
     }
     const QString path = item.destinationFolder + QLatin1Char('/') + name;

@@ -13,10 +13,10 @@ class QNetworkReply;
 
 // One waiting or running GET of a DownloadManager.
 struct DownloadItem {
-    QString id;                 // the caller's download id, named in every signal
-    QUrl url;                   // the address fetched
-    QString destinationFolder;  // receives the file; created when missing
-    QString newFileName;        // empty: the name comes from the answer
+    QString id;                // the caller's download id, named in every signal
+    QUrl url;                  // the address fetched
+    QString destinationFolder; // receives the file; created when missing
+    QString newFileName;       // empty: the name comes from the answer
 };
 
 // A serial HTTP downloader meant to live on a thread of its own.
@@ -44,8 +44,8 @@ class DownloadManager : public QObject
 public:
     // Error numbers reported by downloadError besides the network layer's
     // QNetworkReply::NetworkError values.
-    static const int RefusedAnswerError = 299;  // QNetworkReply::UnknownContentError
-    static const int LocalFileError = -1;       // the file could not be written
+    static const int RefusedAnswerError = 299; // QNetworkReply::UnknownContentError
+    static const int LocalFileError = -1;      // the file could not be written
 
     explicit DownloadManager(QObject *parent = nullptr);
     ~DownloadManager() override;
@@ -88,8 +88,7 @@ signals:
     // Emitted right before headComplete with what the answer said:
     // httpStatus 0 when no answer came, contentLength -1 when the header is
     // missing, networkError the QNetworkReply::NetworkError value (0: none).
-    void headAnswered(QString id, int httpStatus, qlonglong contentLength, QString contentType,
-                      int networkError);
+    void headAnswered(QString id, int httpStatus, qlonglong contentLength, QString contentType, int networkError);
     // Internal: asks the downloader's thread to abort the running GET of id.
     void abortRequested(QString id);
 
@@ -117,5 +116,5 @@ private:
     QNetworkAccessManager *m_nam = nullptr;
     DownloadItem m_currentItem;
     QNetworkReply *m_currentReply = nullptr;
-    int m_stallTimeout = -1;  // -1: not read yet
+    int m_stallTimeout = -1; // -1: not read yet
 };

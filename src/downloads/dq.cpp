@@ -8,8 +8,7 @@
 
 DQ::DQ(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DQ::~DQ()
 {
@@ -51,10 +50,7 @@ void DQ::start()
     startNextDownload();
 }
 
-int DQ::pendingCount() const
-{
-    return m_pending;
-}
+int DQ::pendingCount() const { return m_pending; }
 
 QString DQ::saveFileName(const QString &url) const
 {

@@ -1,10 +1,10 @@
 #include "downloads/issuedescriptordownloadmanager.h"
 
 #include "accounts/sso.h"
+#include "accounts/usercatalog.h"
 #include "downloads/downloadmanager.h"
 #include "downloads/issuefolderlock.h"
 #include "downloads/packagecheck.h"
-#include "accounts/usercatalog.h"
 #include "downloads/webserviceapi.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -17,15 +17,11 @@
 IssueDescriptorDownloadManager::IssueDescriptorDownloadManager(DownloadManager *downloadManager, QObject *parent)
     : QObject(parent)
     , m_downloadManager(downloadManager)
-{
-}
+{}
 
 IssueDescriptorDownloadManager::~IssueDescriptorDownloadManager() = default;
 
-QString IssueDescriptorDownloadManager::getIdKind(const QString &id)
-{
-    return id.split(QLatin1Char('|')).value(1);
-}
+QString IssueDescriptorDownloadManager::getIdKind(const QString &id) { return id.split(QLatin1Char('|')).value(1); }
 
 QString IssueDescriptorDownloadManager::getIdIssueCode(const QString &id)
 {
@@ -92,8 +88,8 @@ void IssueDescriptorDownloadManager::queue(const QString &kind, const QString &i
 {
     // The fourth field names this run, so that late answers of an earlier
     // run of a reused manager do not count for this one.
-    const QString id = m_idPrefix + m_idSeparator + kind + m_idSeparator + issueCode + m_idSeparator
-        + QString::number(m_run);
+    const QString id =
+        m_idPrefix + m_idSeparator + kind + m_idSeparator + issueCode + m_idSeparator + QString::number(m_run);
     if (!QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
                                    Q_ARG(QString, url), Q_ARG(QString, folder), Q_ARG(QString, fileName),
                                    Q_ARG(bool, false), Q_ARG(bool, true))) {
@@ -106,8 +102,8 @@ void IssueDescriptorDownloadManager::queue(const QString &kind, const QString &i
 
 void IssueDescriptorDownloadManager::queueDescriptorDownload(const QString &issueCode)
 {
-    queue(m_descriptorKind, issueCode, WebserviceAPI::getInstance()->getIssueDescriptorUrl(issueCode),
-          stagingFolder(), issueCode + QStringLiteral(".zip"));
+    queue(m_descriptorKind, issueCode, WebserviceAPI::getInstance()->getIssueDescriptorUrl(issueCode), stagingFolder(),
+          issueCode + QStringLiteral(".zip"));
 }
 
 void IssueDescriptorDownloadManager::queueCoverDownload(const QString &issueCode)

@@ -32,10 +32,7 @@ bool unzipPackage(const QString &zipName, const QString &sourceFolder, const QSt
     return FileManager::unzipFile(zipName, sourceFolder, destinationFolder, false, true);
 }
 
-bool isRealFolder(const QFileInfo &info)
-{
-    return info.isDir() && !info.isSymLink();
-}
+bool isRealFolder(const QFileInfo &info) { return info.isDir() && !info.isSymLink(); }
 
 // Moves every entry of `from` into `to`: folders present on both sides are
 // merged, files replace their old copy in one step (a rename), and what
@@ -143,10 +140,7 @@ QString IssueDownloadManager::stagingFolder(const QString &issueCode)
     return FileManager::getUserFolder() + QStringLiteral(".unpacking/") + issueCode + QLatin1Char('/');
 }
 
-void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager)
-{
-    m_downloader = downloadManager;
-}
+void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager) { m_downloader = downloadManager; }
 
 QList<IssueDownloadManager::Package> IssueDownloadManager::packages()
 {
@@ -268,12 +262,12 @@ void IssueDownloadManager::downloadFirst()
 
     locker.lock();
     if (m_currentIssueCode != code || m_attempt != attempt || m_phase != Phase::Sizing)
-        return;  // cancelled meanwhile
+        return; // cancelled meanwhile
     m_urls = urls;
     bool queued = true;
     for (const Package &package : packages()) {
-        const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code
-            + QLatin1Char('|') + QString::number(m_attempt);
+        const QString id = m_idPrefix + QLatin1Char('|') + package.kind + QLatin1Char('|') + code + QLatin1Char('|')
+            + QString::number(m_attempt);
         queued = QMetaObject::invokeMethod(m_downloader, "addHead", Qt::AutoConnection, Q_ARG(QString, id),
                                            Q_ARG(QString, m_urls.value(package.kind)))
             && queued;
@@ -322,13 +316,13 @@ void IssueDownloadManager::headAnswered(const QString &id, int httpStatus, qlong
             if (DownloadManager::isRefusedContentType(contentType))
                 problem = QStringLiteral("its size answer is of the wrong type \"%1\"").arg(contentType);
             else if (contentType.isEmpty())
-                size = 0;  // no content type: the package is absent
+                size = 0; // no content type: the package is absent
             else if (contentLength < 0)
                 problem = QStringLiteral("its size answer has no Content-Length");
             else
                 size = contentLength;
         } else if (httpStatus == 404 || httpStatus == 410) {
-            size = 0;  // the issue has no such package
+            size = 0; // the issue has no such package
         } else {
             problem = QStringLiteral("its size could not be asked (HTTP status %1, network error %2)")
                           .arg(httpStatus)
@@ -340,8 +334,8 @@ void IssueDownloadManager::headAnswered(const QString &id, int httpStatus, qlong
             failedCode = failCurrentLocked("headComplete", QStringLiteral("package %1: %2").arg(kind, problem));
         } else {
             if (size == 0)
-                qWarning() << "IssueDownloadManager::headComplete() No package" << kind << "for"
-                           << m_currentIssueCode << "- skipped";
+                qWarning() << "IssueDownloadManager::headComplete() No package" << kind << "for" << m_currentIssueCode
+                           << "- skipped";
             locker.unlock();
             headComplete(id, size);
             return;
@@ -384,10 +378,8 @@ void IssueDownloadManager::startDownload()
             return;
         m_phase = Phase::Downloading;
         disconnect(m_downloader, &DownloadManager::headAnswered, this, &IssueDownloadManager::headAnswered);
-        connect(m_downloader, &DownloadManager::downloadComplete, this,
-                &IssueDownloadManager::singleDownloadComplete);
-        connect(m_downloader, &DownloadManager::downloadProgress, this,
-                &IssueDownloadManager::downloadProgressSlot);
+        connect(m_downloader, &DownloadManager::downloadComplete, this, &IssueDownloadManager::singleDownloadComplete);
+        connect(m_downloader, &DownloadManager::downloadProgress, this, &IssueDownloadManager::downloadProgressSlot);
         connect(m_downloader, &DownloadManager::downloadError, this, &IssueDownloadManager::singleDownloadError);
 
         const QString code = m_currentIssueCode;
@@ -400,8 +392,7 @@ void IssueDownloadManager::startDownload()
             m_pendingKinds.insert(package.kind);
             queued = QMetaObject::invokeMethod(m_downloader, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
                                                Q_ARG(QString, m_urls.value(package.kind)), Q_ARG(QString, folder),
-                                               Q_ARG(QString, package.fileName), Q_ARG(bool, false),
-                                               Q_ARG(bool, true))
+                                               Q_ARG(QString, package.fileName), Q_ARG(bool, false), Q_ARG(bool, true))
                 && queued;
         }
         m_cancelled = false;
@@ -437,8 +428,8 @@ void IssueDownloadManager::singleDownloadError(const QString &id, const QString 
         QString kind;
         if (m_phase != Phase::Downloading || !belongsToCurrent(id, &kind) || !m_pendingKinds.contains(kind))
             return;
-        failedCode = failCurrentLocked("singleDownloadError",
-                                       QStringLiteral("package %1 could not be downloaded (error %2)").arg(kind, error));
+        failedCode = failCurrentLocked(
+            "singleDownloadError", QStringLiteral("package %1 could not be downloaded (error %2)").arg(kind, error));
     }
     emit downloadFailed(failedCode);
     scheduleNext();
@@ -581,7 +572,7 @@ void IssueDownloadManager::fileUnzipped()
             m_unzipCounter = qMax(1, batch->pending);
             if (batch->pending == 0) {
                 m_phase = Phase::Installing;
-                m_wasInstalled = false;  // from here on the old files are being replaced
+                m_wasInstalled = false; // from here on the old files are being replaced
                 installCode = m_currentIssueCode;
                 installAttempt = m_attempt;
             }
@@ -603,7 +594,8 @@ void IssueDownloadManager::fileUnzipped()
 void IssueDownloadManager::install(const QString &issueCode, int attempt)
 {
     const QString staging = stagingFolder(issueCode);
-    const bool moved = moveContents(QDir::cleanPath(staging), QDir::cleanPath(FileManager::getIssueDataFolder(issueCode)));
+    const bool moved =
+        moveContents(QDir::cleanPath(staging), QDir::cleanPath(FileManager::getIssueDataFolder(issueCode)));
 
     QString completedCode;
     QString failedCode;
@@ -617,7 +609,8 @@ void IssueDownloadManager::install(const QString &issueCode, int attempt)
         }
         QString error;
         if (!moved) {
-            failedCode = failCurrentLocked("install", QStringLiteral("the unpacked files could not be moved into place"));
+            failedCode =
+                failCurrentLocked("install", QStringLiteral("the unpacked files could not be moved into place"));
         } else {
             // The packages leave the issue folder now and are deleted once
             // the issue is announced: deleting large files can take a while.
@@ -630,8 +623,8 @@ void IssueDownloadManager::install(const QString &issueCode, int attempt)
                     QFile::remove(zip);
             }
             if (!writeMarker(FileManager::getIssueInstalledMarkerPath(issueCode), &error)) {
-                failedCode = failCurrentLocked("install",
-                                               QStringLiteral("the install marker cannot be written: %1").arg(error));
+                failedCode =
+                    failCurrentLocked("install", QStringLiteral("the install marker cannot be written: %1").arg(error));
             } else {
                 done = m_batch;
                 m_batch = nullptr;

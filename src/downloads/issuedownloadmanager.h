@@ -101,8 +101,8 @@ private:
         QStringList kinds;
         int pending = 0;
         QStringList failedKinds;
-        bool abandoned = false;  // the attempt failed or was cancelled
-        bool ownsClaim = false;  // the issue folder's claim passed to the batch
+        bool abandoned = false; // the attempt failed or was cancelled
+        bool ownsClaim = false; // the issue folder's claim passed to the batch
     };
 
     struct Package {
@@ -146,11 +146,10 @@ private:
 
     Phase m_phase = Phase::Idle;
     int m_attempt = 0;
-    bool m_wasInstalled = false;   // the current issue was installed before this download
-    bool m_holdsClaim = false;     // the current issue's folder claim is held for it
-    QSet<QString> m_pendingKinds;  // packages queued and not yet in
-    QMap<QString, QString> m_urls; // package addresses of the current issue
-    UnpackBatch *m_batch = nullptr;  // the current attempt's unzips, once one started
-    QList<UnpackBatch *> m_batches;  // every batch not yet released, the current one included
+    bool m_wasInstalled = false;    // the current issue was installed before this download
+    bool m_holdsClaim = false;      // the current issue's folder claim is held for it
+    QSet<QString> m_pendingKinds;   // packages queued and not yet in
+    QMap<QString, QString> m_urls;  // package addresses of the current issue
+    UnpackBatch *m_batch = nullptr; // the current attempt's unzips, once one started
+    QList<UnpackBatch *> m_batches; // every batch not yet released, the current one included
 };
-

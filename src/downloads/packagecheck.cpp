@@ -14,7 +14,7 @@ bool isSafeEntryName(const QString &name)
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         return false;
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
-        return false;  // a drive letter
+        return false; // a drive letter
     QString normalised = name;
     normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = normalised.split(QLatin1Char('/'));

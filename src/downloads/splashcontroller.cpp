@@ -24,8 +24,7 @@ std::function<void(int)> &exitHandler()
 
 SplashController::SplashController(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 SplashController::~SplashController()
 {
@@ -38,35 +37,20 @@ SplashController::~SplashController()
     }
 }
 
-void SplashController::setExitHandlerForTests(std::function<void(int)> handler)
-{
-    exitHandler() = std::move(handler);
-}
+void SplashController::setExitHandlerForTests(std::function<void(int)> handler) { exitHandler() = std::move(handler); }
 
-void SplashController::setDownloadManager(DownloadManager *downloadManager)
-{
-    m_downloadManager = downloadManager;
-}
+void SplashController::setDownloadManager(DownloadManager *downloadManager) { m_downloadManager = downloadManager; }
 
-QString SplashController::runId() const
-{
-    return m_idPrefix + m_idSeparator + m_idKind;
-}
+QString SplashController::runId() const { return m_idPrefix + m_idSeparator + m_idKind; }
 
 bool SplashController::isSplashId(const QString &id)
 {
     return id.split(QLatin1Char('|')).value(0) == QLatin1String("splash");
 }
 
-QString SplashController::getIdKind(const QString &id)
-{
-    return id.split(QLatin1Char('|')).value(1);
-}
+QString SplashController::getIdKind(const QString &id) { return id.split(QLatin1Char('|')).value(1); }
 
-QString SplashController::getIdThird(const QString &id)
-{
-    return id.split(QLatin1Char('|')).value(2);
-}
+QString SplashController::getIdThird(const QString &id) { return id.split(QLatin1Char('|')).value(2); }
 
 bool SplashController::isUsableCatalog(const QString &path)
 {
@@ -259,7 +243,4 @@ void SplashController::usingCurrentCatalog()
     emit complete();
 }
 
-void SplashController::reDownloadCatalogSlot()
-{
-    emit reDownloadCatalog(m_forceDownload, m_switchCatalog);
-}
+void SplashController::reDownloadCatalogSlot() { emit reDownloadCatalog(m_forceDownload, m_switchCatalog); }

@@ -110,15 +110,9 @@ void SplashMainWidget::showErrorWithContinue(const QString &message)
     m_layout->setContentsMargins(0, 30, 0, 5);
 }
 
-void SplashMainWidget::setBusy()
-{
-    m_progressBar->setMaximum(0);
-}
+void SplashMainWidget::setBusy() { m_progressBar->setMaximum(0); }
 
-void SplashMainWidget::hideProgress()
-{
-    m_progressBar->hide();
-}
+void SplashMainWidget::hideProgress() { m_progressBar->hide(); }
 
 void SplashMainWidget::setMessage(const QString &message)
 {
@@ -126,7 +120,4 @@ void SplashMainWidget::setMessage(const QString &message)
     m_messageLabel->show();
 }
 
-void SplashMainWidget::hideMessage()
-{
-    m_messageLabel->hide();
-}
+void SplashMainWidget::hideMessage() { m_messageLabel->hide(); }

@@ -131,10 +131,7 @@ TestCatalogRequestPopup::~TestCatalogRequestPopup()
     }
 }
 
-int TestCatalogRequestPopup::currentPage() const
-{
-    return m_stack->currentIndex();
-}
+int TestCatalogRequestPopup::currentPage() const { return m_stack->currentIndex(); }
 
 void TestCatalogRequestPopup::clearFields()
 {
@@ -148,10 +145,7 @@ void TestCatalogRequestPopup::setErrorState()
     m_stack->setCurrentWidget(m_errorPage);
 }
 
-void TestCatalogRequestPopup::hidePopupSlot()
-{
-    emit hidePopup(true);
-}
+void TestCatalogRequestPopup::hidePopupSlot() { emit hidePopup(true); }
 
 void TestCatalogRequestPopup::setLogoutState()
 {
@@ -199,8 +193,8 @@ void TestCatalogRequestPopup::confirmPasswordSlot()
     m_nam = new QNetworkAccessManager;
     NetworkTrust::install();
     connect(m_nam, &QNetworkAccessManager::finished, this, &TestCatalogRequestPopup::replyFinished);
-    const QString url = WebserviceAPI::testCatalogUrl(config->getTestWebserviceAppId(),
-                                                      config->getTestWebservicePassword());
+    const QString url =
+        WebserviceAPI::testCatalogUrl(config->getTestWebserviceAppId(), config->getTestWebservicePassword());
     m_nam->get(QNetworkRequest(QUrl(url, QUrl::TolerantMode)));
 }
 

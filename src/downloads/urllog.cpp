@@ -30,9 +30,6 @@ QString loggable(const QUrl &url)
     return copy.toString(QUrl::RemoveUserInfo);
 }
 
-QString loggable(const QString &url)
-{
-    return loggable(QUrl(url, QUrl::TolerantMode));
-}
+QString loggable(const QString &url) { return loggable(QUrl(url, QUrl::TolerantMode)); }
 
 } // namespace UrlLog

@@ -116,10 +116,7 @@ QString WebserviceAPI::getExtrasUrl(const QString &issueCode) const
         + (teacher ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString WebserviceAPI::getExtrasPackUrl(const QString &issueCode) const
-{
-    return getExtrasUrl(issueCode);
-}
+QString WebserviceAPI::getExtrasPackUrl(const QString &issueCode) const { return getExtrasUrl(issueCode); }
 
 QString WebserviceAPI::getArticlesUrl(const QString &issueCode) const
 {

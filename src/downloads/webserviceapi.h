@@ -26,7 +26,7 @@ public:
     QString getPagePdfUrl(const QString &issueCode, int page) const;
     QString getCoverUrl(const QString &issueCode, int size) const;
     QString getExtrasUrl(const QString &issueCode) const;
-    QString getExtrasPackUrl(const QString &issueCode) const;  // same text as getExtrasUrl
+    QString getExtrasPackUrl(const QString &issueCode) const; // same text as getExtrasUrl
     QString getArticlesUrl(const QString &issueCode) const;
     QString getRasterUrl(const QString &issueCode, int size) const;
     QString getSearchDataUrl(const QString &issueCode) const;

@@ -21,8 +21,7 @@ QString fileNamePart(const QString &path)
 
 EPub::EPub(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void EPub::load(const QString &id)
 {

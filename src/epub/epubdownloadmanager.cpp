@@ -4,8 +4,8 @@
 #include "accounts/sso.h"
 #include "epub/epub.h"
 #include "foundation/editionconfig.h"
-#include "foundation/htmlsanitizer.h"
 #include "foundation/filemanager.h"
+#include "foundation/htmlsanitizer.h"
 #include "foundation/pathguard.h"
 
 #include <QDebug>
@@ -19,8 +19,7 @@
 EPubDownloadManager::EPubDownloadManager(QObject *parent)
     : QObject(parent)
     , m_network_manager(new QNetworkAccessManager)
-{
-}
+{}
 
 EPubDownloadManager::~EPubDownloadManager()
 {
@@ -82,10 +81,7 @@ void EPubDownloadManager::cancelDownload(const QString &id)
         downloadNextEPub();
 }
 
-bool EPubDownloadManager::isEPubDownloaded(const QString &id) const
-{
-    return FileManager::isEpubInstalled(id);
-}
+bool EPubDownloadManager::isEPubDownloaded(const QString &id) const { return FileManager::isEpubInstalled(id); }
 
 bool EPubDownloadManager::isEPubQueued(const QString &id) const
 {

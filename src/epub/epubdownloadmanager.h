@@ -10,8 +10,7 @@ class QNetworkReply;
 class QUrl;
 
 // One book waiting to be downloaded.
-struct EPubDownloadItem
-{
+struct EPubDownloadItem {
     QString id;
     QString epub_url;
     QString folder;

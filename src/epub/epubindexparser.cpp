@@ -99,8 +99,7 @@ void EPubIndexParser::parseEPub3Node(const tinyxml2::XMLElement *element, int de
             m_entries.append(entry);
         }
     }
-    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement())
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         parseEPub3Node(child, depth + 1);
 }
 
@@ -144,8 +143,7 @@ void EPubIndexParser::parseEPub2Node(const tinyxml2::XMLElement *element, int de
         m_entries.append(m_current_entry);
         m_current_entry.clear();
     }
-    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement())
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         parseEPub2Node(child, depth + 1);
 }
 

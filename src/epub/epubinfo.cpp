@@ -31,8 +31,7 @@ QLabel *valueLabel()
 QLabel *headerLabel(const QString &text)
 {
     auto *l = new QLabel(text);
-    l->setStyleSheet(
-        QStringLiteral("text-transform: uppercase; color: #999999; font-size: 9px; font-weight: bold"));
+    l->setStyleSheet(QStringLiteral("text-transform: uppercase; color: #999999; font-size: 9px; font-weight: bold"));
     return l;
 }
 
@@ -176,10 +175,7 @@ void EPubInfo::buildActionPages()
     m_action_pages->setCurrentIndex(0);
 }
 
-int EPubInfo::currentActionPage() const
-{
-    return m_action_pages->currentIndex();
-}
+int EPubInfo::currentActionPage() const { return m_action_pages->currentIndex(); }
 
 void EPubInfo::setInfo(const QVariantMap &info)
 {
@@ -256,10 +252,7 @@ void EPubInfo::setProgressBar(const QString &id, int value, int maxValue)
     m_progress_bar->setValue(value);
 }
 
-void EPubInfo::moveWidget(QSize p_size)
-{
-    move(p_size.width() / 2 - width() / 2, p_size.height() / 2 - height() / 2);
-}
+void EPubInfo::moveWidget(QSize p_size) { move(p_size.width() / 2 - width() / 2, p_size.height() / 2 - height() / 2); }
 
 void EPubInfo::paintEvent(QPaintEvent *)
 {
@@ -271,15 +264,9 @@ void EPubInfo::paintEvent(QPaintEvent *)
 
 void EPubInfo::hideEvent(QHideEvent *) {}
 
-void EPubInfo::readButtonClicked()
-{
-    emit readEPub(m_id);
-}
+void EPubInfo::readButtonClicked() { emit readEPub(m_id); }
 
-void EPubInfo::downloadButtonClicked()
-{
-    emit downloadEPub(m_info);
-}
+void EPubInfo::downloadButtonClicked() { emit downloadEPub(m_info); }
 
 void EPubInfo::cancelDownloadButtonClicked()
 {

@@ -22,8 +22,8 @@ EPubLateralBar::EPubLateralBar(int side, bool hideToolButton, QWidget *parent)
     m_change_button->setFixedWidth(40);
     m_change_button->setMinimumHeight(200);
     m_change_button->setFlat(true);
-    m_change_button->setIcon(QIcon(side == 0 ? IconPaths::getRichtextArrowLeftIcon()
-                                             : IconPaths::getRichtextArrowRightIcon()));
+    m_change_button->setIcon(
+        QIcon(side == 0 ? IconPaths::getRichtextArrowLeftIcon() : IconPaths::getRichtextArrowRightIcon()));
     connect(m_change_button, &QPushButton::clicked, this, &EPubLateralBar::changeArticleButtonClicked);
 
     m_tool_button = new QToolButton;
@@ -41,8 +41,7 @@ EPubLateralBar::EPubLateralBar(int side, bool hideToolButton, QWidget *parent)
 
 EPubWebStyle::EPubWebStyle()
     : QProxyStyle()
-{
-}
+{}
 
 void EPubWebStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const

@@ -107,10 +107,7 @@ EPubToolBar::EPubToolBar(QWidget *parent)
 
 EPubToolBar::~EPubToolBar() = default;
 
-void EPubToolBar::uncheckIndexButton()
-{
-    m_index_button->setChecked(false);
-}
+void EPubToolBar::uncheckIndexButton() { m_index_button->setChecked(false); }
 
 void EPubToolBar::setZoom(int value)
 {
@@ -118,10 +115,7 @@ void EPubToolBar::setZoom(int value)
     emit zoomChanged_sig(value);
 }
 
-void EPubToolBar::setFontType(int index)
-{
-    m_font_list->setCurrentIndex(index);
-}
+void EPubToolBar::setFontType(int index) { m_font_list->setCurrentIndex(index); }
 
 void EPubToolBar::setFontCase(EPubFontCase fontCase)
 {
@@ -170,10 +164,7 @@ void EPubToolBar::zoomDown_slot()
         setZoom(value - 20);
 }
 
-void EPubToolBar::zoomUp_slot()
-{
-    setZoom(zoomValue() + 20);
-}
+void EPubToolBar::zoomUp_slot() { setZoom(zoomValue() + 20); }
 
 void EPubToolBar::lowercaseToggle_slot(bool p_toggle)
 {

@@ -22,10 +22,7 @@
 
 namespace {
 
-QString twinName(QString page)
-{
-    return page.replace(QStringLiteral(".xhtml"), QStringLiteral(".html"));
-}
+QString twinName(QString page) { return page.replace(QStringLiteral(".xhtml"), QStringLiteral(".html")); }
 
 } // namespace
 
@@ -136,8 +133,8 @@ void EPubView::show(EPub *book)
     m_file_access->setAllowedFolders(QStringList());
     if (!m_book)
         return;
-    m_file_access->setAllowedFolders({FileManager::getEpubFolder(m_book->getId()),
-                                      FileManager::getUserFolder() + QStringLiteral("epubengine")});
+    m_file_access->setAllowedFolders(
+        {FileManager::getEpubFolder(m_book->getId()), FileManager::getUserFolder() + QStringLiteral("epubengine")});
     m_index->setIndex(m_book->getIndex());
     loadPage(m_book->getFilesDir() + twinName(m_book->getFirstPage()));
 }
@@ -234,10 +231,7 @@ void EPubView::nextPage_slot()
     invokeJavascript(QStringLiteral("idForElementAtCurrentOffset"));
 }
 
-void EPubView::urlClicked_slot(const QUrl &p_url)
-{
-    urlClicked_slot(p_url, false);
-}
+void EPubView::urlClicked_slot(const QUrl &p_url) { urlClicked_slot(p_url, false); }
 
 void EPubView::urlClicked_slot(const QUrl &p_url, bool p_from_index)
 {
@@ -246,8 +240,8 @@ void EPubView::urlClicked_slot(const QUrl &p_url, bool p_from_index)
         LinkGuard::open(p_url, LinkGuard::Mail::Allowed);
         return;
     }
-    QString path = p_from_index ? p_url.toString(QUrl::RemoveScheme | QUrl::RemoveFragment)
-                                : p_url.toString(QUrl::RemoveScheme);
+    QString path =
+        p_from_index ? p_url.toString(QUrl::RemoveScheme | QUrl::RemoveFragment) : p_url.toString(QUrl::RemoveScheme);
     const int hash = path.indexOf(QLatin1Char('#'));
     if (hash >= 0)
         path.truncate(hash);
@@ -364,10 +358,7 @@ void EPubView::setDaymode_slot()
     setBackground(QStringLiteral("white"));
 }
 
-void EPubView::setFontSize(int p_value)
-{
-    invokeJavascript(QStringLiteral("setTextSize"), QString::number(p_value));
-}
+void EPubView::setFontSize(int p_value) { invokeJavascript(QStringLiteral("setTextSize"), QString::number(p_value)); }
 
 void EPubView::setFontType(EPubFontType p_font_type)
 {

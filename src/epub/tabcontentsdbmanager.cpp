@@ -40,10 +40,7 @@ void TabContentsDbManager::destroy()
     s_instance = nullptr;
 }
 
-TabContentsDbManager::TabContentsDbManager()
-{
-    openDatabase();
-}
+TabContentsDbManager::TabContentsDbManager() { openDatabase(); }
 
 TabContentsDbManager::~TabContentsDbManager()
 {
@@ -106,10 +103,7 @@ bool TabContentsDbManager::createDbTable()
     return epubs;
 }
 
-void TabContentsDbManager::closeDatabase()
-{
-    m_db.close();
-}
+void TabContentsDbManager::closeDatabase() { m_db.close(); }
 
 void TabContentsDbManager::ensureOpen()
 {
@@ -181,8 +175,8 @@ bool TabContentsDbManager::insertEPub(const QVariantMap &epub)
             query.prepare(QStringLiteral("UPDATE epubs SET productID = ?, version = ?, label = ?, author = ?, url = ?, "
                                          "lastmodified = ?, cover = ?, epub_path = ? WHERE productID = ?"));
         else
-            query.prepare(QStringLiteral("INSERT INTO epubs (%1) VALUES (?,?,?,?,?,?,?,?)")
-                              .arg(QLatin1String(kEpubColumns)));
+            query.prepare(
+                QStringLiteral("INSERT INTO epubs (%1) VALUES (?,?,?,?,?,?,?,?)").arg(QLatin1String(kEpubColumns)));
         for (const char *key : kEpubKeys)
             query.addBindValue(epub.value(QLatin1String(key)));
         if (exists)

@@ -117,10 +117,7 @@ void TabContentsList::addGravo(const QVariantMap &issue)
     m_row_layout->addWidget(tile, 0);
 }
 
-void TabContentsList::addStretch()
-{
-    m_row_layout->addStretch(0);
-}
+void TabContentsList::addStretch() { m_row_layout->addStretch(0); }
 
 void TabContentsList::clear()
 {

@@ -54,8 +54,7 @@ TabContentsListItem::TabContentsListItem(const QString &tabName, const QString &
     setLayout(m_item_layout);
 
     m_network_manager = new QNetworkAccessManager(this);
-    connect(m_network_manager, &QNetworkAccessManager::finished, this,
-            &TabContentsListItem::thumbnailDownloadComplete);
+    connect(m_network_manager, &QNetworkAccessManager::finished, this, &TabContentsListItem::thumbnailDownloadComplete);
 
     loadThumbnail();
 }
@@ -137,15 +136,9 @@ void TabContentsListItem::mousePressEvent(QMouseEvent *)
     setBorderStyle(QStringLiteral("#3b94d9"), QStringLiteral("3"));
 }
 
-void TabContentsListItem::enterEvent(QEvent *)
-{
-    setBorderStyle(QStringLiteral("#838383"), QStringLiteral("3"));
-}
+void TabContentsListItem::enterEvent(QEvent *) { setBorderStyle(QStringLiteral("#838383"), QStringLiteral("3")); }
 
-void TabContentsListItem::leaveEvent(QEvent *)
-{
-    setBorderStyle(QStringLiteral("#c7c7c7"), QStringLiteral("2"));
-}
+void TabContentsListItem::leaveEvent(QEvent *) { setBorderStyle(QStringLiteral("#c7c7c7"), QStringLiteral("2")); }
 
 void TabContentsListItem::mouseReleaseEvent(QMouseEvent *)
 {

@@ -19,15 +19,12 @@ TabsContentsDownloadManager::~TabsContentsDownloadManager()
     m_network_manager = nullptr;
 }
 
-QString TabsContentsDownloadManager::userItemsEndpoint()
-{
-    return Constants::classPlatformUserItemsUrl();
-}
+QString TabsContentsDownloadManager::userItemsEndpoint() { return Constants::classPlatformUserItemsUrl(); }
 
 const QStringList &TabsContentsDownloadManager::productTypeCodes()
 {
-    static const QStringList codes = {QStringLiteral("GRAVO"),   QStringLiteral("SUPPLO"), QStringLiteral("NUVIA"),
-                                      QStringLiteral("TORVI"),   QStringLiteral("BRISA"),  QStringLiteral("VITRINO"),
+    static const QStringList codes = {QStringLiteral("GRAVO"),  QStringLiteral("SUPPLO"), QStringLiteral("NUVIA"),
+                                      QStringLiteral("TORVI"),  QStringLiteral("BRISA"),  QStringLiteral("VITRINO"),
                                       QStringLiteral("ZEFIRA"), QStringLiteral("EPUB")};
     return codes;
 }

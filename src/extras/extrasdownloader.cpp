@@ -158,8 +158,8 @@ void ExtrasDownloader::unzipItem(const QString &zipName, const QString &folder)
 {
     delete m_watcher;
     m_watcher = nullptr;
-    m_unzipResult = QtConcurrent::run(
-        [zipName, folder] { return FileManager::unzipFile(zipName, folder, folder, true, true); });
+    m_unzipResult =
+        QtConcurrent::run([zipName, folder] { return FileManager::unzipFile(zipName, folder, folder, true, true); });
     m_watcher = new QFutureWatcher<bool>();
     connect(m_watcher, &QFutureWatcher<bool>::finished, this, &ExtrasDownloader::processNext);
     m_watcher->setFuture(m_unzipResult);
@@ -172,7 +172,7 @@ void ExtrasDownloader::processNext()
     // as stopped, like a package that could not be fetched; the others go on.
     if (m_watcher && m_unzipResult.isFinished() && !m_unzipResult.result()) {
         qWarning() << "ExtrasDownloader::processNext() Could not extract the extras of issue" << m_issueCode;
-        m_watcher->deleteLater();  // this call may come from its own signal
+        m_watcher->deleteLater(); // this call may come from its own signal
         m_watcher = nullptr;
         m_unzipResult = QFuture<bool>();
         emit itemDownloadStopped(m_section);

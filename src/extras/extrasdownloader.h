@@ -8,7 +8,8 @@
 struct ExtrasSection;
 class QNetworkAccessManager;
 class QNetworkReply;
-template <typename T> class QFutureWatcher;
+template <typename T>
+class QFutureWatcher;
 
 // One package to fetch: the four-digit page number and its URL.
 struct ExtrasDownloadItem {

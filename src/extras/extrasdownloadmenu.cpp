@@ -54,7 +54,7 @@ void ExtrasDownloadMenu::loadSections(const QString &issueCode, const QList<Extr
                 auto *item = new QTreeWidgetItem(lastTop);
                 setItemWidget(item, 0, label);
             } else {
-                delete label;   // no row, the index stays taken
+                delete label; // no row, the index stays taken
             }
         } else {
             lastTop = new QTreeWidgetItem(this);
@@ -241,10 +241,7 @@ void ExtrasDownloadMenu::itemDownloaded(ExtrasSection *section)
     setItemsExpandable(true);
 }
 
-void ExtrasDownloadMenu::itemDownloadStopped(ExtrasSection *section)
-{
-    itemDownloaded(section);
-}
+void ExtrasDownloadMenu::itemDownloadStopped(ExtrasSection *section) { itemDownloaded(section); }
 
 void ExtrasDownloadMenu::itemDeleted(ExtrasSection *section, bool someUndeleted)
 {

@@ -34,13 +34,9 @@ ExtrasSection::ExtrasSection(const QString &issueCode_, const QString &title_, i
     , isChild(isChild_)
     , pages(pages_)
     , downloadState(downloadState_)
-{
-}
+{}
 
-ExtrasSection::~ExtrasSection()
-{
-    qDeleteAll(children);
-}
+ExtrasSection::~ExtrasSection() { qDeleteAll(children); }
 
 ExtrasManager *ExtrasManager::getInstance()
 {
@@ -98,10 +94,7 @@ bool ExtrasManager::openDatabase(const QString &issueCode)
     return m_db.open();
 }
 
-QString ExtrasManager::extrasFolder() const
-{
-    return FileManager::getIssueExtrasFolder(m_issueCode);
-}
+QString ExtrasManager::extrasFolder() const { return FileManager::getIssueExtrasFolder(m_issueCode); }
 
 // ---- Queries ---------------------------------------------------------------------
 
@@ -334,7 +327,7 @@ void ExtrasManager::fixSectionRanges(bool insertLeading)
                 end = last ? section->endPage : m_sections.at(i + 1)->startPage - 1;
             else
                 end = children.at(c + 1)->startPage <= child->startPage ? child->startPage
-                                                                         : children.at(c + 1)->startPage - 1;
+                                                                        : children.at(c + 1)->startPage - 1;
             child->endPage = qMax(end, child->startPage);
         }
         if (insertLeading && !children.isEmpty() && children.first()->startPage > section->startPage) {

@@ -115,10 +115,7 @@ void ExtrasMenuLabel::setDownloadState(int state)
     }
 }
 
-void ExtrasMenuLabel::setProgress(int percent)
-{
-    m_progressBar->setValue(percent);
-}
+void ExtrasMenuLabel::setProgress(int percent) { m_progressBar->setValue(percent); }
 
 void ExtrasMenuLabel::setDownloadingState(bool downloadVisible, bool stopVisible)
 {
@@ -127,20 +124,11 @@ void ExtrasMenuLabel::setDownloadingState(bool downloadVisible, bool stopVisible
     m_progressBar->setVisible(stopVisible);
 }
 
-void ExtrasMenuLabel::hideProgressBar()
-{
-    m_progressBar->hide();
-}
+void ExtrasMenuLabel::hideProgressBar() { m_progressBar->hide(); }
 
-void ExtrasMenuLabel::hideDeleteButton()
-{
-    m_deleteButton->hide();
-}
+void ExtrasMenuLabel::hideDeleteButton() { m_deleteButton->hide(); }
 
-bool ExtrasMenuLabel::hasChildren() const
-{
-    return m_section && !m_section->children.isEmpty();
-}
+bool ExtrasMenuLabel::hasChildren() const { return m_section && !m_section->children.isEmpty(); }
 
 void ExtrasMenuLabel::downloadButtonClicked_slot()
 {
@@ -148,12 +136,6 @@ void ExtrasMenuLabel::downloadButtonClicked_slot()
     emit downloadButtonClicked(m_index);
 }
 
-void ExtrasMenuLabel::stopDownloadButtonClicked_slot()
-{
-    emit stopDownloadButtonClicked(m_index);
-}
+void ExtrasMenuLabel::stopDownloadButtonClicked_slot() { emit stopDownloadButtonClicked(m_index); }
 
-void ExtrasMenuLabel::deleteExtraClicked_slot()
-{
-    emit deleteButtonClicked(m_index);
-}
+void ExtrasMenuLabel::deleteExtraClicked_slot() { emit deleteButtonClicked(m_index); }

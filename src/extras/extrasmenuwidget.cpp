@@ -54,25 +54,16 @@ ExtrasMenuWidget::ExtrasMenuWidget(QWidget *parent)
     m_mainLayout->addWidget(m_tree, 1);
 }
 
-void ExtrasMenuWidget::stopCurrentDownload()
-{
-    m_tree->stopCurrentDownload();
-}
+void ExtrasMenuWidget::stopCurrentDownload() { m_tree->stopCurrentDownload(); }
 
 void ExtrasMenuWidget::itemPercentDownloadedSlot(int p_percent, ExtrasSection *p_section)
 {
     m_tree->itemPercentDownloaded(p_percent, p_section);
 }
 
-void ExtrasMenuWidget::itemDownloadedSlot(ExtrasSection *p_section)
-{
-    m_tree->itemDownloaded(p_section);
-}
+void ExtrasMenuWidget::itemDownloadedSlot(ExtrasSection *p_section) { m_tree->itemDownloaded(p_section); }
 
-void ExtrasMenuWidget::itemDownloaStoppedSlot(ExtrasSection *p_section)
-{
-    m_tree->itemDownloadStopped(p_section);
-}
+void ExtrasMenuWidget::itemDownloaStoppedSlot(ExtrasSection *p_section) { m_tree->itemDownloadStopped(p_section); }
 
 void ExtrasMenuWidget::itemDeleted(ExtrasSection *p_section, bool p_some_undeleted)
 {

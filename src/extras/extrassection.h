@@ -9,8 +9,8 @@
 // the pages with extras inside it and their download state (0 nothing,
 // 1 partly, 2 everything on disk). A section owns its children.
 struct ExtrasSection {
-    ExtrasSection(const QString &issueCode, const QString &title, int startPage, int endPage,
-                  const QStringList &pages, int downloadState, bool isChild);
+    ExtrasSection(const QString &issueCode, const QString &title, int startPage, int endPage, const QStringList &pages,
+                  int downloadState, bool isChild);
     ~ExtrasSection();
     ExtrasSection(const ExtrasSection &) = delete;
     ExtrasSection &operator=(const ExtrasSection &) = delete;

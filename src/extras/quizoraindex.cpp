@@ -1,9 +1,9 @@
 #include "extras/quizoraindex.h"
 
 #include "foundation/iconpaths.h"
+#include "foundation/indexlistelement.h"
 #include "issuedata/areaicons.h"
 #include "issuedata/issuemanager.h"
-#include "foundation/indexlistelement.h"
 
 #include <QLabel>
 #include <QResizeEvent>

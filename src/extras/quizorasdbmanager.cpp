@@ -1,7 +1,7 @@
 #include "extras/quizorasdbmanager.h"
 
-#include "accounts/onlinestatus.h"
 #include "accounts/customcookiejar.h"
+#include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "foundation/constants.h"
@@ -45,10 +45,7 @@ bool isPlainInteger(const QString &text)
 }
 } // namespace
 
-QuizorasDbManager *QuizorasDbManager::existing()
-{
-    return s_instance;
-}
+QuizorasDbManager *QuizorasDbManager::existing() { return s_instance; }
 
 QuizorasDbManager *QuizorasDbManager::getInstance()
 {
@@ -63,15 +60,11 @@ void QuizorasDbManager::destroy()
     s_instance = nullptr;
 }
 
-void QuizorasDbManager::setSendIntervalForTests(int ms)
-{
-    s_sendInterval = ms;
-}
+void QuizorasDbManager::setSendIntervalForTests(int ms) { s_sendInterval = ms; }
 
 QuizorasDbManager::QuizorasDbManager()
     : m_networkManager(new QNetworkAccessManager(this))
-{
-}
+{}
 
 QuizorasDbManager::~QuizorasDbManager()
 {
@@ -196,13 +189,13 @@ bool QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID,
 {
     if (!m_db.isOpen())
         openDatabase();
-    const UserContentWriter::Result saved = UserContents::storeReceivedTestResult(
-        m_db, {received.issueCode, pageID, areaID, result, report}, syncID, timestamp, received.url,
-        received.ownerId, received.kelId);
-    return saved.writtenOrWarn(
-        QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ") + syncID,
-        QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ") + syncID
-            + QStringLiteral(" in archive db"));
+    const UserContentWriter::Result saved =
+        UserContents::storeReceivedTestResult(m_db, {received.issueCode, pageID, areaID, result, report}, syncID,
+                                              timestamp, received.url, received.ownerId, received.kelId);
+    return saved.writtenOrWarn(QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ")
+                                   + syncID,
+                               QStringLiteral("QuizorasDbManager::insertTest() Unable to store the received test ")
+                                   + syncID + QStringLiteral(" in archive db"));
 }
 
 QList<Quizora> QuizorasDbManager::getUnsentTests()
@@ -350,8 +343,8 @@ void QuizorasDbManager::testSent()
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
             deleteSingle(m_current);
         else
-            qWarning() << "QuizorasDbManager::testSent() Test result not delivered, kept for the next send:"
-                       << status << reply->errorString();
+            qWarning() << "QuizorasDbManager::testSent() Test result not delivered, kept for the next send:" << status
+                       << reply->errorString();
         reply->deleteLater();
     }
     ++m_currentIndex;

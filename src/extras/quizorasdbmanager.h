@@ -19,7 +19,7 @@ struct Quizora {
     QString report;
     QString timestamp;
     QString syncID;
-    qint64 rowId = 0;   // the stored row it was read from; 0 when not read from the table
+    qint64 rowId = 0; // the stored row it was read from; 0 when not read from the table
 };
 
 // Keeps the results of the digital tests in "tests.sqlite" of the user's

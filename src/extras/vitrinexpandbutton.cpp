@@ -47,10 +47,7 @@ void VitrinExpandButton::updateIcon(bool hover)
     m_iconLabel->setPixmap(pixmap.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void VitrinExpandButton::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
+void VitrinExpandButton::mousePressEvent(QMouseEvent *event) { event->accept(); }
 
 void VitrinExpandButton::mouseReleaseEvent(QMouseEvent *event)
 {

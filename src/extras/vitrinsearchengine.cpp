@@ -35,8 +35,7 @@ void VitrinSearchEngine::destroy()
 VitrinSearchEngine::VitrinSearchEngine(QObject *parent)
     : QObject(parent)
     , m_network_manager(new QNetworkAccessManager())
-{
-}
+{}
 
 VitrinSearchEngine::~VitrinSearchEngine()
 {
@@ -87,15 +86,9 @@ QVariantList VitrinSearchEngine::parseSuggestions(const QByteArray &xml, QString
     return rows;
 }
 
-void VitrinSearchEngine::fetchCookies()
-{
-    send(Kind::Session, QByteArray());
-}
+void VitrinSearchEngine::fetchCookies() { send(Kind::Session, QByteArray()); }
 
-void VitrinSearchEngine::fetchSuggestions(QString p_term)
-{
-    send(Kind::Suggestions, suggestionsBody(p_term));
-}
+void VitrinSearchEngine::fetchSuggestions(QString p_term) { send(Kind::Suggestions, suggestionsBody(p_term)); }
 
 void VitrinSearchEngine::fetchSearch(QString p_term, QMap<QString, QString> p_items)
 {
@@ -113,16 +106,22 @@ void VitrinSearchEngine::send(Kind kind, const QByteArray &body)
 
     QUrl url;
     switch (kind) {
-    case Kind::Session: url = QUrl(SEARCH_BASE_URL); break;
-    case Kind::Suggestions: url = QUrl(SEARCH_SUGGESTIONS_URL); break;
-    case Kind::Results: url = QUrl(SEARCH_RESULTS_URL); break;
+    case Kind::Session:
+        url = QUrl(SEARCH_BASE_URL);
+        break;
+    case Kind::Suggestions:
+        url = QUrl(SEARCH_SUGGESTIONS_URL);
+        break;
+    case Kind::Results:
+        url = QUrl(SEARCH_RESULTS_URL);
+        break;
     }
     QNetworkRequest request(url);
     // A stalled search ends as failed instead of keeping the panel busy.
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, kind == Kind::Session
-                                                              ? QStringLiteral("application/json")
-                                                              : QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      kind == Kind::Session ? QStringLiteral("application/json")
+                                            : QStringLiteral("application/x-www-form-urlencoded"));
     CustomCookieJar *jar = SSO::getInstance()->getCookieJar();
     if (kind != Kind::Session)
         jar->insertCookie(m_session_cookie);

@@ -63,6 +63,6 @@ private:
     QNetworkReply *m_network_reply = nullptr;
     QNetworkCookie m_session_cookie;
     bool m_cookies_loaded = false;
-    bool m_stopping = false;  // the running request is being stopped on purpose
-    bool m_failed = false;    // the reply just taken did not bring its answer
+    bool m_stopping = false; // the running request is being stopped on purpose
+    bool m_failed = false;   // the reply just taken did not bring its answer
 };

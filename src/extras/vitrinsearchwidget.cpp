@@ -188,15 +188,9 @@ void VitrinSearchWidget::clearSuggestions()
     m_chosen.clear();
 }
 
-void VitrinSearchWidget::addToSearchList(QString p_id, QString p_label)
-{
-    m_chosen.insert(p_id, p_label);
-}
+void VitrinSearchWidget::addToSearchList(QString p_id, QString p_label) { m_chosen.insert(p_id, p_label); }
 
-void VitrinSearchWidget::removeFromSearchList(QString p_id)
-{
-    m_chosen.remove(p_id);
-}
+void VitrinSearchWidget::removeFromSearchList(QString p_id) { m_chosen.remove(p_id); }
 
 void VitrinSearchWidget::searchItems()
 {
@@ -225,7 +219,4 @@ void VitrinSearchWidget::resetSearch(bool deleteRows)
     m_searchButton->setEnabled(false);
 }
 
-void VitrinSearchWidget::closeSearchWidget()
-{
-    emit closeVitrinSearch();
-}
+void VitrinSearchWidget::closeSearchWidget() { emit closeVitrinSearch(); }

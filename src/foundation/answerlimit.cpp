@@ -26,9 +26,6 @@ void watch(QNetworkReply *reply, qint64 maxBytes)
     });
 }
 
-bool exceeded(const QNetworkReply *reply)
-{
-    return reply && reply->property(kExceeded).toBool();
-}
+bool exceeded(const QNetworkReply *reply) { return reply && reply->property(kExceeded).toBool(); }
 
 } // namespace AnswerLimit

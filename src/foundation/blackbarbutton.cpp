@@ -12,8 +12,7 @@ const StyledBarButton::Style blackStyle = {
 
 BlackBarButton::BlackBarButton(bool enabled, QWidget *parent)
     : StyledBarButton(blackStyle, enabled, parent)
-{
-}
+{}
 
 void BlackBarButton::pressed()
 {
@@ -21,7 +20,4 @@ void BlackBarButton::pressed()
     emit clicked();
 }
 
-void BlackBarButton::checkedChanged(bool checked)
-{
-    emit toggled(checked);
-}
+void BlackBarButton::checkedChanged(bool checked) { emit toggled(checked); }

@@ -4,12 +4,12 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 
+#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QAtomicInteger>
 #include <QThread>
 #include <QtDebug>
 
@@ -28,15 +28,9 @@ const QString kTestPassword = QStringLiteral("TEST_WEBSERVICE_PASSWORD");
 // Marks a password value enciphered with the credentials key.
 const QString kCipherPrefix = QStringLiteral("aes:");
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-void ownerOnly(const QString &path)
-{
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-}
+void ownerOnly(const QString &path) { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); }
 
 } // namespace
 
@@ -104,13 +98,16 @@ QSqlDatabase ConfigFileManager::setupDatabase(const QString &name, const QString
         // The context is the application's thread, which outlives every
         // worker: a thread that Qt did not start is never freed while it
         // holds a connection to itself.
-        QObject::connect(thread, &QThread::finished, owner, [name]() {
-            {
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, owner,
+            [name]() {
+                {
+                    QSqlDatabase db = QSqlDatabase::database(name, false);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            },
+            Qt::DirectConnection);
     }
     return db;
 }
@@ -228,8 +225,7 @@ void ConfigFileManager::rebuildDatabase(QSqlDatabase &db, const QString &path)
             ownerOnly(newPath);
             ok = fresh.transaction() && createTable(fresh) && insertDefaults(fresh)
                 && writeValue(fresh, kFirstTimeRunning, boolText(firstTime))
-                && writeValue(fresh, kTestCatalogEnable, boolText(testEnabled))
-                && writeValue(fresh, kTestAppId, appId)
+                && writeValue(fresh, kTestCatalogEnable, boolText(testEnabled)) && writeValue(fresh, kTestAppId, appId)
                 && writeValue(fresh, kTestPassword, encodePassword(password)) && fresh.commit();
             if (!ok) {
                 qWarning() << "ConfigFileManager::init() Unable to rebuild the settings database" << path
@@ -254,8 +250,7 @@ void ConfigFileManager::rebuildDatabase(QSqlDatabase &db, const QString &path)
         QFile::remove(newPath);
     }
     if (!db.open())
-        qWarning() << "ConfigFileManager::init() Unable to open the settings database" << path
-                   << db.lastError().text();
+        qWarning() << "ConfigFileManager::init() Unable to open the settings database" << path << db.lastError().text();
 }
 
 bool ConfigFileManager::createTable(QSqlDatabase &db)
@@ -270,8 +265,7 @@ bool ConfigFileManager::insertDefaults(QSqlDatabase &db)
     return insertProperty(db, kAppVersion, EditionConfig::getAppVersion())
         && insertProperty(db, kFirstTimeRunning, QStringLiteral("true"))
         && insertProperty(db, kTestCatalogEnable, QStringLiteral("false"))
-        && insertProperty(db, kTestAppId, QString(""))
-        && insertProperty(db, kTestPassword, QString(""));
+        && insertProperty(db, kTestAppId, QString("")) && insertProperty(db, kTestPassword, QString(""));
 }
 
 bool ConfigFileManager::insertProperty(QSqlDatabase &db, const QString &property, const QString &value)

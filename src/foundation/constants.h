@@ -93,9 +93,9 @@ inline const QString CM_ERROR_CANNOT_BE_REVERTED = QStringLiteral("CannotBeRever
 inline const QString CM_ERROR_UPLOAD_TOO_LARGE = QStringLiteral("UploadTooLarge");
 
 // Content-search service.
-#define SEARCH_BASE_URL (Constants::searchBaseUrl())
+#define SEARCH_BASE_URL        (Constants::searchBaseUrl())
 #define SEARCH_SUGGESTIONS_URL (Constants::searchSuggestionsUrl())
-#define SEARCH_RESULTS_URL (Constants::searchResultsUrl())
+#define SEARCH_RESULTS_URL     (Constants::searchResultsUrl())
 inline const QString SEARCH_SESSION_COOKIE = QStringLiteral("PHPSESSID");
 inline const QString SEARCH_ACCOUNT_USER = QStringLiteral("kel-vitrino");
 #define SEARCH_ACCOUNT_PASSWORD (Constants::searchAccountPassword())
@@ -115,11 +115,12 @@ inline const QString EXTRAS_DOWNLOADED_HALF_ICON =
 // Note icons placed into notebooks, with the file names they are copied under.
 inline const QString NOTE_INDEX_TEXT_ICON = QStringLiteral(":/icons/icons/index_panel/tavor_note-index-text.png");
 inline const QString NOTE_INDEX_TEXT_ICON_FILE = QStringLiteral("text_note.png");
-inline const QString NOTE_INDEX_HYPERLINK_ICON = QStringLiteral(":/icons/icons/index_panel/tavor_note-index-hyperlink.png");
+inline const QString NOTE_INDEX_HYPERLINK_ICON =
+    QStringLiteral(":/icons/icons/index_panel/tavor_note-index-hyperlink.png");
 inline const QString NOTE_INDEX_HYPERLINK_ICON_FILE = QStringLiteral("hyperlink_note.png");
 inline const QString NOTE_INDEX_VOCAL_ICON = QStringLiteral(":/icons/icons/index_panel/tavor_note-index-vocal.png");
 inline const QString NOTE_INDEX_VOCAL_ICON_FILE = QStringLiteral("vocal_note.png");
 
 // Further service pages.
-#define WEBVIEW_REDIRECT_URL (Constants::webviewRedirectUrl())
+#define WEBVIEW_REDIRECT_URL    (Constants::webviewRedirectUrl())
 #define PUBLISHER_TOOL_LIST_URL (Constants::publisherToolListUrl())

@@ -14,10 +14,7 @@ QByteArray CryptoProvider::decrypt(const QByteArray &data, const QByteArray &key
     return SymmetricCipher::decrypt(SymmetricCipher::Algorithm::Aes128Cbc, data, key);
 }
 
-QByteArray CryptoProvider::storedHeader()
-{
-    return QByteArrayLiteral("ZVC2");
-}
+QByteArray CryptoProvider::storedHeader() { return QByteArrayLiteral("ZVC2"); }
 
 QByteArray CryptoProvider::encryptStored(const QByteArray &data, const QByteArray &key)
 {
@@ -50,7 +47,4 @@ QByteArray CryptoProvider::encrypt3Des(const QByteArray &data, const QByteArray 
     return SymmetricCipher::encrypt(SymmetricCipher::Algorithm::TripleDesEcb, data, key);
 }
 
-QString CryptoProvider::toBase64String(const QByteArray &data)
-{
-    return QString::fromLatin1(data.toBase64());
-}
+QString CryptoProvider::toBase64String(const QByteArray &data) { return QString::fromLatin1(data.toBase64()); }

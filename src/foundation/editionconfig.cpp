@@ -25,7 +25,7 @@ struct EditionSettings {
     bool loaded = false;
     QJsonObject values;
     QString filePath;
-    QByteArray cryptoKey;   // resolved once
+    QByteArray cryptoKey; // resolved once
 };
 
 EditionSettings &state()
@@ -134,7 +134,8 @@ QString getNewActivityUrl()
 int getPageNumberDigits() { return 4; }
 QString getPinsManagementUrl()
 {
-    return QStringLiteral("http://") + classPlatformHost() + QStringLiteral("/sibrelo/servizi/login_and_insert_item.jsp");
+    return QStringLiteral("http://") + classPlatformHost()
+        + QStringLiteral("/sibrelo/servizi/login_and_insert_item.jsp");
 }
 
 QByteArray getCryptoKey()
@@ -202,7 +203,8 @@ QString updateServerHost() { return text("UPDATE_SERVER_HOST", QLatin1String(kDe
 QString analyticsServiceHost() { return text("ANALYTICS_SERVICE_HOST", QLatin1String(kDefaultPlainHost)); }
 QString onlineProbeUrl()
 {
-    return text("ONLINE_PROBE_URL", QStringLiteral("http://") + QLatin1String(kDefaultPlainHost) + QStringLiteral("/online"));
+    return text("ONLINE_PROBE_URL",
+                QStringLiteral("http://") + QLatin1String(kDefaultPlainHost) + QStringLiteral("/online"));
 }
 QString ssoProviderId() { return text("SSO_PROVIDER_ID", QStringLiteral("sample-provider")); }
 QString searchAccountPassword() { return text("SEARCH_ACCOUNT_PASSWORD", QStringLiteral("samplepw-1234567")); }

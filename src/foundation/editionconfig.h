@@ -48,21 +48,21 @@ QString getTtsFastSpeed();
 // ---- Deployment settings (edition.json) ----------------------------------
 
 // Host settings ("host" or "host:port", no scheme).
-QString contentServerHost();   // CONTENT_SERVER_HOST
-QString cmServerHost();        // CM_SERVER_HOST
-QString classPlatformHost();   // CLASS_PLATFORM_HOST
-QString searchServiceHost();   // SEARCH_SERVICE_HOST
-QString editionSiteHost();     // EDITION_SITE_HOST (https)
-QString accountSiteHost();     // ACCOUNT_SITE_HOST
-QString analyticsServiceHost();// ANALYTICS_SERVICE_HOST
-QString updateServerHost();    // UPDATE_SERVER_HOST (https)
-QString onlineProbeUrl();      // ONLINE_PROBE_URL (a whole URL)
-QString ssoProviderId();       // SSO_PROVIDER_ID
+QString contentServerHost();     // CONTENT_SERVER_HOST
+QString cmServerHost();          // CM_SERVER_HOST
+QString classPlatformHost();     // CLASS_PLATFORM_HOST
+QString searchServiceHost();     // SEARCH_SERVICE_HOST
+QString editionSiteHost();       // EDITION_SITE_HOST (https)
+QString accountSiteHost();       // ACCOUNT_SITE_HOST
+QString analyticsServiceHost();  // ANALYTICS_SERVICE_HOST
+QString updateServerHost();      // UPDATE_SERVER_HOST (https)
+QString onlineProbeUrl();        // ONLINE_PROBE_URL (a whole URL)
+QString ssoProviderId();         // SSO_PROVIDER_ID
 QString searchAccountPassword(); // SEARCH_ACCOUNT_PASSWORD
 
 // Extra CA certificates (PEM file paths) that TLS services are trusted with,
 // on top of the system's. Relative paths are taken from the edition file's folder.
-QStringList trustedCaCertificates();  // TRUSTED_CA_CERTIFICATES
+QStringList trustedCaCertificates(); // TRUSTED_CA_CERTIFICATES
 
 // The hosts of this edition (host[:port]) that may receive the login cookies.
 QStringList editionHosts();

@@ -18,10 +18,7 @@ namespace {
 
 const char kRootSuffix[] = "/DURONA/files/";
 
-QString rootPath()
-{
-    return QDir::homePath() + QLatin1String(kRootSuffix);
-}
+QString rootPath() { return QDir::homePath() + QLatin1String(kRootSuffix); }
 
 // An issue or EPUB code that forms one path component, or nothing.
 bool validCode(const QString &code, const char *context)
@@ -40,10 +37,7 @@ void removeFile(const QString &path)
 }
 
 // Joins a part below an issue folder; empty when the folder is.
-QString below(const QString &folder, const QString &part)
-{
-    return folder.isEmpty() ? QString() : folder + part;
-}
+QString below(const QString &folder, const QString &part) { return folder.isEmpty() ? QString() : folder + part; }
 
 FileManager::UserNameProvider &userNameProvider()
 {
@@ -53,10 +47,7 @@ FileManager::UserNameProvider &userNameProvider()
 
 } // namespace
 
-void FileManager::setUserNameProvider(UserNameProvider provider)
-{
-    userNameProvider() = std::move(provider);
-}
+void FileManager::setUserNameProvider(UserNameProvider provider) { userNameProvider() = std::move(provider); }
 
 QString FileManager::getAppFolder()
 {
@@ -149,10 +140,7 @@ void FileManager::restrictToOwner(const QString &path)
         restrictToOwner(entry.absoluteFilePath());
 }
 
-QString FileManager::notebookCopyCompleteMarker()
-{
-    return QStringLiteral(".complete");
-}
+QString FileManager::notebookCopyCompleteMarker() { return QStringLiteral(".complete"); }
 
 QStringList FileManager::recoverNotebookFolders()
 {
@@ -452,7 +440,10 @@ QString FileManager::getThumbsZipName() { return QStringLiteral("thumbs.zip"); }
 QString FileManager::getSearchDataZipName() { return QStringLiteral("searchdata.zip"); }
 QString FileManager::getIssueDbName() { return QStringLiteral("issue.sqlite"); }
 QString FileManager::getIssueDbPath(const QString &code) { return below(getIssueDataFolder(code), getIssueDbName()); }
-QString FileManager::getIssueTermsDbPath(const QString &code) { return below(getIssueDataFolder(code), QStringLiteral("terms.sqlite")); }
+QString FileManager::getIssueTermsDbPath(const QString &code)
+{
+    return below(getIssueDataFolder(code), QStringLiteral("terms.sqlite"));
+}
 
 QString FileManager::getIssueLocalDbName(const QString &code)
 {
@@ -466,7 +457,10 @@ QString FileManager::getIssueLocalDbPath(const QString &code)
 }
 
 QString FileManager::getIssueIndexJsonName() { return QStringLiteral("index.json"); }
-QString FileManager::getIssueIndexJsonPath(const QString &code) { return below(getIssueFolder(code), getIssueIndexJsonName()); }
+QString FileManager::getIssueIndexJsonPath(const QString &code)
+{
+    return below(getIssueFolder(code), getIssueIndexJsonName());
+}
 QString FileManager::getPagesFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("pdf/")); }
 
 QString FileManager::getPageFilePath(const QString &code, int page)
@@ -474,14 +468,20 @@ QString FileManager::getPageFilePath(const QString &code, int page)
     return below(getPagesFolder(code), formatPageNumber(page) + QStringLiteral(".pdf"));
 }
 
-QString FileManager::getIssueThumbsFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("thumbs/")); }
+QString FileManager::getIssueThumbsFolder(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("thumbs/"));
+}
 
 QString FileManager::getPageThumbPath(const QString &code, int page)
 {
     return below(getIssueThumbsFolder(code), formatPageNumber(page) + QStringLiteral(".jpg"));
 }
 
-QString FileManager::getArticlesFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("articles/")); }
+QString FileManager::getArticlesFolder(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("articles/"));
+}
 
 QString FileManager::getArticleFilePath(const QString &code, const QString &fileName)
 {
@@ -492,10 +492,22 @@ QString FileManager::getArticleFilePath(const QString &code, const QString &file
     return PathGuard::safeJoin(folder, fileName, "FileManager::getArticleFilePath()");
 }
 
-QString FileManager::getIssueExtrasFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("extras/")); }
-QString FileManager::getIssueExtrasIconsFolder(const QString &code) { return below(getIssueExtrasFolder(code), QStringLiteral("icons/")); }
-QString FileManager::getIssueExtrasDbPath(const QString &code) { return below(getIssueFolder(code), QStringLiteral("extras.sqlite")); }
-QString FileManager::getToolsFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("tools/")); }
+QString FileManager::getIssueExtrasFolder(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("extras/"));
+}
+QString FileManager::getIssueExtrasIconsFolder(const QString &code)
+{
+    return below(getIssueExtrasFolder(code), QStringLiteral("icons/"));
+}
+QString FileManager::getIssueExtrasDbPath(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("extras.sqlite"));
+}
+QString FileManager::getToolsFolder(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("tools/"));
+}
 
 bool FileManager::issueToolsJsonExists(const QString &code)
 {
@@ -505,7 +517,10 @@ bool FileManager::issueToolsJsonExists(const QString &code)
     return QFile::exists(tools + QStringLiteral("tools.json"));
 }
 
-QString FileManager::getVocalNotesFolder(const QString &code) { return below(getIssueFolder(code), QStringLiteral("vocalNotes/")); }
+QString FileManager::getVocalNotesFolder(const QString &code)
+{
+    return below(getIssueFolder(code), QStringLiteral("vocalNotes/"));
+}
 
 QString FileManager::getScreenCapturesFolder(const QString &code)
 {

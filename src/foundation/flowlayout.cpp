@@ -25,10 +25,7 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-}
+void FlowLayout::addItem(QLayoutItem *item) { m_items.append(item); }
 
 int FlowLayout::horizontalSpacing() const
 {
@@ -44,15 +41,9 @@ int FlowLayout::verticalSpacing() const
     return smartSpacing(QStyle::PM_LayoutVerticalSpacing);
 }
 
-int FlowLayout::count() const
-{
-    return m_items.size();
-}
+int FlowLayout::count() const { return m_items.size(); }
 
-QLayoutItem *FlowLayout::itemAt(int index) const
-{
-    return m_items.value(index);
-}
+QLayoutItem *FlowLayout::itemAt(int index) const { return m_items.value(index); }
 
 QLayoutItem *FlowLayout::takeAt(int index)
 {
@@ -61,20 +52,11 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return nullptr;
 }
 
-Qt::Orientations FlowLayout::expandingDirections() const
-{
-    return Qt::Horizontal;
-}
+Qt::Orientations FlowLayout::expandingDirections() const { return Qt::Horizontal; }
 
-bool FlowLayout::hasHeightForWidth() const
-{
-    return true;
-}
+bool FlowLayout::hasHeightForWidth() const { return true; }
 
-int FlowLayout::heightForWidth(int width) const
-{
-    return doLayout(QRect(0, 0, width, 0), true);
-}
+int FlowLayout::heightForWidth(int width) const { return doLayout(QRect(0, 0, width, 0), true); }
 
 void FlowLayout::setGeometry(const QRect &rect)
 {
@@ -82,10 +64,7 @@ void FlowLayout::setGeometry(const QRect &rect)
     doLayout(rect, false);
 }
 
-QSize FlowLayout::sizeHint() const
-{
-    return minimumSize();
-}
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
 
 // The margin common to all four sides, or -1 when they differ.
 int FlowLayout::uniformMargin() const

@@ -14,14 +14,14 @@ using Attribute = QPair<QString, QString>; // name, raw value (references not de
 bool isSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\f');
+        || c == QLatin1Char('\f');
 }
 
 bool isNameChar(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_')
-           || c == QLatin1Char(':') || c == QLatin1Char('.');
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_')
+        || c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
 bool isPlainName(const QString &name)
@@ -36,28 +36,20 @@ bool isPlainName(const QString &name)
 }
 
 // The name without a namespace prefix ("svg:script" -> "script"), lower case.
-QString localName(const QString &name)
-{
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1).toLower();
-}
+QString localName(const QString &name) { return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1).toLower(); }
 
 // Elements dropped together with everything up to their end tag.
-bool dropsContent(const QString &local)
-{
-    return local == QLatin1String("script") || local == QLatin1String("iframe");
-}
+bool dropsContent(const QString &local) { return local == QLatin1String("script") || local == QLatin1String("iframe"); }
 
 // Elements whose tags are dropped; their content stays (and is filtered).
 bool dropsTag(const QString &local)
 {
-    static const QStringList names = {QStringLiteral("frame"),  QStringLiteral("frameset"),
-                                      QStringLiteral("object"), QStringLiteral("embed"),
-                                      QStringLiteral("applet"), QStringLiteral("base")};
+    static const QStringList names = {QStringLiteral("frame"), QStringLiteral("frameset"), QStringLiteral("object"),
+                                      QStringLiteral("embed"), QStringLiteral("applet"),   QStringLiteral("base")};
     return names.contains(local);
 }
 
-struct Tag
-{
+struct Tag {
     QString name;
     bool closing = false;
     bool selfClosing = false;
@@ -150,7 +142,9 @@ QString decodeReferences(const QString &value)
             if (hex)
                 ++j;
             const int digitsStart = j;
-            while (j < n && (hex ? std::isxdigit(static_cast<unsigned char>(value.at(j).toLatin1())) : value.at(j).isDigit()) && j - digitsStart < 12)
+            while (j < n
+                   && (hex ? std::isxdigit(static_cast<unsigned char>(value.at(j).toLatin1())) : value.at(j).isDigit())
+                   && j - digitsStart < 12)
                 ++j;
             if (j > digitsStart) {
                 bool ok = false;
@@ -165,8 +159,7 @@ QString decodeReferences(const QString &value)
                 continue;
             }
         }
-        static const struct
-        {
+        static const struct {
             const char *name;
             char ch;
         } named[] = {{"&colon;", ':'}, {"&tab;", '\t'}, {"&newline;", '\n'}, {"&nbsp;", ' '}};
@@ -280,7 +273,7 @@ bool HtmlSanitizer::isScriptUrl(const QString &value)
             compact.append(c.toLower());
     }
     return compact.startsWith(QLatin1String("javascript:")) || compact.startsWith(QLatin1String("vbscript:"))
-           || compact.startsWith(QLatin1String("livescript:"));
+        || compact.startsWith(QLatin1String("livescript:"));
 }
 
 QString HtmlSanitizer::clean(const QString &html)
@@ -318,8 +311,7 @@ QString HtmlSanitizer::clean(const QString &html)
             i = end;
             continue;
         }
-        const bool startsTag = next.isLetter()
-                               || (next == QLatin1Char('/') && i + 2 < n && html.at(i + 2).isLetter());
+        const bool startsTag = next.isLetter() || (next == QLatin1Char('/') && i + 2 < n && html.at(i + 2).isLetter());
         if (!startsTag) {
             out += QLatin1String("&lt;");
             ++i;

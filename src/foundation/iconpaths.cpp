@@ -8,16 +8,10 @@
 
 namespace {
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
+QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
 // Numbered icons: index 0 is written "01", index 8 "09", index 9 "010".
-QString number(int index)
-{
-    return QStringLiteral("0") + QString::number(index + 1);
-}
+QString number(int index) { return QStringLiteral("0") + QString::number(index + 1); }
 
 QString mainBar(const char *name) { return IconPaths::getDashboardMainBarFolder() + QLatin1String(name); }
 QString features(const char *name) { return IconPaths::getDashboardFeaturesFolder() + QLatin1String(name); }
@@ -154,15 +148,15 @@ QString getCancelToolIcon() { return popupBar("tavor_cancel-tool.png"); }
 QString getFreeLinesIcon() { return popupBar("tavor_free-lines.png"); }
 QString getFreeLinesStateIcon(bool on) { return popupBar("tavor_free-lines-") + onOff(on) + QStringLiteral(".png"); }
 QString getStraightLinesIcon() { return popupBar("tavor_straight-lines.png"); }
-QString getStraightLinesStateIcon(bool on) { return popupBar("tavor_straight-lines-") + onOff(on) + QStringLiteral(".png"); }
+QString getStraightLinesStateIcon(bool on)
+{
+    return popupBar("tavor_straight-lines-") + onOff(on) + QStringLiteral(".png");
+}
 QString getSingleDeleteIcon(bool on) { return popupBar("tavor_single-delete-") + onOff(on) + QStringLiteral(".png"); }
 QString getMarkerDeleteAllIcon() { return popupBar("tavor_marker-delete-all.png"); }
 QString getPenDeleteAllIcon() { return popupBar("tavor_pen-delete-all.png"); }
 
-QString getWeightIcon(int index)
-{
-    return popupBar("tavor_weight-") + number(index) + QStringLiteral(".png");
-}
+QString getWeightIcon(int index) { return popupBar("tavor_weight-") + number(index) + QStringLiteral(".png"); }
 
 QString getWeightStateIcon(int index, bool on)
 {
@@ -190,7 +184,10 @@ QString getIndexNotesOnIcon() { return indexPanel("tavor_index-notes-on.png"); }
 QString getIndexQuizoraOffIcon() { return indexPanel("tavor_index-quizora-off.png"); }
 QString getIndexQuizoraOnIcon() { return indexPanel("tavor_index-quizora-on.png"); }
 QString getBookmarkBlackIcon() { return indexPanel("tavor_bookmark-black.png"); }
-QString getIndexScreenCaptureIcon() { return QStringLiteral(":/icons/icons/index_panel/tavor_index-screencapture.png"); }
+QString getIndexScreenCaptureIcon()
+{
+    return QStringLiteral(":/icons/icons/index_panel/tavor_index-screencapture.png");
+}
 QString getIndexNotebookIcon() { return QStringLiteral(":/icons/icons/index_panel/tavor_index_notebook.png"); }
 
 QString getNoteIndexIcon(const QString &type, bool punctual)
@@ -224,7 +221,10 @@ QString getExtraContentSmallImage() { return QStringLiteral(":/extras/icons/extr
 
 QString getExtraContentIconName(const QString &type, bool restricted)
 {
-    static const struct { const char *type; const char *stem; } stems[] = {
+    static const struct {
+        const char *type;
+        const char *stem;
+    } stems[] = {
         {"video", "viewer_extra_video"},
         {"quizora", "viewer_extra_esercizio"},
         {"html", "viewer_extra_contenutomultimediale"},
@@ -250,8 +250,8 @@ QString getExtraContentIconName(const QString &type, bool restricted)
     return name + QStringLiteral(".png");
 }
 
-QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted,
-                            const QString &areaIcon, const QString &issueCode)
+QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted, const QString &areaIcon,
+                            const QString &issueCode)
 {
     const QString result = kExtraContentFolder + sizeFolder + getExtraContentIconName(type, restricted);
     if (areaIcon.isEmpty() || areaIcon == QLatin1String("DEFAULT") || sizeFolder == QLatin1String("small/"))

@@ -168,8 +168,8 @@ QString getExtraContentIconName(const QString &type, bool restricted);
 // flag and its own icon name ("DEFAULT" or empty for none), which must name
 // a file in the drawable icon folder of issueCode. The forms that look the
 // area up in the open issue are in issuedata/areaicons.h.
-QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted,
-                            const QString &areaIcon, const QString &issueCode);
+QString getExtraContentIcon(const QString &type, const QString &sizeFolder, bool restricted, const QString &areaIcon,
+                            const QString &issueCode);
 QString getExtraContentTypeIcon(const QString &type, const QString &sizeFolder);
 QString getIssueDrawableIconsFolder(const QString &issueCode);
 

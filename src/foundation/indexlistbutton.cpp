@@ -12,10 +12,7 @@ IndexListButton::IndexListButton(const QString &id, QWidget *parent)
 
 IndexListButton::~IndexListButton() = default;
 
-QString IndexListButton::id() const
-{
-    return m_id;
-}
+QString IndexListButton::id() const { return m_id; }
 
 void IndexListButton::mouseReleaseEvent(QMouseEvent *event)
 {

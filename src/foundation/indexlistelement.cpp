@@ -8,9 +8,8 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
-IndexListElement::IndexListElement(const QString &type, const QString &id, const QString &iconPath,
-                                   const QString &text, const QString &rightText,
-                                   const QString &subtitle, QWidget *parent)
+IndexListElement::IndexListElement(const QString &type, const QString &id, const QString &iconPath, const QString &text,
+                                   const QString &rightText, const QString &subtitle, QWidget *parent)
     : QWidget(parent)
     , m_id(id)
     , m_type(type)
@@ -54,10 +53,7 @@ IndexListElement::IndexListElement(const QString &type, const QString &id, const
 
 IndexListElement::~IndexListElement() = default;
 
-void IndexListElement::hideRightLabel()
-{
-    m_rightLabel->hide();
-}
+void IndexListElement::hideRightLabel() { m_rightLabel->hide(); }
 
 void IndexListElement::mouseReleaseEvent(QMouseEvent *event)
 {

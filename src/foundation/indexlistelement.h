@@ -11,9 +11,8 @@ class IndexListElement : public QWidget
 {
     Q_OBJECT
 public:
-    IndexListElement(const QString &type, const QString &id, const QString &iconPath,
-                     const QString &text, const QString &rightText, const QString &subtitle,
-                     QWidget *parent = nullptr);
+    IndexListElement(const QString &type, const QString &id, const QString &iconPath, const QString &text,
+                     const QString &rightText, const QString &subtitle, QWidget *parent = nullptr);
     ~IndexListElement() override;
 
     void hideRightLabel();

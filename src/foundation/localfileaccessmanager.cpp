@@ -10,8 +10,7 @@
 
 LocalFileAccessManager::LocalFileAccessManager(QObject *parent)
     : QNetworkAccessManager(parent)
-{
-}
+{}
 
 void LocalFileAccessManager::setAllowedFolders(const QStringList &folders)
 {

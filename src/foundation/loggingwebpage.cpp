@@ -73,8 +73,12 @@ bool LoggingWebPage::isOwnPage(const QUrl &url)
 
 bool LoggingWebPage::mayNavigate(const QUrl &url)
 {
-    static const QStringList schemes{QString(),           QStringLiteral("http"), QStringLiteral("https"),
-                                     QStringLiteral("file"), QStringLiteral("qrc"), QStringLiteral("about"),
+    static const QStringList schemes{QString(),
+                                     QStringLiteral("http"),
+                                     QStringLiteral("https"),
+                                     QStringLiteral("file"),
+                                     QStringLiteral("qrc"),
+                                     QStringLiteral("about"),
                                      QStringLiteral("data")};
     return schemes.contains(url.scheme().toLower());
 }
@@ -102,9 +106,7 @@ void LoggingWebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)
     emit alert(msg);
 }
 
-void LoggingWebPage::javaScriptConsoleMessage(const QString &, int, const QString &)
-{
-}
+void LoggingWebPage::javaScriptConsoleMessage(const QString &, int, const QString &) {}
 
 QString LoggingWebPage::userAgentForUrl(const QUrl &url) const
 {

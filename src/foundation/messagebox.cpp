@@ -81,10 +81,7 @@ Answerer setAnswerer(Answerer a)
     return previous;
 }
 
-bool hasAnswerer()
-{
-    return static_cast<bool>(answerer());
-}
+bool hasAnswerer() { return static_cast<bool>(answerer()); }
 
 QMessageBox *createInformationBox(const QString &text, const QString &informativeText)
 {
@@ -98,8 +95,8 @@ QMessageBox *createInformationBox(const QString &text, const QString &informativ
     return box;
 }
 
-QMessageBox *createQuestionBox(const QString &text, const QString &informativeText,
-                               const QString &yesText, const QString &noText)
+QMessageBox *createQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
+                               const QString &noText)
 {
     return createQuestionBox(text, informativeText, yesText, noText, Icon::Warning, false);
 }
@@ -110,9 +107,9 @@ QMessageBox *createQuestionBox(const QString &text, const QString &informativeTe
     auto *box = new QMessageBox();
     box->setText(text);
     box->setInformativeText(informativeText);
-    box->setIcon(icon == Icon::Information ? QMessageBox::Information
-                 : icon == Icon::Question  ? QMessageBox::Question
-                                           : QMessageBox::Warning);
+    box->setIcon(icon == Icon::Information    ? QMessageBox::Information
+                     : icon == Icon::Question ? QMessageBox::Question
+                                              : QMessageBox::Warning);
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->button(QMessageBox::Yes)->setText(yesText);
     box->button(QMessageBox::No)->setText(noText);
@@ -122,8 +119,8 @@ QMessageBox *createQuestionBox(const QString &text, const QString &informativeTe
     return box;
 }
 
-bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText,
-                 const QString &noText, Icon icon, bool yesIsDefault)
+bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText, const QString &noText,
+                 Icon icon, bool yesIsDefault)
 {
     if (hasAnswerer()) {
         Request r;
@@ -139,13 +136,9 @@ bool askQuestion(const QString &text, const QString &informativeText, const QStr
     return isYes(box->exec());
 }
 
-bool isYes(int result)
-{
-    return result == QMessageBox::Yes;
-}
+bool isYes(int result) { return result == QMessageBox::Yes; }
 
-int showChoiceBox(const QString &text, const QString &informativeText,
-                  const QStringList &buttons, int escapeButton)
+int showChoiceBox(const QString &text, const QString &informativeText, const QStringList &buttons, int escapeButton)
 {
     if (hasAnswerer()) {
         Request r;
@@ -171,8 +164,7 @@ int showChoiceBox(const QString &text, const QString &informativeText,
     return made.indexOf(box->clickedButton());
 }
 
-QString getText(QWidget *parent, const QString &caption, const QString &label,
-                const QString &proposed, bool *ok)
+QString getText(QWidget *parent, const QString &caption, const QString &label, const QString &proposed, bool *ok)
 {
     if (hasAnswerer()) {
         Request r;
@@ -202,24 +194,21 @@ Request fileRequest(Kind kind, const QString &caption, const QString &directory,
 
 } // namespace
 
-QString getOpenFileName(QWidget *parent, const QString &caption,
-                        const QString &directory, const QString &filter)
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::OpenFile, caption, directory, filter)).text;
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-QStringList getOpenFileNames(QWidget *parent, const QString &caption,
-                             const QString &directory, const QString &filter)
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::OpenFiles, caption, directory, filter)).texts;
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }
 
-QString getSaveFileName(QWidget *parent, const QString &caption,
-                        const QString &directory, const QString &filter)
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::SaveFile, caption, directory, filter)).text;
@@ -240,20 +229,11 @@ Recorder::Recorder()
     m_previous = setAnswerer([this](const Request &r) { return answer(r); });
 }
 
-Recorder::~Recorder()
-{
-    setAnswerer(m_previous);
-}
+Recorder::~Recorder() { setAnswerer(m_previous); }
 
-void Recorder::enqueue(const Answer &a)
-{
-    m_queue.append(a);
-}
+void Recorder::enqueue(const Answer &a) { m_queue.append(a); }
 
-void Recorder::setDefault(Answerer fallback)
-{
-    m_default = std::move(fallback);
-}
+void Recorder::setDefault(Answerer fallback) { m_default = std::move(fallback); }
 
 int Recorder::count(Kind kind) const
 {
@@ -292,8 +272,7 @@ void showInformationBox(const QString &text, const QString &informativeText)
     box->exec();
 }
 
-bool showQuestionBox(const QString &text, const QString &informativeText,
-                     const QString &yesText, const QString &noText)
+bool showQuestionBox(const QString &text, const QString &informativeText, const QString &yesText, const QString &noText)
 {
     return MessageBox::askQuestion(text, informativeText, yesText, noText, MessageBox::Icon::Warning, false);
 }

@@ -25,20 +25,20 @@ void showInformationBox(const QString &text, const QString &informativeText);
 
 // A modal Yes/No question box; true exactly when the user picks the Yes
 // button (labelled yesText). No, Escape and closing the window give false.
-bool showQuestionBox(const QString &text, const QString &informativeText,
-                     const QString &yesText, const QString &noText);
+bool showQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
+                     const QString &noText);
 
 namespace MessageBox {
 
 enum class Kind {
-    Information,       // showInformationBox
-    Question,          // showQuestionBox: buttons are {yesText, noText}
-    Choice,            // showChoiceBox
-    TextInput,         // getText
-    OpenFile,          // getOpenFileName
-    OpenFiles,         // getOpenFileNames
-    SaveFile,          // getSaveFileName
-    ExistingDirectory  // getExistingDirectory
+    Information,      // showInformationBox
+    Question,         // showQuestionBox: buttons are {yesText, noText}
+    Choice,           // showChoiceBox
+    TextInput,        // getText
+    OpenFile,         // getOpenFileName
+    OpenFiles,        // getOpenFileNames
+    SaveFile,         // getSaveFileName
+    ExistingDirectory // getExistingDirectory
 };
 
 // The icon of a message box.
@@ -52,11 +52,11 @@ struct Request {
     Kind kind = Kind::Information;
     QString text;
     QString informativeText;
-    QStringList buttons;   // button texts in their order
+    QStringList buttons; // button texts in their order
     QString directory;
     QString filter;
-    Icon icon = Icon::Warning;   // Question: the box's icon
-    int defaultButton = -1;      // Question: the index of the default button, -1 for none
+    Icon icon = Icon::Warning; // Question: the box's icon
+    int defaultButton = -1;    // Question: the index of the default button, -1 for none
 };
 
 // The user's answer. `button` is the index into Request::buttons (-1: the
@@ -69,13 +69,13 @@ struct Answer {
     QStringList texts;
     bool accepted = false;
 
-    static Answer pick(int button);              // a button of a box
-    static Answer yes() { return pick(0); }      // Question: the Yes button
-    static Answer no() { return pick(1); }       // Question: the No button
-    static Answer path(const QString &path);     // a file dialog's choice
+    static Answer pick(int button);          // a button of a box
+    static Answer yes() { return pick(0); }  // Question: the Yes button
+    static Answer no() { return pick(1); }   // Question: the No button
+    static Answer path(const QString &path); // a file dialog's choice
     static Answer paths(const QStringList &paths);
-    static Answer typed(const QString &text);    // TextInput, accepted
-    static Answer cancel() { return Answer(); }  // closed / cancelled
+    static Answer typed(const QString &text);   // TextInput, accepted
+    static Answer cancel() { return Answer(); } // closed / cancelled
 };
 
 using Answerer = std::function<Answer(const Request &)>;
@@ -87,28 +87,27 @@ bool hasAnswerer();
 
 // A Yes/No question as showQuestionBox, with the icon given and, when
 // yesIsDefault, Yes as the default button (the one Return picks).
-bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText,
-                 const QString &noText, Icon icon, bool yesIsDefault);
+bool askQuestion(const QString &text, const QString &informativeText, const QString &yesText, const QString &noText,
+                 Icon icon, bool yesIsDefault);
 
 // A box with buttons of the caller's choice; returns the index of the button
 // picked, or -1 when the box was closed otherwise. escapeButton (an index, or
 // -1 for none) is the button that Escape and the window's close button pick.
-int showChoiceBox(const QString &text, const QString &informativeText,
-                  const QStringList &buttons, int escapeButton = -1);
+int showChoiceBox(const QString &text, const QString &informativeText, const QStringList &buttons,
+                  int escapeButton = -1);
 
 // A one-line text input; *ok (when given) tells whether it was accepted.
-QString getText(QWidget *parent, const QString &caption, const QString &label,
-                const QString &proposed = QString(), bool *ok = nullptr);
+QString getText(QWidget *parent, const QString &caption, const QString &label, const QString &proposed = QString(),
+                bool *ok = nullptr);
 
 // File dialogs; an empty result (list) means the user cancelled.
-QString getOpenFileName(QWidget *parent, const QString &caption,
-                        const QString &directory = QString(), const QString &filter = QString());
-QStringList getOpenFileNames(QWidget *parent, const QString &caption,
-                             const QString &directory = QString(), const QString &filter = QString());
-QString getSaveFileName(QWidget *parent, const QString &caption,
-                        const QString &directory = QString(), const QString &filter = QString());
-QString getExistingDirectory(QWidget *parent, const QString &caption,
-                             const QString &directory = QString());
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory = QString(),
+                        const QString &filter = QString());
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory = QString(),
+                             const QString &filter = QString());
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory = QString(),
+                        const QString &filter = QString());
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory = QString());
 
 // Installs itself as the answerer for its lifetime (restoring the previous
 // one afterwards), records every request and answers them from a queue of
@@ -143,8 +142,8 @@ private:
 // The real boxes, built but not run: for code that needs the window itself.
 // The caller owns the box.
 QMessageBox *createInformationBox(const QString &text, const QString &informativeText);
-QMessageBox *createQuestionBox(const QString &text, const QString &informativeText,
-                               const QString &yesText, const QString &noText);
+QMessageBox *createQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
+                               const QString &noText);
 QMessageBox *createQuestionBox(const QString &text, const QString &informativeText, const QString &yesText,
                                const QString &noText, Icon icon, bool yesIsDefault);
 // True when a question box's result (exec() or QMessageBox::result()) is Yes.

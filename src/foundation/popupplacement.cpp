@@ -41,9 +41,6 @@ QWidget *mainWindow()
     return nullptr;
 }
 
-void centreOverMainWindow(QWidget *popup)
-{
-    centreOver(popup, mainWindow());
-}
+void centreOverMainWindow(QWidget *popup) { centreOver(popup, mainWindow()); }
 
 } // namespace PopupPlacement

@@ -27,9 +27,9 @@ bool open(const QUrl &url, Mail mail)
     if (!mayLeave(url, mail)) {
         qWarning() << "LinkGuard::open() Refused address"
                    << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-        showInformationBox(QCoreApplication::translate("LinkGuard", "This link cannot be opened"),
-                           QCoreApplication::translate("LinkGuard",
-                                                       "Only web addresses can be opened outside the program."));
+        showInformationBox(
+            QCoreApplication::translate("LinkGuard", "This link cannot be opened"),
+            QCoreApplication::translate("LinkGuard", "Only web addresses can be opened outside the program."));
         return false;
     }
     return QDesktopServices::openUrl(url);
@@ -96,15 +96,9 @@ void SafeWebView::setPage(LoggingWebPage *page)
     applyLinkPolicy();
 }
 
-LoggingWebPage *SafeWebView::safePage() const
-{
-    return qobject_cast<LoggingWebPage *>(page());
-}
+LoggingWebPage *SafeWebView::safePage() const { return qobject_cast<LoggingWebPage *>(page()); }
 
-LocalFileAccessManager *SafeWebView::fileAccess() const
-{
-    return SafeWeb::fileAccess(page());
-}
+LocalFileAccessManager *SafeWebView::fileAccess() const { return SafeWeb::fileAccess(page()); }
 
 void SafeWebView::setAllowedFolders(const QStringList &folders)
 {
@@ -127,15 +121,9 @@ void SafeWebView::applyLinkPolicy()
         page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
 }
 
-SafeWebView::~SafeWebView()
-{
-    silenceForDeletion(this);
-}
+SafeWebView::~SafeWebView() { silenceForDeletion(this); }
 
-SafeGraphicsWebView::~SafeGraphicsWebView()
-{
-    silenceForDeletion(this);
-}
+SafeGraphicsWebView::~SafeGraphicsWebView() { silenceForDeletion(this); }
 
 SafeGraphicsWebView::SafeGraphicsWebView(QGraphicsItem *parent, const QStringList &folders)
     : QGraphicsWebView(parent)
@@ -146,15 +134,9 @@ SafeGraphicsWebView::SafeGraphicsWebView(QGraphicsItem *parent, const QStringLis
     connect(this, &QGraphicsWebView::linkClicked, this, [this](const QUrl &url) { LinkGuard::open(url, m_mail); });
 }
 
-LoggingWebPage *SafeGraphicsWebView::safePage() const
-{
-    return qobject_cast<LoggingWebPage *>(page());
-}
+LoggingWebPage *SafeGraphicsWebView::safePage() const { return qobject_cast<LoggingWebPage *>(page()); }
 
-LocalFileAccessManager *SafeGraphicsWebView::fileAccess() const
-{
-    return SafeWeb::fileAccess(page());
-}
+LocalFileAccessManager *SafeGraphicsWebView::fileAccess() const { return SafeWeb::fileAccess(page()); }
 
 void SafeGraphicsWebView::setAllowedFolders(const QStringList &folders)
 {

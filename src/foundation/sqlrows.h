@@ -68,8 +68,7 @@ QVariant firstValue(const QSqlDatabase &db, const QString &statement, const QVar
 
 // The first column of every row of statement on db, as strings; ran, when
 // given, tells whether the statement ran.
-QStringList strings(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
-                    bool *ran = nullptr);
+QStringList strings(const QSqlDatabase &db, const QString &statement, const QVariantList &values, bool *ran = nullptr);
 
 // Every row of statement on db read by the columns; empty when it does not run.
 QList<QVariantMap> select(const QSqlDatabase &db, const QString &statement, const QVariantList &values,

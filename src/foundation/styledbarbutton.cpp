@@ -31,25 +31,13 @@ StyledBarButton::StyledBarButton(const Style &style, bool enabled, QWidget *pare
     setLayout(layout);
 }
 
-QString StyledBarButton::getId() const
-{
-    return m_id;
-}
+QString StyledBarButton::getId() const { return m_id; }
 
-void StyledBarButton::setId(const QString &id)
-{
-    m_id = id;
-}
+void StyledBarButton::setId(const QString &id) { m_id = id; }
 
-void StyledBarButton::setText(const QString &text)
-{
-    m_label->setText(text);
-}
+void StyledBarButton::setText(const QString &text) { m_label->setText(text); }
 
-void StyledBarButton::clearText()
-{
-    m_label->setText(QString());
-}
+void StyledBarButton::clearText() { m_label->setText(QString()); }
 
 void StyledBarButton::setIcon(const QString &path)
 {
@@ -58,25 +46,13 @@ void StyledBarButton::setIcon(const QString &path)
     showIcon(path);
 }
 
-void StyledBarButton::setNormalIcon(const QString &path)
-{
-    m_normalIcon = path;
-}
+void StyledBarButton::setNormalIcon(const QString &path) { m_normalIcon = path; }
 
-void StyledBarButton::setCheckedIcon(const QString &path)
-{
-    m_checkedIcon = path;
-}
+void StyledBarButton::setCheckedIcon(const QString &path) { m_checkedIcon = path; }
 
-void StyledBarButton::setDisabledIcon(const QString &path)
-{
-    m_disabledIcon = path;
-}
+void StyledBarButton::setDisabledIcon(const QString &path) { m_disabledIcon = path; }
 
-void StyledBarButton::clearIcon()
-{
-    showIcon(QString());
-}
+void StyledBarButton::clearIcon() { showIcon(QString()); }
 
 void StyledBarButton::setCheckable(bool checkable, const QString &checkedIconPath)
 {
@@ -99,15 +75,9 @@ void StyledBarButton::setChecked(bool checked)
         toggle();
 }
 
-bool StyledBarButton::isChecked() const
-{
-    return m_checked;
-}
+bool StyledBarButton::isChecked() const { return m_checked; }
 
-void StyledBarButton::showChecked(bool checked)
-{
-    showIcon(checked ? m_checkedIcon : m_normalIcon);
-}
+void StyledBarButton::showChecked(bool checked) { showIcon(checked ? m_checkedIcon : m_normalIcon); }
 
 void StyledBarButton::showIcon(const QString &path)
 {

@@ -76,7 +76,10 @@ void refitLabel(QLabel *label)
 class Refitter : public QObject
 {
 public:
-    Refitter(QWidget *widget, void (*refit)(QWidget *)) : QObject(widget), m_refit(refit) {}
+    Refitter(QWidget *widget, void (*refit)(QWidget *))
+        : QObject(widget)
+        , m_refit(refit)
+    {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -120,7 +123,8 @@ int textWidth(const QComboBox *combo)
     option.initFrom(combo);
     option.editable = combo->isEditable();
     option.frame = combo->hasFrame();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     // The label is drawn with a small inner margin on each side.
     return field.width() - 4;
 }

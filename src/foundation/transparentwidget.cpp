@@ -28,25 +28,16 @@ void TransparentWidget::setPixmap(const QString &imagePath)
     setLayout(layout);
 }
 
-void TransparentWidget::moveWidget(QSize s)
-{
-    move(s.width() / 2 - width() / 2, s.height() / 2 - height() / 2);
-}
+void TransparentWidget::moveWidget(QSize s) { move(s.width() / 2 - width() / 2, s.height() / 2 - height() / 2); }
 
-void TransparentWidget::resizeWidget(QSize s)
-{
-    resize(s);
-}
+void TransparentWidget::resizeWidget(QSize s) { resize(s); }
 
 void TransparentWidget::mousePressEvent(QMouseEvent *)
 {
     // Kept accepted: the press stays here and the release follows.
 }
 
-void TransparentWidget::mouseReleaseEvent(QMouseEvent *)
-{
-    emit closePopup();
-}
+void TransparentWidget::mouseReleaseEvent(QMouseEvent *) { emit closePopup(); }
 
 void TransparentWidget::paintEvent(QPaintEvent *)
 {

@@ -36,7 +36,4 @@ WaitingWidget::WaitingWidget(QSize size, QWidget *parent)
     setLayout(layout);
 }
 
-WaitingWidget::~WaitingWidget()
-{
-    delete m_movie;
-}
+WaitingWidget::~WaitingWidget() { delete m_movie; }

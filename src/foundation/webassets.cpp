@@ -9,8 +9,7 @@
 
 namespace {
 
-struct Asset
-{
+struct Asset {
     const char *resource;
     const char *target; // relative to the installed folder
 };
@@ -24,8 +23,9 @@ void copyAssets(const QString &folder, const Asset *assets, int count)
         // Copies from the resource tree are read-only; the installed files
         // belong to the user.
         if (QFile::copy(QLatin1String(assets[i].resource), target))
-            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            QFile::setPermissions(target,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
     }
 }
 
@@ -53,7 +53,8 @@ QString FileManager::copyEpubEngineAssets()
         {":/epub/epub/Assets/scripts/colorbox/close.png", "/Assets/scripts/colorbox/close.png"},
         {":/epub/epub/Assets/scripts/colorbox/colorbox.css", "/Assets/scripts/colorbox/colorbox.css"},
         {":/epub/epub/Assets/scripts/colorbox/colorbox.jquery.json", "/Assets/scripts/colorbox/colorbox.jquery.json"},
-        {":/epub/epub/Assets/scripts/colorbox/jquery.colorbox-min.js", "/Assets/scripts/colorbox/jquery.colorbox-min.js"},
+        {":/epub/epub/Assets/scripts/colorbox/jquery.colorbox-min.js",
+         "/Assets/scripts/colorbox/jquery.colorbox-min.js"},
     };
     copyAssets(engine, files, int(sizeof(files) / sizeof(files[0])));
     return engine;

@@ -35,7 +35,7 @@ constexpr qint64 kExtractBlockSize = 256 * 1024;
 // calling thread.
 constexpr qint64 kParallelMinBytes = 4 * 1024 * 1024;
 constexpr int kParallelMinEntries = 8;
-constexpr int kParallelManyEntries = 64;  // many small entries: the work is per entry
+constexpr int kParallelManyEntries = 64; // many small entries: the work is per entry
 constexpr int kMaxWorkers = 4;
 
 // Everything written below the data folder is the user's alone.
@@ -64,10 +64,7 @@ qint64 writeBlock(QFile &out, const char *data, qint64 n)
 constexpr quint32 kTypeMask = 0170000;
 constexpr quint32 kTypeLink = 0120000;
 
-bool isLinkEntry(const QuaZipFileInfo64 &info)
-{
-    return ((info.externalAttr >> 16) & kTypeMask) == kTypeLink;
-}
+bool isLinkEntry(const QuaZipFileInfo64 &info) { return ((info.externalAttr >> 16) & kTypeMask) == kTypeLink; }
 
 // Creates `path` with its missing parents; every folder made here gets 0700
 // and is appended to `made` (parents first) when given. A folder that
@@ -200,12 +197,11 @@ void removeWritten(const QStringList &files, const QStringList &folders)
 // What one extraction call may still write, shared by its workers.
 struct CallBudget {
     std::atomic<qint64> remaining;
-    std::atomic<bool> stop{false};  // a worker failed: the others end too
+    std::atomic<bool> stop{false}; // a worker failed: the others end too
 
     CallBudget()
         : remaining(EditionConfig::zipMaxTotalBytes())
-    {
-    }
+    {}
 };
 
 } // namespace
@@ -214,18 +210,17 @@ struct CallBudget {
 struct JlCompress::Budget {
     qint64 maxEntry = 0;
     CallBudget *call = nullptr;
-    bool exceeded = false;  // set when an entry goes beyond a limit
+    bool exceeded = false; // set when an entry goes beyond a limit
     QStringList madeFolders;
 
     explicit Budget(CallBudget *shared)
         : maxEntry(EditionConfig::zipMaxEntryBytes())
         , call(shared)
-    {
-    }
-    QByteArray buffer;  // the worker's read block, made at first use
-    QString root;           // the destination, and where it really is
+    {}
+    QByteArray buffer; // the worker's read block, made at first use
+    QString root;      // the destination, and where it really is
     QString canonicalRoot;
-    QString soundFolder;    // the last folder found to stay inside it
+    QString soundFolder; // the last folder found to stay inside it
     qint64 remaining() const { return call->remaining.load(); }
     // Takes n bytes of the call's room; false when there is not that much.
     bool take(qint64 n) { return call->remaining.fetch_sub(n) >= n; }
@@ -350,7 +345,7 @@ QStringList JlCompress::extractDir(const QString &archive, const QString &destin
         }
         infos = zip.getFileInfoList64();
         if (zip.getZipError() != UNZ_OK)
-            infos.clear();  // the walk below finds and reports the fault
+            infos.clear(); // the walk below finds and reports the fault
         zip.close();
     }
     if (!declaredSizesFit(infos, archive))
@@ -364,9 +359,9 @@ QStringList JlCompress::extractDir(const QString &archive, const QString &destin
     struct Run {
         QStringList extracted;
         QStringList madeFolders;
-        bool failed = false;    // this worker's entry failed first
-        bool exceeded = false;  // ... because it expands beyond the limits
-        bool unread = false;    // the archive could not be walked
+        bool failed = false;   // this worker's entry failed first
+        bool exceeded = false; // ... because it expands beyond the limits
+        bool unread = false;   // the archive could not be walked
         QString failedTarget;
     };
     CallBudget shared;
@@ -384,7 +379,7 @@ QStringList JlCompress::extractDir(const QString &archive, const QString &destin
             positioned = zip.goToNextFile();
         for (int i = first; positioned && i < end && !shared.stop.load(); ++i) {
             if (i > first && !zip.goToNextFile())
-                break;  // the end of the archive, or a fault the check below sees
+                break; // the end of the archive, or a fault the check below sees
             const QString name = zip.getCurrentFileName();
             const QString target = dir.absoluteFilePath(name);
             if (!nameStaysInside(name, root, target) || !extractFile(&zip, QString(), target, root, budget)) {
@@ -547,8 +542,8 @@ bool JlCompress::compressFile(QuaZip *zip, const QString &file, const QString &e
         return false;
 
     QuaZipFile out(zip);
-    if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName, file), nullptr, 0, Z_DEFLATED,
-                  Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
+    if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName, file), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                  false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
         return false;
 
     char buffer[kBlockSize];
@@ -579,8 +574,8 @@ bool JlCompress::compressSubDir(QuaZip *zip, const QString &folder, const QStrin
     if (folder != root) {
         // A folder entry of its own keeps empty folders.
         QuaZipFile entry(zip);
-        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(rootDir.relativeFilePath(folder) + QLatin1Char('/'), folder),
-                        nullptr, 0, 0))
+        if (!entry.open(QIODevice::WriteOnly,
+                        QuaZipNewInfo(rootDir.relativeFilePath(folder) + QLatin1Char('/'), folder), nullptr, 0, 0))
             return false;
         entry.close();
         if (entry.getZipError() != UNZ_OK)
@@ -661,10 +656,7 @@ bool JlCompress::compressFiles(const QString &archive, const QStringList &files)
     return true;
 }
 
-void JlCompress::setDiskRoomForTests(qint64 bytes)
-{
-    g_testRoom.store(bytes < 0 ? -1 : bytes);
-}
+void JlCompress::setDiskRoomForTests(qint64 bytes) { g_testRoom.store(bytes < 0 ? -1 : bytes); }
 
 bool JlCompress::removeFile(const QStringList &files)
 {
@@ -705,7 +697,8 @@ bool FileManager::unzipFile(const QString &name, const QString &folder, const QS
 
     const QStringList extracted = AppZip::JlCompress::extractDir(archive, destination);
     if (extracted.isEmpty()) {
-        qWarning() << "FileManager::unzipFile() Could not extract every file of archive" << archive << "(or it was empty)";
+        qWarning() << "FileManager::unzipFile() Could not extract every file of archive" << archive
+                   << "(or it was empty)";
         return false;
     }
 
@@ -722,8 +715,8 @@ bool FileManager::unzipFile(const QString &name, const QString &folder, const QS
             if (info.isDir() && !info.isSymLink()) {
                 const QDir dir(path);
                 // Never "." or "..": the folder above is not the archive's.
-                const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                        | QDir::System);
+                const QStringList names =
+                    dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
                 for (const QString &entry : names)
                     openPermissions(dir.absoluteFilePath(entry));
             }

@@ -70,10 +70,7 @@ void CatalogManager::addDatabase()
     }
 }
 
-void CatalogManager::dropConnection()
-{
-    SqlRows::release(m_db, CONNECTION_NAME);
-}
+void CatalogManager::dropConnection() { SqlRows::release(m_db, CONNECTION_NAME); }
 
 bool CatalogManager::openDatabase()
 {
@@ -142,8 +139,8 @@ QString CatalogManager::getIssueCodeByID(const QString &issueId)
 
 QString CatalogManager::issueProperty(const char *context, const QString &issueId, const QString &name)
 {
-    return lookup(context, QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"), issueId,
-                  name);
+    return lookup(context, QStringLiteral("SELECT value FROM issue_properties WHERE issue_id = ? AND name = ?"),
+                  issueId, name);
 }
 
 QString CatalogManager::getIssueAuthorsByIssueId(const QString &issueId)
@@ -192,10 +189,7 @@ QStringList CatalogManager::runCodeQuery(const QString &statement, const QVarian
     return codes;
 }
 
-QStringList CatalogManager::executeQuery(const QString &statement)
-{
-    return runCodeQuery(statement, QVariantList());
-}
+QStringList CatalogManager::executeQuery(const QString &statement) { return runCodeQuery(statement, QVariantList()); }
 
 QStringList CatalogManager::getFreePublishedIssueCodes()
 {
@@ -206,8 +200,9 @@ QStringList CatalogManager::getFreePublishedIssueCodes()
 
 QStringList CatalogManager::getPublishedIssueCodes()
 {
-    return runCodeQuery(QStringLiteral("SELECT DISTINCT i.issue_code, i.release_date FROM issue i WHERE i.published = ?"),
-                        {QStringLiteral("true")});
+    return runCodeQuery(
+        QStringLiteral("SELECT DISTINCT i.issue_code, i.release_date FROM issue i WHERE i.published = ?"),
+        {QStringLiteral("true")});
 }
 
 QStringList CatalogManager::getPurchasedIssueCodes(const QStringList &releaseCodes)
@@ -245,8 +240,8 @@ QStringList CatalogManager::getPurchasedIssueCodes(const QStringList &releaseCod
             for (const QString &p : g)
                 values.append(p);
         }
-        return runCodeQuery(base + QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
-                            values);
+        return runCodeQuery(
+            base + QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
     }
     QSet<QString> seenPairs;
     for (int start = 0; start < groups.size(); start += kReleaseCodesPerStatement) {
@@ -257,7 +252,8 @@ QStringList CatalogManager::getPurchasedIssueCodes(const QStringList &releaseCod
             for (const QString &p : groups.at(i))
                 values.append(p);
         }
-        const QString statement = base + QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        const QString statement =
+            base + QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         if (!openDatabase()) {
             qWarning() << "CatalogManager::executeQuery() Could not open database. Cause:" << m_db.lastError().text();
             return codes;
@@ -305,8 +301,9 @@ QVariantMap CatalogManager::getIssueInfo(const QString &issueCode)
                 info.insert(QStringLiteral("year"), query.value(1).toString());
                 info.insert(QStringLiteral("teaser"), query.value(2).toString());
             } else {
-                qWarning() << "CatalogManager::getIssueInfo() Could not retrieve issue info (label, year and teaser). Cause:"
-                           << query.lastError().text();
+                qWarning()
+                    << "CatalogManager::getIssueInfo() Could not retrieve issue info (label, year and teaser). Cause:"
+                    << query.lastError().text();
             }
         }
         m_db.close();
@@ -404,18 +401,12 @@ QStringList CatalogManager::getIssueCodesToRefresh()
     return result;
 }
 
-void CatalogManager::setUserReleaseCodes(const QStringList &releaseCodes)
-{
-    m_userReleaseCodes = releaseCodes;
-}
+void CatalogManager::setUserReleaseCodes(const QStringList &releaseCodes) { m_userReleaseCodes = releaseCodes; }
 
-QStringList CatalogManager::getUserReleaseCodes() const
-{
-    return m_userReleaseCodes;
-}
+QStringList CatalogManager::getUserReleaseCodes() const { return m_userReleaseCodes; }
 
 QString CatalogManager::getEnvironmentName()
 {
     return ConfigFileManager::getInstance()->testCatalogIsEnabled() ? QStringLiteral("test")
-                                                                     : QStringLiteral("production");
+                                                                    : QStringLiteral("production");
 }

@@ -18,10 +18,18 @@ QString select(const QStringList &columns, const char *table, const QString &tai
 const QStringList &noteColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("id"),        QStringLiteral("type"),        QStringLiteral("location"),
-        QStringLiteral("associated_file"), QStringLiteral("page_id"), QStringLiteral("article_id"),
-        QStringLiteral("note_text"), QStringLiteral("inplace"),     QStringLiteral("x"),
-        QStringLiteral("y"),         QStringLiteral("recording_duration"), QStringLiteral("timestamp"),
+        QStringLiteral("id"),
+        QStringLiteral("type"),
+        QStringLiteral("location"),
+        QStringLiteral("associated_file"),
+        QStringLiteral("page_id"),
+        QStringLiteral("article_id"),
+        QStringLiteral("note_text"),
+        QStringLiteral("inplace"),
+        QStringLiteral("x"),
+        QStringLiteral("y"),
+        QStringLiteral("recording_duration"),
+        QStringLiteral("timestamp"),
         QStringLiteral("sync_id"),
     };
     return columns;
@@ -30,9 +38,9 @@ const QStringList &noteColumns()
 const QStringList &pathColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("id"),     QStringLiteral("page_id"), QStringLiteral("type"),
+        QStringLiteral("id"),     QStringLiteral("page_id"),       QStringLiteral("type"),
         QStringLiteral("color"),  QStringLiteral("alpha_channel"), QStringLiteral("weight"),
-        QStringLiteral("points"), QStringLiteral("timestamp"), QStringLiteral("sync_id"),
+        QStringLiteral("points"), QStringLiteral("timestamp"),     QStringLiteral("sync_id"),
     };
     return columns;
 }
@@ -40,9 +48,9 @@ const QStringList &pathColumns()
 const QStringList &overlayTextColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("sync_id"),  QStringLiteral("timestamp"), QStringLiteral("page_id"),
+        QStringLiteral("sync_id"),   QStringLiteral("timestamp"),  QStringLiteral("page_id"),
         QStringLiteral("font_size"), QStringLiteral("font_color"), QStringLiteral("bg_color"),
-        QStringLiteral("body"),     QStringLiteral("rect"),
+        QStringLiteral("body"),      QStringLiteral("rect"),
     };
     return columns;
 }
@@ -58,25 +66,13 @@ const QStringList &markersColumns()
     return columns;
 }
 
-QString noteSelect(const QString &tail)
-{
-    return select(noteColumns(), "note", tail);
-}
+QString noteSelect(const QString &tail) { return select(noteColumns(), "note", tail); }
 
-QString pathSelect(const QString &tail)
-{
-    return select(pathColumns(), "path", tail);
-}
+QString pathSelect(const QString &tail) { return select(pathColumns(), "path", tail); }
 
-QString overlayTextSelect(const QString &tail)
-{
-    return select(overlayTextColumns(), "overlaytext", tail);
-}
+QString overlayTextSelect(const QString &tail) { return select(overlayTextColumns(), "overlaytext", tail); }
 
-QString markersSelect(const QString &tail)
-{
-    return select(markersColumns(), "marker", tail);
-}
+QString markersSelect(const QString &tail) { return select(markersColumns(), "marker", tail); }
 
 NamedRow::NamedRow(const QSqlQuery &query, const QStringList &columns)
     : m_query(query)

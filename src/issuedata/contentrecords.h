@@ -17,8 +17,8 @@ class QSqlQuery;
 struct NoteRecord {
     int id = 0;
     QString type;
-    QString location;        // "page" or "article"
-    QString associatedFile;  // the recording of a vocal note
+    QString location;       // "page" or "article"
+    QString associatedFile; // the recording of a vocal note
     int pageId = 0;
     int articleId = 0;
     QString text;
@@ -37,7 +37,7 @@ using NoteRecords = QVector<NoteRecord>;
 struct PathRecord {
     QString id;
     QString pageId;
-    QString type;   // "pen" or "marker"
+    QString type; // "pen" or "marker"
     QString color;
     QString alphaChannel;
     int weight = 0;

@@ -35,7 +35,8 @@ bool readFlag(const QVariant &value)
     if (value.isNull())
         return false;
     const QString text = value.toString().trimmed();
-    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(text.isEmpty() || text == QLatin1String("0")
+             || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 using SqlRows::As;
@@ -80,7 +81,7 @@ namespace {
 
 struct TeacherFlag {
     IssueManager::TeacherFlagProvider provider;
-    int cached = -1;   // -1: not read since the last reset
+    int cached = -1; // -1: not read since the last reset
 };
 
 TeacherFlag &teacherFlag()
@@ -97,10 +98,7 @@ void IssueManager::setTeacherFlagProvider(TeacherFlagProvider provider)
     teacherFlag().cached = -1;
 }
 
-void IssueManager::resetTeacherFlag()
-{
-    teacherFlag().cached = -1;
-}
+void IssueManager::resetTeacherFlag() { teacherFlag().cached = -1; }
 
 bool IssueManager::teacherContentsVisible()
 {
@@ -142,10 +140,7 @@ void IssueManager::setIssue(const QString &issueCode)
     startTermIndex();
 }
 
-QString IssueManager::getIssueCode() const
-{
-    return m_issueCode;
-}
+QString IssueManager::getIssueCode() const { return m_issueCode; }
 
 QString IssueManager::getIssueLabel() const
 {
@@ -157,25 +152,13 @@ void IssueManager::setIssueLanguage(const QString &issueCode)
     m_issueLanguage = CatalogManager::getInstance()->getIssueLanguageByIssueCode(issueCode);
 }
 
-QString IssueManager::getIssueLanguage() const
-{
-    return m_issueLanguage;
-}
+QString IssueManager::getIssueLanguage() const { return m_issueLanguage; }
 
-QString IssueManager::getIssueDbConnectionName() const
-{
-    return m_issueCode;
-}
+QString IssueManager::getIssueDbConnectionName() const { return m_issueCode; }
 
-QString IssueManager::getLocalDbConnectionName() const
-{
-    return m_issueCode + QStringLiteral("_local");
-}
+QString IssueManager::getLocalDbConnectionName() const { return m_issueCode + QStringLiteral("_local"); }
 
-QString IssueManager::getSearchDbConnectionName() const
-{
-    return m_issueCode + QStringLiteral("_searchdata");
-}
+QString IssueManager::getSearchDbConnectionName() const { return m_issueCode + QStringLiteral("_searchdata"); }
 
 void IssueManager::addIssueDatabase()
 {
@@ -294,10 +277,7 @@ void IssueManager::closeLocalDb()
     releaseConnection(m_localDb, getLocalDbConnectionName());
 }
 
-void IssueManager::closeSearchDb()
-{
-    releaseConnection(m_searchDb, getSearchDbConnectionName());
-}
+void IssueManager::closeSearchDb() { releaseConnection(m_searchDb, getSearchDbConnectionName()); }
 
 void IssueManager::clearAreas()
 {
@@ -330,8 +310,9 @@ bool IssueManager::localDbReady()
 QStringList IssueManager::localTableStatements()
 {
     return {
-        QStringLiteral("CREATE TABLE bookmark (page_id int primary key, article_id int default 0, label text default '', "
-                       "sync_id text default '', timestamp int default 0);"),
+        QStringLiteral(
+            "CREATE TABLE bookmark (page_id int primary key, article_id int default 0, label text default '', "
+            "sync_id text default '', timestamp int default 0);"),
         QStringLiteral("CREATE TABLE marker (article_id int primary key, serialized_markers text default '', "
                        "timestamp integer, sync_id text default '');"),
         QStringLiteral("CREATE TABLE note (id integer primary key autoincrement, type text default '', "
@@ -363,10 +344,7 @@ QStringList IssueManager::localIndexStatements()
     };
 }
 
-QStringList IssueManager::localSchemaStatements()
-{
-    return localTableStatements() + localIndexStatements();
-}
+QStringList IssueManager::localSchemaStatements() { return localTableStatements() + localIndexStatements(); }
 
 void IssueManager::createLocalTables()
 {
@@ -564,7 +542,8 @@ int IssueManager::getMaxPagePosition()
     int result = -1;
     if (issueDbReady()) {
         bool found = false;
-        const QVariant value = SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT MAX(position) FROM page"), {}, &found);
+        const QVariant value =
+            SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT MAX(position) FROM page"), {}, &found);
         if (found)
             result = value.toInt();
     }
@@ -602,8 +581,9 @@ void IssueManager::loadAreas()
     QHash<QString, Extra> extras;
     sqlite3 *db = SqliteColumns::handle(m_issueDb);
     {
-        SqliteColumns::Statement query(db, "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
-                                           "group_id, restricted FROM extra_content");
+        SqliteColumns::Statement query(db,
+                                       "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
+                                       "group_id, restricted FROM extra_content");
         while (query.next()) {
             const QString areaId = query.text(0);
             if (extras.contains(areaId))
@@ -658,10 +638,7 @@ void IssueManager::loadAreas()
     }
 }
 
-AreaRecord IssueManager::areaRecord(const QString &areaId) const
-{
-    return m_areas.value(areaId);
-}
+AreaRecord IssueManager::areaRecord(const QString &areaId) const { return m_areas.value(areaId); }
 
 QVariantMap IssueManager::getArea(const QString &areaId) const
 {
@@ -695,10 +672,7 @@ QString IssueManager::pageIdAt(int position)
     return it == m_pages.constEnd() ? QString() : it->id;
 }
 
-QStringList IssueManager::getAreaIdsByPosition(int pagePosition)
-{
-    return getAreaIdsByPageId(pageIdAt(pagePosition));
-}
+QStringList IssueManager::getAreaIdsByPosition(int pagePosition) { return getAreaIdsByPageId(pageIdAt(pagePosition)); }
 
 QList<QVariantMap> IssueManager::getGroupItems(const QString &groupId)
 {
@@ -709,7 +683,8 @@ QList<QVariantMap> IssueManager::getGroupItems(const QString &groupId)
         {QStringLiteral("title"), 1, As::String},
         {QStringLiteral("type"), 2, As::String},
     };
-    return SqlRows::select(m_issueDb, QStringLiteral("SELECT area_id, title, type FROM extra_content WHERE group_id = ?"),
+    return SqlRows::select(m_issueDb,
+                           QStringLiteral("SELECT area_id, title, type FROM extra_content WHERE group_id = ?"),
                            {groupId}, columns);
 }
 
@@ -719,9 +694,8 @@ QStringList IssueManager::getExtraContentItemIds(const QString &areaId)
     if (!issueDbReady())
         return ids;
     bool found = false;
-    const QVariant definition =
-        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT definition FROM extra_content WHERE area_id = ?"),
-                            {areaId}, &found);
+    const QVariant definition = SqlRows::firstValue(
+        m_issueDb, QStringLiteral("SELECT definition FROM extra_content WHERE area_id = ?"), {areaId}, &found);
     if (!found)
         return ids;
     const QJsonDocument doc = QJsonDocument::fromJson(definition.toString().toUtf8());
@@ -754,12 +728,9 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
         return m_extraContentsList;
     }
     static const SqlRows::Columns columns = {
-        {QStringLiteral("area_id"), 0, As::String},
-        {QStringLiteral("label"), 1, As::String},
-        {QStringLiteral("page_id"), 2, As::String},
-        {QStringLiteral("title"), 3, As::String},
-        {QStringLiteral("type"), 4, As::String},
-        {QStringLiteral("group_id"), 6, As::String},
+        {QStringLiteral("area_id"), 0, As::String},  {QStringLiteral("label"), 1, As::String},
+        {QStringLiteral("page_id"), 2, As::String},  {QStringLiteral("title"), 3, As::String},
+        {QStringLiteral("type"), 4, As::String},     {QStringLiteral("group_id"), 6, As::String},
         {QStringLiteral("position"), 7, As::String},
     };
     while (query.next()) {
@@ -964,10 +935,10 @@ bool IssueManager::insertPageNoteInPlace(const QString &pageId, const QString &n
 bool IssueManager::insertPageVocalNote(const QString &pageId, const QString &associatedFile, int recordingDuration,
                                        uint timestamp, const QString &syncId)
 {
-    return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
-                                     "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
-                      {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp,
-                       syncId});
+    return insertNote(
+        QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                       "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+        {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp, syncId});
 }
 
 bool IssueManager::insertPageVocalNoteInPlace(const QString &pageId, const QString &associatedFile,
@@ -977,8 +948,8 @@ bool IssueManager::insertPageVocalNoteInPlace(const QString &pageId, const QStri
     return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
                                      "recording_duration, timestamp, x, y, inplace, sync_id) "
                                      "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                      {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp,
-                       x, y, true, syncId});
+                      {NOTE_TYPE_VOCAL, QStringLiteral("page"), associatedFile, pageId, recordingDuration, timestamp, x,
+                       y, true, syncId});
 }
 
 bool IssueManager::insertArticleNote(const QString &articleId, const QString &noteText, const QString &type,
@@ -992,10 +963,10 @@ bool IssueManager::insertArticleNote(const QString &articleId, const QString &no
 bool IssueManager::insertArticleVocalNote(const QString &articleId, const QString &associatedFile,
                                           int recordingDuration, const QString &syncId, uint timestamp)
 {
-    return insertNote(QStringLiteral("INSERT INTO note (type, location, associated_file, article_id, "
-                                     "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
-                      {NOTE_TYPE_VOCAL, QStringLiteral("article"), associatedFile, articleId, recordingDuration,
-                       timestamp, syncId});
+    return insertNote(
+        QStringLiteral("INSERT INTO note (type, location, associated_file, article_id, "
+                       "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+        {NOTE_TYPE_VOCAL, QStringLiteral("article"), associatedFile, articleId, recordingDuration, timestamp, syncId});
 }
 
 bool IssueManager::updateNoteText(const QString &noteId, const QString &noteText, uint timestamp)
@@ -1369,7 +1340,8 @@ bool IssueManager::insertPath(const QString &pageId, const QString &type, const 
 {
     Q_UNUSED(type)
     // The stored kind follows the opacity: 130 is the marker's, all else pen.
-    const QString storedType = alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
+    const QString storedType =
+        alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
     return runLocal(QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, weight, points, "
                                    "sync_id) VALUES (?,?,?,?,?,?,?,?)"),
                     {timestamp, storedType, pageId, color, alphaChannel, weight, points, syncId});
@@ -1426,9 +1398,9 @@ QStringList IssueManager::getPathSyncIdsOfPage(const QString &pageId)
 {
     QStringList ids;
     if (localDbReady())
-        ids = SqlRows::strings(m_localDb,
-                               QStringLiteral("SELECT sync_id FROM path WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
-                               {pageId});
+        ids = SqlRows::strings(
+            m_localDb, QStringLiteral("SELECT sync_id FROM path WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
+            {pageId});
     m_localDb.close();
     return ids;
 }
@@ -1495,11 +1467,11 @@ bool IssueManager::updateTextOverlay(const QString &syncId, uint timestamp, int 
                                      const QString &rect)
 {
     QString error;
-    const bool ok = runLocalReporting(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, "
-                                                     "font_size = ?, font_color = ?, bg_color = ?, body = ?, rect = ? "
-                                                     "WHERE sync_id = ?;"),
-                                      {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect, syncId},
-                                      &error);
+    const bool ok =
+        runLocalReporting(QStringLiteral("UPDATE overlaytext SET sync_id = ?, timestamp = ?, page_id = ?, "
+                                         "font_size = ?, font_color = ?, bg_color = ?, body = ?, rect = ? "
+                                         "WHERE sync_id = ?;"),
+                          {syncId, timestamp, pageId, fontSize, fontColor, bgColor, body, rect, syncId}, &error);
     if (!ok)
         qWarning() << "IssueManager::updateTextOverlay() Unable to update overlay text: " << syncId << ":" << error;
     return ok;
@@ -1552,7 +1524,8 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
 
 OverlayTextRecords IssueManager::allOverlayTextRecords()
 {
-    static const QString statement = ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC"));
+    static const QString statement =
+        ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC"));
     return localRows(statement, {}, readOverlayTextRow);
 }
 
@@ -1576,12 +1549,9 @@ QMap<QString, QVariantMap> IssueManager::getArticles()
     if (positions.isEmpty() || !issueDbReady())
         return m_articles;
     static const SqlRows::Columns columns = {
-        {QStringLiteral("id"), 0, As::String},
-        {QStringLiteral("title"), 1, As::String},
-        {QStringLiteral("teaser"), 2, As::String},
-        {QStringLiteral("author"), 3, As::String},
-        {QStringLiteral("summary"), 4, As::Bool},
-        {QStringLiteral("type"), 5, As::String},
+        {QStringLiteral("id"), 0, As::String},     {QStringLiteral("title"), 1, As::String},
+        {QStringLiteral("teaser"), 2, As::String}, {QStringLiteral("author"), 3, As::String},
+        {QStringLiteral("summary"), 4, As::Bool},  {QStringLiteral("type"), 5, As::String},
     };
     QSqlQuery query(m_issueDb);
     query.setForwardOnly(true);

@@ -188,10 +188,10 @@ public:
     QVariantMap getPath(const QString &id);
     bool insertScreenCapture(const QString &pageId, const QString &associatedFile, const QString &title,
                              const QString &syncId, uint timestamp);
-    bool insertOverlayText(const QString &syncId, uint timestamp, int pageId, float fontSize,
-                           const QString &fontColor, const QString &bgColor, const QString &body, const QString &rect);
-    bool updateTextOverlay(const QString &syncId, uint timestamp, int pageId, float fontSize,
-                           const QString &fontColor, const QString &bgColor, const QString &body, const QString &rect);
+    bool insertOverlayText(const QString &syncId, uint timestamp, int pageId, float fontSize, const QString &fontColor,
+                           const QString &bgColor, const QString &body, const QString &rect);
+    bool updateTextOverlay(const QString &syncId, uint timestamp, int pageId, float fontSize, const QString &fontColor,
+                           const QString &bgColor, const QString &body, const QString &rect);
     bool deleteOverlayText(const QString &syncId);
     ListMapModel getAllOverlayTextsByPage(int pageId);
     bool updateOverlayTextRect(const QString &syncId, const QString &rect);

@@ -105,8 +105,8 @@ bool IssueManager::extraContentFactsReady()
         QString key;
         if (storedKey(query.value(0), &key) && !m_extraFactsByArea.contains(key)) {
             const QVariant icon = query.value(3);
-            m_extraFactsByArea.insert(key, AreaExtraFacts{readRestricted(query.value(2)),
-                                                          icon.isNull() ? QString() : icon.toString()});
+            m_extraFactsByArea.insert(
+                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
         }
         if (storedKey(query.value(1), &key) && !m_firstExtraAreaByPage.contains(key))
             m_firstExtraAreaByPage.insert(key, query.value(0));
@@ -136,8 +136,8 @@ void IssueManager::clearExtraContentFacts()
 QString IssueManager::getAreaIdByPosition(int pagePosition)
 {
     const bool ready = extraContentFactsReady();
-    const QString pageId = ready && m_pagePositionsRead ? m_firstPageIdAtPosition.value(pagePosition)
-                                                        : getPageIdByPosition(pagePosition);
+    const QString pageId =
+        ready && m_pagePositionsRead ? m_firstPageIdAtPosition.value(pagePosition) : getPageIdByPosition(pagePosition);
     if (pageId.isEmpty())
         return QString();
     if (ready && !mayEqualOtherwise(pageId))
@@ -154,9 +154,8 @@ bool IssueManager::isAreaRestricted(const QString &areaId)
     if (extraContentFactsReady() && !mayEqualOtherwise(areaId))
         return m_extraFactsByArea.value(areaId).restricted;
     bool found = false;
-    const QVariant value =
-        SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"),
-                            {areaId}, &found);
+    const QVariant value = SqlRows::firstValue(
+        m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"), {areaId}, &found);
     return found && readRestricted(value);
 }
 

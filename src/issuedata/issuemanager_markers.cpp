@@ -22,10 +22,11 @@ bool IssueManager::replaceMarkers(const QString &articleId, const QString &seria
     // place inside the transaction, so the file holds one or the other.
     QString error;
     QSqlQuery query(m_localDb);
-    bool ok = SqlRows::runReporting(query, QStringLiteral("DELETE FROM marker WHERE article_id = ?"), {articleId},
-                                    &error)
-        && SqlRows::runReporting(query, QStringLiteral("INSERT INTO marker (article_id, serialized_markers, "
-                                                       "timestamp, sync_id) VALUES(?, ?, ?, ?)"),
+    bool ok =
+        SqlRows::runReporting(query, QStringLiteral("DELETE FROM marker WHERE article_id = ?"), {articleId}, &error)
+        && SqlRows::runReporting(query,
+                                 QStringLiteral("INSERT INTO marker (article_id, serialized_markers, "
+                                                "timestamp, sync_id) VALUES(?, ?, ?, ?)"),
                                  {articleId, serializedMarkers, timestamp, syncId}, &error);
     if (!ok)
         qWarning() << "IssueManager::replaceMarkers() Unable to save marker because" << error;

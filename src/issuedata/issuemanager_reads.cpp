@@ -51,7 +51,8 @@ bool IssueManager::localReadsReady()
         return true;
     closeLocalReads();
     FileManager::prepareOwnerOnlyFile(path);
-    m_readDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), getLocalDbConnectionName() + QStringLiteral("_reads"));
+    m_readDb =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), getLocalDbConnectionName() + QStringLiteral("_reads"));
     m_readDb.setDatabaseName(path);
     if (!m_readDb.open()) {
         closeLocalReads();

@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-
 namespace SqliteColumns {
 
 sqlite3 *handle(const QSqlDatabase &db)
@@ -26,15 +25,9 @@ Statement::Statement(sqlite3 *db, const char *sql)
     }
 }
 
-Statement::~Statement()
-{
-    sqlite3_finalize(m_statement);
-}
+Statement::~Statement() { sqlite3_finalize(m_statement); }
 
-bool Statement::next()
-{
-    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
-}
+bool Statement::next() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
 
 bool Statement::bind(int index, const QVariant &value)
 {
@@ -67,8 +60,7 @@ bool Statement::bind(int index, const QVariant &value)
             break;
         default: {
             const QString text = value.toString();
-            rc = sqlite3_bind_text16(m_statement, at, text.utf16(), text.size() * int(sizeof(QChar)),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text16(m_statement, at, text.utf16(), text.size() * int(sizeof(QChar)), SQLITE_TRANSIENT);
             break;
         }
         }

@@ -17,7 +17,7 @@ constexpr int kMaxPatternBytes = 50000;
 
 // A join key: SQLite's value classes compare as NULL < numbers < text < blob.
 struct Key {
-    int kind = 0;          // 0 null, 1 number, 2 text, 3 blob
+    int kind = 0; // 0 null, 1 number, 2 text, 3 blob
     double number = 0;
     qint64 integer = 0;
     bool isInteger = false;
@@ -95,10 +95,10 @@ public:
     explicit Like(const QString &pattern)
     {
         if (pattern.isNull())
-            return;  // bound as NULL: no row matches
+            return; // bound as NULL: no row matches
         m_pattern = pattern.toUtf8();
         if (m_pattern.size() > kMaxPatternBytes)
-            return;  // the statement fails
+            return; // the statement fails
         m_any = true;
         for (const char c : qAsConst(m_pattern)) {
             if (uchar(c) >= 0x80 || c == '_' || c == '\0')
@@ -146,8 +146,8 @@ public:
     }
 
 private:
-    QByteArray m_pattern;  // UTF-8, for SQLite
-    QByteArray m_text;     // lower case, for the own comparison
+    QByteArray m_pattern; // UTF-8, for SQLite
+    QByteArray m_text;    // lower case, for the own comparison
     QVector<std::string_view> m_segments;
     bool m_any = false, m_own = false, m_wild = false;
 };
@@ -178,7 +178,7 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
     };
     QVector<QVector<PageRow>> groups;
     {
-        QHash<qint64, QString> pageTexts;  // one text per numeric page id
+        QHash<qint64, QString> pageTexts; // one text per numeric page id
         Statement q;
         if (sqlite3_prepare_v2(c.db, "SELECT term_id, page_id FROM page_term", -1, &q.s, nullptr) != SQLITE_OK)
             return nullptr;
@@ -187,7 +187,7 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
             if (stopped())
                 return nullptr;
             if (sqlite3_column_type(q.s, 0) == SQLITE_NULL)
-                continue;  // NULL joins nothing
+                continue; // NULL joins nothing
             const Key termKey = Key::read(q.s, 0);
             int &group = termKey.kind == 1 ? numberGroups[termKey.number] : bytesGroups[groupKey(termKey)];
             if (group == 0) {
@@ -213,7 +213,7 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
     Statement q;
     if (sqlite3_prepare_v2(c.db, "SELECT id, name FROM term", -1, &q.s, nullptr) != SQLITE_OK)
         return nullptr;
-    QVector<QPair<int, int>> placed(groups.size(), qMakePair(-1, 0));  // group -> range in m_pages
+    QVector<QPair<int, int>> placed(groups.size(), qMakePair(-1, 0)); // group -> range in m_pages
     // Built so, SQLite's LIKE matches no blob.
     const bool blobsNeverMatch = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") != 0;
     int rc;
@@ -222,11 +222,11 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
             return nullptr;
         if (sqlite3_column_type(q.s, 0) == SQLITE_NULL || sqlite3_column_type(q.s, 1) == SQLITE_NULL
             || (blobsNeverMatch && sqlite3_column_type(q.s, 1) == SQLITE_BLOB))
-            continue;  // joins nothing, or never matches
+            continue; // joins nothing, or never matches
         const Key termKey = Key::read(q.s, 0);
         const int group = termKey.kind == 1 ? numberGroups.value(termKey.number) : bytesGroups.value(groupKey(termKey));
         if (group == 0)
-            continue;  // on no page
+            continue; // on no page
         QPair<int, int> &range = placed[group - 1];
         if (range.first < 0) {
             QVector<PageRow> &pages = groups[group - 1];

@@ -44,10 +44,10 @@ private:
         int nameAt = 0;
         int nameSize = 0;
         QString word;
-        int firstPage = 0;     // range in m_pages
+        int firstPage = 0; // range in m_pages
         int pageCount = 0;
     };
     QVector<Term> m_terms;
-    QByteArray m_names;        // one block, read in order by a search
+    QByteArray m_names; // one block, read in order by a search
     QVector<QString> m_pages;
 };

@@ -7,7 +7,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-InsertElementWidget::InsertElementWidget(QWidget *parent) : QWidget(parent)
+InsertElementWidget::InsertElementWidget(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     setContentsMargins(0, 0, 0, 0);
@@ -51,18 +52,20 @@ InsertElementWidget::InsertElementWidget(QWidget *parent) : QWidget(parent)
 QVBoxLayout *InsertElementWidget::listLayout(int index) const
 {
     switch (index) {
-    case 0: return m_textLayout;
-    case 1: return m_hyperlinkLayout;
-    case 2: return m_vocalLayout;
-    case 3: return m_captureLayout;
-    default: return nullptr;
+    case 0:
+        return m_textLayout;
+    case 1:
+        return m_hyperlinkLayout;
+    case 2:
+        return m_vocalLayout;
+    case 3:
+        return m_captureLayout;
+    default:
+        return nullptr;
     }
 }
 
-QWidget *InsertElementWidget::listPage(int index) const
-{
-    return m_stack->widget(index);
-}
+QWidget *InsertElementWidget::listPage(int index) const { return m_stack->widget(index); }
 
 void InsertElementWidget::addTile(QVBoxLayout *layout, Synchronizable *item)
 {

@@ -1,13 +1,14 @@
 #include "notebook/notebookcontroller.h"
 
-#include "notebook/notebookmainwidget.h"
 #include "foundation/syncrestype.h"
+#include "notebook/notebookmainwidget.h"
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"
 
 #include <QDebug>
 
-NotebookController::NotebookController(QObject *parent) : QObject(parent)
+NotebookController::NotebookController(QObject *parent)
+    : QObject(parent)
 {
     m_mainWidget = new NotebookMainWidget;
     connect(m_mainWidget, &NotebookMainWidget::archiveContentsUpdated, this,

@@ -15,7 +15,8 @@ QToolButton *textButton(const QString &text)
 
 } // namespace
 
-NotebookImageBar::NotebookImageBar(QWidget *parent) : QToolBar(parent)
+NotebookImageBar::NotebookImageBar(QWidget *parent)
+    : QToolBar(parent)
 {
     setAutoFillBackground(true);
     setMovable(false);
@@ -54,10 +55,7 @@ NotebookImageBar::NotebookImageBar(QWidget *parent) : QToolBar(parent)
     setImageActionsEnabled(true);
 }
 
-void NotebookImageBar::updateSizeText()
-{
-    m_sizeButton->setText(m_isBig ? tr("Icona") : tr("Ingrandisci"));
-}
+void NotebookImageBar::updateSizeText() { m_sizeButton->setText(m_isBig ? tr("Icona") : tr("Ingrandisci")); }
 
 void NotebookImageBar::setImage(const QString &id, const QString &contentID, const QString &src, bool isBig)
 {
@@ -104,10 +102,7 @@ void NotebookImageBar::openImage()
         emit openScreenCapture(m_src);
 }
 
-void NotebookImageBar::deleteImage()
-{
-    emit actionRequested(IMAGE_DELETE, m_id);
-}
+void NotebookImageBar::deleteImage() { emit actionRequested(IMAGE_DELETE, m_id); }
 
 void NotebookImageBar::cutImage()
 {
@@ -126,7 +121,7 @@ void NotebookImageBar::copyImage()
 void NotebookImageBar::pasteImage()
 {
     const QString args = m_src + QLatin1Char(',') + m_contentID + QLatin1Char(',')
-                         + (m_isBig ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(',') + m_id;
+        + (m_isBig ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(',') + m_id;
     resetButtons();
     emit actionRequested(IMAGE_PASTE, args);
 }

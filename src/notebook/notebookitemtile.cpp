@@ -61,7 +61,9 @@ QString excerptOf(const QString &text, const QFont &font, int width, int lines)
 } // namespace
 
 NotebookItemTile::NotebookItemTile(Synchronizable *item, bool notebookInsertMode, QWidget *parent)
-    : QFrame(parent), m_item(item), m_insertMode(notebookInsertMode)
+    : QFrame(parent)
+    , m_item(item)
+    , m_insertMode(notebookInsertMode)
 {
     setFrameShape(QFrame::StyledPanel);
     setFixedWidth(kTileWidth);
@@ -104,10 +106,7 @@ NotebookItemTile::NotebookItemTile(Synchronizable *item, bool notebookInsertMode
     }
 }
 
-QWidget *NotebookItemTile::watchedChild() const
-{
-    return m_excerpt ? m_excerpt->viewport() : nullptr;
-}
+QWidget *NotebookItemTile::watchedChild() const { return m_excerpt ? m_excerpt->viewport() : nullptr; }
 
 bool NotebookItemTile::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,20 +1,20 @@
 #include "notebook/notebookmainwidget.h"
 
 #include "annotations/customstyle.h"
-#include "foundation/htmlsanitizer.h"
 #include "foundation/filemanager.h"
+#include "foundation/htmlsanitizer.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
-#include "foundation/safewebview.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
+#include "foundation/syncrestype.h"
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebooktitlebar.h"
 #include "sync/sync.h"
-#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/usercontents.h"
 #include "usercontents/note.h"
+#include "usercontents/usercontents.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -71,7 +71,8 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool *opened)
 
 } // namespace
 
-NotebookMainWidget::NotebookMainWidget(QWidget *parent) : QWidget(parent)
+NotebookMainWidget::NotebookMainWidget(QWidget *parent)
+    : QWidget(parent)
 {
     QWebSettings::setObjectCacheCapacities(0, 0, 0);
     setAutoFillBackground(true);
@@ -296,8 +297,8 @@ void NotebookMainWidget::routeImageToolbarRequests(ImageActionType action, const
         const QStringList parts = methodArgs.split(QLatin1Char(','));
         method = QStringLiteral("paste");
         args = JsString::literal(parts.value(0)) + QStringLiteral(", ") + JsString::literal(parts.value(1))
-               + QStringLiteral(", ") + bareBool(parts.value(2)) + QStringLiteral(", ")
-               + JsString::literal(parts.value(3));
+            + QStringLiteral(", ") + bareBool(parts.value(2)) + QStringLiteral(", ")
+            + JsString::literal(parts.value(3));
         m_imageBar->hide();
         break;
     }
@@ -450,8 +451,9 @@ void NotebookMainWidget::addItemToNotebook(Synchronizable *p_item)
             const QString target = tmp + name;
             files.append(name);
             if (!QFile::exists(target) && !FileManager::copyOwnerOnly(recording, target)) {
-                qWarning().nospace() << "NotebookMainWidget::addItemToNotebook() Unable to copy vocal note attachment from "
-                                     << recording << " to " << target;
+                qWarning().nospace()
+                    << "NotebookMainWidget::addItemToNotebook() Unable to copy vocal note attachment from " << recording
+                    << " to " << target;
                 return;
             }
         } else {
@@ -469,9 +471,9 @@ void NotebookMainWidget::addItemToNotebook(Synchronizable *p_item)
             }
         }
 
-        invokeJavascript(QStringLiteral("addImage"), JsString::literal(QLatin1String(icon->fileName))
-                                                         + QStringLiteral(", ") + index + QStringLiteral(", ")
-                                                         + JsString::literal(syncId) + QStringLiteral(", true"));
+        invokeJavascript(QStringLiteral("addImage"),
+                         JsString::literal(QLatin1String(icon->fileName)) + QStringLiteral(", ") + index
+                             + QStringLiteral(", ") + JsString::literal(syncId) + QStringLiteral(", true"));
         QString text;
         if (auto *note = dynamic_cast<Note *>(p_item))
             text = note->getBody();

@@ -6,12 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-TitleLineEdit::TitleLineEdit(QWidget *parent) : QLineEdit(parent) {}
+TitleLineEdit::TitleLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{}
 
-void TitleLineEdit::focusInEvent(QFocusEvent *event)
-{
-    Q_UNUSED(event)
-}
+void TitleLineEdit::focusInEvent(QFocusEvent *event) { Q_UNUSED(event) }
 
 void TitleLineEdit::focusOutEvent(QFocusEvent *event)
 {
@@ -19,7 +18,8 @@ void TitleLineEdit::focusOutEvent(QFocusEvent *event)
     emit focusOut();
 }
 
-NotebookTitleBar::NotebookTitleBar(QWidget *parent) : QToolBar(parent)
+NotebookTitleBar::NotebookTitleBar(QWidget *parent)
+    : QToolBar(parent)
 {
     setAutoFillBackground(true);
     setMovable(false);
@@ -83,10 +83,7 @@ void NotebookTitleBar::showTitleEditor()
     m_editButtonAction->setVisible(false);
 }
 
-bool NotebookTitleBar::isEditing() const
-{
-    return m_titleEditorAction->isVisible();
-}
+bool NotebookTitleBar::isEditing() const { return m_titleEditorAction->isVisible(); }
 
 void NotebookTitleBar::titleEditingSlot()
 {

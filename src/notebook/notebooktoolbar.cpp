@@ -18,33 +18,30 @@ NotebookToolBarButton *styleButton(const QString &stem)
                                      kIconFolder + stem + QStringLiteral("_active.png"));
 }
 
-QString state(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString state(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
 NotebookToolBarButton::NotebookToolBarButton(const QString &normalIcon, const QString &hoverIcon,
                                              const QString &activeIcon, QWidget *parent)
-    : QToolButton(parent), m_normalIcon(normalIcon), m_hoverIcon(hoverIcon), m_activeIcon(activeIcon)
+    : QToolButton(parent)
+    , m_normalIcon(normalIcon)
+    , m_hoverIcon(hoverIcon)
+    , m_activeIcon(activeIcon)
 {
     setIcon(m_normalIcon);
     setCheckable(true);
     connect(this, &QToolButton::toggled, this, &NotebookToolBarButton::setCheckedProperty);
 }
 
-void NotebookToolBarButton::setCheckedProperty(bool checked)
-{
-    setIcon(checked ? m_activeIcon : m_normalIcon);
-}
+void NotebookToolBarButton::setCheckedProperty(bool checked) { setIcon(checked ? m_activeIcon : m_normalIcon); }
 
-ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
+ColorComboBox::ColorComboBox(QWidget *parent)
+    : QComboBox(parent)
 {
-    m_colors = QStringList{"#000000", "#666666", "#999999", "#000863", "#293795", "#5f69c8",
-                           "#a7010c", "#de0114", "#ff5d69", "#003206", "#006613", "#009922",
-                           "#026766", "#019a98", "#00cecb", "#686516", "#9c9825", "#d0c949",
-                           "#6e0064", "#a33096", "#d765c9", "#6e300a", "#a26439", "#d6976b"};
+    m_colors = QStringList{"#000000", "#666666", "#999999", "#000863", "#293795", "#5f69c8", "#a7010c", "#de0114",
+                           "#ff5d69", "#003206", "#006613", "#009922", "#026766", "#019a98", "#00cecb", "#686516",
+                           "#9c9825", "#d0c949", "#6e0064", "#a33096", "#d765c9", "#6e300a", "#a26439", "#d6976b"};
     QImage swatch(16, 16, QImage::Format_RGB32);
     swatch.fill(Qt::black);
     const QRect inner = swatch.rect().adjusted(1, 1, -1, -1);
@@ -73,7 +70,8 @@ void ColorComboBox::indexChanged(int i)
     emit colorChanged(c.red(), c.green(), c.blue());
 }
 
-NotebookToolBar::NotebookToolBar(QWidget *parent) : QToolBar(parent)
+NotebookToolBar::NotebookToolBar(QWidget *parent)
+    : QToolBar(parent)
 {
     setAutoFillBackground(true);
     setMovable(false);
@@ -230,8 +228,8 @@ void NotebookToolBar::fontSizeChanged(const QString &fontSize) { emit actionRequ
 
 void NotebookToolBar::colorChanged(int r, int g, int b)
 {
-    emit actionRequested(FONT_COLOR, QString::number(r) + QLatin1Char(',') + QString::number(g) + QLatin1Char(',')
-                                         + QString::number(b));
+    emit actionRequested(
+        FONT_COLOR, QString::number(r) + QLatin1Char(',') + QString::number(g) + QLatin1Char(',') + QString::number(b));
 }
 
 void NotebookToolBar::fontBoldToggled(bool isEnabled)

@@ -3,9 +3,9 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QHash>
-#include <QtGlobal>
 #include <QStringList>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <qt5keychain/keychain.h>
 
@@ -23,10 +23,7 @@ QHash<QString, QString> &memoryStore()
     return store;
 }
 
-QString memoryKey(const QString &service, const QString &key)
-{
-    return service + QLatin1Char('\n') + key;
-}
+QString memoryKey(const QString &service, const QString &key) { return service + QLatin1Char('\n') + key; }
 
 // Runs the job to its end or the time limit; true when it ended without error.
 bool runJob(QKeychain::Job *job, QKeychain::Error *error)

@@ -2,10 +2,10 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QAtomicPointer>
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QAudioOutput>
-#include <QAtomicPointer>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,7 @@ struct Library {
     Voice defaultVoice;
     // The synthesis in progress (under `lock`).
     Utterance *current = nullptr;
-    const QVector<int> *positions = nullptr;   // code point index -> UTF-16 offset
+    const QVector<int> *positions = nullptr; // code point index -> UTF-16 offset
     std::function<bool()> cancelled;
 };
 
@@ -181,7 +181,6 @@ QAtomicPointer<Engine> g_override;
 
 } // namespace
 
-
 // ---- Engine in use ----------------------------------------------------------
 
 ESpeakEngine *g_standard = nullptr;
@@ -200,10 +199,7 @@ Engine *engine()
     return standard;
 }
 
-void setEngine(Engine *e)
-{
-    g_override.storeRelease(e);
-}
+void setEngine(Engine *e) { g_override.storeRelease(e); }
 
 // ---- ESpeakEngine -------------------------------------------------------------
 
@@ -221,12 +217,12 @@ struct Playing;
 
 struct ESpeakEngine::Private {
     Output output;
-    mutable QMutex lock;                // channels, last utterance, worker
+    mutable QMutex lock; // channels, last utterance, worker
     QMap<Channel, ChannelState> channels;
     Channel nextChannel = 1;
     Utterance last;
     QThread *thread = nullptr;
-    QObject *worker = nullptr;          // lives in `thread`
+    QObject *worker = nullptr; // lives in `thread`
     bool down = false;
 
     bool isCurrent(Channel ch, quint64 gen) const
@@ -281,7 +277,7 @@ QAudioFormat pcmFormat(int sampleRate)
     f.setSampleSize(16);
     f.setSampleType(QAudioFormat::SignedInt);
     f.setByteOrder(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QAudioFormat::LittleEndian
-                                                                   : QAudioFormat::BigEndian);
+                                                                 : QAudioFormat::BigEndian);
     f.setCodec(QStringLiteral("audio/pcm"));
     return f;
 }
@@ -302,7 +298,11 @@ struct Playing : public QObject {
     QAudioOutput *audio = nullptr;
 
     Playing(ESpeakEngine::Private *dd, Channel c, quint64 g, Utterance utt, QObject *parent)
-        : QObject(parent), d(dd), ch(c), gen(g), u(std::move(utt))
+        : QObject(parent)
+        , d(dd)
+        , ch(c)
+        , gen(g)
+        , u(std::move(utt))
     {
         durationMs = u.sampleRate > 0 ? qint64(u.samples.size() / 2) * 1000 / u.sampleRate : 0;
         const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
@@ -365,8 +365,7 @@ void ESpeakEngine::Private::run(Channel ch, quint64 gen, Utterance u, QObject *o
     {
         Library &lib = library();
         QMutexLocker locker(&lib.lock);
-        ok = ensureStartedLocked(lib)
-             && synthesizeLocked(lib, &u, [this, ch, gen] { return !isCurrent(ch, gen); });
+        ok = ensureStartedLocked(lib) && synthesizeLocked(lib, &u, [this, ch, gen] { return !isCurrent(ch, gen); });
     }
     const bool current = isCurrent(ch, gen);
     u.completed = ok && current;
@@ -397,10 +396,7 @@ ESpeakEngine::ESpeakEngine(Output output)
     d->output = output;
 }
 
-ESpeakEngine::~ESpeakEngine()
-{
-    shutdown();
-}
+ESpeakEngine::~ESpeakEngine() { shutdown(); }
 
 void ESpeakEngine::shutdown()
 {
@@ -420,8 +416,8 @@ void ESpeakEngine::shutdown()
         return;
     // What the worker plays is deleted on its own thread.
     if (thread->isRunning() && QThread::currentThread() != thread)
-        QMetaObject::invokeMethod(worker, [worker] { qDeleteAll(worker->children()); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { qDeleteAll(worker->children()); }, Qt::BlockingQueuedConnection);
     thread->quit();
     thread->wait();
     delete worker;
@@ -545,8 +541,8 @@ int ESpeakEngine::speak(Channel channel, const QString &text)
     }
     Private *p = d.get();
     QObject *worker = d->worker;
-    QMetaObject::invokeMethod(worker, [p, channel, gen, u, worker] { p->run(channel, gen, u, worker); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [p, channel, gen, u, worker] { p->run(channel, gen, u, worker); }, Qt::QueuedConnection);
     return Ok;
 }
 

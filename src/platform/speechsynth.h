@@ -30,15 +30,15 @@ using DoneCallback = void (*)(Channel channel, void *ref);
 using WordCallback = void (*)(Channel channel, void *ref, unsigned long position, unsigned long length);
 
 struct Voice {
-    quint32 id = 0;       // stable numeric identifier
-    QString name;         // display name
-    QString identifier;   // the synthesiser's own name of the voice file
-    QString language;     // main language code, e.g. "it"
+    quint32 id = 0;     // stable numeric identifier
+    QString name;       // display name
+    QString identifier; // the synthesiser's own name of the voice file
+    QString language;   // main language code, e.g. "it"
 };
 
 enum Status {
     Ok = 0,
-    NotAvailable = -1,    // the synthesiser could not be started
+    NotAvailable = -1, // the synthesiser could not be started
     BadChannel = -2,
     BadVoice = -3,
     BadArgument = -4,
@@ -95,9 +95,9 @@ struct Utterance {
     QString voiceIdentifier;
     int wordsPerMinute = 0;
     int sampleRate = 0;
-    QByteArray samples;       // signed 16-bit mono, native byte order
+    QByteArray samples; // signed 16-bit mono, native byte order
     QList<WordTiming> words;
-    bool completed = false;   // false when it was stopped or replaced
+    bool completed = false; // false when it was stopped or replaced
 };
 
 // The espeak-ng engine. All espeak-ng calls of the process go through it

@@ -69,15 +69,9 @@ QByteArray run(Algorithm algorithm, const QByteArray &data, const QByteArray &ke
 
 } // namespace
 
-int keyLength(Algorithm algorithm)
-{
-    return algorithm == Algorithm::TripleDesEcb ? 24 : 16;
-}
+int keyLength(Algorithm algorithm) { return algorithm == Algorithm::TripleDesEcb ? 24 : 16; }
 
-int blockLength(Algorithm algorithm)
-{
-    return algorithm == Algorithm::TripleDesEcb ? 8 : 16;
-}
+int blockLength(Algorithm algorithm) { return algorithm == Algorithm::TripleDesEcb ? 8 : 16; }
 
 QByteArray encrypt(Algorithm algorithm, const QByteArray &data, const QByteArray &key, bool *ok)
 {

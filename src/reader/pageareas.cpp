@@ -37,10 +37,7 @@ const QStringList &shownKinds()
 
 bool isShownKind(const QString &extraType) { return shownKinds().contains(extraType, Qt::CaseSensitive); }
 
-bool isShownArea(const AreaRecord &area)
-{
-    return isShownKind(area.extraType) && area.groupId == 0;
-}
+bool isShownArea(const AreaRecord &area) { return isShownKind(area.extraType) && area.groupId == 0; }
 
 QList<QVariantMap> filterAreaRecords(const QList<QVariantMap> &areas)
 {
@@ -75,10 +72,7 @@ QList<AreaRecord> shownAreas(const QStringList &areaIds)
     return areas;
 }
 
-bool isHitTestCandidate(const AreaRecord &area)
-{
-    return area.extraType == kRichText || area.viewMode == kClear;
-}
+bool isHitTestCandidate(const AreaRecord &area) { return area.extraType == kRichText || area.viewMode == kClear; }
 
 bool isHitTestCandidate(const QVariantMap &area) { return isHitTestCandidate(AreaRecord::fromMap(area)); }
 

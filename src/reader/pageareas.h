@@ -54,9 +54,9 @@ QStringList hitAreaIdsAtPosition(int pagePosition, const QPointF &point);
 
 // The branch of the area dispatch.
 enum class Dispatch {
-    Ignore,        // no record, or not an "extra" area: nothing at all happens
-    Article,       // "richText": the article view
-    InPlace,       // view mode "inplace" of any other kind: shown on the page, nothing to open
+    Ignore,  // no record, or not an "extra" area: nothing at all happens
+    Article, // "richText": the article view
+    InPlace, // view mode "inplace" of any other kind: shown on the page, nothing to open
     Video,
     Gallery,
     Html,
@@ -70,7 +70,7 @@ enum class Dispatch {
     PageLink,
     Form,
     Pdf,
-    Unrecognized,  // any other extra type: a warning, then the closing step
+    Unrecognized, // any other extra type: a warning, then the closing step
 };
 Dispatch dispatchFor(const AreaRecord &area);
 Dispatch dispatchFor(const QVariantMap &area);

@@ -9,12 +9,11 @@ namespace {
 class Builder
 {
 public:
-    explicit Builder(int pageCount) : m_count(pageCount) {}
+    explicit Builder(int pageCount)
+        : m_count(pageCount)
+    {}
 
-    void want(qint64 page, int zoom, int type)
-    {
-        m_plan.requests.append(Request{int(page), zoom, type});
-    }
+    void want(qint64 page, int zoom, int type) { m_plan.requests.append(Request{int(page), zoom, type}); }
 
     void drop(qint64 page, int zoom)
     {

@@ -28,8 +28,8 @@ struct Windows {
 };
 
 struct Plan {
-    QList<Request> requests;  // in the order the renderer is to draw them
-    QStringList removals;     // render ids of cached images to drop (pages 1..N only)
+    QList<Request> requests; // in the order the renderer is to draw them
+    QStringList removals;    // render ids of cached images to drop (pages 1..N only)
 };
 
 // The plan for `page` (0 counts as 1) at `zoom` with N = pageCount pages.

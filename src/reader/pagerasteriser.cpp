@@ -7,10 +7,7 @@
 
 namespace PageRasteriser {
 
-Result render(const RenderQueueElement &request, int zoom)
-{
-    return render(request, zoom, QImage());
-}
+Result render(const RenderQueueElement &request, int zoom) { return render(request, zoom, QImage()); }
 
 Result render(const RenderQueueElement &request, int zoom, QImage reuse)
 {

@@ -14,8 +14,7 @@ namespace PageRasteriser {
 // memory): a 600 % image of a page of about 1 m by 1.4 m still fits.
 constexpr qint64 MaxPixels = 100 * 1000 * 1000;
 
-struct Result
-{
+struct Result {
     QImage image;     // Format_RGB32; null on failure
     QString error;    // the engine's message on failure
     int warnings = 0; // engine warnings (a repaired file gives some)

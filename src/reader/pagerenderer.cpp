@@ -84,15 +84,9 @@ void PageRenderer::clearRenderMap(bool lock)
         m_mapMutex.unlock();
 }
 
-void PageRenderer::renderFirst()
-{
-    render(0);
-}
+void PageRenderer::renderFirst() { render(0); }
 
-void PageRenderer::renderNext(int index)
-{
-    render(index + 1);
-}
+void PageRenderer::renderNext(int index) { render(index + 1); }
 
 void PageRenderer::continueLater()
 {
@@ -159,8 +153,8 @@ void PageRenderer::render(int index)
     }
     const PageRasteriser::Result result = PageRasteriser::render(request, zoom, std::move(spare));
     if (result.image.isNull()) {
-        qWarning().noquote() << "PageRenderer::render() Unable to render page" << id << "of"
-                             << request.filePath << ":" << result.error;
+        qWarning().noquote() << "PageRenderer::render() Unable to render page" << id << "of" << request.filePath << ":"
+                             << result.error;
         emit renderUnavaiable(id);
         continueLater();
         return;
@@ -243,10 +237,7 @@ int PageRenderer::pageZoom(int page) const
     return m_pageZoomMap.value(page, 0);
 }
 
-void PageRenderer::setRenderHook(RenderHook hook)
-{
-    m_renderHook = std::move(hook);
-}
+void PageRenderer::setRenderHook(RenderHook hook) { m_renderHook = std::move(hook); }
 
 qint64 PageRenderer::cachedBytes() const
 {

@@ -104,8 +104,7 @@ public slots:
     void init();
 
 private:
-    struct Pending
-    {
+    struct Pending {
         RenderQueueElement request;
         quint64 generation;
     };

@@ -22,15 +22,15 @@ int currentPageFor(int page, int displayMode);
 
 // What one display of `page` puts on the screen.
 struct Layout {
-    int currentPage = 0;       // the current page after the display
-    int previewSelection = 0;  // the position handed to the preview selection
-    int leftPage = 0;          // position on the left (or single) side; 0: side empty
-    int rightPage = 0;         // position on the right side; 0: side empty (always in single mode)
+    int currentPage = 0;      // the current page after the display
+    int previewSelection = 0; // the position handed to the preview selection
+    int leftPage = 0;         // position on the left (or single) side; 0: side empty
+    int rightPage = 0;        // position on the right side; 0: side empty (always in single mode)
     bool leftBarVisible = false;
     bool rightBarVisible = false;
     bool nextButtonEnabled = true;
-    bool previousButtonTouched = false;  // single mode enables it; spread mode leaves it as it is
-    bool closesPopups = false;           // single mode closes the popups and panels
+    bool previousButtonTouched = false; // single mode enables it; spread mode leaves it as it is
+    bool closesPopups = false;          // single mode closes the popups and panels
 };
 Layout layoutFor(int page, int displayMode, int pageCount);
 

@@ -6,8 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-struct PdfRasterPage
-{
+struct PdfRasterPage {
     fz_context *ctx;
     fz_document *doc;
     fz_page *page;
@@ -61,8 +60,8 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
             fz_throw(ctx, FZ_ERROR_GENERIC, "empty page area");
         pixels = (long long)(p->box.x1 - p->box.x0) * (long long)(p->box.y1 - p->box.y0);
         if (request->maxPixels > 0 && pixels > request->maxPixels)
-            fz_throw(ctx, FZ_ERROR_GENERIC, "page image of %d x %d pixels is too large",
-                     p->box.x1 - p->box.x0, p->box.y1 - p->box.y0);
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page image of %d x %d pixels is too large", p->box.x1 - p->box.x0,
+                     p->box.y1 - p->box.y0);
     }
     fz_catch(ctx)
     {
@@ -102,18 +101,12 @@ PdfRasterPage *pdfRasterOpen(const PdfRasterRequest *request, char *error, size_
     return p;
 }
 
-int pdfRasterWidth(const PdfRasterPage *page)
-{
-    return page ? page->box.x1 - page->box.x0 : 0;
-}
+int pdfRasterWidth(const PdfRasterPage *page) { return page ? page->box.x1 - page->box.x0 : 0; }
 
-int pdfRasterHeight(const PdfRasterPage *page)
-{
-    return page ? page->box.y1 - page->box.y0 : 0;
-}
+int pdfRasterHeight(const PdfRasterPage *page) { return page ? page->box.y1 - page->box.y0 : 0; }
 
-int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRasterOrder order,
-                  char *error, size_t errorSize)
+int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
+                  size_t errorSize)
 {
     fz_context *ctx;
     fz_pixmap *pix = NULL;
@@ -155,10 +148,7 @@ int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRaste
     return failed ? -1 : 0;
 }
 
-int pdfRasterWarnings(const PdfRasterPage *page)
-{
-    return page ? page->warnings : 0;
-}
+int pdfRasterWarnings(const PdfRasterPage *page) { return page ? page->warnings : 0; }
 
 void pdfRasterClose(PdfRasterPage *p)
 {

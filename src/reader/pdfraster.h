@@ -18,14 +18,13 @@ extern "C" {
 
 typedef struct PdfRasterPage PdfRasterPage;
 
-typedef struct PdfRasterRequest
-{
-    const char *path;    /* file name in the local 8-bit encoding */
-    int pageIndex;       /* zero-based page inside the file */
-    float scale;         /* 1.0 renders one page unit as one pixel */
-    int useClip;         /* 0: the page's bounds; otherwise the area below */
+typedef struct PdfRasterRequest {
+    const char *path;                     /* file name in the local 8-bit encoding */
+    int pageIndex;                        /* zero-based page inside the file */
+    float scale;                          /* 1.0 renders one page unit as one pixel */
+    int useClip;                          /* 0: the page's bounds; otherwise the area below */
     float clipX0, clipY0, clipX1, clipY1; /* page units, outer edges */
-    long long maxPixels; /* refuse larger images; 0 for no limit */
+    long long maxPixels;                  /* refuse larger images; 0 for no limit */
 } PdfRasterRequest;
 
 /* Byte order of the four bytes of a drawn pixel. */
@@ -47,8 +46,8 @@ int pdfRasterHeight(const PdfRasterPage *page);
  * then the page is drawn with four bytes per pixel in the given order, the
  * fourth being alpha. Returns 0, or -1 with a message in error.
  */
-int pdfRasterDraw(PdfRasterPage *page, unsigned char *samples, int stride, PdfRasterOrder order,
-                  char *error, size_t errorSize);
+int pdfRasterDraw(PdfRasterPage *page, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
+                  size_t errorSize);
 
 /* Number of warnings the engine gave so far (a repaired file gives some). */
 int pdfRasterWarnings(const PdfRasterPage *page);

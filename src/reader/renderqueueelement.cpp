@@ -22,10 +22,7 @@ const QString KindBase = QStringLiteral("base");
 const QString KindBest = QStringLiteral("best");
 const QString KindAll = QStringLiteral("all");
 
-QString forPage(int page, int zoom)
-{
-    return compose(Prefix, page, zoom == 100 ? KindFull : KindZoom);
-}
+QString forPage(int page, int zoom) { return compose(Prefix, page, zoom == 100 ? KindFull : KindZoom); }
 
 QString compose(const QString &prefix, int page, const QString &kind)
 {

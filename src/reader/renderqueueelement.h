@@ -8,14 +8,13 @@
 // One request for the page renderer: which page of which PDF file to draw, at
 // which zoom and which part of it, and the render id under which the image is
 // stored and announced.
-struct RenderQueueElement
-{
-    QString filePath;   // full path of the PDF file holding the page
-    QString renderId;   // "rc-<page>-<kind>", see RenderId
-    int pageIndex = 0;  // zero-based page inside the file (page files hold one page)
-    int zoom = 0;       // percent; 100 draws one page unit as one pixel
-    QRect clipRect;     // page units at 100 %; not valid (the null rect too): whole page
-    int type = 0;       // TypeFull, TypeZoom, or anything else: never answered from the cache
+struct RenderQueueElement {
+    QString filePath;  // full path of the PDF file holding the page
+    QString renderId;  // "rc-<page>-<kind>", see RenderId
+    int pageIndex = 0; // zero-based page inside the file (page files hold one page)
+    int zoom = 0;      // percent; 100 draws one page unit as one pixel
+    QRect clipRect;    // page units at 100 %; not valid (the null rect too): whole page
+    int type = 0;      // TypeFull, TypeZoom, or anything else: never answered from the cache
 
     enum Type { TypeFull = 0, TypeZoom = 2 };
 };
@@ -33,13 +32,13 @@ void registerRenderQueueTypes();
 // as empty (page 0).
 namespace RenderId {
 
-extern const QString Prefix;     // "rc"
-extern const QString Separator;  // "-"
-extern const QString KindFull;   // "100": the page at 100 %
-extern const QString KindZoom;   // "zoom": the page at the request's zoom
-extern const QString KindBase;   // "base": the page at the renderer's base zoom
-extern const QString KindBest;   // "best": look-up only, the sharpest cached image
-extern const QString KindAll;    // "all": removal only, every image of the page
+extern const QString Prefix;    // "rc"
+extern const QString Separator; // "-"
+extern const QString KindFull;  // "100": the page at 100 %
+extern const QString KindZoom;  // "zoom": the page at the request's zoom
+extern const QString KindBase;  // "base": the page at the renderer's base zoom
+extern const QString KindBest;  // "best": look-up only, the sharpest cached image
+extern const QString KindAll;   // "all": removal only, every image of the page
 
 // "rc-<page>-100" at zoom 100, "rc-<page>-zoom" at any other zoom.
 QString forPage(int page, int zoom);
@@ -48,7 +47,7 @@ QString forPage(int page, int zoom);
 QString compose(const QString &prefix, int page, const QString &kind);
 
 QString prefix(const QString &id);
-int page(const QString &id);   // 0 when not a decimal number or missing
+int page(const QString &id); // 0 when not a decimal number or missing
 QString kind(const QString &id);
 
 } // namespace RenderId

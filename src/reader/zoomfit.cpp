@@ -32,8 +32,7 @@ int boundedFit(int available, double needed, int minZoom, int maxZoom)
 
 } // namespace
 
-Fits fits(double pageWidth, double pageHeight, int displayMode, int viewWidth, int viewHeight, int minZoom,
-          int maxZoom)
+Fits fits(double pageWidth, double pageHeight, int displayMode, int viewWidth, int viewHeight, int minZoom, int maxZoom)
 {
     const double ph = pageHeight + PageMargin + PageMargin;
     const double pw = (pageWidth + PageMargin + PageMargin) * (displayMode == 0 ? 1.0 : 2.0);
@@ -55,9 +54,6 @@ int fitZoom(double pageWidth, double pageHeight, int displayMode, int viewWidth,
     return zoom;
 }
 
-QRectF extendedSceneRect(const QRectF &r)
-{
-    return QRectF(r.x() - r.width(), r.y(), 2 * r.width(), r.height());
-}
+QRectF extendedSceneRect(const QRectF &r) { return QRectF(r.x() - r.width(), r.y(), 2 * r.width(), r.height()); }
 
 } // namespace ZoomFit

@@ -6,8 +6,8 @@
 // widgets. Zooms are whole percents.
 namespace ZoomFit {
 
-constexpr int Step = 20;          // zoom-in and zoom-out buttons
-constexpr double PageMargin = 6;  // page units on each side of the page
+constexpr int Step = 20;         // zoom-in and zoom-out buttons
+constexpr double PageMargin = 6; // page units on each side of the page
 
 // The zoom after one step up or down, kept within the limit; equal to the
 // given zoom when that already is the limit (then nothing changes).

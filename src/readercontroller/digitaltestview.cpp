@@ -12,11 +12,11 @@
 #include "extras/quizorasdbmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "foundation/loggingwebpage.h"
-#include "foundation/safewebview.h"
 #include "foundation/localfileaccessmanager.h"
+#include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
@@ -42,10 +42,7 @@ QString queryValue(const QString &text, const QByteArray &kept = QByteArray())
 
 // The page an address names, whatever its query, fragment or doubled
 // slashes.
-QString pageOf(const QUrl &url)
-{
-    return url.scheme().toLower() + QLatin1Char(':') + QDir::cleanPath(url.path());
-}
+QString pageOf(const QUrl &url) { return url.scheme().toLower() + QLatin1Char(':') + QDir::cleanPath(url.path()); }
 
 } // namespace
 
@@ -113,13 +110,13 @@ void DigitalTestView::assignQuizoraTest(const QVariantMap &area)
         CatalogManager::getInstance()->getIssueIdByIssueCode(area.value(QStringLiteral("issueCode")).toString());
     const QString resourceId = QString::number(QuizorasDbManager::testResourceId(pageId, areaId));
     const QByteArray keep(":/");
-    const QString link = QStringLiteral("crquizora://") + issueId + QLatin1Char('/') + pageId + QLatin1Char('/') + areaId;
+    const QString link =
+        QStringLiteral("crquizora://") + issueId + QLatin1Char('/') + pageId + QLatin1Char('/') + areaId;
     const QString address = EditionConfig::getNewActivityUrl() + QStringLiteral("url_redirect=")
-                            + queryValue(Sync::homePageUrl(), keep) + QStringLiteral("&id_res=")
-                            + queryValue(resourceId) + QStringLiteral("&res_name=")
-                            + queryValue(area.value(QStringLiteral("title")).toString())
-                            + QStringLiteral("&link=") + queryValue(link, keep) + QStringLiteral("&expiry_date=")
-                            + QStringLiteral("&resource_url=") + queryValue(link, keep);
+        + queryValue(Sync::homePageUrl(), keep) + QStringLiteral("&id_res=") + queryValue(resourceId)
+        + QStringLiteral("&res_name=") + queryValue(area.value(QStringLiteral("title")).toString())
+        + QStringLiteral("&link=") + queryValue(link, keep) + QStringLiteral("&expiry_date=")
+        + QStringLiteral("&resource_url=") + queryValue(link, keep);
     // The login cookies go with the page's requests, the address carries
     // no user data. The assignment page has a page and a cookie jar of its
     // own (a copy of the login's): no later page of the view gets them.
@@ -143,7 +140,7 @@ void DigitalTestView::openQuizoraTest(const QString &areaId)
     // The names come from the issue data: the test stays inside the issue's
     // folder of digital tests and reads nothing outside it.
     const QString tests = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
-                          + EditionConfig::getInteractiveTestsFolderName();
+        + EditionConfig::getInteractiveTestsFolderName();
     QString path = PathGuard::safeJoin(tests, folder, "ReaderController::openQuizoraTest()");
     if (!path.isEmpty() && !start.isEmpty())
         path = PathGuard::safeJoin(path, start, "ReaderController::openQuizoraTest()");

@@ -21,10 +21,7 @@
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 void showPdfFailure()
 {

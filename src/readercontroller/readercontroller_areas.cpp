@@ -21,10 +21,7 @@
 
 // ---- Hit test and dispatch --------------------------------------------------------
 
-void ReaderController::leftImageClicked(QPointF point)
-{
-    imageClicked(currentPage, point);
-}
+void ReaderController::leftImageClicked(QPointF point) { imageClicked(currentPage, point); }
 
 void ReaderController::rightImageClicked(QPointF point)
 {
@@ -212,7 +209,7 @@ void ReaderController::openArticlesListPopup()
         ids = issue->getDistinctArticleIdsOfPage(issue->getPageByPosition(currentPage).value("id").toString());
     } else {
         ids = issue->getDistinctArticleIdsOfPage(getCurrentPageId(PagePositionRight))
-              + issue->getDistinctArticleIdsOfPage(getCurrentPageId(PagePositionLeft));
+            + issue->getDistinctArticleIdsOfPage(getCurrentPageId(PagePositionLeft));
         ids.removeDuplicates();
         ids.sort(Qt::CaseSensitive);
     }

@@ -14,10 +14,7 @@
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 } // namespace
 
@@ -71,9 +68,9 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
 void ReaderController::bookmarkSaved(QString pageId, QString label)
 {
     const UserContentWriter::Result saved = UserContents::saveBookmark(pageId, label);
-    if (saved.writtenOrWarn(
-            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
-            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in ArchiveDb"))
+    if (saved.writtenOrWarn("ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
+                            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId)
+                                + " in ArchiveDb"))
         emit mustSync();
     else
         // Nothing stored: the page's toggle goes off, as on Cancel.
@@ -145,10 +142,10 @@ void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
 
 void ReaderController::saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePosition)
 {
-    const UserContentWriter::Result saved = UserContents::saveDrawingPath(
-        pageIdAtPosition(pagePosition), pathInfo.value("path_type").toString(), pathInfo.value("color").toString(),
-        pathInfo.value("alpha_channel").toString(), pathInfo.value("weight").toInt(),
-        pathInfo.value("points").toString());
+    const UserContentWriter::Result saved =
+        UserContents::saveDrawingPath(pageIdAtPosition(pagePosition), pathInfo.value("path_type").toString(),
+                                      pathInfo.value("color").toString(), pathInfo.value("alpha_channel").toString(),
+                                      pathInfo.value("weight").toInt(), pathInfo.value("points").toString());
     if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in local db"),
                             QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in archive db")))
         emit mustSync();

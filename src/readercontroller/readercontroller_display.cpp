@@ -34,10 +34,7 @@ bool spreadSideHasPage(int currentPage, PagePosition side, int pageCount)
 
 // ---- Page images ------------------------------------------------------------
 
-QString ReaderController::getRenderId(int page, int zoomValue)
-{
-    return RenderId::forPage(page, zoomValue);
-}
+QString ReaderController::getRenderId(int page, int zoomValue) { return RenderId::forPage(page, zoomValue); }
 
 RenderQueueElement ReaderController::createRenderQueueElement(int page, int zoomValue, int type)
 {
@@ -59,8 +56,7 @@ void ReaderController::requestPageImages(int page)
     const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
     const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
     const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
-    const PageImagePlan::Plan plan =
-        PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows);
+    const PageImagePlan::Plan plan = PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows);
     // Removing what the cache does not hold does nothing: only the ids it
     // holds are removed, which spares a lock and a look-up for every other
     // page of a long issue on every turn.
@@ -101,8 +97,9 @@ void ReaderController::renderUnavaiable(QString id)
     if (RenderId::prefix(id) != RenderId::Prefix)
         return;
     const int page = RenderId::page(id);
-    emit pageRenderNotReady(page, QStringLiteral("file://")
-                                      + FileManager::getIssueThumbsFolder(IssueManager::getInstance()->getIssueCode()));
+    emit pageRenderNotReady(page,
+                            QStringLiteral("file://")
+                                + FileManager::getIssueThumbsFolder(IssueManager::getInstance()->getIssueCode()));
 }
 
 // ---- Page display -------------------------------------------------------------

@@ -49,12 +49,11 @@ void ReaderController::openAttachment(const QVariantMap &area)
     }
     // The name comes from the issue data: the copy is made only of a file of
     // the issue's extras folder.
-    const QString source = PathGuard::safeJoin(
-        FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()), fileName,
-        "ReaderController::openAttachment()");
+    const QString source =
+        PathGuard::safeJoin(FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString()),
+                            fileName, "ReaderController::openAttachment()");
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        showInformationBox(tr("The attachment could not be copied"),
-                           tr("The book holds no file for this attachment."));
+        showInformationBox(tr("The attachment could not be copied"), tr("The book holds no file for this attachment."));
         return;
     }
     const QString folder = chooseDestinationFolder();

@@ -95,8 +95,7 @@ void ReaderController::openHtml(const QVariantMap &area)
         const QString indexFile = item.value(QStringLiteral("indexFile")).toString();
         // The names come from the issue data: the page stays inside the
         // issue's extras folder and reads nothing outside it.
-        const QString extras =
-            FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
+        const QString extras = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
         QString path = PathGuard::safeJoin(extras, fileName, "ReaderController::openHtml()");
         if (!path.isEmpty() && !indexFile.isEmpty())
             path = PathGuard::safeJoin(path, indexFile, "ReaderController::openHtml()");

@@ -39,28 +39,19 @@ void ReaderController::showNextPage()
 
 void ReaderController::selectPosition(int position)
 {
-    const std::optional<int> target = PageSpread::pageForSelectedPosition(
-        position, currentPage, displayMode, IssueManager::getInstance()->getPageCount());
+    const std::optional<int> target = PageSpread::pageForSelectedPosition(position, currentPage, displayMode,
+                                                                          IssueManager::getInstance()->getPageCount());
     if (!target)
         return;
     showLabelOf(*target);
     showPage(*target);
 }
 
-void ReaderController::pageSelected(int pagePosition)
-{
-    selectPosition(pagePosition);
-}
+void ReaderController::pageSelected(int pagePosition) { selectPosition(pagePosition); }
 
-void ReaderController::pageSelectedByReader(int pagePosition)
-{
-    selectPosition(pagePosition);
-}
+void ReaderController::pageSelectedByReader(int pagePosition) { selectPosition(pagePosition); }
 
-void ReaderController::pageSelectedByPreview(int pagePosition)
-{
-    selectPosition(pagePosition);
-}
+void ReaderController::pageSelectedByPreview(int pagePosition) { selectPosition(pagePosition); }
 
 void ReaderController::pageSelected(QString pageId)
 {
@@ -69,21 +60,15 @@ void ReaderController::pageSelected(QString pageId)
     showPage(page);
 }
 
-void ReaderController::pageSelectedByReader(QString pageId)
-{
-    pageSelected(pageId);
-}
+void ReaderController::pageSelectedByReader(QString pageId) { pageSelected(pageId); }
 
-void ReaderController::pageSelectedByPreview(QString pageId)
-{
-    pageSelected(pageId);
-}
+void ReaderController::pageSelectedByPreview(QString pageId) { pageSelected(pageId); }
 
 void ReaderController::pageSelectedByToolbar(QString label)
 {
     const QString id = IssueManager::getInstance()->getPageIdByLabel(label);
-    qWarning().noquote() << "ReaderController::pageSelectedByToolbar() label:" << ('"' + label + '"') << "page-ID:"
-                         << ('"' + id + '"');
+    qWarning().noquote() << "ReaderController::pageSelectedByToolbar() label:" << ('"' + label + '"')
+                         << "page-ID:" << ('"' + id + '"');
     if (!id.isEmpty())
         pageSelected(id);
 }
@@ -95,10 +80,7 @@ void ReaderController::returnToPreviousPage(int pageNumber)
     showLabelOf(pageNumber);
 }
 
-void ReaderController::hidePageLinkReturnButton()
-{
-    mainWidget->hidePageLinkReturnButton();
-}
+void ReaderController::hidePageLinkReturnButton() { mainWidget->hidePageLinkReturnButton(); }
 
 void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
 {

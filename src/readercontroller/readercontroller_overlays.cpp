@@ -55,8 +55,8 @@ void ReaderController::editOverlayTextContentsSlot(QVariantMap p_data)
     const QPointF coords = p_data.value("coords").toPointF();
     overlayTextPopup->setData(p_data.value("id").toString(), p_data.value("page_id").toString(),
                               static_cast<PagePosition>(p_data.value("page_pos").toInt()),
-                              p_data.value("text").toString(), coords.x(), coords.y(),
-                              p_data.value("width").toDouble(), p_data.value("height").toDouble());
+                              p_data.value("text").toString(), coords.x(), coords.y(), p_data.value("width").toDouble(),
+                              p_data.value("height").toDouble());
     overlayTextPopup->prepareToShow();
     overlayTextPopup->show();
     overlayTextPopup->raise();
@@ -70,17 +70,16 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
     bool failed = false;
     if (id.isEmpty()) {
         const UserContentWriter::Result saved = UserContents::saveOverlayText(
-            p_data.value("page_id").toInt(), p_data.value("font_size").toFloat(),
-            p_data.value("font_color").toString(), p_data.value("bg_color").toString(),
-            p_data.value("text").toString(), p_data.value("rect").toString());
+            p_data.value("page_id").toInt(), p_data.value("font_size").toFloat(), p_data.value("font_color").toString(),
+            p_data.value("bg_color").toString(), p_data.value("text").toString(), p_data.value("rect").toString());
         // A text that could not be stored is not put on the page as if it
         // had been.
         if (saved.writtenOrWarn(
                 QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in local db"),
                 QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in archive db"))) {
             emit mustSync();
-            mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(),
-                                       p_pos.x(), p_pos.y(), p_width, p_height);
+            mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(), p_pos.x(),
+                                       p_pos.y(), p_width, p_height);
         } else {
             failed = true;
         }

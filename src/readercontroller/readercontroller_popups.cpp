@@ -45,15 +45,9 @@ void ReaderController::centreOnMainWindow(QWidget *popup)
     popup->move(mainWindow->width() / 2 - popup->width() / 2, mainWindow->height() / 2 - popup->height() / 2);
 }
 
-void ReaderController::alignGroupExtraContentPopup()
-{
-    centreOnMainWindow(groupExtraContentPopup);
-}
+void ReaderController::alignGroupExtraContentPopup() { centreOnMainWindow(groupExtraContentPopup); }
 
-void ReaderController::alignReaderInfoPopup()
-{
-    centreOnMainWindow(readerInfoPopup);
-}
+void ReaderController::alignReaderInfoPopup() { centreOnMainWindow(readerInfoPopup); }
 
 void ReaderController::showReaderInfoPopupSlot(QString buttonType)
 {

@@ -31,10 +31,7 @@ void ReaderController::trackPreviewTimerElapsed()
                           currentPage);
 }
 
-void ReaderController::trackIssueIndex()
-{
-    emit trackIssueIndex_sig(IssueManager::getInstance()->getIssueLabel());
-}
+void ReaderController::trackIssueIndex() { emit trackIssueIndex_sig(IssueManager::getInstance()->getIssueLabel()); }
 
 void ReaderController::trackViewerTool(QString p_tool_name)
 {

@@ -66,8 +66,7 @@ ReaderController::ReaderController(QObject *parent)
     connect(mainWidget, &ReaderMainWidget::extraDownloaded, this, &ReaderController::extraItemDownloaded);
     connect(mainWidget, &ReaderMainWidget::extraDeleted, this, &ReaderController::extraItemDeleted);
 
-    connect(mainWidget, &ReaderMainWidget::showScreenCapturePopup, this,
-            &ReaderController::showScreenCapturePopupSlot);
+    connect(mainWidget, &ReaderMainWidget::showScreenCapturePopup, this, &ReaderController::showScreenCapturePopupSlot);
     connect(mainWidget, &ReaderMainWidget::updateOverlayTextInDB, this, &ReaderController::updateOverlayInDBSlot);
     connect(mainWidget, &ReaderMainWidget::editOverlayTextContents, this,
             &ReaderController::editOverlayTextContentsSlot);
@@ -137,10 +136,7 @@ void ReaderController::setPageRenderer(PageRenderer *value)
         connect(pageRenderer, &PageRenderer::renderComplete, this, &ReaderController::renderComplete);
 }
 
-void ReaderController::setIssueDownloadManager(IssueDownloadManager *value)
-{
-    issueDownloadManager = value;
-}
+void ReaderController::setIssueDownloadManager(IssueDownloadManager *value) { issueDownloadManager = value; }
 
 void ReaderController::setMainWindow(QMainWindow *window)
 {
@@ -199,15 +195,9 @@ void ReaderController::loadBookmarksIndex()
     mainWidget->loadBookmarksIndex(IssueManager::getInstance()->getAllBookmarks());
 }
 
-void ReaderController::loadNotesIndex()
-{
-    mainWidget->loadNotesIndex(IssueManager::getInstance()->getAllNotes());
-}
+void ReaderController::loadNotesIndex() { mainWidget->loadNotesIndex(IssueManager::getInstance()->getAllNotes()); }
 
-void ReaderController::loadPreviews()
-{
-    mainWidget->loadPreviews();
-}
+void ReaderController::loadPreviews() { mainWidget->loadPreviews(); }
 
 void ReaderController::showDashboardSlot()
 {
@@ -224,12 +214,6 @@ void ReaderController::showDashboardSlot()
     emit showDashboard();
 }
 
-void ReaderController::unselectToolbarIndexButtonSlot()
-{
-    toolBar->deselectAllPanels();
-}
+void ReaderController::unselectToolbarIndexButtonSlot() { toolBar->deselectAllPanels(); }
 
-void ReaderController::clearReaderToolbarSearchTextSlot()
-{
-    toolBar->clearSearchText();
-}
+void ReaderController::clearReaderToolbarSearchTextSlot() { toolBar->clearSearchText(); }

@@ -62,50 +62,25 @@ ReaderNotes::ReaderNotes(ReaderController &reader)
     , reader(reader)
     , mainWidget(reader.mainWidget)
     , toolBar(reader.toolBar)
-{
-}
+{}
 
 // ---- What the notes ask of the controller ----------------------------------------
 
-QMainWindow *ReaderNotes::mainWindow() const
-{
-    return reader.mainWindow;
-}
+QMainWindow *ReaderNotes::mainWindow() const { return reader.mainWindow; }
 
-QString ReaderNotes::getCurrentPageId(PagePosition side)
-{
-    return reader.getCurrentPageId(side);
-}
+QString ReaderNotes::getCurrentPageId(PagePosition side) { return reader.getCurrentPageId(side); }
 
-QString ReaderNotes::pageIdAtPosition(PagePosition side)
-{
-    return reader.pageIdAtPosition(side);
-}
+QString ReaderNotes::pageIdAtPosition(PagePosition side) { return reader.pageIdAtPosition(side); }
 
-PagePosition ReaderNotes::pagePositionOfPageId(const QString &pageId)
-{
-    return reader.pagePositionOfPageId(pageId);
-}
+PagePosition ReaderNotes::pagePositionOfPageId(const QString &pageId) { return reader.pagePositionOfPageId(pageId); }
 
-void ReaderNotes::showPopupOverlay()
-{
-    reader.showPopupOverlay();
-}
+void ReaderNotes::showPopupOverlay() { reader.showPopupOverlay(); }
 
-void ReaderNotes::hidePopupOverlay()
-{
-    reader.hidePopupOverlay();
-}
+void ReaderNotes::hidePopupOverlay() { reader.hidePopupOverlay(); }
 
-void ReaderNotes::loadNotesIndex()
-{
-    reader.loadNotesIndex();
-}
+void ReaderNotes::loadNotesIndex() { reader.loadNotesIndex(); }
 
-void ReaderNotes::trackViewerTool(QString p_tool_name)
-{
-    reader.trackViewerTool(p_tool_name);
-}
+void ReaderNotes::trackViewerTool(QString p_tool_name) { reader.trackViewerTool(p_tool_name); }
 
 // ---- Shared helpers -------------------------------------------------------------
 
@@ -175,8 +150,8 @@ void ReaderNotes::showTextNoteListPopup(PagePosition edge, QString noteType)
         addNewTextNote(pageId, noteType);
         return;
     }
-    textNoteListPopup = noteListPopup(textNoteListPopup, &ReaderNotes::addNewTextNote,
-                                      &ReaderNotes::textNoteListPopupClosed);
+    textNoteListPopup =
+        noteListPopup(textNoteListPopup, &ReaderNotes::addNewTextNote, &ReaderNotes::textNoteListPopupClosed);
     textNoteListPopup->setNoteType(noteType);
     showNoteList(textNoteListPopup, pageId, notes);
 }
@@ -259,8 +234,9 @@ void ReaderNotes::updateTextNote(int noteId, QString noteText)
 
 void ReaderNotes::deleteNote(int noteId, bool isInplace)
 {
-    if (!showQuestionBox(ReaderController::tr("Confirm delete"), ReaderController::tr("Are you sure you want to delete this note?"), ReaderController::tr("Yes"),
-                         ReaderController::tr("No")))
+    if (!showQuestionBox(ReaderController::tr("Confirm delete"),
+                         ReaderController::tr("Are you sure you want to delete this note?"),
+                         ReaderController::tr("Yes"), ReaderController::tr("No")))
         return;
     IssueManager *issue = IssueManager::getInstance();
     const QString id = QString::number(noteId);
@@ -272,8 +248,7 @@ void ReaderNotes::deleteNote(int noteId, bool isInplace)
         // A vocal note's audio and its icon go with the note, and only then.
         removeNoteAudio(audio);
         if (isInplace)
-            mainWidget->removeNoteInplace(noteId,
-                                          pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
+            mainWidget->removeNoteInplace(noteId, pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
         emit archiveContentsUpdated();
         emit mustSync();
     }
@@ -322,8 +297,7 @@ void ReaderNotes::showVocalNotePopup()
         vocalNotePopup = new VocalNotePopup(mainWindow());
         connect(vocalNotePopup, &VocalNotePopup::closePopup, this, &ReaderNotes::vocalNotePopupClosed);
         connect(vocalNotePopup, &VocalNotePopup::saveVocalNote, this, &ReaderNotes::saveNewVocalNote);
-        connect(vocalNotePopup, &VocalNotePopup::saveVocalNoteInplace, this,
-                &ReaderNotes::saveNewVocalNoteInplace);
+        connect(vocalNotePopup, &VocalNotePopup::saveVocalNoteInplace, this, &ReaderNotes::saveNewVocalNoteInplace);
         connect(vocalNotePopup, &VocalNotePopup::deleteVocalNote, this, &ReaderNotes::deleteNote);
     }
     vocalNotePopup->setIssueCode(IssueManager::getInstance()->getIssueCode());
@@ -344,8 +318,8 @@ void ReaderNotes::showVocalNoteListPopup(PagePosition pagePosition)
         addNewVocalNote(pageId, QString());
         return;
     }
-    vocalNoteListPopup = noteListPopup(vocalNoteListPopup, &ReaderNotes::addNewVocalNote,
-                                       &ReaderNotes::vocalNoteListPopupClosed);
+    vocalNoteListPopup =
+        noteListPopup(vocalNoteListPopup, &ReaderNotes::addNewVocalNote, &ReaderNotes::vocalNoteListPopupClosed);
     showNoteList(vocalNoteListPopup, pageId, notes);
 }
 
@@ -373,8 +347,9 @@ void ReaderNotes::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 {
     const UserContentWriter::Result saved = UserContents::savePageVocalNote(
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt());
-    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
-                            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"))) {
+    if (saved.writtenOrWarn(
+            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
+            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"))) {
         emit archiveContentsUpdated();
         emit mustSync();
     }

@@ -11,17 +11,14 @@ namespace {
 
 // A query value of the stamping address; names may hold "&", "=", "#",
 // "+" or blanks.
-QString queryValue(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
+QString queryValue(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
 } // namespace
 
 bool StampFields::complete(const QString &fileName) const
 {
     return !username.isEmpty() && !firstname.isEmpty() && !lastname.isEmpty() && !issueCode.isEmpty()
-           && !fileName.isEmpty();
+        && !fileName.isEmpty();
 }
 
 QString StampFields::emptyFields(const QString &fileName) const
@@ -42,8 +39,8 @@ QString StampFields::emptyFields(const QString &fileName) const
 
 QString StampFields::address(const QString &fileName) const
 {
-    return PDF_STAMPER_URL.arg(queryValue(username), queryValue(firstname), queryValue(lastname),
-                               queryValue(issueCode), queryValue(fileName));
+    return PDF_STAMPER_URL.arg(queryValue(username), queryValue(firstname), queryValue(lastname), queryValue(issueCode),
+                               queryValue(fileName));
 }
 
 StampFields stampFields(const QVariantMap &area)

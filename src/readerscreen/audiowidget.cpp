@@ -79,10 +79,7 @@ void AudioWidget::playAudio()
         player->play();
 }
 
-void AudioWidget::setAudioSize(const QSize &s)
-{
-    resize(s);
-}
+void AudioWidget::setAudioSize(const QSize &s) { resize(s); }
 
 void AudioWidget::rewindAudioPlayerSlot()
 {

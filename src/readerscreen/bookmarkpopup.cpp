@@ -27,8 +27,8 @@ BookmarkPopup::BookmarkPopup(QWidget *parent)
     layout->addLayout(row);
 
     if (parent)
-        setGeometry(parent->pos().x() + parent->width() / 2 - 150,
-                    parent->pos().y() + parent->height() / 2 - 50, 300, 100);
+        setGeometry(parent->pos().x() + parent->width() / 2 - 150, parent->pos().y() + parent->height() / 2 - 50, 300,
+                    100);
     else
         resize(300, 100);
 
@@ -39,32 +39,14 @@ BookmarkPopup::BookmarkPopup(QWidget *parent)
 
 BookmarkPopup::~BookmarkPopup() = default;
 
-void BookmarkPopup::clearLabel()
-{
-    labelEdit->setPlainText(QString());
-}
+void BookmarkPopup::clearLabel() { labelEdit->setPlainText(QString()); }
 
-void BookmarkPopup::setPageId(const QString &id)
-{
-    pageId = id;
-}
+void BookmarkPopup::setPageId(const QString &id) { pageId = id; }
 
-void BookmarkPopup::showPopup()
-{
-    show();
-}
+void BookmarkPopup::showPopup() { show(); }
 
-void BookmarkPopup::saveSlot()
-{
-    emit save(pageId, labelEdit->document()->toPlainText());
-}
+void BookmarkPopup::saveSlot() { emit save(pageId, labelEdit->document()->toPlainText()); }
 
-void BookmarkPopup::closeSlot()
-{
-    emit close(pageId);
-}
+void BookmarkPopup::closeSlot() { emit close(pageId); }
 
-void BookmarkPopup::checkTextEditContent()
-{
-    saveButton->setEnabled(!labelEdit->toPlainText().trimmed().isEmpty());
-}
+void BookmarkPopup::checkTextEditContent() { saveButton->setEnabled(!labelEdit->toPlainText().trimmed().isEmpty()); }

@@ -26,7 +26,8 @@ ExtrasPageIcon::ExtrasPageIcon(const QVariantMap &data, QGraphicsItem *parent)
     const double x = data.value(QStringLiteral("x")).toDouble();
     const double y = data.value(QStringLiteral("y")).toDouble();
 
-    m_position = QPointF(m_pageScale * (x * m_pageWidth + m_pageXOffset), m_pageScale * (y * m_pageHeight + m_pageYOffset));
+    m_position =
+        QPointF(m_pageScale * (x * m_pageWidth + m_pageXOffset), m_pageScale * (y * m_pageHeight + m_pageYOffset));
     m_startPosition = m_position;
     setGeometry(QRectF(m_position.x() + 1, m_position.y() + 1, 24, 24));
 }

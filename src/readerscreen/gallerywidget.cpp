@@ -114,8 +114,7 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
 
 void GalleryWidget::readImages()
 {
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(areaData.value(QStringLiteral("definition")).toString().toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(areaData.value(QStringLiteral("definition")).toString().toUtf8());
     const QJsonArray items = doc.object().value(QStringLiteral("items")).toArray();
     const QString extras = FileManager::getIssueExtrasFolder(areaData.value(QStringLiteral("issueCode")).toString());
     for (const QJsonValue &v : items) {
@@ -143,25 +142,13 @@ void GalleryWidget::readImages()
     }
 }
 
-int GalleryWidget::imageCount() const
-{
-    return images.size();
-}
+int GalleryWidget::imageCount() const { return images.size(); }
 
-bool GalleryWidget::isFileMissing() const
-{
-    return fileMissing;
-}
+bool GalleryWidget::isFileMissing() const { return fileMissing; }
 
-QString GalleryWidget::currentCaption() const
-{
-    return captionLabel->text();
-}
+QString GalleryWidget::currentCaption() const { return captionLabel->text(); }
 
-void GalleryWidget::showCaption(int index)
-{
-    captionLabel->setText(images.at(index).caption);
-}
+void GalleryWidget::showCaption(int index) { captionLabel->setText(images.at(index).caption); }
 
 void GalleryWidget::setGallerySize(const QSize &s)
 {
@@ -224,9 +211,9 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         captionLabel->setMaximumWidth(shown.width());
         captionLabel->adjustSize();
         captionProxy->setPos(W / 2 - shown.width() / 2.0, H - captionLabel->height());
-        painter->drawPixmap(QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(),
-                                  shown.height()),
-                            QPixmap(p.path));
+        painter->drawPixmap(
+            QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(), shown.height()),
+            QPixmap(p.path));
     }
     keepDotsAboveCaption();
 }

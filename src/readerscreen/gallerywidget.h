@@ -10,8 +10,7 @@ class GraphicsButton;
 class QGraphicsProxyWidget;
 class QLabel;
 
-struct GalleryImage
-{
+struct GalleryImage {
     QString path;
     QString caption;
     int width = 0;

@@ -16,15 +16,9 @@ GraphicsButton::GraphicsButton(const QPixmap &pm, QGraphicsWidget *parent)
     setPalette(pal);
 }
 
-void GraphicsButton::setPixmap(const QPixmap &pm)
-{
-    pixmap = pm;
-}
+void GraphicsButton::setPixmap(const QPixmap &pm) { pixmap = pm; }
 
-void GraphicsButton::setCheckedPixmap(const QPixmap &pm)
-{
-    checkedPixmap = pm;
-}
+void GraphicsButton::setCheckedPixmap(const QPixmap &pm) { checkedPixmap = pm; }
 
 void GraphicsButton::setCheckable(bool c, const QPixmap &pm)
 {
@@ -33,31 +27,18 @@ void GraphicsButton::setCheckable(bool c, const QPixmap &pm)
         checkedPixmap = pm;
 }
 
-void GraphicsButton::setId(const QString &newId)
-{
-    id = newId;
-}
+void GraphicsButton::setId(const QString &newId) { id = newId; }
 
-bool GraphicsButton::isCheckable() const
-{
-    return checkable;
-}
+bool GraphicsButton::isCheckable() const { return checkable; }
 
-bool GraphicsButton::isChecked() const
-{
-    return checkable && checked;
-}
+bool GraphicsButton::isChecked() const { return checkable && checked; }
 
-const QPixmap &GraphicsButton::currentPixmap() const
-{
-    return (checkable && checked) ? checkedPixmap : pixmap;
-}
+const QPixmap &GraphicsButton::currentPixmap() const { return (checkable && checked) ? checkedPixmap : pixmap; }
 
 void GraphicsButton::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QPixmap &pm = currentPixmap();
-    painter->drawPixmap(QRectF(0, 0, size().width(), size().height()), pm,
-                        QRectF(0, 0, pm.width(), pm.height()));
+    painter->drawPixmap(QRectF(0, 0, size().width(), size().height()), pm, QRectF(0, 0, pm.width(), pm.height()));
 }
 
 void GraphicsButton::setChecked()
@@ -78,10 +59,7 @@ void GraphicsButton::checkButtonId(const QString &other)
     update();
 }
 
-void GraphicsButton::mousePressEvent(QGraphicsSceneMouseEvent *event)
-{
-    event->accept();
-}
+void GraphicsButton::mousePressEvent(QGraphicsSceneMouseEvent *event) { event->accept(); }
 
 void GraphicsButton::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
 {
@@ -107,10 +85,7 @@ GraphicsSlider::GraphicsSlider(QGraphicsWidget *parent)
     setMaximumHeight(35);
 }
 
-qint64 GraphicsSlider::getMaximum() const
-{
-    return static_cast<qint64>(size().width() - 1);
-}
+qint64 GraphicsSlider::getMaximum() const { return static_cast<qint64>(size().width() - 1); }
 
 void GraphicsSlider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
@@ -126,16 +101,14 @@ void GraphicsSlider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     painter->drawRect(QRect(QPoint(0, top), QPoint(right, bottom)));
 }
 
-void GraphicsSlider::setVideoDuration(qlonglong d)
-{
-    duration = d;
-}
+void GraphicsSlider::setVideoDuration(qlonglong d) { duration = d; }
 
 void GraphicsSlider::setValue(qlonglong videoPos)
 {
     if (duration <= 0)
         return;
-    position = static_cast<qint64>((size().width() * static_cast<double>(videoPos) - 1) / static_cast<double>(duration));
+    position =
+        static_cast<qint64>((size().width() * static_cast<double>(videoPos) - 1) / static_cast<double>(duration));
     update();
 }
 

@@ -10,8 +10,8 @@
 #include "foundation/iconpaths.h"
 #include "issuedata/areaicons.h"
 
-GroupExtraContentElement::GroupExtraContentElement(const QString &elementId, const QString &title,
-                                                   const QString &type, QWidget *parent)
+GroupExtraContentElement::GroupExtraContentElement(const QString &elementId, const QString &title, const QString &type,
+                                                   QWidget *parent)
     : QWidget(parent)
     , id(elementId)
 {
@@ -37,30 +37,15 @@ GroupExtraContentElement::GroupExtraContentElement(const QString &elementId, con
     layout->addWidget(titleLabel, 1, Qt::AlignCenter);
 }
 
-QSize GroupExtraContentElement::elementSize()
-{
-    return QSize(290, 40);
-}
+QSize GroupExtraContentElement::elementSize() { return QSize(290, 40); }
 
-void GroupExtraContentElement::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
+void GroupExtraContentElement::mousePressEvent(QMouseEvent *event) { event->accept(); }
 
-void GroupExtraContentElement::mouseReleaseEvent(QMouseEvent *)
-{
-    emit openGroupExtraContentElement(id);
-}
+void GroupExtraContentElement::mouseReleaseEvent(QMouseEvent *) { emit openGroupExtraContentElement(id); }
 
-void GroupExtraContentElement::enterEvent(QEvent *)
-{
-    setPalette(hoverPalette);
-}
+void GroupExtraContentElement::enterEvent(QEvent *) { setPalette(hoverPalette); }
 
-void GroupExtraContentElement::leaveEvent(QEvent *)
-{
-    setPalette(normalPalette);
-}
+void GroupExtraContentElement::leaveEvent(QEvent *) { setPalette(normalPalette); }
 
 GroupExtraContentPopup::GroupExtraContentPopup(QWidget *parent)
     : QWidget(parent)

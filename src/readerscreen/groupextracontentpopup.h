@@ -15,8 +15,7 @@ class GroupExtraContentElement : public QWidget
 {
     Q_OBJECT
 public:
-    GroupExtraContentElement(const QString &id, const QString &title, const QString &type,
-                             QWidget *parent = nullptr);
+    GroupExtraContentElement(const QString &id, const QString &title, const QString &type, QWidget *parent = nullptr);
 
     static QSize elementSize();
 

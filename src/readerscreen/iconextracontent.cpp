@@ -22,10 +22,7 @@ IconExtraContent::IconExtraContent(const QString &id, const QString &type, QGrap
     iconPixmap = new QPixmap(IconPaths::getExtraContentNormalIcon(extraType, areaId));
 }
 
-IconExtraContent::~IconExtraContent()
-{
-    delete iconPixmap;
-}
+IconExtraContent::~IconExtraContent() { delete iconPixmap; }
 
 void IconExtraContent::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
@@ -49,12 +46,6 @@ void IconExtraContent::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     painter->restore();
 }
 
-void IconExtraContent::mousePressEvent(QGraphicsSceneMouseEvent *event)
-{
-    event->accept();
-}
+void IconExtraContent::mousePressEvent(QGraphicsSceneMouseEvent *event) { event->accept(); }
 
-void IconExtraContent::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
-{
-    emit iconPress(areaId);
-}
+void IconExtraContent::mouseReleaseEvent(QGraphicsSceneMouseEvent *) { emit iconPress(areaId); }

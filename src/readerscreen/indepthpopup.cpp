@@ -43,7 +43,4 @@ void IndepthPopup::showText(const QString &text)
     show();
 }
 
-QString IndepthPopup::text() const
-{
-    return textLabel->text();
-}
+QString IndepthPopup::text() const { return textLabel->text(); }

@@ -33,19 +33,10 @@ QUrl mediaUrl(const QVariantMap &area)
     return QUrl(item.value(QStringLiteral("baseUri")).toString() + item.value(QStringLiteral("fileName")).toString());
 }
 
-QString playIcon()
-{
-    return QStringLiteral(":/icons/icons/media_player/media_player_play.png");
-}
+QString playIcon() { return QStringLiteral(":/icons/icons/media_player/media_player_play.png"); }
 
-QString pauseIcon()
-{
-    return QStringLiteral(":/icons/icons/media_player/media_player_pause.png");
-}
+QString pauseIcon() { return QStringLiteral(":/icons/icons/media_player/media_player_pause.png"); }
 
-QString rewindIcon()
-{
-    return QStringLiteral(":/icons/icons/media_player/media_player_rewind.png");
-}
+QString rewindIcon() { return QStringLiteral(":/icons/icons/media_player/media_player_rewind.png"); }
 
 } // namespace MediaUrl

@@ -51,23 +51,17 @@ NoteInplace::NoteInplace(const QVariantMap &note, QGraphicsItem *parent)
     setGeometry(QRectF(p + QPointF(1, 1), QSizeF(kIconSize, kIconSize)));
 }
 
-int NoteInplace::getNoteId() const
-{
-    return noteId;
-}
+int NoteInplace::getNoteId() const { return noteId; }
 
-void NoteInplace::setNoteId(int id)
-{
-    noteId = id;
-}
+void NoteInplace::setNoteId(int id) { noteId = id; }
 
 void NoteInplace::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QString path = IconPaths::getNoteInplaceIcon(type);
     if (path.isEmpty())
         return;
-    const QPixmap pm = QPixmap(path).scaled(int(kIconSize), int(kIconSize), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation);
+    const QPixmap pm =
+        QPixmap(path).scaled(int(kIconSize), int(kIconSize), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     painter->drawPixmap(0, 0, pm);
 }
 

@@ -47,10 +47,7 @@ NoteListElement::NoteListElement(const QString &noteId, const QString &noteType,
     layout->addStretch();
 }
 
-void NoteListElement::mouseReleaseEvent(QMouseEvent *)
-{
-    emit noteClicked(id, type);
-}
+void NoteListElement::mouseReleaseEvent(QMouseEvent *) { emit noteClicked(id, type); }
 
 void NoteListElement::paintEvent(QPaintEvent *)
 {
@@ -96,8 +93,8 @@ NoteListPopup::NoteListPopup(QWidget *parent)
     connect(add, &QPushButton::clicked, this, &NoteListPopup::addButtonClicked);
 
     if (parent)
-        setGeometry(parent->pos().x() + parent->width() / 2 - 200, parent->pos().y() + parent->height() / 2 - 100,
-                    400, 200);
+        setGeometry(parent->pos().x() + parent->width() / 2 - 200, parent->pos().y() + parent->height() / 2 - 100, 400,
+                    200);
 }
 
 NoteListPopup::~NoteListPopup()
@@ -112,8 +109,8 @@ void NoteListPopup::loadNotes(const QList<QVariantMap> &notes)
         delete item;
     }
     for (const QVariantMap &note : notes) {
-        const QDateTime when = QDateTime::fromSecsSinceEpoch(note.value(QStringLiteral("timestamp")).toUInt(), Qt::UTC)
-                                   .toLocalTime();
+        const QDateTime when =
+            QDateTime::fromSecsSinceEpoch(note.value(QStringLiteral("timestamp")).toUInt(), Qt::UTC).toLocalTime();
         auto *row = new NoteListElement(QString::number(note.value(QStringLiteral("id")).toInt()),
                                         note.value(QStringLiteral("type")).toString(),
                                         note.value(QStringLiteral("note_text")).toString(),
@@ -134,15 +131,9 @@ QList<NoteListElement *> NoteListPopup::rows() const
     return out;
 }
 
-void NoteListPopup::setParentId(const QString &id)
-{
-    parentId = id;
-}
+void NoteListPopup::setParentId(const QString &id) { parentId = id; }
 
-void NoteListPopup::setNoteType(const QString &type)
-{
-    noteType = type;
-}
+void NoteListPopup::setNoteType(const QString &type) { noteType = type; }
 
 void NoteListPopup::alignPopup()
 {
@@ -151,7 +142,4 @@ void NoteListPopup::alignPopup()
     show();
 }
 
-void NoteListPopup::addButtonClicked()
-{
-    emit addNote(parentId, noteType);
-}
+void NoteListPopup::addButtonClicked() { emit addNote(parentId, noteType); }

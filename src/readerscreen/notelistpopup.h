@@ -13,8 +13,8 @@ class NoteListElement : public QWidget
 {
     Q_OBJECT
 public:
-    NoteListElement(const QString &id, const QString &type, const QString &text, const QString &date,
-                    int durationMs, QWidget *parent = nullptr);
+    NoteListElement(const QString &id, const QString &type, const QString &text, const QString &date, int durationMs,
+                    QWidget *parent = nullptr);
 
 signals:
     void noteClicked(const QString &id, const QString &type);

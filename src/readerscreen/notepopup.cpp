@@ -95,10 +95,7 @@ void NotePopup::setArticleNote(int id, const QString &text)
     setViewState();
 }
 
-void NotePopup::setNoteType(const QString &type)
-{
-    noteType = type;
-}
+void NotePopup::setNoteType(const QString &type) { noteType = type; }
 
 void NotePopup::setInplaceEnabled(bool enabled)
 {
@@ -171,15 +168,9 @@ void NotePopup::setCommitEnabled(bool enabled)
     saveChangesButton->setEnabled(enabled);
 }
 
-void NotePopup::checkTextEditContent()
-{
-    setCommitEnabled(!editor->toPlainText().trimmed().isEmpty());
-}
+void NotePopup::checkTextEditContent() { setCommitEnabled(!editor->toPlainText().trimmed().isEmpty()); }
 
-void NotePopup::checkTextBrowserContent()
-{
-    setCommitEnabled(!viewer->toPlainText().trimmed().isEmpty());
-}
+void NotePopup::checkTextBrowserContent() { setCommitEnabled(!viewer->toPlainText().trimmed().isEmpty()); }
 
 void NotePopup::commitNote()
 {
@@ -202,15 +193,9 @@ void NotePopup::commitNote()
     emit closePopup();
 }
 
-void NotePopup::saveButtonClicked()
-{
-    commitNote();
-}
+void NotePopup::saveButtonClicked() { commitNote(); }
 
-void NotePopup::updateNoteClicked()
-{
-    commitNote();
-}
+void NotePopup::updateNoteClicked() { commitNote(); }
 
 void NotePopup::deleteNoteClicked()
 {
@@ -237,7 +222,8 @@ QString NotePopup::linkify(const QString &text)
     html.replace(QLatin1String("https://http://"), QLatin1String("https://"));
     static const QString pattern = QStringLiteral(
         "((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[\\-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9\\.\\-]+|(?:www\\.|[\\-;:&=\\+\\$,\\w]+@)"
-        "[A-Za-z0-9\\.\\-]+)((?:\\/[\\+~%\\/\\.\\w\\-]*)?\\?" "?(?:[\\-\\+=&;%@\\.\\w]*)#?(?:[\\.\\!\\/\\\\\\w]*))?)");
+        "[A-Za-z0-9\\.\\-]+)((?:\\/[\\+~%\\/\\.\\w\\-]*)?\\?"
+        "?(?:[\\-\\+=&;%@\\.\\w]*)#?(?:[\\.\\!\\/\\\\\\w]*))?)");
     QRegExp rx(pattern);
     html.replace(rx, QStringLiteral("<a href=\"\\1\">\\1</a>"));
     return html;

@@ -38,7 +38,6 @@ void ReaderContentSearch::releaseEngine()
 
 ReaderContentSearch::ReaderContentSearch(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 ReaderContentSearch::~ReaderContentSearch() = default;

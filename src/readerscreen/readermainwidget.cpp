@@ -23,8 +23,7 @@
 
 ReaderMainWidget::ReaderMainWidget(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 ReaderMainWidget::~ReaderMainWidget()
 {
@@ -93,8 +92,7 @@ void ReaderMainWidget::init()
     leftToolPopupBar->hide();
     rightToolPopupBar->hide();
     connect(leftToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideLeftToolPopupBar);
-    connect(rightToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this,
-            &ReaderMainWidget::hideRightToolPopupBar);
+    connect(rightToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideRightToolPopupBar);
     for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::bookmarkButtonToggled, this, &ReaderMainWidget::bookmarkToggled);
     for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
@@ -106,8 +104,7 @@ void ReaderMainWidget::init()
     for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::showOverlayTextTools, this, &ReaderMainWidget::showOverlayTextToolsSlot);
     for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this,
-                &ReaderMainWidget::showScreenCaptureToolsSlot);
+        connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this, &ReaderMainWidget::showScreenCaptureToolsSlot);
 
     leftScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionLeft, this);
     connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
@@ -189,10 +186,7 @@ int ReaderMainWidget::getViewWidth() const
     return width() - bars;
 }
 
-void ReaderMainWidget::resizeEvent(QResizeEvent *)
-{
-    layoutChildren();
-}
+void ReaderMainWidget::resizeEvent(QResizeEvent *) { layoutChildren(); }
 
 namespace {
 // A lateral bar counts as shown unless the screen hid it: before the screen
@@ -206,15 +200,9 @@ int widthUnlessHidden(const QWidget *bar)
 }
 } // namespace
 
-int ReaderMainWidget::rightBarWidthIfVisible() const
-{
-    return widthUnlessHidden(rightLateralBar);
-}
+int ReaderMainWidget::rightBarWidthIfVisible() const { return widthUnlessHidden(rightLateralBar); }
 
-int ReaderMainWidget::leftBarWidthIfVisible() const
-{
-    return widthUnlessHidden(leftLateralBar);
-}
+int ReaderMainWidget::leftBarWidthIfVisible() const { return widthUnlessHidden(leftLateralBar); }
 
 void ReaderMainWidget::placeSlider()
 {
@@ -229,8 +217,8 @@ void ReaderMainWidget::placeVitrin()
     if (!vitrinWidget)
         return;
     const int w = width();
-    const int g = vitrinExpanded ? w - leftBarWidthIfVisible() - rightBarWidthIfVisible()
-                                 : std::min(705, int(w * 0.37));
+    const int g =
+        vitrinExpanded ? w - leftBarWidthIfVisible() - rightBarWidthIfVisible() : std::min(705, int(w * 0.37));
     vitrinWidget->resize(g, height());
     vitrinWidget->move(w - g - rightBarWidthIfVisible(), 0);
 }
@@ -266,11 +254,11 @@ void ReaderMainWidget::layoutChildren()
     const int h = height();
     // Before init there is nothing to place.
     if (leftToolPopupBar) {
-        for (QWidget *bar : std::initializer_list<QWidget *>{leftToolPopupBar, leftDrawToolPopupBar,
-                                                             leftScreenCaptureBar})
+        for (QWidget *bar :
+             std::initializer_list<QWidget *>{leftToolPopupBar, leftDrawToolPopupBar, leftScreenCaptureBar})
             bar->move(0, h - bar->height());
-        for (QWidget *bar : std::initializer_list<QWidget *>{rightToolPopupBar, rightDrawToolPopupBar,
-                                                             rightScreenCaptureBar})
+        for (QWidget *bar :
+             std::initializer_list<QWidget *>{rightToolPopupBar, rightDrawToolPopupBar, rightScreenCaptureBar})
             bar->move(w - bar->width(), h - bar->height());
     }
     placeSlider();
@@ -308,14 +296,9 @@ void ReaderMainWidget::hideAllPopups()
         searchListPopup->hide();
 }
 
-void ReaderMainWidget::previewClickedSlot(int pagePosition)
-{
-    emit pageSelectedByPreview(pagePosition);
-}
+void ReaderMainWidget::previewClickedSlot(int pagePosition) { emit pageSelectedByPreview(pagePosition); }
 
-void ReaderMainWidget::unexistingFile()
-{
-}
+void ReaderMainWidget::unexistingFile() {}
 
 ReaderToolPopupBar *ReaderMainWidget::getToolPopupBar(PagePosition position) const
 {
@@ -407,8 +390,7 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
     };
     for (const auto &d : defaults) {
         if (!connect(d.bar, d.signal, d.sub, d.slot))
-            qWarning() << "ReaderMainWidget::ensureDrawSubToolPopupBars() Cannot connect" << d.signal << "to"
-                       << d.slot;
+            qWarning() << "ReaderMainWidget::ensureDrawSubToolPopupBars() Cannot connect" << d.signal << "to" << d.slot;
     }
     // One choice on a sub-bar first changes the draw bar's icon, then the
     // page's drawing tool.

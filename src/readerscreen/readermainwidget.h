@@ -77,8 +77,8 @@ public:
     void deleteDrawAreas(PagePosition position);
     void createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState);
     void setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status);
-    void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x,
-                        double y, double width, double height);
+    void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x, double y,
+                        double width, double height);
     void updateOverlayTextItem(const QVariantMap &data);
     void removeOverlayText(const QString &syncId);
     void setDisplayMode(DisplayMode mode);
@@ -157,8 +157,7 @@ signals:
     void recordNewVocalNote(PagePosition position);
     void noteInplaceChangePosition(int noteId, double x, double y);
     void noteInplaceOpen(int noteId, const QString &noteType);
-    void openDrawArea(PagePosition pagePosition, QVariantMap currentDrawState,
-                      DrawToolPopupBarStatus drawToolStatus);
+    void openDrawArea(PagePosition pagePosition, QVariantMap currentDrawState, DrawToolPopupBarStatus drawToolStatus);
     void saveNewDrawPath(const QVariantMap &path, PagePosition position);
     void deleteAllDrawPaths(PagePosition pagePosition);
     void deleteSingleDrawPath(int index, PagePosition position);

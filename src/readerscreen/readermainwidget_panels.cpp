@@ -7,9 +7,9 @@
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
-#include "foundation/safewebview.h"
 #include "foundation/pathguard.h"
 #include "foundation/popupplacement.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readerlateralbar.h"
@@ -34,10 +34,7 @@
 
 // ---- Forwarders ------------------------------------------------------------
 
-void ReaderMainWidget::setPageLinkReturnPage(int page)
-{
-    pageLinkReturnButton->setReturnPage(page);
-}
+void ReaderMainWidget::setPageLinkReturnPage(int page) { pageLinkReturnButton->setReturnPage(page); }
 
 void ReaderMainWidget::showPageLinkReturnButton()
 {
@@ -57,20 +54,11 @@ void ReaderMainWidget::hideTransparentOverlay()
         transparentOverlay->hide();
 }
 
-void ReaderMainWidget::addExtrasPageIcon(PagePosition position)
-{
-    readerView->addExtrasPageIcon(position);
-}
+void ReaderMainWidget::addExtrasPageIcon(PagePosition position) { readerView->addExtrasPageIcon(position); }
 
-void ReaderMainWidget::deleteExtrasPageIcons(PagePosition position)
-{
-    readerView->deleteExtrasPageIcons(position);
-}
+void ReaderMainWidget::deleteExtrasPageIcons(PagePosition position) { readerView->deleteExtrasPageIcons(position); }
 
-void ReaderMainWidget::deleteAreas(PagePosition position)
-{
-    readerView->deleteAreas(position);
-}
+void ReaderMainWidget::deleteAreas(PagePosition position) { readerView->deleteAreas(position); }
 
 void ReaderMainWidget::addAreas(PagePosition position, const QList<QVariantMap> &areas)
 {
@@ -82,20 +70,11 @@ void ReaderMainWidget::addAreas(PagePosition position, const QList<QVariantMap> 
     }
 }
 
-void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas)
-{
-    addAreas(PagePositionLeft, areas);
-}
+void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas) { addAreas(PagePositionLeft, areas); }
 
-void ReaderMainWidget::addRightAreas(const QList<QVariantMap> &areas)
-{
-    addAreas(PagePositionRight, areas);
-}
+void ReaderMainWidget::addRightAreas(const QList<QVariantMap> &areas) { addAreas(PagePositionRight, areas); }
 
-void ReaderMainWidget::deleteNotesInplace(PagePosition position)
-{
-    readerView->deleteNotesInplace(position);
-}
+void ReaderMainWidget::deleteNotesInplace(PagePosition position) { readerView->deleteNotesInplace(position); }
 
 QList<QVariantMap> ReaderMainWidget::withoutDeletedNotes(const QList<QVariantMap> &notes)
 {
@@ -120,20 +99,14 @@ void ReaderMainWidget::addOverlayTexts(const QList<QVariantMap> &texts, PagePosi
         readerView->addOverlayTextItem(text, position);
 }
 
-void ReaderMainWidget::deleteOverlayTexts(PagePosition position)
-{
-    readerView->deleteOverlayTexts(position);
-}
+void ReaderMainWidget::deleteOverlayTexts(PagePosition position) { readerView->deleteOverlayTexts(position); }
 
 void ReaderMainWidget::removeNoteInplace(int noteId, PagePosition position)
 {
     readerView->removeNoteInplace(noteId, position);
 }
 
-void ReaderMainWidget::deleteDrawAreas(PagePosition position)
-{
-    readerView->deleteDrawAreas(position);
-}
+void ReaderMainWidget::deleteDrawAreas(PagePosition position) { readerView->deleteDrawAreas(position); }
 
 void ReaderMainWidget::createDrawAreas(const QList<QVariantMap> &paths, PagePosition position,
                                        const QVariantMap &drawState)
@@ -163,20 +136,11 @@ void ReaderMainWidget::addOverlayText(const QString &id, int pageId, PagePositio
     readerView->addOverlayText(id, pageId, position, text, x, y, width, height);
 }
 
-void ReaderMainWidget::updateOverlayTextItem(const QVariantMap &data)
-{
-    readerView->updateOverlayTextItem(data);
-}
+void ReaderMainWidget::updateOverlayTextItem(const QVariantMap &data) { readerView->updateOverlayTextItem(data); }
 
-void ReaderMainWidget::removeOverlayText(const QString &syncId)
-{
-    readerView->removeOverlayText(syncId);
-}
+void ReaderMainWidget::removeOverlayText(const QString &syncId) { readerView->removeOverlayText(syncId); }
 
-void ReaderMainWidget::setDrag(bool enabled)
-{
-    readerView->setDrag(enabled);
-}
+void ReaderMainWidget::setDrag(bool enabled) { readerView->setDrag(enabled); }
 
 void ReaderMainWidget::setZoom(int percent)
 {
@@ -197,25 +161,16 @@ void ReaderMainWidget::setPageLabel(PagePosition position, const QString &label)
     lateralBar(position)->setPageLabel(label);
 }
 
-void ReaderMainWidget::setLeftPageLabel(const QString &label)
-{
-    setPageLabel(PagePositionLeft, label);
-}
+void ReaderMainWidget::setLeftPageLabel(const QString &label) { setPageLabel(PagePositionLeft, label); }
 
-void ReaderMainWidget::setRightPageLabel(const QString &label)
-{
-    setPageLabel(PagePositionRight, label);
-}
+void ReaderMainWidget::setRightPageLabel(const QString &label) { setPageLabel(PagePositionRight, label); }
 
 void ReaderMainWidget::setPreviousPageButtonEnabled(bool enabled)
 {
     leftLateralBar->setChangePageButtonEnabled(enabled);
 }
 
-void ReaderMainWidget::setNextPageButtonEnabled(bool enabled)
-{
-    rightLateralBar->setChangePageButtonEnabled(enabled);
-}
+void ReaderMainWidget::setNextPageButtonEnabled(bool enabled) { rightLateralBar->setChangePageButtonEnabled(enabled); }
 
 void ReaderMainWidget::setBookmarkButtonChecked(PagePosition position, bool checked)
 {
@@ -247,8 +202,7 @@ void ReaderMainWidget::loadGeneralIndex(const QString &indexPath, const QMap<int
 void ReaderMainWidget::loadMultimediaIndex(const QString &indexPath, const QMap<int, QString> &pageLabels,
                                            const QMap<int, QString> &pageIds)
 {
-    withIndexPopup(
-        [=](IndexPopupMainWidget *popup) { popup->loadMultimediaIndex(indexPath, pageLabels, pageIds); });
+    withIndexPopup([=](IndexPopupMainWidget *popup) { popup->loadMultimediaIndex(indexPath, pageLabels, pageIds); });
 }
 
 void ReaderMainWidget::loadBookmarksIndex(const QList<QVariantMap> &bookmarks)
@@ -401,25 +355,13 @@ void ReaderMainWidget::hideToolPopupBar(PagePosition position)
     getToolPopupBar(position)->hide();
 }
 
-void ReaderMainWidget::showLeftToolPopupBar()
-{
-    showToolPopupBar(PagePositionLeft);
-}
+void ReaderMainWidget::showLeftToolPopupBar() { showToolPopupBar(PagePositionLeft); }
 
-void ReaderMainWidget::hideLeftToolPopupBar()
-{
-    hideToolPopupBar(PagePositionLeft);
-}
+void ReaderMainWidget::hideLeftToolPopupBar() { hideToolPopupBar(PagePositionLeft); }
 
-void ReaderMainWidget::showRightToolPopupBar()
-{
-    showToolPopupBar(PagePositionRight);
-}
+void ReaderMainWidget::showRightToolPopupBar() { showToolPopupBar(PagePositionRight); }
 
-void ReaderMainWidget::hideRightToolPopupBar()
-{
-    hideToolPopupBar(PagePositionRight);
-}
+void ReaderMainWidget::hideRightToolPopupBar() { hideToolPopupBar(PagePositionRight); }
 
 // ---- Page images ---------------------------------------------------------------
 
@@ -456,25 +398,13 @@ void ReaderMainWidget::setLateralBarShown(PagePosition position, bool shown)
     layoutChildren();
 }
 
-void ReaderMainWidget::showLeftLateralBar()
-{
-    setLateralBarShown(PagePositionLeft, true);
-}
+void ReaderMainWidget::showLeftLateralBar() { setLateralBarShown(PagePositionLeft, true); }
 
-void ReaderMainWidget::hideLeftLateralBar()
-{
-    setLateralBarShown(PagePositionLeft, false);
-}
+void ReaderMainWidget::hideLeftLateralBar() { setLateralBarShown(PagePositionLeft, false); }
 
-void ReaderMainWidget::showRightLateralBar()
-{
-    setLateralBarShown(PagePositionRight, true);
-}
+void ReaderMainWidget::showRightLateralBar() { setLateralBarShown(PagePositionRight, true); }
 
-void ReaderMainWidget::hideRightLateralBar()
-{
-    setLateralBarShown(PagePositionRight, false);
-}
+void ReaderMainWidget::hideRightLateralBar() { setLateralBarShown(PagePositionRight, false); }
 
 // ---- Content search ----------------------------------------------------------
 
@@ -533,8 +463,7 @@ void ReaderMainWidget::showIssueTool(QVariantMap p_tool_info)
     // The names come from the downloaded tools file: a tool may only open a
     // page of the issue's own tools folder.
     if (!PathGuard::isInside(folder, QDir::cleanPath(indexFile))) {
-        qWarning() << "ReaderMainWidget::showIssueTool() Refused index file outside the tools folder"
-                   << indexFile;
+        qWarning() << "ReaderMainWidget::showIssueTool() Refused index file outside the tools folder" << indexFile;
         return;
     }
     if (!QFileInfo::exists(indexFile)) {
@@ -558,8 +487,8 @@ void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &bas
     // The safe web view: plugins off, developer extras in debug builds only,
     // alerts of foreign pages dropped; a local page reads only its own folder.
     const QUrl base(baseUrl);
-    auto *view = new SafeWebView(nullptr, base.isLocalFile() ? QStringList{QDir::cleanPath(base.toLocalFile())}
-                                                             : QStringList());
+    auto *view =
+        new SafeWebView(nullptr, base.isLocalFile() ? QStringList{QDir::cleanPath(base.toLocalFile())} : QStringList());
     view->setAttribute(Qt::WA_DeleteOnClose);
     // Where no window manager maximises it, it opens over the main window.
     PopupPlacement::centreOverMainWindow(view);

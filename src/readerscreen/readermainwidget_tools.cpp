@@ -27,8 +27,7 @@ void ReaderMainWidget::showDrawToolPopupBarSlot(PagePosition pagePosition, DrawT
     ensureDrawSubToolPopupBars();
     const bool right = pagePosition == PagePositionRight;
     (right ? rightDrawToolPopupBar : leftDrawToolPopupBar)->showPopupBar(drawToolStatus);
-    const QVariantMap drawState =
-        (right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)->getCurrentDrawState();
+    const QVariantMap drawState = (right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)->getCurrentDrawState();
     emit openDrawArea(pagePosition, drawState, drawToolStatus);
 }
 
@@ -79,15 +78,9 @@ void ReaderMainWidget::deleteAllDrawPathsSlot(PagePosition pagePosition)
         emit deleteAllDrawPaths(pagePosition);
 }
 
-void ReaderMainWidget::toggleDrawAreaMode(PagePosition pagePosition)
-{
-    readerView->toggleDrawAreaMode(pagePosition);
-}
+void ReaderMainWidget::toggleDrawAreaMode(PagePosition pagePosition) { readerView->toggleDrawAreaMode(pagePosition); }
 
-void ReaderMainWidget::hideLeftDrawToolPopupBar()
-{
-    leftDrawToolPopupBar->hidePopupBar();
-}
+void ReaderMainWidget::hideLeftDrawToolPopupBar() { leftDrawToolPopupBar->hidePopupBar(); }
 
 void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
@@ -95,10 +88,7 @@ void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolS
     leftDrawToolPopupBar->showPopupBar(drawToolStatus);
 }
 
-void ReaderMainWidget::hideRightDrawToolPopupBar()
-{
-    rightDrawToolPopupBar->hidePopupBar();
-}
+void ReaderMainWidget::hideRightDrawToolPopupBar() { rightDrawToolPopupBar->hidePopupBar(); }
 
 void ReaderMainWidget::showRightDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
@@ -163,10 +153,7 @@ void ReaderMainWidget::saveScreenCaptureAndShowPopup(PagePosition p_pagepos)
     emit showScreenCapturePopup(p_pagepos, fileName);
 }
 
-bool ReaderMainWidget::saveScreenCapture(QString p_filename)
-{
-    return readerView->saveScreenCapture(p_filename);
-}
+bool ReaderMainWidget::saveScreenCapture(QString p_filename) { return readerView->saveScreenCapture(p_filename); }
 
 void ReaderMainWidget::doNotSaveScreenCapture(QString p_filename)
 {
@@ -182,12 +169,6 @@ void ReaderMainWidget::hideScreenCaptureControls()
     readerView->hideRubberBand();
 }
 
-void ReaderMainWidget::hideLeftScreenCaptureBar()
-{
-    leftScreenCaptureBar->hide();
-}
+void ReaderMainWidget::hideLeftScreenCaptureBar() { leftScreenCaptureBar->hide(); }
 
-void ReaderMainWidget::hideRightScreenCaptureBar()
-{
-    rightScreenCaptureBar->hide();
-}
+void ReaderMainWidget::hideRightScreenCaptureBar() { rightScreenCaptureBar->hide(); }

@@ -23,22 +23,10 @@ ReaderPageLinkReturnButton::ReaderPageLinkReturnButton(QWidget *parent)
     icon->setGeometry(1, 1, 48, 29);
 }
 
-void ReaderPageLinkReturnButton::setReturnPage(int page)
-{
-    returnPage = page;
-}
+void ReaderPageLinkReturnButton::setReturnPage(int page) { returnPage = page; }
 
-void ReaderPageLinkReturnButton::mouseReleaseEvent(QMouseEvent *)
-{
-    emit returnToPreviousPage(returnPage);
-}
+void ReaderPageLinkReturnButton::mouseReleaseEvent(QMouseEvent *) { emit returnToPreviousPage(returnPage); }
 
-void ReaderPageLinkReturnButton::enterEvent(QEvent *)
-{
-    setPalette(hoverPalette);
-}
+void ReaderPageLinkReturnButton::enterEvent(QEvent *) { setPalette(hoverPalette); }
 
-void ReaderPageLinkReturnButton::leaveEvent(QEvent *)
-{
-    setPalette(normalPalette);
-}
+void ReaderPageLinkReturnButton::leaveEvent(QEvent *) { setPalette(normalPalette); }

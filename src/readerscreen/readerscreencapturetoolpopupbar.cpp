@@ -36,7 +36,4 @@ ReaderScreenCaptureToolPopupBar::ReaderScreenCaptureToolPopupBar(PagePosition pa
     connect(saveButton, &BlackBarButton::clicked, this, &ReaderScreenCaptureToolPopupBar::saveScreenCapture);
 }
 
-void ReaderScreenCaptureToolPopupBar::saveScreenCapture()
-{
-    emit saveScreenCaptureClicked(m_pagePosition);
-}
+void ReaderScreenCaptureToolPopupBar::saveScreenCapture() { emit saveScreenCaptureClicked(m_pagePosition); }

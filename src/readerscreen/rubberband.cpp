@@ -51,10 +51,7 @@ void RubberBand::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
 }
 
-void RubberBand::mouseReleaseEvent(QMouseEvent *)
-{
-    m_dragging = false;
-}
+void RubberBand::mouseReleaseEvent(QMouseEvent *) { m_dragging = false; }
 
 void RubberBand::mouseMoveEvent(QMouseEvent *event)
 {
@@ -82,7 +79,4 @@ void RubberBand::paintEvent(QPaintEvent *)
         painter.drawPolygon(corner, Qt::OddEvenFill);
 }
 
-void RubberBand::resizeEvent(QResizeEvent *event)
-{
-    m_band->resize(event->size());
-}
+void RubberBand::resizeEvent(QResizeEvent *event) { m_band->resize(event->size()); }

@@ -47,10 +47,7 @@ void ScreenCapturePopup::setImageFile(const QString &path)
     preview->setPixmap(QPixmap(path).scaled(400, 400, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-void ScreenCapturePopup::setTitle(const QString &text)
-{
-    titleEdit->setText(text);
-}
+void ScreenCapturePopup::setTitle(const QString &text) { titleEdit->setText(text); }
 
 void ScreenCapturePopup::alignPopup()
 {
@@ -60,12 +57,6 @@ void ScreenCapturePopup::alignPopup()
     setGeometry(p->pos().x() + p->width() / 2 - 200, p->pos().y() + p->height() / 2 - 200, 400, 400);
 }
 
-void ScreenCapturePopup::checkTextEditContent()
-{
-    saveButton->setEnabled(!titleEdit->text().trimmed().isEmpty());
-}
+void ScreenCapturePopup::checkTextEditContent() { saveButton->setEnabled(!titleEdit->text().trimmed().isEmpty()); }
 
-void ScreenCapturePopup::saveScreenCaptureSlot()
-{
-    emit saveScreenCapture(titleEdit->text(), imageFile);
-}
+void ScreenCapturePopup::saveScreenCaptureSlot() { emit saveScreenCapture(titleEdit->text(), imageFile); }

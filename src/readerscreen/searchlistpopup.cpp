@@ -15,10 +15,7 @@ SearchListButton::SearchListButton(const QString &id, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void SearchListButton::mouseReleaseEvent(QMouseEvent *)
-{
-    emit clicked(pageId);
-}
+void SearchListButton::mouseReleaseEvent(QMouseEvent *) { emit clicked(pageId); }
 
 SearchListElement::SearchListElement(const QString &pageId, const QString &word, const QString &pageLabel,
                                      QWidget *parent)

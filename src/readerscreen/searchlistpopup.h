@@ -33,8 +33,7 @@ class SearchListElement : public QWidget
 {
     Q_OBJECT
 public:
-    SearchListElement(const QString &pageId, const QString &word, const QString &pageLabel,
-                      QWidget *parent = nullptr);
+    SearchListElement(const QString &pageId, const QString &word, const QString &pageLabel, QWidget *parent = nullptr);
 
 signals:
     void pageSelected(const QString &pageId);

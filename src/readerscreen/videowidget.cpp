@@ -1,16 +1,16 @@
 #include "readerscreen/videowidget.h"
 
-#include <QFile>
-#include <QFont>
-#include <QGraphicsSceneMouseEvent>
 #include <QBrush>
 #include <QColor>
+#include <QFile>
+#include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
-#include <QPen>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsVideoItem>
 #include <QPalette>
+#include <QPen>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
@@ -70,15 +70,9 @@ VideoCommands::VideoCommands(QGraphicsWidget *parent)
     connect(this, &VideoCommands::startVideo, playButton, &GraphicsButton::setChecked);
 }
 
-qint64 VideoCommands::getSliderMaximum() const
-{
-    return slider->getMaximum();
-}
+qint64 VideoCommands::getSliderMaximum() const { return slider->getMaximum(); }
 
-void VideoCommands::sizeUpdate(int w)
-{
-    slider->setGeometry(70, 0, w - 79, 31);
-}
+void VideoCommands::sizeUpdate(int w) { slider->setGeometry(70, 0, w - 79, 31); }
 
 VideoWidget::VideoWidget(const QVariantMap &area, const QSize &s, int mode, QGraphicsWidget *parent)
     : QGraphicsWidget(parent)
@@ -234,15 +228,9 @@ void VideoWidget::showEnd()
     still->show();
 }
 
-bool VideoWidget::showsFirstPicture() const
-{
-    return still && still->isVisible();
-}
+bool VideoWidget::showsFirstPicture() const { return still && still->isVisible(); }
 
-QString VideoWidget::noticeText() const
-{
-    return notice && notice->isVisible() ? notice->toPlainText() : QString();
-}
+QString VideoWidget::noticeText() const { return notice && notice->isVisible() ? notice->toPlainText() : QString(); }
 
 void VideoWidget::tellWhenSilent()
 {
@@ -289,15 +277,9 @@ void VideoWidget::placeMessage()
     message->setPos(kMessageMargin, qMax<qreal>(0, (free - message->boundingRect().height()) / 2));
 }
 
-QUrl VideoWidget::getVideoUrl() const
-{
-    return MediaUrl::mediaUrl(data);
-}
+QUrl VideoWidget::getVideoUrl() const { return MediaUrl::mediaUrl(data); }
 
-QString VideoWidget::getVideoFilePath() const
-{
-    return MediaUrl::localPath(data);
-}
+QString VideoWidget::getVideoFilePath() const { return MediaUrl::localPath(data); }
 
 void VideoWidget::playVideo()
 {
@@ -405,9 +387,7 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
     emit videoStartToTracker(QStringLiteral("video"), data.value(QStringLiteral("title")).toString());
 }
 
-void VideoWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
-{
-}
+void VideoWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {}
 
 void VideoWidget::mediaStatusChangedSlot(QMediaPlayer::MediaStatus status)
 {

@@ -16,9 +16,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QLockFile>
 #include <QLibraryInfo>
 #include <QList>
+#include <QLockFile>
 #include <QTranslator>
 #include <QVector>
 #include <QtDebug>
@@ -30,10 +30,7 @@
 namespace {
 
 // A stored login, in the keyring or in its file.
-bool credentialsFileExists()
-{
-    return User::hasStoredLogin();
-}
+bool credentialsFileExists() { return User::hasStoredLogin(); }
 
 std::unique_ptr<QLockFile> &dataFolderLock()
 {
@@ -45,10 +42,7 @@ std::unique_ptr<QLockFile> &dataFolderLock()
 
 namespace ApplicationShell {
 
-QString dataFolderLockPath()
-{
-    return FileManager::getAppFolder() + QStringLiteral("running.lock");
-}
+QString dataFolderLockPath() { return FileManager::getAppFolder() + QStringLiteral("running.lock"); }
 
 bool claimDataFolder()
 {
@@ -79,10 +73,7 @@ bool claimDataFolder()
     return false;
 }
 
-void releaseDataFolder()
-{
-    dataFolderLock().reset();
-}
+void releaseDataFolder() { dataFolderLock().reset(); }
 
 QList<QTranslator *> installTranslations(const QString &programFolder)
 {
@@ -100,8 +91,8 @@ QList<QTranslator *> installTranslations(const QString &programFolder)
     }
 
     auto *translator = new QTranslator(nullptr);
-    const bool loaded = translator->load(programFolder + QStringLiteral("/calvise_it.qm"), QString(), QString(),
-                                         QString());
+    const bool loaded =
+        translator->load(programFolder + QStringLiteral("/calvise_it.qm"), QString(), QString(), QString());
     const bool done = QCoreApplication::installTranslator(translator);
     qWarning().noquote() << QStringLiteral("Loaded succesfully?%1! Installed succesfully?%2!")
                                 .arg(loaded ? QStringLiteral("true") : QStringLiteral("false"),

@@ -4,10 +4,6 @@
 
 AppMainWindow::AppMainWindow(QWidget *parent)
     : QMainWindow(parent)
-{
-}
+{}
 
-void AppMainWindow::restartSlot()
-{
-    QCoreApplication::exit(RESTART_CODE);
-}
+void AppMainWindow::restartSlot() { QCoreApplication::exit(RESTART_CODE); }

@@ -101,13 +101,12 @@ void MasterController::init()
 
 void MasterController::registerFonts()
 {
-    static const char *const files[] = {
-        "Helvetica.ttf",        "HelveticaBold.ttf",     "HelveticaBoldOblique.ttf",
-        "HelveticaLight.ttf",   "HelveticaLightOblique.ttf", "HelveticaOblique.ttf",
-        "EasyReading.ttf",      "EasyReadingBold.ttf",   "EasyReadingItalic.ttf"};
+    static const char *const files[] = {"Helvetica.ttf",      "HelveticaBold.ttf",         "HelveticaBoldOblique.ttf",
+                                        "HelveticaLight.ttf", "HelveticaLightOblique.ttf", "HelveticaOblique.ttf",
+                                        "EasyReading.ttf",    "EasyReadingBold.ttf",       "EasyReadingItalic.ttf"};
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
     for (const char *file : files)
-        QFontDatabase::addApplicationFont(folder + QLatin1String(file));   // a missing font is skipped
+        QFontDatabase::addApplicationFont(folder + QLatin1String(file)); // a missing font is skipped
 }
 
 void MasterController::registerMetaTypes()
@@ -201,10 +200,7 @@ void MasterController::deleteSplash()
     showDashboard(true);
 }
 
-void MasterController::destructAndDisconnectSplash()
-{
-    removeSplash();
-}
+void MasterController::destructAndDisconnectSplash() { removeSplash(); }
 
 void MasterController::removeDescriptorManager()
 {
@@ -235,10 +231,7 @@ void MasterController::startDescriptorDownload()
     m_descriptorManager->startDownloads();
 }
 
-void MasterController::descriptorsDownloadComplete()
-{
-    removeDescriptorManager();
-}
+void MasterController::descriptorsDownloadComplete() { removeDescriptorManager(); }
 
 void MasterController::issueThumbDownloadComplete(const QString &issueCode)
 {

@@ -108,7 +108,7 @@ private:
     RichtextController *m_richtext = nullptr;
     SplashController *m_splash = nullptr;
     QToolBar *m_currentToolBar = nullptr;
-    int m_toolBarArea = 4;   // Qt::TopToolBarArea
+    int m_toolBarArea = 4; // Qt::TopToolBarArea
     EPubReader *m_ePubReader = nullptr;
     QWidget *m_ePubScreen = nullptr;
     bool m_richtextInhibited = false;

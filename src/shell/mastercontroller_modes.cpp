@@ -201,7 +201,8 @@ void MasterController::inhibitRichText(bool inhibited)
     // The inhibition swallows the article of the click that opened the other
     // content over it, and nothing after: the click's areas are dispatched
     // before the event loop runs again, and then it is lifted.
-    QMetaObject::invokeMethod(this, [this]() { m_richtextInhibited = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { m_richtextInhibited = false; }, Qt::QueuedConnection);
     if (!m_screens || !m_screens->currentWidget() || !m_richtext || !m_richtext->getMainWidget())
         return;
     qWarning() << "###### Going to hide richtext";

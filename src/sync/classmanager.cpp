@@ -11,16 +11,13 @@ ClassManager *ClassManager::getInstance()
 }
 
 ClassManager::ClassManager()
-    : newActivityPath(QStringLiteral("widget/newActivity/cm?")), folderName(QStringLiteral("cm"))
-{
-}
+    : newActivityPath(QStringLiteral("widget/newActivity/cm?"))
+    , folderName(QStringLiteral("cm"))
+{}
 
 void ClassManager::start() {}
 
-QString ClassManager::getFolder() const
-{
-    return FileManager::getUserFolder() + folderName;
-}
+QString ClassManager::getFolder() const { return FileManager::getUserFolder() + folderName; }
 
 bool ClassManager::createFolders()
 {
@@ -36,7 +33,4 @@ bool ClassManager::createFolders()
     return result;
 }
 
-QList<Notebook> ClassManager::getNotebooks() const
-{
-    return notebooks;
-}
+QList<Notebook> ClassManager::getNotebooks() const { return notebooks; }

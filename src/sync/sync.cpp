@@ -48,15 +48,9 @@ bool s_lastRunFailed = false;
 QDateTime s_nextTry;
 } // namespace
 
-bool Sync::lastRunFailed()
-{
-    return s_lastRunFailed;
-}
+bool Sync::lastRunFailed() { return s_lastRunFailed; }
 
-QDateTime Sync::nextTryTime()
-{
-    return s_nextTry;
-}
+QDateTime Sync::nextTryTime() { return s_nextTry; }
 
 void Sync::noteFailure()
 {
@@ -78,7 +72,8 @@ void Sync::destroy()
     s_instance = nullptr;
 }
 
-Sync::Sync() : QObject(nullptr)
+Sync::Sync()
+    : QObject(nullptr)
 {
     SyncAction::initEnumNames();
     m_network_manager = new QNetworkAccessManager();
@@ -116,40 +111,19 @@ Sync::~Sync()
     deleteActions();
 }
 
-QString Sync::generateSyncId()
-{
-    return UserContentWriter::generateSyncId();
-}
+QString Sync::generateSyncId() { return UserContentWriter::generateSyncId(); }
 
-bool Sync::isItemOnServer(const QString &syncId)
-{
-    return Synchronizable::isItemOnServer(syncId);
-}
+bool Sync::isItemOnServer(const QString &syncId) { return Synchronizable::isItemOnServer(syncId); }
 
-bool Sync::isSynced() const
-{
-    return m_synced;
-}
+bool Sync::isSynced() const { return m_synced; }
 
-bool Sync::isIdle() const
-{
-    return !m_busy && !m_executor->isRunning() && !m_postprocessor->isRunning();
-}
+bool Sync::isIdle() const { return !m_busy && !m_executor->isRunning() && !m_postprocessor->isRunning(); }
 
-bool Sync::isBusy() const
-{
-    return !isIdle();
-}
+bool Sync::isBusy() const { return !isIdle(); }
 
-QString Sync::pendingUserId() const
-{
-    return m_pending_user_id;
-}
+QString Sync::pendingUserId() const { return m_pending_user_id; }
 
-QString Sync::pendingSyncId() const
-{
-    return m_pending_sync_id;
-}
+QString Sync::pendingSyncId() const { return m_pending_sync_id; }
 
 // ---- State ------------------------------------------------------------------
 
@@ -347,7 +321,7 @@ QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
     // One read of the archive for the whole list, however long it is.
     const QHash<QString, QVariantMap> rows = archive->getAllSyncData();
     QSet<QString> serverNames;
-    QSet<QString> handledLocal;  // archive rows the server's entries took care of
+    QSet<QString> handledLocal; // archive rows the server's entries took care of
     const QString userId = User::getInstance()->getUserID();
     m_receiveTimes.clear();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/syncaction.h"
 #include "foundation/syncrestype.h"
+#include "sync/syncaction.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -69,9 +69,9 @@ public:
     struct ListAnswer {
         enum Result { Invalid, Refused, Accepted };
         Result result = Invalid;
-        QVariantList entries;  // "Metadatas" of an accepted list
-        QString errorCodes;    // "ErrorCodes" of a refused one
-        QVariantMap answer;    // the whole answer
+        QVariantList entries; // "Metadatas" of an accepted list
+        QString errorCodes;   // "ErrorCodes" of a refused one
+        QVariantMap answer;   // the whole answer
     };
     static ListAnswer parseListAnswer(const QByteArray &body);
 

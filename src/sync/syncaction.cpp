@@ -8,9 +8,10 @@ QMap<SyncActionStatus, QString> SyncAction::statusNames;
 QMap<int, QString> SyncAction::resTypeNames;
 
 SyncAction::SyncAction(const QString &syncId, SyncActionType type, QObject *parent)
-    : QObject(parent), m_sync_id(syncId), m_type(type)
-{
-}
+    : QObject(parent)
+    , m_sync_id(syncId)
+    , m_type(type)
+{}
 
 SyncAction::~SyncAction() = default;
 

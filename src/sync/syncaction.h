@@ -28,11 +28,7 @@ enum SyncActionStep {
     SYNC_ACTION_STEP_DELETING = 4
 };
 
-enum SyncActionStatus {
-    SYNC_ACTION_STATUS_EXECUTED = 0,
-    SYNC_ACTION_STATUS_ERROR = 1,
-    SYNC_ACTION_STATUS_WAITING = 2
-};
+enum SyncActionStatus { SYNC_ACTION_STATUS_EXECUTED = 0, SYNC_ACTION_STATUS_ERROR = 1, SYNC_ACTION_STATUS_WAITING = 2 };
 
 // One thing to do for one resource in a synchronisation run. The item is
 // not owned by the action.

@@ -3,9 +3,9 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
+#include "foundation/answerlimit.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
-#include "foundation/answerlimit.h"
 #include "foundation/filemanager.h"
 #include "sync/serverdate.h"
 #include "sync/syncoverlaytext.h"
@@ -48,14 +48,12 @@ QVariantList fileList(const QString &file)
 }
 
 // The sync-id segment and the edition segment of a resource path.
-QString pathSegment(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
+QString pathSegment(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
 } // namespace
 
-SyncExecutor::SyncExecutor(QObject *parent) : QObject(parent)
+SyncExecutor::SyncExecutor(QObject *parent)
+    : QObject(parent)
 {
     m_network_manager = new QNetworkAccessManager(this);
     connect(m_network_manager, &QNetworkAccessManager::finished, this, &SyncExecutor::requestComplete);
@@ -217,13 +215,11 @@ void SyncExecutor::startAction()
 
 QString SyncExecutor::resourcePath(const QString &pathTemplate) const
 {
-    return pathTemplate.arg(pathSegment(m_current_action->getUserId()),
-                            pathSegment(EditionConfig::getEditionName()),
+    return pathTemplate.arg(pathSegment(m_current_action->getUserId()), pathSegment(EditionConfig::getEditionName()),
                             pathSegment(m_current_action->getSyncId()));
 }
 
-void SyncExecutor::send(const QByteArray &verb, const QString &path, const QByteArray &body,
-                        const QString &contentType)
+void SyncExecutor::send(const QByteArray &verb, const QString &path, const QByteArray &body, const QString &contentType)
 {
     QNetworkRequest request(QUrl(CM_BASE_URL + path));
     // A stalled step fails its action; the run goes on and ends as failed.
@@ -299,11 +295,10 @@ void SyncExecutor::sendCreate()
         return;
     }
     m_current_step = SYNC_ACTION_STEP_CREATING;
-    const QString path = CM_RESOURCE_UPLOAD_PATH.arg(pathSegment(m_current_action->getUserId()),
-                                                     pathSegment(EditionConfig::getEditionName()),
-                                                     pathSegment(m_current_action->getSyncId()),
-                                                     QString::number(m_current_action->getResType()),
-                                                     QStringLiteral("true"))
+    const QString path = CM_RESOURCE_UPLOAD_PATH.arg(
+                             pathSegment(m_current_action->getUserId()), pathSegment(EditionConfig::getEditionName()),
+                             pathSegment(m_current_action->getSyncId()),
+                             QString::number(m_current_action->getResType()), QStringLiteral("true"))
         + updatedQuery(m_current_action, QLatin1Char('&'));
     send("POST", path, body, contentType);
 }

@@ -54,10 +54,10 @@ public:
 
     // What the answer to one step says, read without side effects.
     struct StepAnswer {
-        bool ok = false;          // "Result" is "OK"
-        bool notExists = false;   // "ErrorCodes" names "NotExists"
+        bool ok = false;        // "Result" is "OK"
+        bool notExists = false; // "ErrorCodes" names "NotExists"
         QVariantMap metadata;
-        uint updated = 0;         // the metadata's "Updated", as parseServerDate reads it
+        uint updated = 0; // the metadata's "Updated", as parseServerDate reads it
     };
     static StepAnswer parseStepAnswer(const QByteArray &body);
 

@@ -46,7 +46,8 @@ QWidget *buildPage(const QString &heading, const QString &textStyle, const QStri
 
 } // namespace
 
-SyncPopup::SyncPopup(QWidget *parent) : QWidget(parent)
+SyncPopup::SyncPopup(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     setMinimumSize(350, 400);
@@ -106,7 +107,6 @@ void SyncPopup::initNotSyncedStateWidget()
                                      &picture, &button, QStringLiteral("Avvia sincronizzazione"));
     picture->setPixmap(QPixmap(QStringLiteral(":/sync/icons/sync/cloud_not-synced.png")));
     connect(button, &QPushButton::clicked, this, &SyncPopup::startSync);
-
 }
 
 void SyncPopup::initSyncingStateWidget()
@@ -159,7 +159,4 @@ void SyncPopup::setNotSyncedStateWidget()
     stackedLayout->setCurrentWidget(notSyncedStateWidget);
 }
 
-QWidget *SyncPopup::currentPage() const
-{
-    return stackedLayout->currentWidget();
-}
+QWidget *SyncPopup::currentPage() const { return stackedLayout->currentWidget(); }

@@ -28,10 +28,7 @@ namespace {
 const char *const kUnstorable = "syncUnstorable";
 
 // A value from received data that becomes one component of a local path.
-bool isPlainName(const QString &name)
-{
-    return PathGuard::isSafeComponent(name);
-}
+bool isPlainName(const QString &name) { return PathGuard::isSafeComponent(name); }
 
 // Copies `source` beside `destination` and puts the copy in its place only
 // once it is complete: a failed copy leaves an earlier file as it was.
@@ -101,7 +98,8 @@ bool storeReceived(const QString &issueCode, const QString &table, const QString
 
 } // namespace
 
-SyncPostprocessor::SyncPostprocessor(QObject *parent) : QObject(parent)
+SyncPostprocessor::SyncPostprocessor(QObject *parent)
+    : QObject(parent)
 {
     connect(this, &SyncPostprocessor::actionComplete, this, &SyncPostprocessor::processingComplete);
     m_network_manager = new QNetworkAccessManager(this);
@@ -171,9 +169,9 @@ void SyncPostprocessor::downloadResource()
 {
     m_current_step = SYNC_ACTION_STEP_DOWNLOADING;
     const auto segment = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    const QString path = CM_RESOURCE_PATH.arg(segment(m_current_action->getUserId()),
-                                              segment(EditionConfig::getEditionName()),
-                                              segment(m_current_action->getSyncId()));
+    const QString path =
+        CM_RESOURCE_PATH.arg(segment(m_current_action->getUserId()), segment(EditionConfig::getEditionName()),
+                             segment(m_current_action->getSyncId()));
     QNetworkRequest request(QUrl(CM_BASE_URL + path));
     // A stalled download fails its action; the run goes on and ends as failed.
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
@@ -244,10 +242,7 @@ QString SyncPostprocessor::pointsToString(const QVariantList &points)
     return text;
 }
 
-QString SyncPostprocessor::resTypeName(int resType)
-{
-    return SyncAction::resTypeNames.value(resType);
-}
+QString SyncPostprocessor::resTypeName(int resType) { return SyncAction::resTypeNames.value(resType); }
 
 QString SyncPostprocessor::hexColorToRgb(const QString &color)
 {
@@ -418,17 +413,16 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 qWarning() << "SyncPostprocessor::handleZipResource() Invalid type:" << type;
                 break;
             }
-            result = storeReceived(issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId,
-                                   timestamp, SYNC_RES_TYPE_NOTE, uri, userId, kelId, [&] {
-                                       if (type == QLatin1String("article"))
-                                           return contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId,
-                                                                                  timestamp);
-                                       if (displayMode == QLatin1String("punctual"))
-                                           return contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0,
-                                                                                      int(timestamp), syncId, x, y);
-                                       return contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp),
-                                                                           syncId);
-                                   });
+            result = storeReceived(
+                issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
+                SYNC_RES_TYPE_NOTE, uri, userId, kelId, [&] {
+                    if (type == QLatin1String("article"))
+                        return contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId, timestamp);
+                    if (displayMode == QLatin1String("punctual"))
+                        return contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0, int(timestamp), syncId, x,
+                                                                   y);
+                    return contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp), syncId);
+                });
             break;
         }
         case SYNC_RES_TYPE_SCREENSHOT: {
@@ -445,11 +439,10 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             if (stored.isEmpty() || !copied)
                 break;
             ContentsManager contents(issueCode);
-            result = storeReceived(issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId,
-                                   syncId, timestamp, SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId, [&] {
-                                       return contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId,
-                                                                           timestamp);
-                                   });
+            result = storeReceived(
+                issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
+                SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId,
+                [&] { return contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId, timestamp); });
             break;
         }
         case SYNC_RES_TYPE_NOTEBOOK_DOC: {
@@ -461,8 +454,8 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             // The received notebook replaces the local one whole, but only
             // once its copy beside it is complete.
             const QString notebook = FileManager::getNotebooksFolder() + syncId;
-            const QString staging = FileManager::getNotebooksFolder() + QLatin1Char('.') + syncId
-                + QStringLiteral(".receiving");
+            const QString staging =
+                FileManager::getNotebooksFolder() + QLatin1Char('.') + syncId + QStringLiteral(".receiving");
             const QString source = path.isEmpty() ? extraction : extraction + path + QLatin1Char('/');
             QDir(staging).removeRecursively();
             FileManager::ensureFolder(staging);
@@ -470,8 +463,7 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 && copyNotebookAttachmentsToFolder(extraction, staging);
             if (!copied || !swapInFolder(staging, notebook)) {
                 QDir(staging).removeRecursively();
-                qWarning() << "SyncPostprocessor::handleZipResource() Unable to copy notebook contents to "
-                           << notebook;
+                qWarning() << "SyncPostprocessor::handleZipResource() Unable to copy notebook contents to " << notebook;
                 break;
             }
             result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp,
@@ -551,9 +543,8 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
             // A page has one bookmark: the received one takes the place of the page's.
             result = storeReceived(issueCode, QStringLiteral("bookmark"), QStringLiteral("page_id"), referenceId,
                                    syncId, timestamp, SYNC_RES_TYPE_BOOKMARK, uri, userId, 0, [&] {
-                                       return contents.setBookmark(referenceId,
-                                                                   descriptor.value(CM_KEY_TITLE).toString(), syncId,
-                                                                   timestamp);
+                                       return contents.setBookmark(
+                                           referenceId, descriptor.value(CM_KEY_TITLE).toString(), syncId, timestamp);
                                    });
             break;
         case SYNC_RES_TYPE_MARKER_LINE: {
@@ -561,12 +552,12 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
                 // The markers of an article: its one row of the marker table.
                 if (referenceId.isEmpty())
                     break;
-                result = storeReceived(issueCode, QStringLiteral("marker"), QStringLiteral("article_id"), referenceId,
-                                       syncId, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0, [&] {
-                                           return contents.setMarkers(referenceId,
-                                                                      descriptor.value(CM_KEY_BODY).toString(),
-                                                                      syncId, timestamp);
-                                       });
+                result =
+                    storeReceived(issueCode, QStringLiteral("marker"), QStringLiteral("article_id"), referenceId,
+                                  syncId, timestamp, SYNC_RES_TYPE_MARKER_LINE, uri, userId, 0, [&] {
+                                      return contents.setMarkers(referenceId, descriptor.value(CM_KEY_BODY).toString(),
+                                                                 syncId, timestamp);
+                                  });
                 break;
             }
             const QString pointsText = pointsToString(points);
@@ -602,17 +593,15 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
                 qWarning() << "SyncPostprocessor::handleJsonResource() Invalid type:" << type;
                 break;
             }
-            result = storeReceived(issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId,
-                                   timestamp, SYNC_RES_TYPE_NOTE, uri, userId, 0, [&] {
-                                       if (type == QLatin1String("article"))
-                                           return contents.insertArticleNote(referenceId, body, contentType, syncId,
-                                                                             timestamp);
-                                       if (displayMode == QLatin1String("punctual"))
-                                           return contents.insertPageNoteInPlace(referenceId, body, contentType,
-                                                                                 syncId, timestamp, x, y);
-                                       return contents.insertPageNote(referenceId, body, contentType, syncId,
-                                                                      timestamp);
-                                   });
+            result = storeReceived(
+                issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
+                SYNC_RES_TYPE_NOTE, uri, userId, 0, [&] {
+                    if (type == QLatin1String("article"))
+                        return contents.insertArticleNote(referenceId, body, contentType, syncId, timestamp);
+                    if (displayMode == QLatin1String("punctual"))
+                        return contents.insertPageNoteInPlace(referenceId, body, contentType, syncId, timestamp, x, y);
+                    return contents.insertPageNote(referenceId, body, contentType, syncId, timestamp);
+                });
             break;
         }
         case SYNC_RES_TYPE_OVERLAY_TEXT: {
@@ -626,10 +615,9 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
             }
             result = storeReceived(issueCode, QStringLiteral("overlaytext"), QStringLiteral("sync_id"), syncId, syncId,
                                    timestamp, SYNC_RES_TYPE_OVERLAY_TEXT, uri, userId, 0, [&] {
-                                       return contents.insertOverlayText(syncId, timestamp, referenceId.toInt(), 14.0f,
-                                                                         OVERLAY_TEXT_FONT_COLOR, OVERLAY_TEXT_BG_COLOR,
-                                                                         descriptor.value(CM_KEY_BODY).toString(),
-                                                                         rect);
+                                       return contents.insertOverlayText(
+                                           syncId, timestamp, referenceId.toInt(), 14.0f, OVERLAY_TEXT_FONT_COLOR,
+                                           OVERLAY_TEXT_BG_COLOR, descriptor.value(CM_KEY_BODY).toString(), rect);
                                    });
             break;
         }

@@ -17,15 +17,9 @@ SyncTestsStore::TestWriter &writer()
 
 namespace SyncTestsStore {
 
-void setReportReader(ReportReader r)
-{
-    reader() = std::move(r);
-}
+void setReportReader(ReportReader r) { reader() = std::move(r); }
 
-void setTestWriter(TestWriter w)
-{
-    writer() = std::move(w);
-}
+void setTestWriter(TestWriter w) { writer() = std::move(w); }
 
 QuizoraReport *getReportBySyncId(const QString &syncId, const QString &issueCode)
 {

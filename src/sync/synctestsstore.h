@@ -19,9 +19,9 @@ using ReportReader = std::function<QuizoraReport *(const QString &syncId, const 
 // (page id, area id, result, report, sync id, the server's time, the archive
 // record with the issue code, address, owner and server id): stores a
 // received test and indexes it in the archive; true when both are written.
-using TestWriter = std::function<bool(const QString &pageId, const QString &areaId, const QString &result,
-                                      const QString &report, const QString &syncId, uint timestamp,
-                                      const UserContentWriter::ArchiveRecord &record)>;
+using TestWriter =
+    std::function<bool(const QString &pageId, const QString &areaId, const QString &result, const QString &report,
+                       const QString &syncId, uint timestamp, const UserContentWriter::ArchiveRecord &record)>;
 
 void setReportReader(ReportReader reader);
 void setTestWriter(TestWriter writer);

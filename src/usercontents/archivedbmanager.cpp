@@ -3,11 +3,11 @@
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
+#include "foundation/sqlrows.h"
+#include "foundation/syncrestype.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/contentrecords.h"
 #include "usercontents/usercontents.h"
-#include "foundation/sqlrows.h"
-#include "foundation/syncrestype.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,14 +39,10 @@ using SqlRows::As;
 // The record of an archive row selected as "sync_id, kel_id, issue_code,
 // timestamp, type, owner_id, deleted, show_in_archive, url".
 const SqlRows::Columns kNotebookColumns = {
-    {QStringLiteral("sync_id"), 0, As::String},
-    {QStringLiteral("kel_id"), 1, As::Int},
-    {QStringLiteral("issue_code"), 2, As::String},
-    {QStringLiteral("timestamp"), 3, As::LongLong},
-    {QStringLiteral("type"), 4, As::String},
-    {QStringLiteral("owner_id"), 5, As::String},
-    {QStringLiteral("deleted"), 6, As::String},
-    {QStringLiteral("show_in_archive"), 7, As::String},
+    {QStringLiteral("sync_id"), 0, As::String},    {QStringLiteral("kel_id"), 1, As::Int},
+    {QStringLiteral("issue_code"), 2, As::String}, {QStringLiteral("timestamp"), 3, As::LongLong},
+    {QStringLiteral("type"), 4, As::String},       {QStringLiteral("owner_id"), 5, As::String},
+    {QStringLiteral("deleted"), 6, As::String},    {QStringLiteral("show_in_archive"), 7, As::String},
     {QStringLiteral("url"), 8, As::String},
 };
 
@@ -86,10 +82,7 @@ ArchiveDbManager::ArchiveDbManager()
     openDatabase();
 }
 
-ArchiveDbManager::~ArchiveDbManager()
-{
-    dropConnection();
-}
+ArchiveDbManager::~ArchiveDbManager() { dropConnection(); }
 
 bool ArchiveDbManager::onOwnerThread(const char *context) const
 {
@@ -99,10 +92,7 @@ bool ArchiveDbManager::onOwnerThread(const char *context) const
     return false;
 }
 
-void ArchiveDbManager::dropConnection()
-{
-    SqlRows::release(m_db, CONNECTION_NAME);
-}
+void ArchiveDbManager::dropConnection() { SqlRows::release(m_db, CONNECTION_NAME); }
 
 void ArchiveDbManager::addDatabase()
 {
@@ -315,10 +305,7 @@ bool ArchiveDbManager::deleteIssueContents(const QString &issueCode)
     return runStatement(QStringLiteral("DELETE FROM contents WHERE issue_code = ? AND kel_id != 0;"), {issueCode});
 }
 
-void ArchiveDbManager::deleteAllItems()
-{
-    runStatement(QStringLiteral("DELETE FROM contents"), {});
-}
+void ArchiveDbManager::deleteAllItems() { runStatement(QStringLiteral("DELETE FROM contents"), {}); }
 
 QStringList ArchiveDbManager::getDeletedSyncIds()
 {
@@ -393,8 +380,8 @@ const SqlRows::Columns &syncDataColumns()
 
 QVariantMap ArchiveDbManager::getSyncData(const QString &syncId)
 {
-    QList<QVariantMap> rows = archiveRecords(kSyncDataSelect + QStringLiteral(" WHERE sync_id = ?"), {syncId},
-                                             syncDataColumns());
+    QList<QVariantMap> rows =
+        archiveRecords(kSyncDataSelect + QStringLiteral(" WHERE sync_id = ?"), {syncId}, syncDataColumns());
     if (rows.isEmpty())
         return QVariantMap();
     rows.last().remove(QStringLiteral("sync_id"));
@@ -463,10 +450,7 @@ bool ArchiveDbManager::openTemp(const QString &dbPath, const char *warning, QSql
     return false;
 }
 
-void ArchiveDbManager::closeTemp(QSqlDatabase &db)
-{
-    SqlRows::release(db, TEMP_CONNECTION_NAME);
-}
+void ArchiveDbManager::closeTemp(QSqlDatabase &db) { SqlRows::release(db, TEMP_CONNECTION_NAME); }
 
 void ArchiveDbManager::withTemp(const QString &dbPath, const char *warning,
                                 const std::function<void(QSqlQuery &)> &read)
@@ -563,32 +547,31 @@ QList<QVariantMap> ArchiveDbManager::getAllNotesFromLocalDB(const QString &dbPat
                           QStringLiteral("SELECT * FROM note"), issueCode, &ArchiveDbManager::noteMap);
 }
 
-QVariantMap ArchiveDbManager::getNoteFromLocalDB(const QString &dbPath, const QString &issueCode,
-                                                 const QString &syncId)
+QVariantMap ArchiveDbManager::getNoteFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId)
 {
-    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ",
-                              QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId,
-                              [&](const QSqlQuery &query) {
-                                  return noteMap(query, issueCode,
-                                                 CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-                              });
+    return tempRecordBySyncId(
+        dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ",
+        QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
+            return noteMap(query, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
+        });
 }
 
 QList<QVariantMap> ArchiveDbManager::getAllScreencapturesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
     return allTempRecords(dbPath, "ArchiveDbManager::getAllScreencapturesFromLocalDB() Unable to open temp db ",
-                          QStringLiteral("SELECT * FROM screencapture"), issueCode, &ArchiveDbManager::screencaptureMap);
+                          QStringLiteral("SELECT * FROM screencapture"), issueCode,
+                          &ArchiveDbManager::screencaptureMap);
 }
 
 QVariantMap ArchiveDbManager::getScreencaptureFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                           const QString &syncId)
 {
-    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db ",
-                              QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId,
-                              [&](const QSqlQuery &query) {
-                                  return screencaptureMap(
-                                      query, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-                              });
+    return tempRecordBySyncId(
+        dbPath, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db ",
+        QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
+            return screencaptureMap(query, issueCode,
+                                    CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
+        });
 }
 
 QVariantMap ArchiveDbManager::getBookmarkFromLocalDB(const QString &dbPath, const QString &issueCode,
@@ -629,10 +612,9 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
     // are archived under this type: the row is in one of the two tables.
     const QVariantMap path =
         tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                           QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId,
-                           [&](const QSqlQuery &query) {
-                               const PathRecord row =
-                                   ContentRecords::readPath(ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
+                           QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
+                               const PathRecord row = ContentRecords::readPath(
+                                   ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
                                QVariantMap path;
                                path.insert(QStringLiteral("id"), row.id.toInt());
                                path.insert(QStringLiteral("page_id"), row.pageId.toInt());
@@ -646,17 +628,17 @@ QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, con
                            });
     if (!path.isEmpty() || !QFileInfo(dbPath).isFile())
         return path;
-    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                              QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId,
-                              [&](const QSqlQuery &query) {
-                                  const MarkersRecord row = ContentRecords::readMarkers(
-                                      ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
-                                  QVariantMap markers;
-                                  markers.insert(QStringLiteral("article_id"), row.articleId);
-                                  markers.insert(QStringLiteral("serialized_markers"), row.serializedMarkers);
-                                  markers.insert(QStringLiteral("timestamp"), row.timestamp);
-                                  return complete(markers, QStringLiteral("article"));
-                              });
+    return tempRecordBySyncId(
+        dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
+        QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
+            const MarkersRecord row =
+                ContentRecords::readMarkers(ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
+            QVariantMap markers;
+            markers.insert(QStringLiteral("article_id"), row.articleId);
+            markers.insert(QStringLiteral("serialized_markers"), row.serializedMarkers);
+            markers.insert(QStringLiteral("timestamp"), row.timestamp);
+            return complete(markers, QStringLiteral("article"));
+        });
 }
 
 QVariantMap ArchiveDbManager::getOverlayTextFromLocalDB(const QString &dbPath, const QString &issueCode,
@@ -688,8 +670,8 @@ bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
             qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Refused notebook sync id" << syncId;
             return false;
         }
-        const QString folder = PathGuard::safeJoin(FileManager::getNotebooksFolder(), syncId,
-                                                   "ArchiveDbManager::removeItemFromLocalDb()");
+        const QString folder =
+            PathGuard::safeJoin(FileManager::getNotebooksFolder(), syncId, "ArchiveDbManager::removeItemFromLocalDb()");
         if (folder.isEmpty())
             return false;
         if (QFileInfo(folder).isDir())
@@ -752,8 +734,8 @@ bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
             query.finish();
             result = deleteBySyncId(QStringLiteral("DELETE FROM screencapture WHERE sync_id = ?;"));
             if (!result)
-                qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to delete the screen capture"
-                           << syncId << query.lastError().text();
+                qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to delete the screen capture" << syncId
+                           << query.lastError().text();
             break;
         }
         case SYNC_RES_TYPE_OVERLAY_TEXT:

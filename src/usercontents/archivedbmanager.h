@@ -2,9 +2,9 @@
 
 #include "foundation/sqlrows.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -28,8 +28,8 @@ public:
     static ArchiveDbManager *getInstance();
     static void destroy();
 
-    static const QString CONNECTION_NAME;       // "archiveManagerDb"
-    static const QString TEMP_CONNECTION_NAME;  // "archiveManagerTempDb"
+    static const QString CONNECTION_NAME;      // "archiveManagerDb"
+    static const QString TEMP_CONNECTION_NAME; // "archiveManagerTempDb"
 
     // Connection.
     bool openDatabase();

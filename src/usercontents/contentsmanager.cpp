@@ -2,8 +2,8 @@
 
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
-#include "issuedata/issuemanager.h"
 #include "foundation/sqlrows.h"
+#include "issuedata/issuemanager.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -21,9 +21,9 @@ QAtomicInteger<quint32> s_instances;
 
 const QStringList &knownTables()
 {
-    static const QStringList tables{QStringLiteral("bookmark"), QStringLiteral("marker"), QStringLiteral("note"),
-                                    QStringLiteral("path"), QStringLiteral("screencapture"),
-                                    QStringLiteral("overlaytext")};
+    static const QStringList tables{QStringLiteral("bookmark"),      QStringLiteral("marker"),
+                                    QStringLiteral("note"),          QStringLiteral("path"),
+                                    QStringLiteral("screencapture"), QStringLiteral("overlaytext")};
     return tables;
 }
 
@@ -34,15 +34,13 @@ ContentsManager::ContentsManager(const QString &issueCode_, QObject *parent)
     , issueCode(issueCode_)
     // A name of its own per object: the reader's "<code>_local" connection
     // to the same file stays registered and usable.
-    , connectionName(issueCode_ + QStringLiteral("_local_received_") + QString::number(s_instances.fetchAndAddRelaxed(1)))
+    , connectionName(issueCode_ + QStringLiteral("_local_received_")
+                     + QString::number(s_instances.fetchAndAddRelaxed(1)))
 {
     openLocalIssueDescriptorDatabase();
 }
 
-ContentsManager::~ContentsManager()
-{
-    release();
-}
+ContentsManager::~ContentsManager() { release(); }
 
 void ContentsManager::addDatabase()
 {
@@ -50,15 +48,9 @@ void ContentsManager::addDatabase()
     database.setDatabaseName(FileManager::getIssueLocalDbPath(issueCode));
 }
 
-void ContentsManager::release()
-{
-    SqlRows::release(database, connectionName);
-}
+void ContentsManager::release() { SqlRows::release(database, connectionName); }
 
-void ContentsManager::closeDatabase()
-{
-    release();
-}
+void ContentsManager::closeDatabase() { release(); }
 
 bool ContentsManager::openLocalIssueDescriptorDatabase()
 {
@@ -124,7 +116,7 @@ bool ContentsManager::countBySyncId(const QString &syncId, const QString &tableN
     if (!knownTables().contains(tableName))
         return false;
     return countsAny(QStringLiteral("SELECT count(sync_id) FROM ") + tableName + QStringLiteral(" WHERE sync_id = ?"),
-                       syncId);
+                     syncId);
 }
 
 bool ContentsManager::countBookmarks(const QString &pageId)
@@ -153,7 +145,8 @@ bool ContentsManager::insertPageNote(const QString &pageId, const QString &noteT
 {
     return upsertBySyncId(
         QStringLiteral("note"), syncId,
-        QStringLiteral("INSERT INTO note (type, location, page_id, note_text, timestamp, sync_id) VALUES (?,?,?,?,?,?)"),
+        QStringLiteral(
+            "INSERT INTO note (type, location, page_id, note_text, timestamp, sync_id) VALUES (?,?,?,?,?,?)"),
         QStringLiteral("UPDATE note SET type = ?, location = ?, page_id = ?, note_text = ?, timestamp = ? "
                        "WHERE sync_id = ?"),
         {type, QStringLiteral("page"), pageId, noteText, time, syncId});
@@ -173,18 +166,17 @@ bool ContentsManager::insertPageNoteInPlace(const QString &pageId, const QString
 bool ContentsManager::insertPageVocalNote(const QString &pageId, const QString &audioFile, int recordingDuration,
                                           int time, const QString &syncId)
 {
-    return upsertBySyncId(QStringLiteral("note"), syncId,
-                          QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
-                                         "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
-                          QStringLiteral("UPDATE note SET type = ?, location = ?, associated_file = ?, page_id = ?, "
-                                         "recording_duration = ?, timestamp = ? WHERE sync_id = ?"),
-                          {IssueManager::NOTE_TYPE_VOCAL, QStringLiteral("page"), audioFile, pageId, recordingDuration,
-                           time, syncId});
+    return upsertBySyncId(
+        QStringLiteral("note"), syncId,
+        QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
+                       "recording_duration, timestamp, sync_id) VALUES (?,?,?,?,?,?,?)"),
+        QStringLiteral("UPDATE note SET type = ?, location = ?, associated_file = ?, page_id = ?, "
+                       "recording_duration = ?, timestamp = ? WHERE sync_id = ?"),
+        {IssueManager::NOTE_TYPE_VOCAL, QStringLiteral("page"), audioFile, pageId, recordingDuration, time, syncId});
 }
 
-bool ContentsManager::insertPageVocalNoteInPlace(const QString &pageId, const QString &audioFile,
-                                                 int recordingDuration, int time, const QString &syncId, double x,
-                                                 double y)
+bool ContentsManager::insertPageVocalNoteInPlace(const QString &pageId, const QString &audioFile, int recordingDuration,
+                                                 int time, const QString &syncId, double x, double y)
 {
     return upsertBySyncId(QStringLiteral("note"), syncId,
                           QStringLiteral("INSERT INTO note (type, location, associated_file, page_id, "
@@ -208,8 +200,8 @@ bool ContentsManager::insertArticleNote(const QString &articleId, const QString 
                           {type, QStringLiteral("article"), articleId, noteText, time, syncId});
 }
 
-bool ContentsManager::insertArticleVocalNote(const QString &articleId, const QString &audioFile,
-                                             int recordingDuration, const QString &syncId, uint time)
+bool ContentsManager::insertArticleVocalNote(const QString &articleId, const QString &audioFile, int recordingDuration,
+                                             const QString &syncId, uint time)
 {
     return upsertBySyncId(QStringLiteral("note"), syncId,
                           QStringLiteral("INSERT INTO note (type, location, associated_file, article_id, "
@@ -226,8 +218,8 @@ bool ContentsManager::setBookmark(const QString &pageId, const QString &label, c
     const QString statement = exists
         ? QStringLiteral("UPDATE bookmark SET label = ?, sync_id = ?, timestamp = ? WHERE page_id = ?")
         : QStringLiteral("INSERT INTO bookmark(page_id, label, sync_id, timestamp) VALUES(?, ?, ?, ?);");
-    const QVariantList values = exists ? QVariantList{label, syncId, time, pageId}
-                                       : QVariantList{pageId.toInt(), label, syncId, time};
+    const QVariantList values =
+        exists ? QVariantList{label, syncId, time, pageId} : QVariantList{pageId.toInt(), label, syncId, time};
     bool ok = false;
     if (ensureOpen()) {
         QSqlQuery query(database);
@@ -241,18 +233,20 @@ bool ContentsManager::setBookmark(const QString &pageId, const QString &label, c
     } else {
         qWarning() << "ContentsManager::setBookmark() Unable to write to db" << pageId << label << syncId << time
                    << "error:" << database.lastError().text() << "[error valid?" << database.lastError().isValid()
-                   << "]" << "query:" << statement;
+                   << "]"
+                   << "query:" << statement;
     }
     release();
     return ok;
 }
 
 bool ContentsManager::insertPath(const QString &pageId, const QString &type, const QString &color,
-                                 const QString &alphaChannel, int weight, const QString &points,
-                                 const QString &syncId, uint time)
+                                 const QString &alphaChannel, int weight, const QString &points, const QString &syncId,
+                                 uint time)
 {
     Q_UNUSED(type)
-    const QString storedType = alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
+    const QString storedType =
+        alphaChannel.toInt(nullptr, 10) == 130 ? QStringLiteral("marker") : QStringLiteral("pen");
     QString error;
     const bool ok = upsertBySyncId(QStringLiteral("path"), syncId,
                                    QStringLiteral("INSERT INTO path (timestamp, type, page_id, color, alpha_channel, "
@@ -403,7 +397,8 @@ bool ContentsManager::readRows(const QString &table, const QString &column, cons
     bool ok = false;
     if (ensureOpen()) {
         QSqlQuery query(database);
-        ok = SqlRows::run(query, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column
+        ok = SqlRows::run(query,
+                          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column
                               + QStringLiteral(" = ?"),
                           {value});
         while (ok && query.next()) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
-#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -64,12 +64,11 @@ public:
     // that table) has the value, as they are now: the local half of a
     // content, kept so that a change of it can be undone. False when they
     // could not be read.
-    struct Rows
-    {
+    struct Rows {
         QString table;
         QString column;
         QVariant value;
-        QList<QVariantMap> rows;  // column name -> value, every column
+        QList<QVariantMap> rows; // column name -> value, every column
     };
     bool readRows(const QString &table, const QString &column, const QVariant &value, Rows *rows);
     // Puts rows read by readRows back as they were: the rows that have the

@@ -21,7 +21,8 @@ Marker::Marker(QVariantMap item, QString syncId, QVariantMap syncData)
     setTimestamp(item.value(QStringLiteral("timestamp")).toLongLong());
     setKelType(item.value(QStringLiteral("kel_type")).toInt());
 
-    const QStringList pieces = item.value(QStringLiteral("points")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList pieces =
+        item.value(QStringLiteral("points")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
     float x = -1.0f;
     float y = -1.0f;
     for (int i = 0; i < pieces.size(); i += 2) {

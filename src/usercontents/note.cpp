@@ -9,7 +9,8 @@ Note::Note(QVariantMap item, QString syncId, QVariantMap syncData)
     referenceId = loc == QLatin1String("page") ? item.value(QStringLiteral("page_id")).toString()
                                                : item.value(QStringLiteral("article_id")).toString();
     location = loc;
-    position = item.value(QStringLiteral("x")).toString() + QLatin1Char(',') + item.value(QStringLiteral("y")).toString();
+    position =
+        item.value(QStringLiteral("x")).toString() + QLatin1Char(',') + item.value(QStringLiteral("y")).toString();
     body = item.value(QStringLiteral("note_text")).toString();
     recordingDuration = item.value(QStringLiteral("recording_duration")).toInt();
     displayMode = item.value(QStringLiteral("inplace")).toBool() ? QStringLiteral("punctual") : QStringLiteral("float");

@@ -39,17 +39,8 @@ void Notebook::readTitle(const QString &descriptorPath)
     setLabel(doc.object().value(QStringLiteral("title")).toString());
 }
 
-QStringList Notebook::getFolderNames()
-{
-    return {getFolderName()};
-}
+QStringList Notebook::getFolderNames() { return {getFolderName()}; }
 
-QString Notebook::getFolderName()
-{
-    return QStringLiteral("notebooks");
-}
+QString Notebook::getFolderName() { return QStringLiteral("notebooks"); }
 
-Notebook Notebook::fromSyncId(const QString &syncId)
-{
-    return Notebook(QVariantMap(), syncId, QVariantMap());
-}
+Notebook Notebook::fromSyncId(const QString &syncId) { return Notebook(QVariantMap(), syncId, QVariantMap()); }

@@ -18,10 +18,7 @@ Synchronizable::Synchronizable(QString syncId_, int recordFlag_, QVariantMap syn
 
 Synchronizable::~Synchronizable() = default;
 
-bool Synchronizable::isSynchronized() const
-{
-    return isItemOnServer(syncId);
-}
+bool Synchronizable::isSynchronized() const { return isItemOnServer(syncId); }
 
 bool Synchronizable::isItemOnServer(const QString &syncId)
 {

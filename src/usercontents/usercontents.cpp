@@ -101,15 +101,9 @@ UserContents *UserContents::instance()
     return s_instance;
 }
 
-void UserContents::notifyChanged(const QString &syncId, int kind)
-{
-    emit instance()->contentChanged(syncId, kind);
-}
+void UserContents::notifyChanged(const QString &syncId, int kind) { emit instance()->contentChanged(syncId, kind); }
 
-bool UserContents::shownInArchive(int kind)
-{
-    return kind >= SYNC_RES_TYPE_NOTE && kind <= SYNC_RES_TYPE_NOTEBOOK_DOC;
-}
+bool UserContents::shownInArchive(int kind) { return kind >= SYNC_RES_TYPE_NOTE && kind <= SYNC_RES_TYPE_NOTEBOOK_DOC; }
 
 void UserContents::reportSaveFailed()
 {
@@ -164,7 +158,8 @@ UserContents::MarkersResult UserContents::replaceArticleMarkers(const QString &i
             error = db.lastError().text();
         {
             QSqlQuery query(db);
-            ok = ok && SqlRows::runReporting(query, QStringLiteral("ATTACH DATABASE ? AS archive"), {archivePath}, &error);
+            ok = ok
+                && SqlRows::runReporting(query, QStringLiteral("ATTACH DATABASE ? AS archive"), {archivePath}, &error);
             // One transaction over both files: SQLite commits the two
             // together, so a kill leaves both as they were or both new.
             ok = ok && SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
@@ -192,9 +187,9 @@ UserContents::MarkersResult UserContents::replaceArticleMarkers(const QString &i
                      User::getInstance()->getUserID(), shownInArchive(SYNC_RES_TYPE_MARKER_LINE), QString()},
                     &error);
                 if (ok && !result.replacedSyncId.isEmpty())
-                    ok = SqlRows::runReporting(query,
-                                               QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
-                                               {result.replacedSyncId}, &error);
+                    ok = SqlRows::runReporting(
+                        query, QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
+                        {result.replacedSyncId}, &error);
             }
             if (ok && !SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error)) {
                 ok = false;
@@ -203,8 +198,8 @@ UserContents::MarkersResult UserContents::replaceArticleMarkers(const QString &i
             if (ok) {
                 result.outcome = UserContentWriter::Written;
             } else {
-                qWarning() << "UserContents::replaceArticleMarkers() Unable to save the markers of article"
-                           << articleId << ":" << error;
+                qWarning() << "UserContents::replaceArticleMarkers() Unable to save the markers of article" << articleId
+                           << ":" << error;
                 if (begun)
                     query.exec(QStringLiteral("ROLLBACK"));
             }
@@ -259,8 +254,7 @@ UserContentWriter::Result UserContents::savePageVocalNoteInPlace(const QString &
                                                                  int duration, double x, double y)
 {
     return savePageNoteRow([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, file, duration, timestamp, syncId, x,
-                                                                       y);
+        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, file, duration, timestamp, syncId, x, y);
     });
 }
 
@@ -321,8 +315,7 @@ UserContentWriter::Result UserContents::saveTestResult(QSqlDatabase store, const
                                                        const QString &syncId)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return writeTestResult(store, test, syncId, uint(now / 1000), now,
-                           {test.issueCode, SYNC_RES_TYPE_QUIZORA_REPORT});
+    return writeTestResult(store, test, syncId, uint(now / 1000), now, {test.issueCode, SYNC_RES_TYPE_QUIZORA_REPORT});
 }
 
 UserContentWriter::Result UserContents::storeReceivedTestResult(QSqlDatabase store, const TestResult &test,
@@ -402,9 +395,8 @@ int UserContents::removeDrawingPathsOfPage(const QString &pageId)
 }
 
 UserContentWriter::Result UserContents::storeReceived(const QString &issueCode, const QString &table,
-                                                      const QString &column, const QVariant &key,
-                                                      const QString &syncId, uint timestamp,
-                                                      const UserContentWriter::ArchiveRecord &record,
+                                                      const QString &column, const QVariant &key, const QString &syncId,
+                                                      uint timestamp, const UserContentWriter::ArchiveRecord &record,
                                                       const std::function<bool()> &writeRow)
 {
     ContentsManager::Rows before;

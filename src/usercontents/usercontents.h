@@ -43,11 +43,10 @@ public:
     // and its archive record, and the old record marked removed, in one
     // transaction over both files, so that a failure or a kill leaves the old
     // pair or the new one. Written means all of it.
-    struct MarkersResult
-    {
+    struct MarkersResult {
         UserContentWriter::Outcome outcome = UserContentWriter::LocalFailed;
         QString syncId;
-        QString replacedSyncId;  // the sync id of the row replaced, if any
+        QString replacedSyncId; // the sync id of the row replaced, if any
         bool written() const { return outcome == UserContentWriter::Written; }
     };
     static MarkersResult replaceArticleMarkers(const QString &issueCode, const QString &articleId,
@@ -65,14 +64,13 @@ public:
     static UserContentWriter::Result savePageNoteInPlace(const QString &pageId, const QString &text,
                                                          const QString &type, double x, double y);
     static UserContentWriter::Result savePageVocalNote(const QString &pageId, const QString &file, int duration);
-    static UserContentWriter::Result savePageVocalNoteInPlace(const QString &pageId, const QString &file,
-                                                              int duration, double x, double y);
+    static UserContentWriter::Result savePageVocalNoteInPlace(const QString &pageId, const QString &file, int duration,
+                                                              double x, double y);
     static UserContentWriter::Result saveDrawingPath(const QString &pageId, const QString &pathType,
                                                      const QString &color, const QString &alphaChannel, int weight,
                                                      const QString &points);
     static UserContentWriter::Result saveOverlayText(int pageId, float fontSize, const QString &fontColor,
-                                                     const QString &bgColor, const QString &text,
-                                                     const QString &rect);
+                                                     const QString &bgColor, const QString &text, const QString &rect);
     // A capture that is not kept is removed with its image.
     static UserContentWriter::Result saveScreenCapture(const QString &pageId, const QString &file,
                                                        const QString &title);
@@ -100,22 +98,20 @@ public:
     // store (the open connection `store`) and the archive record of its
     // report. The row's time is in milliseconds. An empty sync id is
     // replaced by a new one.
-    struct TestResult
-    {
+    struct TestResult {
         QString issueCode;
         QString pageId;
         QString areaId;
         QString result;
         QString report;
     };
-    static UserContentWriter::Result saveTestResult(QSqlDatabase store, const TestResult &test,
-                                                    const QString &syncId);
+    static UserContentWriter::Result saveTestResult(QSqlDatabase store, const TestResult &test, const QString &syncId);
     // A test received from the server, under the server's sync id and time
     // and with its address, owner and id on the archive record: stored so,
     // it is in step with the server's copy and is not sent back.
     static UserContentWriter::Result storeReceivedTestResult(QSqlDatabase store, const TestResult &test,
-                                                             const QString &syncId, uint timestamp,
-                                                             const QString &url, const QString &ownerId, int kelId);
+                                                             const QString &syncId, uint timestamp, const QString &url,
+                                                             const QString &ownerId, int kelId);
 
     // A content received from the server, stored under the server's sync
     // id and time with its record (address, owner, id): the rows of the
@@ -125,9 +121,8 @@ public:
     // those rows are put back as they were, so a refusal leaves neither
     // half (ArchiveFailed).
     static UserContentWriter::Result storeReceived(const QString &issueCode, const QString &table,
-                                                   const QString &column, const QVariant &key,
-                                                   const QString &syncId, uint timestamp,
-                                                   const UserContentWriter::ArchiveRecord &record,
+                                                   const QString &column, const QVariant &key, const QString &syncId,
+                                                   uint timestamp, const UserContentWriter::ArchiveRecord &record,
                                                    const std::function<bool()> &writeRow);
 
 signals:

@@ -49,9 +49,8 @@ UserContentWriter::Result UserContentWriter::write(const ArchiveRecord &record, 
     return write(QString(), 0, record, writeLocal, removeLocal);
 }
 
-UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint timestamp,
-                                                   const ArchiveRecord &record, const LocalWrite &writeLocal,
-                                                   const LocalRemove &removeLocal)
+UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint timestamp, const ArchiveRecord &record,
+                                                   const LocalWrite &writeLocal, const LocalRemove &removeLocal)
 {
     Result result;
     result.syncId = syncId.isEmpty() ? generateSyncId() : syncId;
@@ -60,8 +59,8 @@ UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint t
         result.outcome = LocalFailed;
         return result;
     }
-    if (ArchiveDbManager::getInstance()->insertItem(result.syncId, record.issueCode, result.timestamp,
-                                                    record.resType, record.url, record.ownerId, record.kelId)) {
+    if (ArchiveDbManager::getInstance()->insertItem(result.syncId, record.issueCode, result.timestamp, record.resType,
+                                                    record.url, record.ownerId, record.kelId)) {
         result.outcome = Written;
         UserContents::notifyChanged(result.syncId, record.resType);
         return result;
@@ -70,7 +69,7 @@ UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint t
     result.localRemoved = removeLocal && removeLocal(result.syncId);
     if (!result.localRemoved)
         qWarning().noquote() << "UserContentWriter::write() Unable to remove the unarchived local row \""
-                                    + result.syncId + QLatin1Char('"');
+                + result.syncId + QLatin1Char('"');
     return result;
 }
 
@@ -93,12 +92,12 @@ UserContentWriter::Result UserContentWriter::update(const QString &syncId, int k
         return result;
     }
     qWarning().noquote() << "UserContentWriter::update() The archive refused the new time of \"" + syncId
-                                + QLatin1Char('"');
+            + QLatin1Char('"');
     result.outcome = ArchiveFailed;
     result.localRemoved = undo && undo();
     if (!result.localRemoved)
         qWarning().noquote() << "UserContentWriter::update() Unable to undo the local change of \"" + syncId
-                                    + QLatin1Char('"');
+                + QLatin1Char('"');
     return result;
 }
 
@@ -122,7 +121,7 @@ UserContentWriter::Result UserContentWriter::remove(const QString &syncId, int k
             result.localRemoved = archive->markRemoved(syncId, false);
             if (!result.localRemoved)
                 qWarning().noquote() << "UserContentWriter::remove() Unable to put back the archive record of \""
-                                            + syncId + QLatin1Char('"');
+                        + syncId + QLatin1Char('"');
         }
         return result;
     }

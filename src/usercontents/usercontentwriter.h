@@ -22,15 +22,17 @@ class UserContentWriter
 {
 public:
     // What the archive record says of the content.
-    struct ArchiveRecord
-    {
+    struct ArchiveRecord {
         ArchiveRecord() = default;
-        ArchiveRecord(const QString &code, int type) : issueCode(code), resType(type) {}
+        ArchiveRecord(const QString &code, int type)
+            : issueCode(code)
+            , resType(type)
+        {}
 
         QString issueCode;
         int resType = 0;
         QString url;
-        QString ownerId;  // empty: the logged-in user
+        QString ownerId; // empty: the logged-in user
         int kelId = 0;
     };
 
@@ -45,13 +47,12 @@ public:
     using LocalUndo = std::function<bool()>;
 
     enum Outcome {
-        Written,        // both rows are written (changed, removed)
-        LocalFailed,    // nothing was written
-        ArchiveFailed,  // the archive refused the record; the local row was removed again
+        Written,       // both rows are written (changed, removed)
+        LocalFailed,   // nothing was written
+        ArchiveFailed, // the archive refused the record; the local row was removed again
     };
 
-    struct Result
-    {
+    struct Result {
         Outcome outcome = LocalFailed;
         QString syncId;
         uint timestamp = 0;

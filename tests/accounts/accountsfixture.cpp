@@ -14,20 +14,11 @@
 
 namespace AccountsFixture {
 
-QString homeFolder()
-{
-    return QDir::homePath();
-}
+QString homeFolder() { return QDir::homePath(); }
 
-QString dataFolder()
-{
-    return QDir::homePath() + QStringLiteral("/DURONA/files/");
-}
+QString dataFolder() { return QDir::homePath() + QStringLiteral("/DURONA/files/"); }
 
-QString userFolder(const QString &name)
-{
-    return dataFolder() + name + QLatin1Char('/');
-}
+QString userFolder(const QString &name) { return dataFolder() + name + QLatin1Char('/'); }
 
 void reset()
 {

@@ -13,7 +13,7 @@ class User;
 namespace AccountsFixture {
 
 QString homeFolder();
-QString dataFolder();           // "<home>/DURONA/files/"
+QString dataFolder(); // "<home>/DURONA/files/"
 QString userFolder(const QString &name);
 
 // Destroys the account singletons, wipes the data folder and the device-id

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
         SamplePublisher &p = TestSupport::publisher();
 
-        SamplePublisher stranger;   // a host the edition does not name
+        SamplePublisher stranger; // a host the edition does not name
         QVERIFY(stranger.start());
 
         QNetworkAccessManager nam;
@@ -79,7 +79,7 @@ private slots:
         expired.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
         jar.store({cookie("a", "1", QStringLiteral("elsewhere.example")), expired});
         const QUrl edition(TestSupport::publisher().plainUrl(QStringLiteral("/any/path")));
-        QCOMPARE(jar.cookiesForUrl(edition).size(), 2);   // whatever the domain, path or expiry
+        QCOMPARE(jar.cookiesForUrl(edition).size(), 2); // whatever the domain, path or expiry
         QVERIFY(jar.cookiesForUrl(QUrl(QStringLiteral("http://127.0.0.1:1/"))).isEmpty());
         QVERIFY(jar.cookiesForUrl(QUrl(QStringLiteral("https://other.example/"))).isEmpty());
 

@@ -11,11 +11,11 @@
 #include "samplepublisher/demodata.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -44,31 +44,37 @@ QByteArray readFile(const QString &path)
 
 // A login route that accepts every name and password, with the given names
 // and class-platform cookie value.
-void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""), const std::string &teacherCookie = std::string(),
+void acceptEveryLogin(const QString &firstName = QStringLiteral("Zoë \"Z\""),
+                      const std::string &teacherCookie = std::string(),
                       const QString &token = QStringLiteral("tok-anyone-123"))
 {
-    TestSupport::publisher().handle(S::Tls, M::Post, kLoginPath,
-                                [firstName, teacherCookie, token](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-        if (!teacherCookie.empty())
-            res.set_header("Set-Cookie", std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
-        QJsonObject o{{QStringLiteral("token"), token},
-                      {QStringLiteral("name"), firstName},
-                      {QStringLiteral("surname"), QStringLiteral("Ünal")},
-                      {QStringLiteral("sex"), QStringLiteral("F")}};
-        res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(), "application/json");
-    });
-    TestSupport::publisher().handle(S::Tls, M::Post, kCatalogPath, [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-        res.set_content("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"1\"}}}}}",
-                        "application/json");
-    });
+    TestSupport::publisher().handle(
+        S::Tls, M::Post, kLoginPath,
+        [firstName, teacherCookie, token](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+            if (!teacherCookie.empty())
+                res.set_header("Set-Cookie",
+                               std::string(DemoData::TEACHER_COOKIE_NAME) + "=" + teacherCookie + "; Path=/");
+            QJsonObject o{{QStringLiteral("token"), token},
+                          {QStringLiteral("name"), firstName},
+                          {QStringLiteral("surname"), QStringLiteral("Ünal")},
+                          {QStringLiteral("sex"), QStringLiteral("F")}};
+            res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        });
+    TestSupport::publisher().handle(S::Tls, M::Post, kCatalogPath,
+                                    [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                        res.set_content("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{"
+                                                        "\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"1\"}}}}}",
+                                                        "application/json");
+                                    });
 }
 
 void answerWith(const std::string &path, int status, const std::string &body)
 {
-    TestSupport::publisher().handle(S::Tls, M::Post, path, [status, body](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-        res.status = status;
-        res.set_content(body, "application/json");
-    });
+    TestSupport::publisher().handle(S::Tls, M::Post, path,
+                                    [status, body](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                        res.status = status;
+                                        res.set_content(body, "application/json");
+                                    });
 }
 
 // Waits for the end of a login attempt: User::loggedIn or User::error.
@@ -77,8 +83,7 @@ struct Outcome {
         : loggedIn(user, &User::loggedIn)
         , error(user, &User::error)
         , ready(user, &User::ready)
-    {
-    }
+    {}
     bool wait(int ms = 10000)
     {
         for (int waited = 0; loggedIn.isEmpty() && error.isEmpty() && waited < ms; waited += 20)
@@ -92,10 +97,7 @@ struct Outcome {
     QSignalSpy ready;
 };
 
-QString credentialsPath()
-{
-    return AccountsFixture::dataFolder() + QStringLiteral("credentials.json");
-}
+QString credentialsPath() { return AccountsFixture::dataFolder() + QStringLiteral("credentials.json"); }
 
 } // namespace
 
@@ -114,12 +116,15 @@ private slots:
         const QByteArray udid = "&udid=AA%3ABB%3ACC%3ADD%3AEE%3AFF&";
         QTest::newRow("plain") << QStringLiteral("mario99") << QStringLiteral("secret")
                                << QByteArray("username=mario99&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
-        QTest::newRow("form characters") << QStringLiteral("a+b&c=d%e@f") << QStringLiteral("secret")
-                                         << QByteArray("username=a%2Bb%26c%3Dd%25e%40f&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
-        QTest::newRow("space, non-ASCII") << QStringLiteral("Zoë Ünal") << QStringLiteral("pässwörd")
-                                          << QByteArray("username=Zo%C3%AB+%C3%9Cnal&password=12841E4BA5E37D2FBFC78458C6714ADE") + udid;
-        QTest::newRow("kept and encoded marks") << QStringLiteral("x*y-z._~!") << QStringLiteral("secret")
-                                                << QByteArray("username=x*y-z._%7E%21&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
+        QTest::newRow("form characters")
+            << QStringLiteral("a+b&c=d%e@f") << QStringLiteral("secret")
+            << QByteArray("username=a%2Bb%26c%3Dd%25e%40f&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
+        QTest::newRow("space, non-ASCII")
+            << QStringLiteral("Zoë Ünal") << QStringLiteral("pässwörd")
+            << QByteArray("username=Zo%C3%AB+%C3%9Cnal&password=12841E4BA5E37D2FBFC78458C6714ADE") + udid;
+        QTest::newRow("kept and encoded marks")
+            << QStringLiteral("x*y-z._~!") << QStringLiteral("secret")
+            << QByteArray("username=x*y-z._%7E%21&password=5EBE2294ECD0E0F08EAB7690D2A6EE69") + udid;
     }
 
     // The form as the service reads it: fields, order, trailing "&",
@@ -146,7 +151,7 @@ private slots:
 
     void deviceIdFile()
     {
-        writeFile(QStringLiteral("./devid.dat"), "");   // present and empty: used as it is
+        writeFile(QStringLiteral("./devid.dat"), ""); // present and empty: used as it is
         QVERIFY(AccountsFixture::startUser());
         QCOMPARE(SSO::getInstance()->getMACAddress(), QString());
         QCOMPARE(readFile(QStringLiteral("./devid.dat")), QByteArray());
@@ -166,7 +171,8 @@ private slots:
         QVERIFY(user);
         SSO *sso = SSO::getInstance();
         QStringList order;
-        connect(sso, &SSO::loggedIn, this, [&order](bool in, const UserData &) { order << (in ? "loggedIn" : "loggedOut"); });
+        connect(sso, &SSO::loggedIn, this,
+                [&order](bool in, const UserData &) { order << (in ? "loggedIn" : "loggedOut"); });
         connect(sso, &SSO::ready, this, [&order] { order << "ready"; });
         connect(sso, &SSO::catalogDownloaded, this, [&order] { order << "catalogDownloaded"; });
         Outcome outcome(user);
@@ -182,14 +188,16 @@ private slots:
             if (r.path != "/online")
                 paths << QString::fromStdString(r.path);
         QCOMPARE(paths, (QStringList{QString::fromStdString(kLoginPath), QString::fromStdString(kCatalogPath)}));
-        QCOMPARE(QString::fromStdString(log.back().body), QStringLiteral("token=") + sso->getToken() + QStringLiteral("&"));
+        QCOMPARE(QString::fromStdString(log.back().body),
+                 QStringLiteral("token=") + sso->getToken() + QStringLiteral("&"));
 
         QVERIFY(user->isLoggedIn());
         QVERIFY(!user->canSeeTeacherContents());
         QCOMPARE(user->getUserData().firstName, QStringLiteral("Lina"));
         QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
-        QCOMPARE(sso->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
-                 (QStringList{QStringLiteral("DUVE_2017_1"), QStringLiteral("DUVE_2017_2"), QStringLiteral("DUVE_2017_3")}));
+        QCOMPARE(
+            sso->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
+            (QStringList{QStringLiteral("DUVE_2017_1"), QStringLiteral("DUVE_2017_2"), QStringLiteral("DUVE_2017_3")}));
 
         const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         QCOMPARE(AccountsFixture::unixMode(AccountsFixture::dataFolder()), 0700);
@@ -201,8 +209,9 @@ private slots:
         // digest the login request sends.
         QVERIFY(readFile(folder + "cred.dat").startsWith("pbkdf2-sha256$600000$"));
         QVERIFY(!readFile(folder + "cred.dat").contains("12908576550a52f25831004dc0fbce4c"));
-        QCOMPARE(readFile(folder + "user.dat"),
-                 QByteArray("  {   \"firstName\":  \"Lina\",    \"secondName\": \"Moravi\",    \"gender\":     \"F\"}"));
+        QCOMPARE(
+            readFile(folder + "user.dat"),
+            QByteArray("  {   \"firstName\":  \"Lina\",    \"secondName\": \"Moravi\",    \"gender\":     \"F\"}"));
         QVERIFY(!SSO::getInstance()->isLoginTimeExpired());
     }
 
@@ -242,18 +251,22 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("fault");   // 0 none, 1 dropped, 2 truncated
+        QTest::addColumn<int>("fault"); // 0 none, 1 dropped, 2 truncated
         QTest::addColumn<QString>("message");
         const QString net = QStringLiteral("Errore di rete");
-        QTest::newRow("error entry") << 200 << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Max number of devices reached\"}]}") << 0
-                                     << QStringLiteral("Max number of devices reached");
-        QTest::newRow("error with http 500") << 500 << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Access denied\"},{\"description\":\"x\"}]}") << 0
-                                             << QStringLiteral("Access denied");
+        QTest::newRow("error entry")
+            << 200 << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Max number of devices reached\"}]}")
+            << 0 << QStringLiteral("Max number of devices reached");
+        QTest::newRow("error with http 500")
+            << 500
+            << QByteArray("{\"token\":\"\",\"errors\":[{\"description\":\"Access denied\"},{\"description\":\"x\"}]}")
+            << 0 << QStringLiteral("Access denied");
         QTest::newRow("not json") << 200 << QByteArray("<html>oops</html>") << 0 << net;
         QTest::newRow("empty body") << 200 << QByteArray() << 0 << net;
         QTest::newRow("empty object") << 200 << QByteArray("{}") << 0 << net;
         QTest::newRow("token is a number") << 200 << QByteArray("{\"token\":123,\"name\":\"A\"}") << 0 << net;
-        QTest::newRow("errors not an array") << 200 << QByteArray("{\"token\":\"\",\"errors\":{\"description\":\"x\"}}") << 0 << net;
+        QTest::newRow("errors not an array")
+            << 200 << QByteArray("{\"token\":\"\",\"errors\":{\"description\":\"x\"}}") << 0 << net;
         QTest::newRow("huge") << 200 << QByteArray(20 * 1024 * 1024, ' ') + "{}" << 0 << net;
         QTest::newRow("dropped connection") << 200 << QByteArray("{}") << 1 << net;
         QTest::newRow("truncated") << 200 << QByteArray("{\"token\":\"abc\",\"name\":\"A\"}") << 2 << net;
@@ -283,7 +296,8 @@ private slots:
         QVERIFY(outcome.loggedIn.isEmpty());
         QVERIFY(!user->isLoggedIn());
         QVERIFY(!QFile::exists(credentialsPath()));
-        QVERIFY(!QFile::exists(AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "cred.dat"));
+        QVERIFY(
+            !QFile::exists(AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "cred.dat"));
         QCOMPARE(SSO::getInstance()->currentRequestKind(), int(SSO::REQUEST_NONE));
 
         TestSupport::publisher().clearFaults();
@@ -317,7 +331,7 @@ private slots:
     // A service that never answers: abandoned at the request limit.
     void requestLimit()
     {
-        QCOMPARE(SSO::requestTimeoutMs(), 20000);   // the normal limit
+        QCOMPARE(SSO::requestTimeoutMs(), 20000); // the normal limit
         SSO::setRequestTimeoutForTests(500);
         SamplePublisher::Fault stall;
         stall.stall = true;
@@ -354,7 +368,7 @@ private slots:
         sso->login(QString::fromUtf8(DemoData::TEACHER.username), QString::fromUtf8(DemoData::TEACHER.password));
         QCOMPARE(sso->pendingRequestCount(), 1);
         QTest::qWait(300);
-        QVERIFY(ticks > 3);   // the GUI thread kept running
+        QVERIFY(ticks > 3); // the GUI thread kept running
         QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
         QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 2, 10000);
         std::vector<std::string> paths;
@@ -446,7 +460,7 @@ private slots:
         QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
         QCOMPARE(user->getUserData().secondName, QStringLiteral("Moravi"));
         QCOMPARE(user->getUserID(), QStringLiteral("u-1001"));
-        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);   // only the online one
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1); // only the online one
         QVERIFY(user->isLoggedIn());
         QFile::remove(credentialsPath());
         QVERIFY(!user->isLoggedIn());
@@ -458,7 +472,7 @@ private slots:
         QTest::addColumn<int>("change");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("success");
-        QTest::addColumn<QString>("error");   // none: loggedIn(false), a first login here
+        QTest::addColumn<QString>("error"); // none: loggedIn(false), a first login here
         const QString wrong = QString::fromLatin1(User::WRONG_PASSWORD_ERROR);
         QTest::newRow("right password") << 0 << QString::fromUtf8(DemoData::STUDENT.password) << true << QString();
         QTest::newRow("wrong password") << 0 << QStringLiteral("nope") << false << wrong;
@@ -558,8 +572,10 @@ private slots:
         if (withAddress) {
             QTRY_COMPARE(TestSupport::publisher().requestCount("/idm/logout"), 1);
             const auto req = TestSupport::publisher().requestsTo("/idm/logout").front();
-            QCOMPARE(QString::fromStdString(req.body),
-                     QStringLiteral("{   \"providerId\":\"SampleProvider1\",\"applicationId\":\"ROPA\",\"sessionId\":\"") + token + "\"}");
+            QCOMPARE(
+                QString::fromStdString(req.body),
+                QStringLiteral("{   \"providerId\":\"SampleProvider1\",\"applicationId\":\"ROPA\",\"sessionId\":\"")
+                    + token + "\"}");
             QCOMPARE(req.header("Content-Type"), std::string("application/json"));
         } else {
             QVERIFY(sent.empty());
@@ -604,7 +620,9 @@ private slots:
         QVERIFY(outcome.wait());
         QVERIFY(outcome.success());
         QCOMPARE(readFile(AccountsFixture::userFolder(name) + "user.dat"),
-                 QStringLiteral("  {   \"firstName\":  \"Zoë \\\"Z\\\"\",    \"secondName\": \"Ünal\",    \"gender\":     \"F\"}").toUtf8());
+                 QStringLiteral(
+                     "  {   \"firstName\":  \"Zoë \\\"Z\\\"\",    \"secondName\": \"Ünal\",    \"gender\":     \"F\"}")
+                     .toUtf8());
         User::destroy();
         TestSupport::setProbeOffline(true);
         user = AccountsFixture::startUser();
@@ -702,7 +720,7 @@ private slots:
 
     void loadCredentialsReasons_data()
     {
-        QTest::addColumn<QByteArray>("plain");    // enciphered before writing; empty: raw garbage
+        QTest::addColumn<QByteArray>("plain"); // enciphered before writing; empty: raw garbage
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("loads");
         QTest::newRow("damaged") << QByteArray() << QStringLiteral("(file likely empty)") << false;
@@ -789,10 +807,7 @@ private:
 
 #include "samplepublisher/account_routes.h"
 
-void TestLogin::registerAccountRoutesAgain()
-{
-    registerAccountRoutes(TestSupport::publisher());
-}
+void TestLogin::registerAccountRoutesAgain() { registerAccountRoutes(TestSupport::publisher()); }
 
 QByteArray TestLogin::encipher(const QByteArray &plain)
 {

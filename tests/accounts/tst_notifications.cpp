@@ -7,8 +7,8 @@
 #include "accounts/notificationscounticon.h"
 #include "accounts/notificationswidget.h"
 #include "accounts/user.h"
-#include "foundation/messagebox.h"
 #include "foundation/indexlistbutton.h"
+#include "foundation/messagebox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,32 +27,47 @@ using M = SamplePublisher::Method;
 
 void answer(const std::string &path, const std::string &body, int status = 200)
 {
-    TestSupport::publisher().handle(S::Plain, M::Get, path, [body, status](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-        res.status = status;
-        res.set_content(body, "application/json");
-    });
+    TestSupport::publisher().handle(S::Plain, M::Get, path,
+                                    [body, status](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                        res.status = status;
+                                        res.set_content(body, "application/json");
+                                    });
 }
 
 const std::string kListPath = "/cm/notifiche/getList";
 const std::string kCountPath = "/cm/notifiche/getNewsCount";
 
-Notification record(int position, const QVariantMap &map)
-{
-    return Notification(position, map);
-}
+Notification record(int position, const QVariantMap &map) { return Notification(position, map); }
 
 QList<Notification> sampleRecords()
 {
     return {
-        record(0, {{"id", 11}, {"desc_short", "<b>Compito</b> &amp; verifica"}, {"desc_long", "Testo lungo"},
-                   {"send_ts", "2024-03-04 09:15"}, {"type", "AssignmentToStudent"},
-                   {"link", "http://x/a?ORIGINAL_URL=CRQUIZORA%3A%2F%2F12%2Fp3%2Fa7"}}),
-        record(1, {{"id", 12}, {"desc_short", "Condivisione"}, {"desc_long", "Allegato"}, {"type", "SHARE"},
-                   {"app_type", "zefira"}, {"link", "http://x/cm/resources/u1/ZEFIRA/abc"}, {"read_ts", "2024-03-05"}}),
-        record(2, {{"id", 13}, {"desc_short", "Quiz"}, {"desc_long", "Apri"}, {"type", "AssignmentToStudent"},
-                   {"link", "http://x/a?original_url=crquizora%3A%2F%2F12%2Fp3%2Fa7"}}),
-        record(3, {{"id", 14}, {"desc_short", "Altro"}, {"type", "assignmenttostudent"},
-                   {"link", "http://x/a?original_url=crquizora%3A%2F%2F1"}}),
+        record(0,
+               {{"id", 11},
+                {"desc_short", "<b>Compito</b> &amp; verifica"},
+                {"desc_long", "Testo lungo"},
+                {"send_ts", "2024-03-04 09:15"},
+                {"type", "AssignmentToStudent"},
+                {"link", "http://x/a?ORIGINAL_URL=CRQUIZORA%3A%2F%2F12%2Fp3%2Fa7"}}),
+        record(1,
+               {{"id", 12},
+                {"desc_short", "Condivisione"},
+                {"desc_long", "Allegato"},
+                {"type", "SHARE"},
+                {"app_type", "zefira"},
+                {"link", "http://x/cm/resources/u1/ZEFIRA/abc"},
+                {"read_ts", "2024-03-05"}}),
+        record(2,
+               {{"id", 13},
+                {"desc_short", "Quiz"},
+                {"desc_long", "Apri"},
+                {"type", "AssignmentToStudent"},
+                {"link", "http://x/a?original_url=crquizora%3A%2F%2F12%2Fp3%2Fa7"}}),
+        record(3,
+               {{"id", 14},
+                {"desc_short", "Altro"},
+                {"type", "assignmenttostudent"},
+                {"link", "http://x/a?original_url=crquizora%3A%2F%2F1"}}),
         record(4, {{"id", 15}, {"desc_short", "Vuoto"}, {"type", "share"}, {"app_type", "ZEFIRA"}}),
     };
 }
@@ -76,9 +91,17 @@ private slots:
 
     void recordFields()
     {
-        const Notification n(3, {{"id", "42"}, {"title", "T"}, {"desc_short", "S"}, {"desc_long", "L"}, {"link", "K"},
-                                 {"app_type", "A"}, {"color", "#fff"}, {"send_ts", "2024-01-01 10:00"}, {"read_ts", "x"},
-                                 {"type", "Share"}});
+        const Notification n(3,
+                             {{"id", "42"},
+                              {"title", "T"},
+                              {"desc_short", "S"},
+                              {"desc_long", "L"},
+                              {"link", "K"},
+                              {"app_type", "A"},
+                              {"color", "#fff"},
+                              {"send_ts", "2024-01-01 10:00"},
+                              {"read_ts", "x"},
+                              {"type", "Share"}});
         QCOMPARE(n.id, 42);
         QCOMPARE(n.position, 3);
         QCOMPARE(n.sendTime, QStringLiteral("2024-01-01 10:00"));
@@ -93,18 +116,24 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QList<int>>("counts");      // notificationsCountRcvd, in order
-        QTest::addColumn<int>("records");            // size of newNotifications, -1: not emitted
+        QTest::addColumn<QList<int>>("counts"); // notificationsCountRcvd, in order
+        QTest::addColumn<int>("records");       // size of newNotifications, -1: not emitted
         QTest::addColumn<QString>("warning");
-        const QByteArray list = "{\"Result\":\"OK\",\"notifications\":[{\"id\":1,\"read_ts\":\"\"},{\"id\":2,\"read_ts\":\"2024\"},{\"id\":3}]}";
+        const QByteArray list = "{\"Result\":\"OK\",\"notifications\":[{\"id\":1,\"read_ts\":\"\"},{\"id\":2,\"read_"
+                                "ts\":\"2024\"},{\"id\":3}]}";
         QTest::newRow("list") << 2 << list << QList<int>{2} << 3 << QString();
-        QTest::newRow("list all read") << 2 << QByteArray("{\"Result\":\"OK\",\"notifications\":[{\"read_ts\":\"a\"}]}") << QList<int>{0} << 1 << QString();
-        QTest::newRow("empty list") << 2 << QByteArray("{\"Result\":\"OK\",\"notifications\":[]}") << QList<int>{0} << -1 << QString();
+        QTest::newRow("list all read") << 2 << QByteArray("{\"Result\":\"OK\",\"notifications\":[{\"read_ts\":\"a\"}]}")
+                                       << QList<int>{0} << 1 << QString();
+        QTest::newRow("empty list") << 2 << QByteArray("{\"Result\":\"OK\",\"notifications\":[]}") << QList<int>{0}
+                                    << -1 << QString();
         QTest::newRow("no list") << 2 << QByteArray("{\"Result\":\"OK\"}") << QList<int>{0} << -1 << QString();
-        QTest::newRow("count") << 1 << QByteArray("{\"Result\":\"OK\",\"count\":5}") << QList<int>{5} << -1 << QString();
+        QTest::newRow("count") << 1 << QByteArray("{\"Result\":\"OK\",\"count\":5}") << QList<int>{5} << -1
+                               << QString();
         QTest::newRow("count missing") << 1 << QByteArray("{\"Result\":\"OK\"}") << QList<int>{0} << -1 << QString();
-        QTest::newRow("count not a number") << 1 << QByteArray("{\"Result\":\"OK\",\"count\":\"many\"}") << QList<int>{0} << -1 << QString();
-        QTest::newRow("KO") << 2 << QByteArray("{\"Result\":\"KO\",\"ErrorMsg\":\"no\"}") << QList<int>{} << -1 << QString();
+        QTest::newRow("count not a number")
+            << 1 << QByteArray("{\"Result\":\"OK\",\"count\":\"many\"}") << QList<int>{0} << -1 << QString();
+        QTest::newRow("KO") << 2 << QByteArray("{\"Result\":\"KO\",\"ErrorMsg\":\"no\"}") << QList<int>{} << -1
+                            << QString();
         QTest::newRow("not json") << 1 << QByteArray("<html>") << QList<int>{} << -1
                                   << QStringLiteral("Notifications::requestComplete() Invalid 'Result' in json");
         QTest::newRow("Result not a string") << 1 << QByteArray("{\"Result\":1,\"count\":3}") << QList<int>{} << -1
@@ -157,7 +186,8 @@ private slots:
         QTRY_COMPARE(handled.count(), 1);
         QCOMPARE(handled.at(0).at(0).toInt(), int(Notifications::REQUEST_LIST));
         QCOMPARE(TestSupport::publisher().requests().size(), requestsBefore + 1);
-        QCOMPARE(QString::fromStdString(TestSupport::publisher().requests().back().path), QString::fromStdString(kListPath));
+        QCOMPARE(QString::fromStdString(TestSupport::publisher().requests().back().path),
+                 QString::fromStdString(kListPath));
         QCOMPARE(n->notifications().size(), 2);
         QCOMPARE(n->count(), 2);
         answer("/cm/notifiche/resetNews", "{\"Result\":\"OK\"}");
@@ -174,7 +204,7 @@ private slots:
         QSignalSpy count(n, &Notifications::notificationsCountRcvd);
         TestSupport::LogRecorder log;
         n->sendRequest(Notifications::REQUEST_COUNT);
-        n->sendRequest(Notifications::REQUEST_COUNT);   // one pending kind: the second answer has none
+        n->sendRequest(Notifications::REQUEST_COUNT); // one pending kind: the second answer has none
         QTRY_VERIFY(log.contains(QStringLiteral("Notifications::requestComplete() Invalid m_current_req")));
         QCOMPARE(count.count(), 1);
     }
@@ -184,7 +214,8 @@ private slots:
         const QString base = QStringLiteral("http://") + TestSupport::publisher().plainHost() + QStringLiteral("/cm/");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_COUNT), base + "notifiche/getNewsCount");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_LIST), base + "notifiche/getList");
-        QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_SET_READ, 7), base + "notifiche/setRead?id_notifica=7");
+        QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_SET_READ, 7),
+                 base + "notifiche/setRead?id_notifica=7");
         QCOMPARE(Notifications::requestUrl(Notifications::REQUEST_RESET), base + "notifiche/resetNews");
         // This edition sends nothing on its own.
         Notifications::getInstance()->start();
@@ -231,13 +262,13 @@ private slots:
         w.showNotifications();
         const auto rows = w.rows();
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows[0]->titleLabel()->text(), QStringLiteral("Compito & verifica"));   // HTML shown as text
+        QCOMPARE(rows[0]->titleLabel()->text(), QStringLiteral("Compito & verifica")); // HTML shown as text
         QCOMPARE(rows[0]->titleLabel()->toolTip(), QStringLiteral("Compito & verifica"));
         QCOMPARE(rows[0]->height(), 60);
         QCOMPARE(rows[0]->findChild<QLabel *>(QStringLiteral("dateLabel"))->text(), QStringLiteral("2024-03-04 09:15"));
-        QCOMPARE(rows[1]->height(), 45);                    // no send time
+        QCOMPARE(rows[1]->height(), 45);                       // no send time
         QCOMPARE(rows[0]->titleLabel()->font().weight(), 75);  // unread
-        QVERIFY(rows[1]->titleLabel()->font().weight() != 75);  // read
+        QVERIFY(rows[1]->titleLabel()->font().weight() != 75); // read
         QCOMPARE(rows[0]->button()->text(), QStringLiteral(">"));
         QCOMPARE(rows[0]->button()->id(), QStringLiteral("0"));
         QCOMPARE(rows[0]->button()->cursor().shape(), Qt::PointingHandCursor);
@@ -302,13 +333,15 @@ private slots:
     void actions_data()
     {
         QTest::addColumn<int>("index");
-        QTest::addColumn<bool>("attachment");   // else the test button
-        QTest::addColumn<QString>("emitted");   // empty: a message box instead
+        QTest::addColumn<bool>("attachment"); // else the test button
+        QTest::addColumn<QString>("emitted"); // empty: a message box instead
         QTest::addColumn<QString>("boxText");
         QTest::newRow("attachment") << 1 << true << QStringLiteral("http://x/cm/resources/u1/ZEFIRA/abc") << QString();
-        QTest::newRow("attachment without link") << 4 << true << QString() << QStringLiteral("Impossibile scaricare il contenuto");
+        QTest::newRow("attachment without link")
+            << 4 << true << QString() << QStringLiteral("Impossibile scaricare il contenuto");
         QTest::newRow("test") << 2 << false << QStringLiteral("crquizora://12/p3/a7") << QString();
-        QTest::newRow("test, marker not in the exact case") << 0 << false << QString() << QStringLiteral("Impossibile mostrare il contenuto");
+        QTest::newRow("test, marker not in the exact case")
+            << 0 << false << QString() << QStringLiteral("Impossibile mostrare il contenuto");
     }
 
     void actions()
@@ -318,7 +351,7 @@ private slots:
         QFETCH(QString, emitted);
         QFETCH(QString, boxText);
         MessageBox::Recorder boxes;
-        InfoWidget info;   // forwards the panel's signals under its own names
+        InfoWidget info; // forwards the panel's signals under its own names
         info.setNotifications(sampleRecords());
         info.showNotifications();
         NotificationsWidget *w = info.notificationsWidget();

@@ -74,7 +74,7 @@ private slots:
         const QByteArray b = PasswordDigest::make(password);
         QVERIFY(a.startsWith("pbkdf2-sha256$600000$"));
         QCOMPARE(a.split('$').size(), 4);
-        QVERIFY(a != b);   // a fresh salt every time
+        QVERIFY(a != b); // a fresh salt every time
         QVERIFY(!a.toLower().contains(md5Hex(password)));
         QCOMPARE(PasswordDigest::check(a, password), PasswordDigest::Match::Yes);
         QCOMPARE(PasswordDigest::check(b, password), PasswordDigest::Match::Yes);
@@ -89,20 +89,23 @@ private slots:
         const QByteArray good = PasswordDigest::make(QStringLiteral("secret"), 10000);
         const QList<QByteArray> parts = good.split('$');
         QTest::newRow("earlier form") << md5 << int(PasswordDigest::Match::YesOldForm);
-        QTest::newRow("earlier form, other password") << md5Hex(QStringLiteral("other")) << int(PasswordDigest::Match::No);
+        QTest::newRow("earlier form, other password")
+            << md5Hex(QStringLiteral("other")) << int(PasswordDigest::Match::No);
         QTest::newRow("earlier form in upper case") << md5.toUpper() << int(PasswordDigest::Match::No);
         QTest::newRow("earlier form and line break") << md5 + "\n" << int(PasswordDigest::Match::No);
         QTest::newRow("current form") << good << int(PasswordDigest::Match::Yes);
         QTest::newRow("empty") << QByteArray() << int(PasswordDigest::Match::No);
-        QTest::newRow("other scheme") << QByteArray("pbkdf2-sha1$" + parts.at(1) + '$' + parts.at(2) + '$' + parts.at(3))
+        QTest::newRow("other scheme") << QByteArray("pbkdf2-sha1$" + parts.at(1) + '$' + parts.at(2) + '$'
+                                                    + parts.at(3))
                                       << int(PasswordDigest::Match::No);
-        QTest::newRow("too few iterations") << QByteArray(parts.at(0) + "$9999$" + parts.at(2) + '$' + parts.at(3))
-                                            << int(PasswordDigest::Match::No);
+        QTest::newRow("too few iterations")
+            << QByteArray(parts.at(0) + "$9999$" + parts.at(2) + '$' + parts.at(3)) << int(PasswordDigest::Match::No);
         QTest::newRow("too many iterations")
-            << QByteArray(parts.at(0) + "$2000000000$" + parts.at(2) + '$' + parts.at(3)) << int(PasswordDigest::Match::No);
+            << QByteArray(parts.at(0) + "$2000000000$" + parts.at(2) + '$' + parts.at(3))
+            << int(PasswordDigest::Match::No);
         QTest::newRow("digest cut short") << good.left(good.size() - 2) << int(PasswordDigest::Match::No);
-        QTest::newRow("digest changed")
-            << QByteArray(good.left(good.size() - 1) + (good.endsWith('0') ? "1" : "0")) << int(PasswordDigest::Match::No);
+        QTest::newRow("digest changed") << QByteArray(good.left(good.size() - 1) + (good.endsWith('0') ? "1" : "0"))
+                                        << int(PasswordDigest::Match::No);
     }
 
     void storedTexts()

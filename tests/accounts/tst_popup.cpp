@@ -41,16 +41,18 @@ QPushButton *button(LoginPopup &popup, const QString &text)
 
 void refuseWith(const std::string &description)
 {
-    TestSupport::publisher().handle(SamplePublisher::Server::Tls, SamplePublisher::Method::Post, kLoginPath,
-                                [description](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-        if (description == "<not json>") {
-            res.set_content("<html>", "text/html");
-            return;
-        }
-        const QJsonObject error{{QStringLiteral("description"), QString::fromStdString(description)}};
-        const QJsonObject answer{{QStringLiteral("token"), QString()}, {QStringLiteral("errors"), QJsonArray{error}}};
-        res.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(), "application/json");
-    });
+    TestSupport::publisher().handle(
+        SamplePublisher::Server::Tls, SamplePublisher::Method::Post, kLoginPath,
+        [description](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+            if (description == "<not json>") {
+                res.set_content("<html>", "text/html");
+                return;
+            }
+            const QJsonObject error{{QStringLiteral("description"), QString::fromStdString(description)}};
+            const QJsonObject answer{{QStringLiteral("token"), QString()},
+                                     {QStringLiteral("errors"), QJsonArray{error}}};
+            res.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        });
 }
 
 } // namespace
@@ -78,13 +80,18 @@ private slots:
         QLabel *forgot = popup.findChild<QLabel *>(QStringLiteral("forgotPasswordLink"));
         QLabel *signUp = popup.findChild<QLabel *>(QStringLiteral("signUpLink"));
         QVERIFY(forgot->text().contains(QStringLiteral("Forgot your password?")));
-        QVERIFY(forgot->text().contains(QStringLiteral("http://") + TestSupport::publisher().plainHost()
-                                        + QStringLiteral("/index.php/component/option,com_changepassword/Itemid,80/lang,it/view,changepassword&amp;lang=en")));
+        QVERIFY(forgot->text().contains(
+            QStringLiteral("http://") + TestSupport::publisher().plainHost()
+            + QStringLiteral(
+                "/index.php/component/option,com_changepassword/Itemid,80/lang,it/view,changepassword&amp;lang=en")));
         QVERIFY(signUp->text().contains(QStringLiteral("Sign Up")));
         QVERIFY(signUp->openExternalLinks());
-        QCOMPARE(LoginPopup::signUpUrl(), QStringLiteral("http://") + TestSupport::publisher().plainHost()
-                                              + QStringLiteral("/index.php?option=com_userregistration&view=userregistration&Itemid=77&lang=en"));
-        QCOMPARE(popup.findChild<QLabel *>(QStringLiteral("checkingLabel"))->text(), QStringLiteral("Checking log-in information..."));
+        QCOMPARE(
+            LoginPopup::signUpUrl(),
+            QStringLiteral("http://") + TestSupport::publisher().plainHost()
+                + QStringLiteral("/index.php?option=com_userregistration&view=userregistration&Itemid=77&lang=en"));
+        QCOMPARE(popup.findChild<QLabel *>(QStringLiteral("checkingLabel"))->text(),
+                 QStringLiteral("Checking log-in information..."));
         QCOMPARE(popup.findChild<QProgressBar *>()->maximum(), 0);
         QVERIFY(button(popup, QStringLiteral("Ok")));
     }
@@ -107,14 +114,14 @@ private slots:
         const QString right = QString::fromUtf8(DemoData::STUDENT.password);
         QTest::newRow("access denied") << 0 << QStringLiteral("wrong") << QStringLiteral("Access denied");
         QTest::newRow("devices") << 1 << right << QStringLiteral("Max number of devices reached");
-        QTest::newRow("service message with a link") << 2 << right
-                                                     << QStringLiteral("Account scaduto: <a href=\"http://127.0.0.1/rinnovo\">rinnova</a>");
+        QTest::newRow("service message with a link")
+            << 2 << right << QStringLiteral("Account scaduto: <a href=\"http://127.0.0.1/rinnovo\">rinnova</a>");
         QTest::newRow("network failure") << 3 << right << QStringLiteral("Errore di rete");
-        QTest::newRow("offline, first time") << 4 << right
-                                             << QStringLiteral("This is the first time you log in.<br> You must be online to continue.");
+        QTest::newRow("offline, first time")
+            << 4 << right << QStringLiteral("This is the first time you log in.<br> You must be online to continue.");
         QTest::newRow("no answer") << 5 << right << QStringLiteral("Errore di rete");
-        QTest::newRow("offline, logged in here before, wrong password") << 6 << QStringLiteral("wrong")
-                                                                       << QStringLiteral("Wrong password");
+        QTest::newRow("offline, logged in here before, wrong password")
+            << 6 << QStringLiteral("wrong") << QStringLiteral("Wrong password");
     }
 
     // Every outcome leaves the checking page for the error page with its text.
@@ -138,8 +145,7 @@ private slots:
             User::destroy();
             QFile::remove(AccountsFixture::dataFolder() + QStringLiteral("credentials.json"));
             TestSupport::setProbeOffline(true);
-        }
-        else if (kind == 5) {
+        } else if (kind == 5) {
             SSO::setRequestTimeoutForTests(400);
             SamplePublisher::Fault stall;
             stall.stall = true;
@@ -174,7 +180,7 @@ private slots:
             pass->setText(QStringLiteral("wrong"));
             QTest::keyClick(pass, Qt::Key_Return);
             QCOMPARE(popup.currentPage(), int(LoginPopup::CheckingPage));
-            QTest::keyClick(&popup, Qt::Key_Return);   // nothing on the checking page
+            QTest::keyClick(&popup, Qt::Key_Return); // nothing on the checking page
             QCOMPARE(popup.currentPage(), int(LoginPopup::CheckingPage));
             QTRY_COMPARE_WITH_TIMEOUT(popup.currentPage(), int(LoginPopup::ErrorPage), 10000);
             QTest::keyClick(&popup, Qt::Key_Enter);
@@ -202,7 +208,7 @@ private slots:
         const auto sent = TestSupport::publisher().requestsTo(kLoginPath);
         QCOMPARE(sent.size(), size_t(1));
         QCOMPARE(sent[0].field("username"), std::string());
-        QCOMPARE(sent[0].field("password"), std::string("D41D8CD98F00B204E9800998ECF8427E"));   // empty password
+        QCOMPARE(sent[0].field("password"), std::string("D41D8CD98F00B204E9800998ECF8427E")); // empty password
     }
 };
 

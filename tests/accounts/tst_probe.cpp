@@ -25,7 +25,7 @@ private slots:
     {
         OnlineStatus *status = OnlineStatus::getInstance();
         QSignalSpy ready(status, &OnlineStatus::ready);
-        QVERIFY(!status->isOnline());   // nothing known before the first probe ends
+        QVERIFY(!status->isOnline()); // nothing known before the first probe ends
         QVERIFY(ready.wait(5000));
         QVERIFY(status->isOnline());
         QCOMPARE(TestSupport::publisher().requestCount("/online"), 1);
@@ -57,7 +57,8 @@ private slots:
         else if (kind == 4)
             f.truncateBody = true;
         if (kind == 2)
-            TestSupport::loadTestEdition({{QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://127.0.0.1:1/online")}});
+            TestSupport::loadTestEdition(
+                {{QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://127.0.0.1:1/online")}});
         else
             TestSupport::publisher().setFault("/online", f);
         OnlineStatus::setTimingsForTests(400, 600000);
@@ -112,7 +113,7 @@ private slots:
         OnlineStatus *status = OnlineStatus::getInstance();
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
-        QVERIFY(!status->isOnline());      // the first probe ran out of time
+        QVERIFY(!status->isOnline()); // the first probe ran out of time
         QTRY_VERIFY_WITH_TIMEOUT(status->isOnline(), 5000);
         QCOMPARE(ready.count(), 1);
     }

@@ -22,7 +22,8 @@ struct Result {
     bool finished = false;
 };
 
-Result fetch(QNetworkAccessManager &nam, const QString &url, const QByteArray &postBody = QByteArray(), int timeoutMs = 10000)
+Result fetch(QNetworkAccessManager &nam, const QString &url, const QByteArray &postBody = QByteArray(),
+             int timeoutMs = 10000)
 {
     QNetworkRequest request{QUrl(url)};
     QNetworkReply *reply = nullptr;
@@ -109,11 +110,11 @@ private slots:
             QCOMPARE(r.body, QByteArray("busy"));
         }
         if (kind == 2)
-            QCOMPARE(r.status, 0);   // no answer at all
+            QCOMPARE(r.status, 0); // no answer at all
         if (kind == 3)
             QCOMPARE(fetch(nam, p.plainUrl(QStringLiteral("/online"))).error, QNetworkReply::NoError);
         if (kind == 2)
-            QVERIFY(p.requestCount("/online") >= 1);   // the client may try a dropped GET once more
+            QVERIFY(p.requestCount("/online") >= 1); // the client may try a dropped GET once more
         else
             QCOMPARE(p.requestCount("/online"), kind == 3 ? 2 : 1);
     }

@@ -27,10 +27,11 @@ const std::string kCollector = "/b/ss//6";
 void refuseReportsWith(const std::string &marker)
 {
     TestSupport::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kCollector,
-                                [marker](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
-        const bool ok = req.body.find(marker) == std::string::npos;
-        res.set_content(ok ? "<status>SUCCESS</status>" : "<status>success</status>", "application/xml");
-    });
+                                    [marker](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
+                                        const bool ok = req.body.find(marker) == std::string::npos;
+                                        res.set_content(ok ? "<status>SUCCESS</status>" : "<status>success</status>",
+                                                        "application/xml");
+                                    });
 }
 
 QStringList bodiesReceived()
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].second, odd);
         QCOMPARE(items[2].first, 4000000000u);
-        QVERIFY(db.deleteItem(7));   // both rows of the key
+        QVERIFY(db.deleteItem(7)); // both rows of the key
         items = db.getAllItems();
         QCOMPARE(items.size(), 1);
         QVERIFY(!QSqlDatabase::database(QStringLiteral("trackingManagerDb"), false).isOpen());
@@ -131,21 +132,31 @@ private slots:
         QSignalSpy ready(OnlineStatus::getInstance(), &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         const QString body = TrackingHandler::buildBody(ANALYTICS_BODY_SEARCH,
-                                                        {QStringLiteral("Libro <1> & \"due\""), QStringLiteral("l"), QStringLiteral("z"),
-                                                         QStringLiteral("%1 'k'")});
-        QCOMPARE(body, QStringLiteral("<channel>zefira</channel><pageName>quilara:zefira:Libro &lt;1&gt; &amp; &quot;due&quot;:sfogliatore:ricerca</pageName>"
-                                      "<linkName>quilara:zefira:l:sfogliatore:ricerca</linkName><linkType>o</linkType><linkURL>app nativa</linkURL>"
-                                      "<contextData><sottosezione>sfogliatore</sottosezione><zefira>z</zefira><strumento>ricerca</strumento>"
-                                      "<chiave_ricerca>%1 &apos;k&apos;</chiave_ricerca><ricerca>1</ricerca></contextData>"));
+                                                        {QStringLiteral("Libro <1> & \"due\""), QStringLiteral("l"),
+                                                         QStringLiteral("z"), QStringLiteral("%1 'k'")});
+        QCOMPARE(
+            body,
+            QStringLiteral(
+                "<channel>zefira</channel><pageName>quilara:zefira:Libro &lt;1&gt; &amp; "
+                "&quot;due&quot;:sfogliatore:ricerca</pageName>"
+                "<linkName>quilara:zefira:l:sfogliatore:ricerca</linkName><linkType>o</linkType><linkURL>app "
+                "nativa</linkURL>"
+                "<contextData><sottosezione>sfogliatore</sottosezione><zefira>z</zefira><strumento>ricerca</strumento>"
+                "<chiave_ricerca>%1 &apos;k&apos;</chiave_ricerca><ricerca>1</ricerca></contextData>"));
         const QString report = TrackingHandler::buildReport(ANALYTICS_BODY_HOMEPAGE, 1704067200u);
-        QCOMPARE(report, QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><scXmlVer>1.0</scXmlVer>"
-            "<reportSuiteID>tavor.zefira.prod,tavor.global.prod</reportSuiteID><timestamp>1704067200</timestamp>"
-            "<visitorID></visitorID><ipAddress></ipAddress><contextData><loginStatus>0</loginStatus><onlineStatus>0</onlineStatus>"
-            "<id_utente></id_utente><tipologia_utente></tipologia_utente><ordine_scolastico></ordine_scolastico>"
-            "<privacy_accettata></privacy_accettata><area_disciplinare></area_disciplinare><pacchetti></pacchetti>"
-            "<piattaforma>mac</piattaforma></contextData><channel>homepage</channel><pageName>quilara:zefira:homepage</pageName></request>"));
-        QCOMPARE(analyticsUrl(), QStringLiteral("http://") + TestSupport::publisher().plainHost() + QStringLiteral("/b/ss//6"));
+        QCOMPARE(
+            report,
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><scXmlVer>1.0</scXmlVer>"
+                "<reportSuiteID>tavor.zefira.prod,tavor.global.prod</reportSuiteID><timestamp>1704067200</timestamp>"
+                "<visitorID></visitorID><ipAddress></ipAddress><contextData><loginStatus>0</"
+                "loginStatus><onlineStatus>0</onlineStatus>"
+                "<id_utente></id_utente><tipologia_utente></tipologia_utente><ordine_scolastico></ordine_scolastico>"
+                "<privacy_accettata></privacy_accettata><area_disciplinare></area_disciplinare><pacchetti></pacchetti>"
+                "<piattaforma>mac</piattaforma></contextData><channel>homepage</"
+                "channel><pageName>quilara:zefira:homepage</pageName></request>"));
+        QCOMPARE(analyticsUrl(),
+                 QStringLiteral("http://") + TestSupport::publisher().plainHost() + QStringLiteral("/b/ss//6"));
     }
 
     // One at a time, in order, each only after the previous answer.
@@ -199,7 +210,7 @@ private slots:
             QVERIFY(db.insertItem(5, QString()));
         }
         TrackingHandler *t = TrackingHandler::getInstance();
-        QCOMPARE(t->queue().size(), 1);   // loaded, not sent
+        QCOMPARE(t->queue().size(), 1); // loaded, not sent
         QTest::qWait(100);
         QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
         t->addItemToQueue(QStringLiteral("<after/>"));
@@ -237,7 +248,8 @@ private slots:
         {
             TestSupport::LogRecorder log;
             t->addItemToQueue(QStringLiteral("<first/>"));
-            QVERIFY(log.contains(QStringLiteral("TrackingHandler::processNextItem() Not invoking sendCurrentItemToServer()")));
+            QVERIFY(log.contains(
+                QStringLiteral("TrackingHandler::processNextItem() Not invoking sendCurrentItemToServer()")));
         }
         QCOMPARE(t->queue().size(), 1);
         QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
@@ -261,7 +273,7 @@ private slots:
         t->trackSearch_slot(QStringLiteral("t"), QStringLiteral("s"));
         t->trackMultimedia_slot(QStringLiteral("t"), QStringLiteral("video"), QStringLiteral("n"));
         QTest::qWait(150);
-        QCOMPARE(t->queue().size(), 1);   // the track slots add nothing
+        QCOMPARE(t->queue().size(), 1); // the track slots add nothing
         QCOMPARE(TestSupport::publisher().requestCount(kCollector), 0);
     }
 };

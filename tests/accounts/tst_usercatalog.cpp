@@ -33,16 +33,19 @@ private slots:
         QTest::newRow("not json") << QStringLiteral("<html>") << QStringLiteral("DUVE") << QStringList();
         QTest::newRow("empty object") << QStringLiteral("{}") << QStringLiteral("") << QStringList();
         QTest::newRow("no magazines") << QStringLiteral("{\"x\":1}") << QStringLiteral("") << QStringList();
-        QTest::newRow("key text order")
-            << r.arg(QStringLiteral("{\"9\":{\"idrelease\":\"C\"},\"10\":{\"idrelease\":\"A\"},\"2\":{\"idrelease\":\"B\"}}"))
-            << QStringLiteral("DUVE") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-        QTest::newRow("wrong types")
-            << r.arg(QStringLiteral("{\"a\":{\"idrelease\":7},\"b\":\"text\",\"c\":{\"idrelease\":\"DURN0001\"}}"))
-            << QStringLiteral("DUVE") << QStringList{QString(), QString(), QStringLiteral("DURN0001")};
-        QTest::newRow("only magazine 1")
-            << QStringLiteral("{\"magazines\":{\"2\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
-            << QStringLiteral("DUVE") << QStringList();
-        QTest::newRow("other magazine") << QStringLiteral("{\"magazines\":{\"1\":{\"idmagazine\":\"OTHER\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
+        QTest::newRow("key text order") << r.arg(
+            QStringLiteral("{\"9\":{\"idrelease\":\"C\"},\"10\":{\"idrelease\":\"A\"},\"2\":{\"idrelease\":\"B\"}}"))
+                                        << QStringLiteral("DUVE")
+                                        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("wrong types") << r.arg(
+            QStringLiteral("{\"a\":{\"idrelease\":7},\"b\":\"text\",\"c\":{\"idrelease\":\"DURN0001\"}}"))
+                                     << QStringLiteral("DUVE")
+                                     << QStringList{QString(), QString(), QStringLiteral("DURN0001")};
+        QTest::newRow("only magazine 1") << QStringLiteral(
+            "{\"magazines\":{\"2\":{\"idmagazine\":\"DUVE\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
+                                         << QStringLiteral("DUVE") << QStringList();
+        QTest::newRow("other magazine") << QStringLiteral(
+            "{\"magazines\":{\"1\":{\"idmagazine\":\"OTHER\",\"releases\":{\"a\":{\"idrelease\":\"X\"}}}}}")
                                         << QStringLiteral("DUVE") << QStringList();
     }
 
@@ -63,9 +66,10 @@ private slots:
         QSignalSpy ready(status, &OnlineStatus::ready);
         QVERIFY(ready.wait(5000));
         QVERIFY(status->isOnline());
-        const QString json = QStringLiteral(
-            "{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"b\":{\"idrelease\":\"DURN0002\",\"purchase\":\"1\"},"
-            "\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"0\"}}}}, \"note\":\"Zoë\"}");
+        const QString json =
+            QStringLiteral("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":{\"b\":{\"idrelease\":"
+                           "\"DURN0002\",\"purchase\":\"1\"},"
+                           "\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"0\"}}}}, \"note\":\"Zoë\"}");
         delete UserCatalog::fromJson(json);
         const QString path = AccountsFixture::userFolder(QStringLiteral("mario")) + QStringLiteral("usercatalog.dat");
         QFile file(path);
@@ -80,7 +84,8 @@ private slots:
         QVERIFY(offline.wait(5000));
         QVERIFY(!status->isOnline());
         std::unique_ptr<UserCatalog> loaded(UserCatalog::loadFromFile());
-        QCOMPARE(loaded->getReleases(QStringLiteral("DUVE")), (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002")}));
+        QCOMPARE(loaded->getReleases(QStringLiteral("DUVE")),
+                 (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002")}));
         QCOMPARE(loaded->getEntries(QStringLiteral("DUVE")).first().second, QStringLiteral("0"));
     }
 

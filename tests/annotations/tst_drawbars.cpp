@@ -1,10 +1,10 @@
-#include "testsupport/testsupport.h"
 #include "annotations/customstyle.h"
 #include "annotations/readerdrawsubtoolpopupbar.h"
 #include "annotations/readerdrawtoolpopupbar.h"
 #include "annotations/whitebarbutton.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/iconpaths.h"
+#include "testsupport/testsupport.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "testsupport/testsupport.h"
 #include "annotations/backdrawwidget.h"
 #include "annotations/drawwidget.h"
+#include "testsupport/testsupport.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -41,17 +41,17 @@ public:
 
 QVariantMap geometry(double scale, double ox, double oy, double w, double h)
 {
-    return {{"pageScale", scale}, {"pageXOffset", ox}, {"pageYOffset", oy}, {"pageCurrentWidth", w},
+    return {{"pageScale", scale},
+            {"pageXOffset", ox},
+            {"pageYOffset", oy},
+            {"pageCurrentWidth", w},
             {"pageCurrentHeight", h}};
 }
 
 // A 200 x 100 page at scale 1 without offset: layer units are page pixels.
 QVariantMap plainPage() { return geometry(1, 0, 0, 200, 100); }
 
-QVariantMap straightPen()
-{
-    return {{"Line_Mode", 1}, {"Line_Weight", "4"}, {"Line_Color", "8"}};
-}
+QVariantMap straightPen() { return {{"Line_Mode", 1}, {"Line_Weight", "4"}, {"Line_Color", "8"}}; }
 
 QList<double> numbers(const QString &text)
 {
@@ -97,16 +97,26 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<int>("mode");
         // Start: pen 3 wide, colour 2 of the status, straight mode off.
-        QTest::newRow("marker weight 5 gives 4") << 0 << "1" << "5" << 4 << QColor(49, 219, 65, 130) << 0;
-        QTest::newRow("weight 6 refused") << 1 << "1" << "6" << 3 << QColor(49, 219, 65, 255) << 0;
-        QTest::newRow("pen red") << 1 << "2" << "6" << 3 << QColor(255, 0, 0, 255) << 0;
-        QTest::newRow("marker yellow") << 0 << "2" << "0" << 3 << QColor(255, 255, 0, 130) << 0;
-        QTest::newRow("colour 1 refused") << 1 << "2" << "1" << 3 << QColor(49, 219, 65, 255) << 0;
-        QTest::newRow("colour 9 refused") << 1 << "2" << "9" << 3 << QColor(49, 219, 65, 255) << 0;
-        QTest::newRow("colour -1 refused") << 1 << "2" << "-1" << 3 << QColor(49, 219, 65, 255) << 0;
-        QTest::newRow("mode 7 is straight") << 1 << "0" << "7" << 3 << QColor(49, 219, 65, 255) << 1;
-        QTest::newRow("mode text is free") << 1 << "0" << "x" << 3 << QColor(49, 219, 65, 255) << 0;
-        QTest::newRow("type 3 ignored") << 1 << "3" << "0" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("marker weight 5 gives 4") << 0 << "1"
+                                                 << "5" << 4 << QColor(49, 219, 65, 130) << 0;
+        QTest::newRow("weight 6 refused") << 1 << "1"
+                                          << "6" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("pen red") << 1 << "2"
+                                 << "6" << 3 << QColor(255, 0, 0, 255) << 0;
+        QTest::newRow("marker yellow") << 0 << "2"
+                                       << "0" << 3 << QColor(255, 255, 0, 130) << 0;
+        QTest::newRow("colour 1 refused") << 1 << "2"
+                                          << "1" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("colour 9 refused") << 1 << "2"
+                                          << "9" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("colour -1 refused") << 1 << "2"
+                                           << "-1" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("mode 7 is straight") << 1 << "0"
+                                            << "7" << 3 << QColor(49, 219, 65, 255) << 1;
+        QTest::newRow("mode text is free") << 1 << "0"
+                                           << "x" << 3 << QColor(49, 219, 65, 255) << 0;
+        QTest::newRow("type 3 ignored") << 1 << "3"
+                                        << "0" << 3 << QColor(49, 219, 65, 255) << 0;
     }
     void changeDrawParam()
     {
@@ -169,14 +179,17 @@ private slots:
         QTest::addColumn<QList<double>>("xs");
         QTest::addColumn<QList<double>>("ys");
         QTest::newRow("horizontal with samples")
-            << QList<QPointF>{{0, 0}, {10, 3}} << QList<double>{0, 2, 4, 6, 8, 10, 10} << QList<double>{0, 0, 0, 0, 0, 0, 0};
+            << QList<QPointF>{{0, 0}, {10, 3}} << QList<double>{0, 2, 4, 6, 8, 10, 10}
+            << QList<double>{0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("last sample beyond end")
             << QList<QPointF>{{0, 50}, {5, 50}} << QList<double>{0, 2, 4, 6, 5} << QList<double>{50, 50, 50, 50, 50};
         QTest::newRow("truncated tie is vertical")
-            << QList<QPointF>{{20, 20}, {27.9, 27.2}} << QList<double>{20, 20, 20, 20, 20, 20} << QList<double>{20, 22, 24, 26, 28, 27.2};
-        QTest::newRow("to the left keeps ends") << QList<QPointF>{{50, 10}, {20, 11}} << QList<double>{50, 20}
-                                                << QList<double>{10, 10};
-        QTest::newRow("click without move") << QList<QPointF>{{30, 40}} << QList<double>{30, 30} << QList<double>{40, 40};
+            << QList<QPointF>{{20, 20}, {27.9, 27.2}} << QList<double>{20, 20, 20, 20, 20, 20}
+            << QList<double>{20, 22, 24, 26, 28, 27.2};
+        QTest::newRow("to the left keeps ends")
+            << QList<QPointF>{{50, 10}, {20, 11}} << QList<double>{50, 20} << QList<double>{10, 10};
+        QTest::newRow("click without move")
+            << QList<QPointF>{{30, 40}} << QList<double>{30, 30} << QList<double>{40, 40};
         QTest::newRow("end runs along the page edge")
             << QList<QPointF>{{190, 10}, {260, 12}} << QList<double>{190, 192, 194, 196, 198, 200, 200}
             << QList<double>{10, 10, 10, 10, 10, 10, 10};
@@ -248,8 +261,8 @@ private slots:
     void deleteHitsNewestStroke()
     {
         // Two horizontal strokes on y = 50, the second over the first.
-        const QList<QVariantMap> records{{{"points", "0.1,0.5,0.5,0.5"}}, {{"points", "0.2,0.5,0.4,0.5"}},
-                                         {{"points", "0.1,0.9,0.9,0.9"}}};
+        const QList<QVariantMap> records{
+            {{"points", "0.1,0.5,0.5,0.5"}}, {{"points", "0.2,0.5,0.4,0.5"}}, {{"points", "0.1,0.9,0.9,0.9"}}};
         Layer layer(records, plainPage(), PagePositionRight, {});
         layer.toggleMode();
         QSignalSpy deleted(&layer, &DrawWidget::deleteSinglePath);

@@ -1,7 +1,7 @@
-#include "testsupport/testsupport.h"
 #include "annotations/overlaytext.h"
 #include "annotations/overlaytextitem.h"
 #include "annotations/overlaytextpopup.h"
+#include "testsupport/testsupport.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -25,10 +25,18 @@ public:
         e.setScenePos(mapToScene(p));
         e.setButton(Qt::LeftButton);
         switch (type) {
-        case QEvent::GraphicsSceneMousePress: mousePressEvent(&e); break;
-        case QEvent::GraphicsSceneMouseMove: mouseMoveEvent(&e); break;
-        case QEvent::GraphicsSceneMouseRelease: mouseReleaseEvent(&e); break;
-        default: mouseDoubleClickEvent(&e); break;
+        case QEvent::GraphicsSceneMousePress:
+            mousePressEvent(&e);
+            break;
+        case QEvent::GraphicsSceneMouseMove:
+            mouseMoveEvent(&e);
+            break;
+        case QEvent::GraphicsSceneMouseRelease:
+            mouseReleaseEvent(&e);
+            break;
+        default:
+            mouseDoubleClickEvent(&e);
+            break;
         }
     }
     // A move whose scene position is given.
@@ -39,8 +47,17 @@ public:
 // (100, 150) 120 x 60 in the scene.
 QVariantMap boxData()
 {
-    return {{"id", "abc"}, {"text", "Hello"}, {"pageScale", 1.0}, {"pageCurrentWidth", 400}, {"pageCurrentHeight", 300},
-            {"pageXOffset", 0}, {"pageYOffset", 0}, {"x", "0.25"}, {"y", "0.5"}, {"width", 0.3}, {"height", 0.2}};
+    return {{"id", "abc"},
+            {"text", "Hello"},
+            {"pageScale", 1.0},
+            {"pageCurrentWidth", 400},
+            {"pageCurrentHeight", 300},
+            {"pageXOffset", 0},
+            {"pageYOffset", 0},
+            {"x", "0.25"},
+            {"y", "0.5"},
+            {"width", 0.3},
+            {"height", 0.2}};
 }
 
 } // namespace
@@ -65,8 +82,11 @@ private slots:
         QCOMPARE(map.value("bg_color").toString(), QStringLiteral("#B3FFFFFF"));
         QCOMPARE(map.value("font_size").toFloat(), 14.0f);
 
-        const QVariantMap bare{{"pageScale", 2}, {"pageCurrentWidth", 100}, {"pageCurrentHeight", 100},
-                               {"pageXOffset", 5}, {"pageYOffset", 6}};
+        const QVariantMap bare{{"pageScale", 2},
+                               {"pageCurrentWidth", 100},
+                               {"pageCurrentHeight", 100},
+                               {"pageXOffset", 5},
+                               {"pageYOffset", 6}};
         Box empty(1, PagePositionLeft, bare);
         QCOMPARE(empty.pos(), QPointF(10, 12));
         QCOMPARE(empty.size(), QSizeF(0, 0));
@@ -239,9 +259,9 @@ private slots:
     {
         QFETCH(QString, bounds);
         QFETCH(QList<double>, expected);
-        const QVariantMap item{{"sync_id", "s1"}, {"issue_code", "ISS1"}, {"body", "text"}, {"page_id", 42},
-                               {"boundsRect", bounds}, {"timestamp", qint64(1700000000)}, {"kel_type", 100807},
-                               {"source", "OTHER"}};
+        const QVariantMap item{{"sync_id", "s1"},    {"issue_code", "ISS1"}, {"body", "text"},
+                               {"page_id", 42},      {"boundsRect", bounds}, {"timestamp", qint64(1700000000)},
+                               {"kel_type", 100807}, {"source", "OTHER"}};
         OverlayText record(item, "s1", {{"kel_id", "9"}, {"type", "100804"}, {"url", "u"}});
         QCOMPARE(record.getBoundsX(), expected.at(0));
         QCOMPARE(record.getBoundsY(), expected.at(1));

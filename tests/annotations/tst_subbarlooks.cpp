@@ -66,9 +66,9 @@ void TestSubBarLooks::iconsStandOutFromTheirButtons()
         const QImage picture = TestSupport::grabOf(shot, &bar, button);
         const QRgb ground = TestSupport::dominantColor(picture);
         QCOMPARE(QColor(ground), QColor(Qt::white));
-        QVERIFY2(TestSupport::pixelsStandingOut(picture, ground) >= 25,
-                 qPrintable(QStringLiteral("%1 (%2) does not read on white")
-                                .arg(button->getId(), button->shownIconPath())));
+        QVERIFY2(
+            TestSupport::pixelsStandingOut(picture, ground) >= 25,
+            qPrintable(QStringLiteral("%1 (%2) does not read on white").arg(button->getId(), button->shownIconPath())));
     }
 }
 
@@ -96,8 +96,9 @@ void TestSubBarLooks::chosenColourRingIsWhole()
         const QRect drawn = TestSupport::opaqueBounds(pixmap.toImage());
         const int top = (label->height() - pixmap.height()) / 2 + drawn.top();
         const int bottom = (label->height() - pixmap.height()) / 2 + drawn.bottom();
-        QVERIFY2(top >= 0 && bottom < label->height(),
-                 qPrintable(QStringLiteral("ring rows %1..%2 in a %3 px label").arg(top).arg(bottom).arg(label->height())));
+        QVERIFY2(
+            top >= 0 && bottom < label->height(),
+            qPrintable(QStringLiteral("ring rows %1..%2 in a %3 px label").arg(top).arg(bottom).arg(label->height())));
     }
     QCOMPARE(chosen, 1);
 }

@@ -238,7 +238,8 @@ private slots:
         format.setCodec("audio/pcm");
         VocalNotePopup popup;
         popup.volumeBar()->setValue(77);
-        QVERIFY(QMetaObject::invokeMethod(&popup, "processAudioBuffer", Q_ARG(QAudioBuffer, QAudioBuffer(data, format))));
+        QVERIFY(
+            QMetaObject::invokeMethod(&popup, "processAudioBuffer", Q_ARG(QAudioBuffer, QAudioBuffer(data, format))));
         QTEST(popup.volumeBar()->value(), "level");
     }
 
@@ -246,7 +247,7 @@ private slots:
     {
         VocalNotePopup popup;
         const bool noInput = popup.microphones()->count() == 1
-                             && popup.microphones()->itemText(0) == QStringLiteral("No microphone found");
+            && popup.microphones()->itemText(0) == QStringLiteral("No microphone found");
         if (noInput)
             QVERIFY(!popup.buttonByText("Record")->isEnabled());
         // The test opens with or without a microphone.

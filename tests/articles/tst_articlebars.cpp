@@ -1,8 +1,7 @@
 // The article view's bars, the slider tiles and the article list popup.
 
-#include "testsupport/testsupport.h"
+#include "../testsupport_user.h"
 #include "articles/articleslistpopup.h"
-#include "foundation/markercolor.h"
 #include "articles/richtextarticlesliderelement.h"
 #include "articles/richtextlateralbar.h"
 #include "articles/richtextmarkertoolbar.h"
@@ -11,9 +10,10 @@
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/markercolor.h"
 #include "issuedata/issuemanager.h"
 #include "samplebook/samplebook.h"
-#include "../testsupport_user.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -87,8 +87,10 @@ private slots:
         bar.setLowercase();
         QCOMPARE(bar.getCaseState(), 0);
         QStringList order;
-        connect(&bar, &RichtextToolBar::lowercaseToggle, this, [&](bool b) { order << QStringLiteral("lower %1").arg(b); });
-        connect(&bar, &RichtextToolBar::uppercaseToggle, this, [&](bool b) { order << QStringLiteral("upper %1").arg(b); });
+        connect(&bar, &RichtextToolBar::lowercaseToggle, this,
+                [&](bool b) { order << QStringLiteral("lower %1").arg(b); });
+        connect(&bar, &RichtextToolBar::uppercaseToggle, this,
+                [&](bool b) { order << QStringLiteral("upper %1").arg(b); });
         connect(&bar, &RichtextToolBar::uppercaseSet, this, [&] { order << QStringLiteral("upperSet"); });
         bar.setUppercase();
         QCOMPARE(order, (QStringList{"lower 0", "upper 1", "upperSet"}));
@@ -204,7 +206,8 @@ private slots:
 
     void sliderElement()
     {
-        RichtextArticleSliderElement element("704", QStringLiteral("A rather long article title that wraps over lines"));
+        RichtextArticleSliderElement element("704",
+                                             QStringLiteral("A rather long article title that wraps over lines"));
         element.resize(300, 100);
         element.show();
         QVERIFY(QTest::qWaitForWindowExposed(&element));
@@ -236,7 +239,7 @@ private slots:
         QList<ArticlesListElement *> rows = popup.listWidget()->findChildren<ArticlesListElement *>();
         QCOMPARE(rows.size(), 3);
         QVBoxLayout *layout = qobject_cast<QVBoxLayout *>(popup.listWidget()->layout());
-        QCOMPARE(layout->count(), 4);  // three rows and the stretch
+        QCOMPARE(layout->count(), 4); // three rows and the stretch
         for (int i = 0; i < 3; ++i) {
             auto *row = qobject_cast<ArticlesListElement *>(layout->itemAt(i)->widget());
             QCOMPARE(row->articleId(), ids.at(i));

@@ -2,7 +2,7 @@
 // the page adds around the article, one range that does not fit does not
 // drop the others, and a failed save leaves the stored markers as they were.
 
-#include "testsupport/testsupport.h"
+#include "../testsupport_user.h"
 #include "articles/richtextcontroller.h"
 #include "articles/richtextmainwidget.h"
 #include "articles/richtextmarkertoolbar.h"
@@ -12,8 +12,8 @@
 #include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
 #include "samplebook/samplebook.h"
+#include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
-#include "../testsupport_user.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -31,31 +31,30 @@ namespace {
 const char *kIssue = "ARTFAULT";
 
 // Selects characters [from, to) of the first long text node of the body.
-const char *kSelectText =
-    "(function () {"
-    "  var body = document.getElementById('articleBody');"
-    "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
-    "  var t = walker.nextNode();"
-    "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
-    "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
-    "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
-    "  return s.toString();"
-    "})()";
+const char *kSelectText = "(function () {"
+                          "  var body = document.getElementById('articleBody');"
+                          "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
+                          "  var t = walker.nextNode();"
+                          "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
+                          "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
+                          "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                          "  return s.toString();"
+                          "})()";
 
 // Puts nodes before the article container, as the page's scripts do with
 // the body (formula typesetting adds hidden elements at its start).
-const char *kAddNodesBeforeArticle =
-    "(function () {"
-    "  for (var i = 0; i < 3; ++i) {"
-    "    var d = document.createElement('div'); d.style.display = 'none';"
-    "    d.appendChild(document.createTextNode('added ' + i));"
-    "    document.body.insertBefore(d, document.body.firstChild);"
-    "  }"
-    "})()";
+const char *kAddNodesBeforeArticle = "(function () {"
+                                     "  for (var i = 0; i < 3; ++i) {"
+                                     "    var d = document.createElement('div'); d.style.display = 'none';"
+                                     "    d.appendChild(document.createTextNode('added ' + i));"
+                                     "    document.body.insertBefore(d, document.body.firstChild);"
+                                     "  }"
+                                     "})()";
 
 // A trigger that refuses every new row (or every change, for "UPDATE") of a
 // table, in the file at path.
-bool refuseInserts(const QString &path, const QString &table, bool refuse, const QString &event = QStringLiteral("INSERT"))
+bool refuseInserts(const QString &path, const QString &table, bool refuse,
+                   const QString &event = QStringLiteral("INSERT"))
 {
     bool ok = false;
     {
@@ -64,7 +63,8 @@ bool refuseInserts(const QString &path, const QString &table, bool refuse, const
         if (db.open()) {
             QSqlQuery q(db);
             ok = refuse ? q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE %2 ON %1 "
-                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(table, event))
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                     .arg(table, event))
                         : q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_insert"));
             if (!ok)
                 qWarning() << q.lastError().text();
@@ -91,7 +91,8 @@ class TestArticleFaults : public QObject
     QString highlightText()
     {
         return js("(function(){var t='';var h=document.querySelectorAll('span.uiWebviewHighlight');"
-                  "for(var i=0;i<h.length;++i)t+=h[i].textContent;return t;})()").toString();
+                  "for(var i=0;i<h.length;++i)t+=h[i].textContent;return t;})()")
+            .toString();
     }
 
     // Shows the article and waits until the load after the controller's
@@ -209,8 +210,10 @@ private slots:
         const QString range = js("rangy.serializeRange(rangy.getSelection().getRangeAt(0), true)").toString();
         js("window.getSelection().removeAllRanges()");
         QVERIFY2(range.count(QLatin1Char('/')) >= 4, qPrintable(range));
-        const QString stored = QString::fromLatin1(QJsonDocument(QJsonArray{QJsonObject{
-            {"text", selected}, {"ranges", QJsonArray{range}}, {"color", "ffff00"}}}).toJson(QJsonDocument::Compact));
+        const QString stored = QString::fromLatin1(
+            QJsonDocument(
+                QJsonArray{QJsonObject{{"text", selected}, {"ranges", QJsonArray{range}}, {"color", "ffff00"}}})
+                .toJson(QJsonDocument::Compact));
         js(QString::fromLatin1(kAddNodesBeforeArticle));
         page()->setMarkers(stored);
         QCOMPARE(highlightCount(), 1);
@@ -314,10 +317,10 @@ private slots:
         };
         auto save = [&]() {
             if (vocal)
-                controller->saveNewVocalNote({{"filename", FileManager::getIssueFolder(QString::fromLatin1(kIssue))
-                                                               + "vocalNote_3.mp4"},
-                                              {"duration", 1200}},
-                                             articleId);
+                controller->saveNewVocalNote(
+                    {{"filename", FileManager::getIssueFolder(QString::fromLatin1(kIssue)) + "vocalNote_3.mp4"},
+                     {"duration", 1200}},
+                    articleId);
             else
                 controller->saveNewNote(articleId, QStringLiteral("Da rivedere"), QStringLiteral("text"));
         };
@@ -353,14 +356,21 @@ private slots:
     void articleNoteEditOrRemovalIsDoneInBothHalvesOrInNeither_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("refusing");  // the file whose table refuses, "" for none
-        QTest::newRow("edit, archive refuses") << "edit" << "archive";
-        QTest::newRow("edit") << "edit" << "";
-        QTest::newRow("removal, archive refuses") << "remove" << "archive";
-        QTest::newRow("removal, local row stays") << "remove" << "local";
-        QTest::newRow("removal") << "remove" << "";
-        QTest::newRow("vocal removal, archive refuses") << "remove vocal" << "archive";
-        QTest::newRow("vocal removal") << "remove vocal" << "";
+        QTest::addColumn<QString>("refusing"); // the file whose table refuses, "" for none
+        QTest::newRow("edit, archive refuses") << "edit"
+                                               << "archive";
+        QTest::newRow("edit") << "edit"
+                              << "";
+        QTest::newRow("removal, archive refuses") << "remove"
+                                                  << "archive";
+        QTest::newRow("removal, local row stays") << "remove"
+                                                  << "local";
+        QTest::newRow("removal") << "remove"
+                                 << "";
+        QTest::newRow("vocal removal, archive refuses") << "remove vocal"
+                                                        << "archive";
+        QTest::newRow("vocal removal") << "remove vocal"
+                                       << "";
     }
 
     void articleNoteEditOrRemovalIsDoneInBothHalvesOrInNeither()
@@ -385,7 +395,7 @@ private slots:
         }
         const ListMapModel notes = vocal ? im->getVocalNotesByArticle(articleId) : im->getTextNotesByArticle(articleId);
         QVERIFY(!notes.isEmpty());
-        int newest = 0;  // the note just saved
+        int newest = 0; // the note just saved
         for (const QVariantMap &note : notes)
             newest = qMax(newest, note.value("id").toInt());
         const QString noteId = QString::number(newest);
@@ -401,9 +411,11 @@ private slots:
         boxes.clear();
 
         const QString file = refusing == QLatin1String("archive") ? FileManager::getArchiveDbPath()
-                                                                   : FileManager::getIssueLocalDbPath(issue);
-        const QString table = refusing == QLatin1String("archive") ? QStringLiteral("contents") : QStringLiteral("note");
-        const QString event = refusing == QLatin1String("archive") ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
+                                                                  : FileManager::getIssueLocalDbPath(issue);
+        const QString table =
+            refusing == QLatin1String("archive") ? QStringLiteral("contents") : QStringLiteral("note");
+        const QString event =
+            refusing == QLatin1String("archive") ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
         if (!refusing.isEmpty())
             QVERIFY(refuseInserts(file, table, true, event));
         if (change == QLatin1String("edit"))

@@ -60,10 +60,7 @@ QImage render(QWebView *view)
     return image;
 }
 
-bool inked(const QImage &image, int x, int y)
-{
-    return qGray(image.pixel(x, y)) < 110;
-}
+bool inked(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 110; }
 
 // Ink columns [left, right] of rows [top, bottom] inside box; left > right
 // when there is none.
@@ -120,26 +117,31 @@ void TestArticleFonts::accentsAndFractionBar()
     // Typesetting runs after the load; then the page is drawn until two
     // pictures in a row agree (web fonts arrive on their own).
     auto js = [&](const QString &script) { return widget.runScript(script); };
-    QVERIFY(TestSupport::waitUntil([&]() { return js("!!(window.MathJax && MathJax.Hub && MathJax.isReady)").toBool(); },
-                                   30000));
+    QVERIFY(TestSupport::waitUntil(
+        [&]() { return js("!!(window.MathJax && MathJax.Hub && MathJax.isReady)").toBool(); }, 30000));
     js("MathJax.Hub.Queue(function () { window.typesetDone = true; });");
     QVERIFY(TestSupport::waitUntil([&]() { return js("window.typesetDone === true").toBool(); }, 30000));
     QImage shot = render(view);
-    QVERIFY(TestSupport::waitUntil([&]() {
-        const QImage next = render(view);
-        const bool same = next == shot;
-        shot = next;
-        return same;
-    }, 10000));
+    QVERIFY(TestSupport::waitUntil(
+        [&]() {
+            const QImage next = render(view);
+            const bool same = next == shot;
+            shot = next;
+            return same;
+        },
+        10000));
     TestSupport::saveForLooking(shot, QStringLiteral("article-fonts-%1").arg(QTest::currentDataTag()));
 
     // Each accent: its ink stands inside the letter's ink columns, and its
     // middle over the letter's middle.
-    const QJsonArray probes = QJsonDocument::fromJson(
-        js("JSON.stringify([].map.call(document.querySelectorAll('.probe'), function (e) {"
-           "  var r = e.getBoundingClientRect();"
-           "  return {text: e.textContent, left: r.left, top: r.top, width: r.width, height: r.height}; }))")
-            .toString().toUtf8()).array();
+    const QJsonArray probes =
+        QJsonDocument::fromJson(
+            js("JSON.stringify([].map.call(document.querySelectorAll('.probe'), function (e) {"
+               "  var r = e.getBoundingClientRect();"
+               "  return {text: e.textContent, left: r.left, top: r.top, width: r.width, height: r.height}; }))")
+                .toString()
+                .toUtf8())
+            .array();
     QCOMPARE(probes.size(), 5);
     for (const QJsonValue &value : probes) {
         const QJsonObject probe = value.toObject();
@@ -170,19 +172,26 @@ void TestArticleFonts::accentsAndFractionBar()
         const int accentWidth = accent.second - accent.first + 1;
         const double offset = ((accent.first + accent.second) - (body.first + body.second)) / 2.0;
         const QString where = QStringLiteral("%1: accent x %2-%3, letter x %4-%5")
-                                  .arg(letter).arg(accent.first).arg(accent.second).arg(body.first).arg(body.second);
+                                  .arg(letter)
+                                  .arg(accent.first)
+                                  .arg(accent.second)
+                                  .arg(body.first)
+                                  .arg(body.second);
         QVERIFY2(accentWidth <= bodyWidth && accent.first >= body.first - 1 && accent.second <= body.second + 1,
                  qPrintable(where));
         QVERIFY2(qAbs(offset) <= 0.12 * bodyWidth + 1, qPrintable(where));
     }
 
     // The fraction: one row of ink across the fraction's whole width.
-    const QJsonObject frac = QJsonDocument::fromJson(
-        js("(function () { var f = document.querySelector('#formula .mfrac > span');"
-           "  var m = document.querySelector('#formula .MathJax');"
-           "  var r = f.getBoundingClientRect(), s = m.getBoundingClientRect();"
-           "  return JSON.stringify({left: r.left, top: s.top, width: r.width, height: s.height}); })()")
-            .toString().toUtf8()).object();
+    const QJsonObject frac =
+        QJsonDocument::fromJson(
+            js("(function () { var f = document.querySelector('#formula .mfrac > span');"
+               "  var m = document.querySelector('#formula .MathJax');"
+               "  var r = f.getBoundingClientRect(), s = m.getBoundingClientRect();"
+               "  return JSON.stringify({left: r.left, top: s.top, width: r.width, height: s.height}); })()")
+                .toString()
+                .toUtf8())
+            .object();
     const QRect fracBox = rectOf(frac).intersected(shot.rect());
     QVERIFY(fracBox.width() > 10);
     int longestRun = 0;
@@ -194,7 +203,8 @@ void TestArticleFonts::accentsAndFractionBar()
         }
     }
     QVERIFY2(longestRun >= 0.85 * fracBox.width(),
-             qPrintable(QStringLiteral("longest ink run %1 px across a %2 px fraction").arg(longestRun).arg(fracBox.width())));
+             qPrintable(
+                 QStringLiteral("longest ink run %1 px across a %2 px fraction").arg(longestRun).arg(fracBox.width())));
 }
 
 APP_TEST_CLASS(TestArticleFonts)

@@ -41,8 +41,9 @@ void TestArticleLooks::iconsStandOutFromTheBar()
     int iconButtons = 0;
     const QStringList unreadable =
         TestSupport::unreadableIconButtons(&bar, QStringLiteral("article-toolbar"), false, &iconButtons);
-    QVERIFY2(unreadable.isEmpty(),
-             qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
+    QVERIFY2(
+        unreadable.isEmpty(),
+        qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
     QCOMPARE(iconButtons, 2); // zoom down and zoom up
 }
 

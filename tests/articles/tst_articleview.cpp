@@ -2,7 +2,10 @@
 // settings that reach the page, markers stored and restored, notes, formula
 // typesetting and the start of the spoken reading.
 
-#include "testsupport/testsupport.h"
+#include "../articles_speech/fakespeechengine.h"
+#include "../testsupport_user.h"
+#include "accounts/infowidget.h"
+#include "annotations/vocalnotepopup.h"
 #include "articles/richtextarticlesliderelement.h"
 #include "articles/richtextcontroller.h"
 #include "articles/richtextlateralbar.h"
@@ -10,10 +13,9 @@
 #include "articles/richtextmarkertoolbar.h"
 #include "articles/richtexttoolbar.h"
 #include "articles/richtexttoolpopupbar.h"
+#include "articles/speech/ttsmactutorialpopup.h"
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttspopup.h"
-#include "articles/speech/ttsmactutorialpopup.h"
-#include "accounts/infowidget.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -21,22 +23,20 @@
 #include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
-#include "annotations/vocalnotepopup.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
 #include "samplebook/samplebook.h"
+#include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
-#include "../articles_speech/fakespeechengine.h"
-#include "../testsupport_user.h"
 
 #include <memory>
 
 #include <QDir>
 #include <QFile>
-#include <QScrollArea>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QWebFrame>
 #include <QWebView>
@@ -44,16 +44,15 @@
 
 namespace {
 
-const char *kSelectText =
-    "(function () {"
-    "  var body = document.getElementById('articleBody');"
-    "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
-    "  var t = walker.nextNode();"
-    "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
-    "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
-    "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
-    "  return s.toString();"
-    "})()";
+const char *kSelectText = "(function () {"
+                          "  var body = document.getElementById('articleBody');"
+                          "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
+                          "  var t = walker.nextNode();"
+                          "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
+                          "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
+                          "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                          "  return s.toString();"
+                          "})()";
 
 } // namespace
 
@@ -80,7 +79,11 @@ class TestArticleView : public QObject
             started = QObject::connect(view, &QWebView::loadStarted, [this]() { events << "s"; });
             finished = QObject::connect(view, &QWebView::loadFinished, [this]() { events << "f"; });
         }
-        ~LoadLog() { QObject::disconnect(started); QObject::disconnect(finished); }
+        ~LoadLog()
+        {
+            QObject::disconnect(started);
+            QObject::disconnect(finished);
+        }
     };
 
     // Waits until the article's load and the reload that the controller
@@ -99,10 +102,7 @@ class TestArticleView : public QObject
         return waitForLoadAndReload(log);
     }
 
-    int highlightCount()
-    {
-        return js("document.querySelectorAll('span.uiWebviewHighlight').length").toInt();
-    }
+    int highlightCount() { return js("document.querySelectorAll('span.uiWebviewHighlight').length").toInt(); }
 
 private slots:
     void initTestCase()
@@ -155,15 +155,16 @@ private slots:
         const QVariantMap first = articles.first();
         QVERIFY(show(first.value("id").toString()));
         QCOMPARE(controller->currentArticleId(), first.value("id").toString());
-        QCOMPARE(js("document.getElementById('articleTitle').textContent").toString(),
-                 first.value("title").toString());
+        QCOMPARE(js("document.getElementById('articleTitle').textContent").toString(), first.value("title").toString());
         QCOMPARE(js("document.getElementById('issueLabel').textContent").toString(), issueLabel);
         QVERIFY(!js("document.getElementById('articleBody').innerHTML").toString().trimmed().isEmpty());
         // Images of the body resolve inside the issue's articles folder.
         const QString src = js("(function(){var i=document.querySelector('#articleBody img');"
-                               "return i ? i.src : '';})()").toString();
+                               "return i ? i.src : '';})()")
+                                .toString();
         if (!src.isEmpty())
-            QVERIFY2(src.startsWith(QUrl::fromLocalFile(FileManager::getArticlesFolder("ARTBOOK")).toString()), qPrintable(src));
+            QVERIFY2(src.startsWith(QUrl::fromLocalFile(FileManager::getArticlesFolder("ARTBOOK")).toString()),
+                     qPrintable(src));
         QVERIFY(!page()->leftBar()->changeArticleButton()->isEnabled());
         QVERIFY(page()->rightBar()->changeArticleButton()->isEnabled());
         QCOMPARE(page()->sliderElements().size(), articles.size());
@@ -189,7 +190,8 @@ private slots:
         QVERIFY2(!read.contains("SECRET"), qPrintable(read));
         QVERIFY(view->fileAccess()->refused().contains(QUrl::fromLocalFile(secret.fileName()).toString()));
         const int width = js("(function(){var i=document.querySelector('#articleBody img');"
-                             "return i ? i.naturalWidth : -1;})()").toInt();
+                             "return i ? i.naturalWidth : -1;})()")
+                              .toInt();
         QVERIFY(width != 0);
         QVERIFY(secret.remove());
     }
@@ -219,7 +221,8 @@ private slots:
         QVERIFY(controller->popupOverlay()->isVisible());
         QCOMPARE(controller->popupOverlay()->size(), window->size());
         QVERIFY(!controller->getToolBar()->isEnabled());
-        QCOMPARE(info->pos(), QPoint(window->width() / 2 - info->width() / 2, window->height() / 2 - info->height() / 2));
+        QCOMPARE(info->pos(),
+                 QPoint(window->width() / 2 - info->width() / 2, window->height() / 2 - info->height() / 2));
         window->resize(900, 640);
         page()->resize(900, 640);
         QCOMPARE(info->pos(), QPoint(450 - info->width() / 2, 320 - info->height() / 2));
@@ -342,7 +345,7 @@ private slots:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.at(0).toObject().value("text").toString(), selected);
         QCOMPARE(stored.at(0).toObject().value("color").toString(), QStringLiteral("ffff00"));
-        QCOMPARE(archived.count(), 2);  // the empty old entry, then the new one
+        QCOMPARE(archived.count(), 2); // the empty old entry, then the new one
         QCOMPARE(im->getMarkers(id), markers.at(0).at(0).toString());
         const QString syncId = im->getMarkersSyncId(id);
         QCOMPARE(syncId.size(), 32);
@@ -383,7 +386,8 @@ private slots:
         page()->setMarkers(QString());
         QCOMPARE(highlightCount(), 0);
         QCOMPARE(js("serializeMarkers();").toString(), QStringLiteral("[]"));
-        page()->setMarkers(QStringLiteral("[{\"text\":\"x\\\"y\",\"ranges\":[\"9/9/9:0,9/9/9:1\"],\"color\":\"ffff00\"}]"));
+        page()->setMarkers(
+            QStringLiteral("[{\"text\":\"x\\\"y\",\"ranges\":[\"9/9/9:0,9/9/9:1\"],\"color\":\"ffff00\"}]"));
         QCOMPARE(highlightCount(), 0);
     }
 
@@ -507,7 +511,8 @@ private slots:
         QVERIFY(controller->popupOverlay()->isVisible());
         // What the recorder hands over is stored under the article.
         QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
-        emit recorder->saveVocalNote(QVariantMap{{"filename", QStringLiteral("/x/vocalNote_2.mp4")}, {"duration", 900}}, id);
+        emit recorder->saveVocalNote(QVariantMap{{"filename", QStringLiteral("/x/vocalNote_2.mp4")}, {"duration", 900}},
+                                     id);
         QCOMPARE(archived.count(), 1);
         QVERIFY(!recorder->isVisible());
         QVERIFY(!controller->popupOverlay()->isVisible());
@@ -554,8 +559,8 @@ private slots:
         if (formulaArticle.isEmpty())
             QSKIP("the sample book has no article with a formula");
         QVERIFY(show(formulaArticle));
-        QTRY_VERIFY_WITH_TIMEOUT(js("document.querySelectorAll('.MathJax, .MathJax_Display, .MathJax_SVG').length").toInt() > 0,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            js("document.querySelectorAll('.MathJax, .MathJax_Display, .MathJax_SVG').length").toInt() > 0, 15000);
     }
 
     void readAloudWithAndWithoutSelection()
@@ -582,7 +587,8 @@ private slots:
         // A selection: the placeholder where it starts, the page unchanged.
         const QString before = js("document.getElementById('articleBody').innerHTML").toString();
         js(QString::fromLatin1(kSelectText).arg(4).arg(20));
-        speech.voiceList << FakeSpeechEngine::voice(7, QStringLiteral("  ") + TTSMacUtilities::getInstance()->getVoiceName() + QStringLiteral(" "));
+        speech.voiceList << FakeSpeechEngine::voice(
+            7, QStringLiteral("  ") + TTSMacUtilities::getInstance()->getVoiceName() + QStringLiteral(" "));
         QMetaObject::invokeMethod(page(), "processTtsText");
         QCOMPARE(tts.count(), 2);
         marked = tts.at(1).at(0).value<MarkedHTML>();

@@ -1,6 +1,6 @@
-#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "fakespeechengine.h"
+#include "testsupport/testsupport.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -58,13 +58,25 @@ private slots:
     void voiceChoice_data()
     {
         QTest::addColumn<QString>("askedId");
-        QTest::addColumn<QString>("openedName");   // empty: the default voice, no reference
+        QTest::addColumn<QString>("openedName"); // empty: the default voice, no reference
         QTest::addColumn<QString>("nameId");
         QTest::addColumn<QString>("nameName");
-        QTest::newRow("empty id: default voice") << "" << "Bruno" << "macosx:7" << "Bruno";
-        QTest::newRow("installed voice") << "macosx:826" << "Carla" << "macosx:826" << "Asked";
-        QTest::newRow("unknown id: default channel, name kept") << "macosx:999" << "" << "macosx:999" << "Asked";
-        QTest::newRow("letter case counts") << "MACOSX:826" << "" << "MACOSX:826" << "Asked";
+        QTest::newRow("empty id: default voice") << ""
+                                                 << "Bruno"
+                                                 << "macosx:7"
+                                                 << "Bruno";
+        QTest::newRow("installed voice") << "macosx:826"
+                                         << "Carla"
+                                         << "macosx:826"
+                                         << "Asked";
+        QTest::newRow("unknown id: default channel, name kept") << "macosx:999"
+                                                                << ""
+                                                                << "macosx:999"
+                                                                << "Asked";
+        QTest::newRow("letter case counts") << "MACOSX:826"
+                                            << ""
+                                            << "MACOSX:826"
+                                            << "Asked";
     }
     void voiceChoice()
     {
@@ -126,9 +138,12 @@ private slots:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("text");
-        QTest::newRow("count") << "countVoices" << "CountVoices(&count)";
-        QTest::newRow("default") << "defaultVoice" << "GetVoiceDescription(NULL, &desc, sizeof(VoiceDescription))";
-        QTest::newRow("index") << "voiceAt" << "GetIndVoice(i, &voice)";
+        QTest::newRow("count") << "countVoices"
+                               << "CountVoices(&count)";
+        QTest::newRow("default") << "defaultVoice"
+                                 << "GetVoiceDescription(NULL, &desc, sizeof(VoiceDescription))";
+        QTest::newRow("index") << "voiceAt"
+                               << "GetIndVoice(i, &voice)";
     }
     void voicesFailures()
     {
@@ -157,8 +172,8 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::addColumn<bool>("defaultCtor");
         QTest::addColumn<QString>("text");
-        QTest::newRow("default description") << "defaultVoice" << true
-                                             << "GetVoiceDescription(NULL, &info, sizeof(VoiceDescription))";
+        QTest::newRow("default description")
+            << "defaultVoice" << true << "GetVoiceDescription(NULL, &info, sizeof(VoiceDescription))";
         QTest::newRow("count") << "countVoices" << false << "CountVoices(&count)";
         QTest::newRow("index") << "voiceAt" << false << "GetIndVoice(i, &voice)";
         QTest::newRow("channel, default") << "openChannel" << true << "NewSpeechChannel(voice_ptr, &(d->channel))";
@@ -185,7 +200,7 @@ private slots:
         }
         delete made;
         QCOMPARE(QtSpeech::liveInstanceCount(), 0);
-        QCOMPARE(engine->openChannels(), 0);   // nothing left open
+        QCOMPARE(engine->openChannels(), 0); // nothing left open
     }
 
     void tellSpeaksWithRate()
@@ -217,7 +232,7 @@ private slots:
         Listener l;
         speech.tell("Uno.", &l, SLOT(onFinished()), 0xB40000);
         engine->reportDone(ch, engineOnCaller);
-        QCOMPARE(l.heard, 0);   // never inside the engine's call
+        QCOMPARE(l.heard, 0); // never inside the engine's call
         QTRY_COMPARE(l.heard, 1);
         engine->reportDone(ch, engineOnCaller);
         QTRY_COMPARE(finished.count(), 2);
@@ -298,7 +313,7 @@ private slots:
         Listener l;
         speech.tell("Uno.", &l, SLOT(onFinished()), 0xB40000);
         speech.stop();
-        speech.stop();   // also when not speaking
+        speech.stop(); // also when not speaking
         QCOMPARE(engine->channels.value(ch).stops, 2);
         engine->reportDone(ch);
         QTRY_COMPARE(l.heard, 1);
@@ -329,7 +344,7 @@ private slots:
         engine->reportDone(ch);
         QTRY_COMPARE(l.heard, 1);
         engine->failing.clear();
-        speech.tell("Due.", 0xB40000);   // still usable
+        speech.tell("Due.", 0xB40000); // still usable
         QCOMPARE(engine->channels.value(ch).spoken, QStringList({"Due."}));
     }
 
@@ -396,8 +411,9 @@ private slots:
             }
             engine->reportDone(ch);
         });
-        speech.say("Fuori.");   // returns once the end is reported
-        QVERIFY(QRegularExpression("qtspeech\\.cpp:\\d+:Already in process of saying something$").match(nested).hasMatch());
+        speech.say("Fuori."); // returns once the end is reported
+        QVERIFY(
+            QRegularExpression("qtspeech\\.cpp:\\d+:Already in process of saying something$").match(nested).hasMatch());
         QCOMPARE(engine->channels.value(ch).spoken, QStringList({"Fuori."}));
         QCOMPARE(engine->channels.value(ch).rate, 0xB40000);
 

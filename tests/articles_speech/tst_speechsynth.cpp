@@ -1,6 +1,6 @@
-#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "platform/speechsynth.h"
+#include "testsupport/testsupport.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -65,12 +65,13 @@ private slots:
         QTest::addColumn<QString>("voice");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("english") << "gmw/en" << "Hello world, this is a test."
+        QTest::newRow("english") << "gmw/en"
+                                 << "Hello world, this is a test."
                                  << QStringList({"Hello", "world", "this", "is", "a", "test"});
         QTest::newRow("accents") << "roa/it" << QString::fromUtf8("Perché è così bello, amico? Sì.")
                                  << QString::fromUtf8("Perché è così bello amico Sì").split(' ');
-        QTest::newRow("outside the basic plane") << "roa/it" << QString::fromUtf8("Un \U0001D11E solo per te.")
-                                                 << QStringList();
+        QTest::newRow("outside the basic plane")
+            << "roa/it" << QString::fromUtf8("Un \U0001D11E solo per te.") << QStringList();
     }
     void wordPositions()
     {
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(ok);
         QVERIFY(u.completed);
         QCOMPARE(u.sampleRate, 22050);
-        QVERIFY(u.samples.size() > 22050);   // more than half a second of sound
+        QVERIFY(u.samples.size() > 22050); // more than half a second of sound
         const QStringList got = wordsOf(text, u.words);
         if (words.isEmpty()) {
             // Whatever is said of the symbol, the words after it keep their places.
@@ -173,8 +174,8 @@ private slots:
         QCOMPARE(words.count(), 3);
 
         // A stopped text ends without a finish notice; the channel speaks on.
-        speech.tell("This sentence is stopped before its end, and nothing reports its end.", &l,
-                    SLOT(onFinished()), 0x5A0000);
+        speech.tell("This sentence is stopped before its end, and nothing reports its end.", &l, SLOT(onFinished()),
+                    0x5A0000);
         QTRY_VERIFY_WITH_TIMEOUT(words.count() >= 4, 10000);
         speech.stop();
         speech.tell("Four.", &l, SLOT(onFinished()), 0xFA0000);

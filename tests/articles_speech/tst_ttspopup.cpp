@@ -1,13 +1,13 @@
-#include "testsupport/testsupport.h"
 #include "articles/speech/ttsmetadata.h"
 #include "articles/speech/ttspopup.h"
 #include "fakespeechengine.h"
 #include "foundation/editionconfig.h"
 #include "platform/soundoutput.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -30,8 +30,11 @@ class TTSPopupTest : public QObject
     // ready: Play and the speed enabled, Pausa and Stop disabled
     static QString buttons(TTSPopup &p)
     {
-        return QString("%1%2%3%4").arg(p.playBtn()->isEnabled()).arg(p.pauseBtn()->isEnabled())
-            .arg(p.stopBtn()->isEnabled()).arg(p.speedBox()->isEnabled());
+        return QString("%1%2%3%4")
+            .arg(p.playBtn()->isEnabled())
+            .arg(p.pauseBtn()->isEnabled())
+            .arg(p.stopBtn()->isEnabled())
+            .arg(p.speedBox()->isEnabled());
     }
 
 private slots:
@@ -56,7 +59,8 @@ private slots:
         parent.setGeometry(100, 50, 1200, 900);
         TTSPopup popup(MarkedHTML{"##@@##", "<p>Primo pezzo. ##@@##Secondo \"pezzo\".</p>"}, &parent);
         QCOMPARE(popup.geometry(), QRect(100 + 600 - 400, 50 + 450 - 300, 800, 600));
-        QCOMPARE(int(popup.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint)), int(Qt::Dialog | Qt::FramelessWindowHint));
+        QCOMPARE(int(popup.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint)),
+                 int(Qt::Dialog | Qt::FramelessWindowHint));
         QCOMPARE(popup.windowModality(), Qt::WindowModal);
         QCOMPARE(popup.textEdit()->toPlainText(), QString("Primo pezzo. Secondo \"pezzo\"."));
         QVERIFY(popup.textEdit()->isReadOnly());
@@ -77,14 +81,22 @@ private slots:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("html");
         QTest::addColumn<QStringList>("sentences");
-        QTest::newRow("two") << "" << "Ab cd. Ef gh." << QStringList({"Ab cd", " Ef gh"});
-        QTest::newRow("no full stop") << "" << "Senza punto" << QStringList({"Senza punto"});
-        QTest::newRow("tail after the last stop") << "" << "Uno. Due" << QStringList({"Uno", " Due"});
-        QTest::newRow("ellipsis") << "" << "Uno... due." << QStringList({"Uno", " due"});
-        QTest::newRow("quotes read as apostrophes") << "" << "Disse \"ciao\"." << QStringList({"Disse 'ciao'"});
-        QTest::newRow("from the placeholder") << "@@" << "<b>Prima.</b> Poi @@dopo. Fine." << QStringList({"dopo", " Fine"});
-        QTest::newRow("placeholder not found") << "@@" << "Uno. Due." << QStringList({"Uno", " Due"});
-        QTest::newRow("only full stops") << "" << "..." << QStringList();
+        QTest::newRow("two") << ""
+                             << "Ab cd. Ef gh." << QStringList({"Ab cd", " Ef gh"});
+        QTest::newRow("no full stop") << ""
+                                      << "Senza punto" << QStringList({"Senza punto"});
+        QTest::newRow("tail after the last stop") << ""
+                                                  << "Uno. Due" << QStringList({"Uno", " Due"});
+        QTest::newRow("ellipsis") << ""
+                                  << "Uno... due." << QStringList({"Uno", " due"});
+        QTest::newRow("quotes read as apostrophes") << ""
+                                                    << "Disse \"ciao\"." << QStringList({"Disse 'ciao'"});
+        QTest::newRow("from the placeholder") << "@@"
+                                              << "<b>Prima.</b> Poi @@dopo. Fine." << QStringList({"dopo", " Fine"});
+        QTest::newRow("placeholder not found") << "@@"
+                                               << "Uno. Due." << QStringList({"Uno", " Due"});
+        QTest::newRow("only full stops") << ""
+                                         << "..." << QStringList();
     }
     void sentences()
     {
@@ -96,7 +108,7 @@ private slots:
         QCOMPARE(popup.sentenceList(), sentences);
         QVERIFY(spoken().isEmpty());
         if (sentences.isEmpty()) {
-            popup.play();   // nothing to start from: ignored
+            popup.play(); // nothing to start from: ignored
             QVERIFY(spoken().isEmpty());
             QCOMPARE(buttons(popup), QString("1001"));
         }
@@ -126,7 +138,7 @@ private slots:
         QTest::mouseClick(popup.pauseBtn(), Qt::LeftButton);
         QCOMPARE(buttons(popup), QString("1000"));
         QCOMPARE(engine->channels.value(channel()).stops, 1);
-        engine->reportDone(channel());   // a late end of the halted text is ignored
+        engine->reportDone(channel()); // a late end of the halted text is ignored
         QTest::qWait(20);
         QCOMPARE(spoken().size(), 2);
 
@@ -138,7 +150,7 @@ private slots:
 
         engine->reportDone(channel());
         QTRY_COMPARE(buttons(popup), QString("1001"));
-        QCOMPARE(selected(popup), QString("gh"));   // the last word stays selected
+        QCOMPARE(selected(popup), QString("gh")); // the last word stays selected
         QCOMPARE(spoken().size(), 3);
 
         // Play reads again from the first sentence.
@@ -190,7 +202,7 @@ private slots:
         QCOMPARE(spoken(), QStringList({"Ab cd."}));
         engine->reportDone(channel());
         QTRY_COMPARE(spoken().size(), 2);
-        popup.pause();      // before any word of « Ef gh.»
+        popup.pause(); // before any word of « Ef gh.»
         popup.play();
         QCOMPARE(spoken().last(), QString(" Ef gh."));
         engine->reportWord(channel(), 1, 2);
@@ -229,7 +241,7 @@ private slots:
         QTest::mouseClick(popup.cancelBtn(), Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(buttons(popup), QString("1001"));
-        popup.prepareTextForTTS(true);   // clears the cancel instead of reading
+        popup.prepareTextForTTS(true); // clears the cancel instead of reading
         QCOMPARE(spoken().size(), 1);
         popup.prepareTextForTTS(true);
         QCOMPARE(spoken().size(), 2);
@@ -250,12 +262,13 @@ private slots:
         popup.prepareTextForTTS(true);
         engine->reportDone(channel());
         QTRY_COMPARE(spoken().size(), 2);
-        QVERIFY(!popup.speedBox()->isEnabled());   // not while speaking
+        QVERIFY(!popup.speedBox()->isEnabled()); // not while speaking
         popup.stop();
         popup.speedBox()->setCurrentText(item);
-        QCOMPARE(popup.speedValue(), item == "Lento" ? EditionConfig::getTtsSlowSpeed() : EditionConfig::getTtsFastSpeed());
+        QCOMPARE(popup.speedValue(),
+                 item == "Lento" ? EditionConfig::getTtsSlowSpeed() : EditionConfig::getTtsFastSpeed());
         QCOMPARE(popup.sentencePosition(), 0);
-        QCOMPARE(spoken().size(), 2);              // rewound, not reading
+        QCOMPARE(spoken().size(), 2); // rewound, not reading
         popup.play();
         QCOMPARE(spoken().last(), QString("Uno."));
         QCOMPARE(engine->channels.value(channel()).rate, rate);
@@ -288,11 +301,11 @@ private slots:
     void metadata_data()
     {
         QTest::addColumn<QStringList>("chunks");
-        QTest::addColumn<QString>("words");   // "duration/starts_at/length ..."
-        QTest::newRow("framed object")
-            << QStringList({" [{\"words\": [{\"duration\": 120.9, \"starts_at\": 0, \"length\": 3},",
-                            " {\"duration\": -1, \"starts_at\": 4, \"length\": 2}]}] \n"})
-            << "120/0/3 -1/4/2";
+        QTest::addColumn<QString>("words"); // "duration/starts_at/length ..."
+        QTest::newRow("framed object") << QStringList(
+            {" [{\"words\": [{\"duration\": 120.9, \"starts_at\": 0, \"length\": 3},",
+             " {\"duration\": -1, \"starts_at\": 4, \"length\": 2}]}] \n"})
+                                       << "120/0/3 -1/4/2";
         QTest::newRow("bad elements skipped")
             << QStringList({"#{\"words\": [1, {\"duration\": \"5\", \"starts_at\": 0, \"length\": 1},"
                             " {\"duration\": 5, \"starts_at\": 2, \"length\": 1}]}#"})

@@ -1,8 +1,8 @@
-#include "testsupport/pixelcheck.h"
-#include "testsupport/testsupport.h"
 #include "articles/speech/ttspopup.h"
 #include "fakespeechengine.h"
 #include "foundation/editionconfig.h"
+#include "testsupport/pixelcheck.h"
+#include "testsupport/testsupport.h"
 
 #include <QJsonObject>
 #include <QTextBlock>
@@ -36,11 +36,12 @@ private slots:
 
     void onlyTheReadTextIsShown()
     {
-        const QString html = QStringLiteral(
-            "<p>La materia occupa uno spazio. ##@@##Una pietra è materia.</p>"
-            "<figure><img src=\"images/fig1.jpg\" alt=\"\"><figcaption>Fig. 1.1 - Tre esempi di materia.</figcaption></figure>"
-            "<p>Perché?</p><IMG SRC='x.png'/><video src=\"v.mp4\"><source src=\"v.webm\">video</video>"
-            "<p>Ricorda.</p>");
+        const QString html =
+            QStringLiteral("<p>La materia occupa uno spazio. ##@@##Una pietra è materia.</p>"
+                           "<figure><img src=\"images/fig1.jpg\" alt=\"\"><figcaption>Fig. 1.1 - Tre esempi di "
+                           "materia.</figcaption></figure>"
+                           "<p>Perché?</p><IMG SRC='x.png'/><video src=\"v.mp4\"><source src=\"v.webm\">video</video>"
+                           "<p>Ricorda.</p>");
         QWidget parent;
         parent.resize(1000, 800);
         TTSPopup popup(MarkedHTML{QStringLiteral("##@@##"), html}, &parent);

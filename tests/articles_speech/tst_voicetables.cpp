@@ -1,9 +1,9 @@
-#include "testsupport/testsupport.h"
 #include "articles/speech/qtspeech.h"
 #include "articles/speech/ttsmactutorialpopup.h"
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttstutorialslides.h"
 #include "platform/speechsynth.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QImage>
@@ -20,15 +20,9 @@ using OS = QOperatingSystemVersion;
 // A system for the tables, as "major.minor" of macOS or "linux".
 using Sys = QString;
 
-OS mac(int major, int minor)
-{
-    return OS(OS::MacOS, major, minor);
-}
+OS mac(int major, int minor) { return OS(OS::MacOS, major, minor); }
 
-OS linuxSystem()
-{
-    return OS(OS::Unknown, 0);
-}
+OS linuxSystem() { return OS(OS::Unknown, 0); }
 
 OS toOs(const Sys &s)
 {
@@ -37,13 +31,9 @@ OS toOs(const Sys &s)
     return mac(s.section('.', 0, 0).toInt(), s.section('.', 1, 1).toInt());
 }
 
-QString espeakId(const char *identifier)
-{
-    return "macosx:" + QString::number(SpeechSynth::voiceIdFor(identifier));
-}
+QString espeakId(const char *identifier) { return "macosx:" + QString::number(SpeechSynth::voiceIdFor(identifier)); }
 
 } // namespace
-
 
 class VoiceTablesTest : public QObject
 {
@@ -81,20 +71,34 @@ private slots:
         QTest::addColumn<Sys>("systemName");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("id");
-        QTest::newRow("it 10.8") << "it" << Sys("10.8") << "Silvia" << "macosx:826";
-        QTest::newRow("it 10.9") << "it" << Sys("10.9") << "Paola" << "macosx:352567533";
-        QTest::newRow("en 10.8") << "en" << Sys("10.8") << "Victoria" << "macosx:200";
-        QTest::newRow("en 10.9") << "en" << Sys("10.9") << "Victoria" << "macosx:200";
-        QTest::newRow("en 12") << "en" << Sys("12.0") << "Victoria" << "macosx:200";
-        QTest::newRow("es 10.8") << "es" << Sys("10.8") << "Monica" << "macosx:606";
-        QTest::newRow("es 10.10") << "es" << Sys("10.10") << "Monica" << "macosx:553852125";
-        QTest::newRow("fr 10.8") << "fr" << Sys("10.8") << "Audrey" << "macosx:116";
-        QTest::newRow("fr 10.11") << "fr" << Sys("10.11") << "Aurelie" << "macosx:251668765";
-        QTest::newRow("capitals: last row") << "IT" << Sys("10.10") << "Paola" << "macosx:352567533";
-        QTest::newRow("other code 10.8") << "de" << Sys("10.8") << "Silvia" << "macosx:826";
-        QTest::newRow("no issue") << "" << Sys("10.12") << "Paola" << "macosx:352567533";
-        QTest::newRow("10.6") << "en" << Sys("10.6") << "unknown" << "unknown";
-        QTest::newRow("10.7") << "it" << Sys("10.7") << "unknown" << "unknown";
+        QTest::newRow("it 10.8") << "it" << Sys("10.8") << "Silvia"
+                                 << "macosx:826";
+        QTest::newRow("it 10.9") << "it" << Sys("10.9") << "Paola"
+                                 << "macosx:352567533";
+        QTest::newRow("en 10.8") << "en" << Sys("10.8") << "Victoria"
+                                 << "macosx:200";
+        QTest::newRow("en 10.9") << "en" << Sys("10.9") << "Victoria"
+                                 << "macosx:200";
+        QTest::newRow("en 12") << "en" << Sys("12.0") << "Victoria"
+                               << "macosx:200";
+        QTest::newRow("es 10.8") << "es" << Sys("10.8") << "Monica"
+                                 << "macosx:606";
+        QTest::newRow("es 10.10") << "es" << Sys("10.10") << "Monica"
+                                  << "macosx:553852125";
+        QTest::newRow("fr 10.8") << "fr" << Sys("10.8") << "Audrey"
+                                 << "macosx:116";
+        QTest::newRow("fr 10.11") << "fr" << Sys("10.11") << "Aurelie"
+                                  << "macosx:251668765";
+        QTest::newRow("capitals: last row") << "IT" << Sys("10.10") << "Paola"
+                                            << "macosx:352567533";
+        QTest::newRow("other code 10.8") << "de" << Sys("10.8") << "Silvia"
+                                         << "macosx:826";
+        QTest::newRow("no issue") << "" << Sys("10.12") << "Paola"
+                                  << "macosx:352567533";
+        QTest::newRow("10.6") << "en" << Sys("10.6") << "unknown"
+                              << "unknown";
+        QTest::newRow("10.7") << "it" << Sys("10.7") << "unknown"
+                              << "unknown";
         QTest::newRow("linux it") << "it" << Sys("linux") << "Italian" << espeakId("roa/it");
         QTest::newRow("linux en") << "en" << Sys("linux") << "English (Great Britain)" << espeakId("gmw/en");
         QTest::newRow("linux es") << "es" << Sys("linux") << "Spanish (Spain)" << espeakId("roa/es");
@@ -146,7 +150,7 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<Sys>("systemName");
-        QTest::addColumn<QString>("folder");   // empty: the error picture alone
+        QTest::addColumn<QString>("folder"); // empty: the error picture alone
         QTest::addColumn<bool>("inTree");
         QTest::newRow("it 10.10") << "it" << Sys("10.10") << "Paola-1010" << true;
         QTest::newRow("it 14") << "it" << Sys("14.2") << "Paola-1010" << true;
@@ -174,7 +178,8 @@ private slots:
         } else {
             QCOMPARE(images.size(), 5);
             for (int n = 0; n < 5; ++n)
-                QCOMPARE(images.at(n), QString(":/tts_tutorials/tts_tutorials/%1/tutorial_%1_0%2.png").arg(folder).arg(n));
+                QCOMPARE(images.at(n),
+                         QString(":/tts_tutorials/tts_tutorials/%1/tutorial_%1_0%2.png").arg(folder).arg(n));
         }
         for (const QString &path : images) {
             QCOMPARE(QFile::exists(path), inTree);
@@ -196,14 +201,14 @@ private slots:
         QCOMPARE(slides.nextButton()->geometry(), QRect(750, 285, 30, 30));
         QCOMPARE(slides.nextButton()->cursor().shape(), Qt::PointingHandCursor);
 
-        slides.selectPreviousSlide();   // already the first
+        slides.selectPreviousSlide(); // already the first
         QCOMPARE(slides.currentIndex(), 0);
         for (int i = 1; i <= 4; ++i) {
             QTest::mouseClick(slides.nextButton(), Qt::LeftButton);
             QCOMPARE(slides.currentIndex(), i);
         }
         QVERIFY(slides.nextButton()->isHidden());
-        slides.selectNextSlide();       // already the last
+        slides.selectNextSlide(); // already the last
         QCOMPARE(slides.currentIndex(), 4);
         QTest::mouseClick(slides.previousButton(), Qt::LeftButton);
         QCOMPARE(slides.currentIndex(), 3);
@@ -247,7 +252,7 @@ private slots:
         popup.show();
         QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(popup.isVisible());   // its controller hides it
+        QVERIFY(popup.isVisible()); // its controller hides it
         QVERIFY(popup.sizeHint().width() >= 800);
     }
 };

@@ -29,10 +29,7 @@ SampleBook::IssueSpec DownloadsFixture::smallBook(const QString &code, int pages
     return spec;
 }
 
-void DownloadsFixture::serve(const SampleBook::IssueSpec &spec)
-{
-    ContentRoutes::addBook(publisher(), spec);
-}
+void DownloadsFixture::serve(const SampleBook::IssueSpec &spec) { ContentRoutes::addBook(publisher(), spec); }
 
 void DownloadsFixture::reset()
 {
@@ -99,8 +96,9 @@ void IssueDownloaderThreads::queue(const QString &code)
 
 void SignalLog::watchIssueManager(IssueDownloadManager *manager)
 {
-    connect(manager, &IssueDownloadManager::downloadStarted, this,
-            [this](const QString &code, qlonglong total) { add("downloadStarted", {code, total}); });
+    connect(manager, &IssueDownloadManager::downloadStarted, this, [this](const QString &code, qlonglong total) {
+        add("downloadStarted", {code, total});
+    });
     connect(manager, &IssueDownloadManager::downloadProgress, this,
             [this](const QString &code, qlonglong current, qlonglong total) {
                 add("downloadProgress", {code, current, total});
@@ -134,9 +132,11 @@ void SignalLog::watchDownloader(DownloadManager *manager)
 {
     connect(manager, &DownloadManager::downloadComplete, this,
             [this](const QString &id) { add("downloadComplete", {id}); });
-    connect(manager, &DownloadManager::downloadError, this,
-            [this](const QString &id, const QString &error) { add("downloadError", {id, error}); });
-    connect(manager, &DownloadManager::headComplete, this,
-            [this](const QString &id, qlonglong size) { add("headComplete", {id, size}); });
+    connect(manager, &DownloadManager::downloadError, this, [this](const QString &id, const QString &error) {
+        add("downloadError", {id, error});
+    });
+    connect(manager, &DownloadManager::headComplete, this, [this](const QString &id, qlonglong size) {
+        add("headComplete", {id, size});
+    });
     connect(manager, &DownloadManager::emptyQueue, this, [this]() { add("emptyQueue", {}); });
 }

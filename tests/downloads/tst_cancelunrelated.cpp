@@ -53,7 +53,7 @@ private slots:
         SignalLog log;
         log.watchIssueManager(manager);
         threads.queue("DURN0001");
-        QTRY_VERIFY_WITH_TIMEOUT(env.publisher().requestCount(pdfPath) >= 2, kWait);   // HEAD, then the GET
+        QTRY_VERIFY_WITH_TIMEOUT(env.publisher().requestCount(pdfPath) >= 2, kWait); // HEAD, then the GET
         QVERIFY(manager->isDownloading("DURN0001"));
 
         manager->cancelDownload(other);

@@ -66,30 +66,35 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("starts");
-        const QString t = QString("?device_id=desktop&platform=ios&type=test&test_password=")
-            + ContentRoutes::TEST_CATALOG_PASSWORD;
-        QTest::newRow("catalogue") << "catalog/DURN" + q << 200 << "application/x-sqlite3" << QByteArray("SQLite format 3");
+        const QString t =
+            QString("?device_id=desktop&platform=ios&type=test&test_password=") + ContentRoutes::TEST_CATALOG_PASSWORD;
+        QTest::newRow("catalogue") << "catalog/DURN" + q << 200 << "application/x-sqlite3"
+                                   << QByteArray("SQLite format 3");
         QTest::newRow("test catalogue") << QString("catalog/") + ContentRoutes::TEST_CATALOG_CODE + t << 200
                                         << "application/x-sqlite3" << QByteArray("SQLite format 3");
-        QTest::newRow("test catalogue, wrong password")
-            << QString("catalog/") + ContentRoutes::TEST_CATALOG_CODE + "?device_id=desktop&platform=ios&type=test&test_password=x"
-            << 403 << "text/plain" << QByteArray();
+        QTest::newRow("test catalogue, wrong password") << QString("catalog/") + ContentRoutes::TEST_CATALOG_CODE
+                + "?device_id=desktop&platform=ios&type=test&test_password=x"
+                                                        << 403 << "text/plain" << QByteArray();
         QTest::newRow("unknown catalogue") << "catalog/NOPE" + q << 404 << "text/plain" << QByteArray();
-        QTest::newRow("no device id") << "issue/DURN0001?platform=ios&type=production" << 400 << "text/plain" << QByteArray();
+        QTest::newRow("no device id") << "issue/DURN0001?platform=ios&type=production" << 400 << "text/plain"
+                                      << QByteArray();
         QTest::newRow("descriptor") << "issue/DURN0001" + q << 200 << "application/zip" << QByteArray("PK");
         QTest::newRow("page package") << "issue/DURN0001/pages/pdf" + q << 200 << "application/zip" << QByteArray("PK");
-        QTest::newRow("extras") << "issue/DURN0001/extras" + q + "&restricted=false" << 200 << "application/zip" << QByteArray("PK");
+        QTest::newRow("extras") << "issue/DURN0001/extras" + q + "&restricted=false" << 200 << "application/zip"
+                                << QByteArray("PK");
         QTest::newRow("articles") << "issue/DURN0001/articles" + q << 200 << "application/zip" << QByteArray("PK");
         QTest::newRow("thumbnails") << "issue/DURN0001/raster/20" + q << 200 << "application/zip" << QByteArray("PK");
         QTest::newRow("search data") << "issue/DURN0001/searchdata" + q << 200 << "application/zip" << QByteArray("PK");
-        QTest::newRow("single page") << "issue/DURN0001/page/0002/pdf" + q << 200 << "application/pdf" << QByteArray("%PDF");
-        QTest::newRow("page out of the book") << "issue/DURN0001/page/0009/pdf" + q << 404 << "text/plain" << QByteArray();
+        QTest::newRow("single page") << "issue/DURN0001/page/0002/pdf" + q << 200 << "application/pdf"
+                                     << QByteArray("%PDF");
+        QTest::newRow("page out of the book")
+            << "issue/DURN0001/page/0009/pdf" + q << 404 << "text/plain" << QByteArray();
         QTest::newRow("cover") << "issue/DURN0001/cover/75" + q << 200 << "image/jpeg" << QByteArray("\xff\xd8");
         QTest::newRow("thumbnail") << "issue/DURN0001/cover/20" + q << 200 << "image/jpeg" << QByteArray("\xff\xd8");
         QTest::newRow("tools") << "issue/DURN0001/tools?device_id=desktop&platform=ios" << 200 << "application/json"
                                << QByteArray();
-        QTest::newRow("page extras of a page without") << "issue/DURN0001/extras/page/0001?device_id=desktop&platform=ios"
-                                                       << 404 << "text/plain" << QByteArray();
+        QTest::newRow("page extras of a page without")
+            << "issue/DURN0001/extras/page/0001?device_id=desktop&platform=ios" << 404 << "text/plain" << QByteArray();
         QTest::newRow("unknown issue") << "issue/NOPE" + q << 404 << "text/plain" << QByteArray();
     }
 

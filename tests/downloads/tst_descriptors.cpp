@@ -88,8 +88,9 @@ private slots:
         QCOMPARE(run.manager.pendingCount(), 6);
         QTRY_COMPARE_WITH_TIMEOUT(run.completes, 1, kWait);
         QCOMPARE(run.thumbs, QStringList({"DURN0001", "DURN0002"}));
-        QCOMPARE(issueRequests(), QStringList({"GET DURN0001", "GET DURN0001/cover/75", "GET DURN0001/cover/20",
-                                               "GET DURN0002", "GET DURN0002/cover/75", "GET DURN0002/cover/20"}));
+        QCOMPARE(issueRequests(),
+                 QStringList({"GET DURN0001", "GET DURN0001/cover/75", "GET DURN0001/cover/20", "GET DURN0002",
+                              "GET DURN0002/cover/75", "GET DURN0002/cover/20"}));
         for (const QString &code : {QString("DURN0001"), QString("DURN0002")}) {
             const QString folder = FileManager::getIssueDataFolder(code);
             QVERIFY(QFile::exists(folder + "issue.sqlite"));

@@ -81,15 +81,23 @@ private slots:
     void namesTheFile_data()
     {
         QTest::addColumn<QString>("disposition");
-        QTest::addColumn<QString>("expected");  // empty: refused
-        QTest::newRow("attachment") << "attachment; filename=issue.zip" << "issue.zip";
-        QTest::newRow("no equals sign") << "plain-name.bin" << "plain-name.bin";
-        QTest::newRow("quoted name keeps its quotes") << "attachment; filename=\"q.zip\"" << "\"q.zip\"";
-        QTest::newRow("two equals signs") << "a=b.zip=c" << "b.zip";
-        QTest::newRow("no header") << "" << "Unknown";
-        QTest::newRow("climbs out") << "attachment; filename=../../evil.zip" << "";
-        QTest::newRow("parent folder") << "attachment; filename=.." << "";
-        QTest::newRow("absolute") << "attachment; filename=/tmp/evil.zip" << "";
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("attachment") << "attachment; filename=issue.zip"
+                                    << "issue.zip";
+        QTest::newRow("no equals sign") << "plain-name.bin"
+                                        << "plain-name.bin";
+        QTest::newRow("quoted name keeps its quotes") << "attachment; filename=\"q.zip\""
+                                                      << "\"q.zip\"";
+        QTest::newRow("two equals signs") << "a=b.zip=c"
+                                          << "b.zip";
+        QTest::newRow("no header") << ""
+                                   << "Unknown";
+        QTest::newRow("climbs out") << "attachment; filename=../../evil.zip"
+                                    << "";
+        QTest::newRow("parent folder") << "attachment; filename=.."
+                                       << "";
+        QTest::newRow("absolute") << "attachment; filename=/tmp/evil.zip"
+                                  << "";
     }
 
     void namesTheFile()

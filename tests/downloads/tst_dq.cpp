@@ -10,7 +10,7 @@ namespace {
 const int kWait = 20000;
 using Req = SamplePublisher::Request;
 using Res = SamplePublisher::Response;
-}
+} // namespace
 
 class TestDq : public QObject
 {
@@ -21,13 +21,14 @@ class TestDq : public QObject
 
     QString url(const QString &path) const { return env.publisher().plainUrl(path); }
 
-
 private slots:
     void initTestCase()
     {
         QVERIFY(env.isValid());
         env.publisher().handle(SamplePublisher::Server::Both, SamplePublisher::Method::Get, "/dq/(.+)",
-                               [](const Req &req, Res &res) { res.set_content("body " + req.matches[1].str(), "application/octet-stream"); });
+                               [](const Req &req, Res &res) {
+                                   res.set_content("body " + req.matches[1].str(), "application/octet-stream");
+                               });
     }
 
     void init()
@@ -40,7 +41,7 @@ private slots:
 
     void runOfThreeUrls_data()
     {
-        QTest::addColumn<int>("failing");  // index of the URL that fails, -1: none
+        QTest::addColumn<int>("failing"); // index of the URL that fails, -1: none
         QTest::newRow("all succeed") << -1;
         QTest::newRow("second fails") << 1;
         QTest::newRow("last fails") << 2;
@@ -59,12 +60,13 @@ private slots:
         QStringList events;
         connect(&queue, &DQ::started, this, [&](const QString &u) { events << "started " + QUrl(u).fileName(); });
         connect(&queue, &DQ::finished, this, [&](const QString &u) { events << "finished " + QUrl(u).fileName(); });
-        connect(&queue, &DQ::partial, this, [&](int done, int total) { events << QStringLiteral("partial %1/%2").arg(done).arg(total); });
+        connect(&queue, &DQ::partial, this,
+                [&](int done, int total) { events << QStringLiteral("partial %1/%2").arg(done).arg(total); });
         connect(&queue, &DQ::empty, this, [&] { events << "empty"; });
         queue.setFolder(folder).append(urls);
         QCOMPARE(queue.pendingCount(), 3);
         queue.start();
-        queue.start();  // while busy: nothing
+        queue.start(); // while busy: nothing
         QTRY_VERIFY_WITH_TIMEOUT(events.contains("empty"), kWait);
         QStringList expected;
         const QStringList names = {"one.bin", "two.bin", "three.bin"};
@@ -99,12 +101,18 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << "" << "noname";
-        QTest::newRow("file") << "http://h/a/b.zip" << "b.zip";
-        QTest::newRow("folder") << "http://h/a/dir/" << "dir";
-        QTest::newRow("lone slash") << "/" << "noname";
-        QTest::newRow("no slash") << "name.txt" << "name.txt";
-        QTest::newRow("parent") << "http://h/a/.." << "noname";
+        QTest::newRow("empty") << ""
+                               << "noname";
+        QTest::newRow("file") << "http://h/a/b.zip"
+                              << "b.zip";
+        QTest::newRow("folder") << "http://h/a/dir/"
+                                << "dir";
+        QTest::newRow("lone slash") << "/"
+                                    << "noname";
+        QTest::newRow("no slash") << "name.txt"
+                                  << "name.txt";
+        QTest::newRow("parent") << "http://h/a/.."
+                                << "noname";
     }
 
     void saveFileName()

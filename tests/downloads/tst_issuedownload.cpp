@@ -26,15 +26,9 @@ namespace {
 
 const int kWait = 30000;
 
-QString issueFolder(const QString &code)
-{
-    return FileManager::getIssueDownloadFolder(code);
-}
+QString issueFolder(const QString &code) { return FileManager::getIssueDownloadFolder(code); }
 
-QStringList zipsIn(const QString &folder)
-{
-    return QDir(folder).entryList({"*.zip"}, QDir::Files);
-}
+QStringList zipsIn(const QString &folder) { return QDir(folder).entryList({"*.zip"}, QDir::Files); }
 
 QByteArray zipWith(const QList<QPair<QString, QByteArray>> &entries)
 {
@@ -287,8 +281,9 @@ private slots:
                 gets << QString::fromStdString(r.path);
         }
         const QString base = QString::fromLatin1(ContentRoutes::BASE_PATH) + "issue/DURN0001";
-        QCOMPARE(gets, QStringList({base, base + "/articles", base + "/extras", base + "/pages/pdf", base + "/raster/20",
-                                    base + "/searchdata"}));
+        QCOMPARE(gets,
+                 QStringList({base, base + "/articles", base + "/extras", base + "/pages/pdf", base + "/raster/20",
+                              base + "/searchdata"}));
         int heads = 0;
         for (const auto &r : env.publisher().requests())
             heads += r.method == "HEAD" && r.path.find("DURN0001") != std::string::npos;
@@ -319,7 +314,8 @@ private slots:
         for (const char *zip : {"issue.zip", "extras.zip", "pdf.zip", "thumbs.zip", "searchdata.zip"})
             expected += packageBytes("DURN0001", zip).size();
         QCOMPARE(log.entries().at(log.names().indexOf("downloadStarted")).args.at(1).toLongLong(), expected);
-        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0001", "/articles")), 1);  // the HEAD only
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0001", "/articles")),
+                 1); // the HEAD only
     }
 
     void cancelWaitingAndCurrentIssue()
@@ -340,10 +336,10 @@ private slots:
         manager->cancelDownload("DURN0002");
         QCOMPARE(log.codes("downloadFailed"), QStringList{"DURN0002"});
         QVERIFY(!manager->isInQueue("DURN0002"));
-        QVERIFY(manager->isDownloading("DURN0001"));  // the current issue goes on
+        QVERIFY(manager->isDownloading("DURN0001")); // the current issue goes on
 
         const std::string pdfPath = DownloadsFixture::issuePath("DURN0001", "/pages/pdf");
-        QTRY_VERIFY_WITH_TIMEOUT(env.publisher().requestCount(pdfPath) >= 2, kWait);  // HEAD, then the GET
+        QTRY_VERIFY_WITH_TIMEOUT(env.publisher().requestCount(pdfPath) >= 2, kWait); // HEAD, then the GET
         manager->cancelDownload("DURN0001");
         QCOMPARE(log.codes("downloadFailed"), QStringList({"DURN0002", "DURN0001"}));
         QVERIFY(!manager->isDownloading("DURN0001"));
@@ -561,7 +557,7 @@ private slots:
             AppZip::JlCompress::setDiskRoomForTests(0);
         }
         {
-            IssueDownloaderThreads threads(3600000);  // a stall never ends the attempt
+            IssueDownloaderThreads threads(3600000); // a stall never ends the attempt
             IssueDownloadManager *manager = threads.manager();
             SignalLog log;
             log.watchIssueManager(manager);
@@ -648,7 +644,8 @@ private slots:
 
         SamplePublisher::Fault notFound;
         notFound.status = 404;
-        ContentRoutes::setDownloadFault(env.publisher(), DownloadsFixture::issuePath("DURN0001", "/searchdata"), notFound);
+        ContentRoutes::setDownloadFault(env.publisher(), DownloadsFixture::issuePath("DURN0001", "/searchdata"),
+                                        notFound);
         threads.queue("DURN0001");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadFailed"), 1, kWait);
         QVERIFY(manager->isDownloaded("DURN0001"));
@@ -665,7 +662,7 @@ private slots:
         threads.queue("DURN0002");
         threads.queue("DURN0002");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete"), 2, kWait);
-        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 4);  // HEAD and GET, twice
+        QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 4); // HEAD and GET, twice
         QVERIFY(threads.manager()->isDownloaded("DURN0002"));
     }
 
@@ -677,7 +674,7 @@ private slots:
         log.watchIssueManager(threads->manager());
         threads->queue("DURN0004");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("unzipping"), 1, kWait);
-        threads.reset();  // the manager goes with its thread
+        threads.reset(); // the manager goes with its thread
         // Every unzip had ended: each removes its zip once it is through.
         QCOMPARE(zipsIn(issueFolder("DURN0004")), QStringList());
         QVERIFY(QFile::exists(issueFolder("DURN0004") + "pdf/0020.pdf"));

@@ -108,7 +108,7 @@ private slots:
 
     void staleOrMissingCatalogueIsDownloaded_data()
     {
-        QTest::addColumn<int>("age");  // -1: no catalogue yet
+        QTest::addColumn<int>("age"); // -1: no catalogue yet
         QTest::addColumn<bool>("force");
         QTest::newRow("five minutes old") << 5 * 60 << false;
         QTest::newRow("first run") << -1 << false;
@@ -127,7 +127,7 @@ private slots:
         run.controller.start(force, false);
         QVERIFY(run.widget()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(run.events, QStringList({"startDescriptorDownload", "complete"}), kWait);
-        QCOMPARE(catalogRequests(), 2);  // HEAD, then GET
+        QCOMPARE(catalogRequests(), 2); // HEAD, then GET
         const QByteArray installed = readAll(FileManager::getCatalogDbPath());
         QVERIFY(installed.startsWith("SQLite format 3"));
         QVERIFY(!installed.contains("OLD0001"));
@@ -232,7 +232,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(run.events, QStringList({"startDescriptorDownload", "complete"}), kWait);
         }
         QVERIFY(config->testCatalogIsEnabled());
-        const std::string testPath = std::string(ContentRoutes::BASE_PATH) + "catalog/" + ContentRoutes::TEST_CATALOG_CODE;
+        const std::string testPath =
+            std::string(ContentRoutes::BASE_PATH) + "catalog/" + ContentRoutes::TEST_CATALOG_CODE;
         QCOMPARE(env.publisher().requestCount(testPath), 2);
         {
             Run run(thread.manager());

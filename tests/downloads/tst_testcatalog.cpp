@@ -103,7 +103,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.events, QStringList({"downloadCatalog(1,1)", "hidePopup(0)"}), kWait);
         QCOMPARE(config->getTestWebserviceAppId(), QString(ContentRoutes::TEST_CATALOG_CODE));
         QCOMPARE(config->getTestWebservicePassword(), QString(ContentRoutes::TEST_CATALOG_PASSWORD));
-        QVERIFY(!config->testCatalogIsEnabled());  // switched by the catalogue download
+        QVERIFY(!config->testCatalogIsEnabled()); // switched by the catalogue download
         const auto requests = env.publisher().requestsTo(testPath);
         QCOMPARE(requests.size(), size_t(1));
         QCOMPARE(requests.front().field("type"), std::string("test"));
@@ -127,9 +127,11 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("wrap");
-        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << "Error, check connection status" << true;
+        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << "Error, check connection status"
+                                        << true;
         QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << "Error, check connection status" << true;
-        QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << "Log-in information not valid" << false;
+        QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << "Log-in information not valid"
+                                 << false;
     }
 
     void connectionErrorsAreTold()
@@ -140,7 +142,7 @@ private slots:
         config->setTestWebserviceAppId("CODE");
         Popup p;
         auto *reply = new FailedReply(QNetworkReply::NetworkError(error));
-        p.popup.replyFinished(reply);  // releases the reply
+        p.popup.replyFinished(reply); // releases the reply
         QCOMPARE(p.popup.currentPage(), int(TestCatalogRequestPopup::ErrorPage));
         QCOMPARE(p.popup.errorLabel()->text(), text);
         QCOMPARE(p.popup.errorLabel()->wordWrap(), wrap);
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(p.popup.currentPage(), int(TestCatalogRequestPopup::LogoutPage));
         p.popup.findChild<QPushButton *>("logoutButton")->click();
         QCOMPARE(p.events, QStringList({"downloadCatalog(1,1)", "hidePopup(0)"}));
-        QVERIFY(config->testCatalogIsEnabled());  // the switch is the download's job
+        QVERIFY(config->testCatalogIsEnabled()); // the switch is the download's job
     }
 };
 

@@ -43,7 +43,8 @@ private slots:
         QTest::newRow("cover") << api->getCoverUrl("ABC123", 75) << "issue/ABC123/cover/75" + q;
         QTest::newRow("cover 0") << api->getCoverUrl("ABC123", 0) << "issue/ABC123/cover/0" + q;
         QTest::newRow("extras") << api->getExtrasUrl("ABC123") << "issue/ABC123/extras" + q + "&restricted=false";
-        QTest::newRow("extras pack") << api->getExtrasPackUrl("ABC123") << "issue/ABC123/extras" + q + "&restricted=false";
+        QTest::newRow("extras pack") << api->getExtrasPackUrl("ABC123")
+                                     << "issue/ABC123/extras" + q + "&restricted=false";
         QTest::newRow("articles") << api->getArticlesUrl("ABC123") << "issue/ABC123/articles" + q;
         QTest::newRow("raster") << api->getRasterUrl("ABC123", 20) << "issue/ABC123/raster/20" + q;
         QTest::newRow("search data") << api->getSearchDataUrl("ABC123") << "issue/ABC123/searchdata" + q;

@@ -26,12 +26,12 @@ class ReaderController;
 
 // Leaves a step (a function returning bool) with a warning naming the
 // condition that did not hold.
-#define SESSIONS_EXPECT(condition)                                                                             \
-    do {                                                                                                       \
-        if (!(condition)) {                                                                                    \
-            qWarning("%s:%d: not met: %s", __FILE__, __LINE__, #condition);                                    \
-            return false;                                                                                      \
-        }                                                                                                      \
+#define SESSIONS_EXPECT(condition)                                                                                     \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            qWarning("%s:%d: not met: %s", __FILE__, __LINE__, #condition);                                            \
+            return false;                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 namespace Sessions {
@@ -101,19 +101,19 @@ struct Contents {
     QString pen;
     QString marker;
     QString overlay;
-    QString articleNote;   // a note of one of the book's articles
+    QString articleNote;    // a note of one of the book's articles
     QString articleMarkers; // the markers of that article (one row)
     QString capture;        // a screen capture of the first page
     QString vocalNote;      // a vocal note of the first page
     QString articleVocalNote;
-    QString notebook;       // a notebook (a folder and its archive record)
-    QString testReport;     // a digital test taken in the reader (a row of the test store)
+    QString notebook;   // a notebook (a folder and its archive record)
+    QString testReport; // a digital test taken in the reader (a row of the test store)
     QStringList all() const { return local() << notebook << testReport; }
     // Those with a row in the book's user-content tables.
     QStringList local() const
     {
-        return {note, bookmark, pen, marker, overlay, articleNote, articleMarkers, capture, vocalNote,
-                articleVocalNote};
+        return {note,        bookmark,       pen,     marker,    overlay,
+                articleNote, articleMarkers, capture, vocalNote, articleVocalNote};
     }
     // Those the archive screen lists (it lists notes, captures and notebooks).
     QStringList archiveScreen() const;

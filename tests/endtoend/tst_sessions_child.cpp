@@ -13,12 +13,12 @@
 #include "readerscreen/notepopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "shell/applicationpass.h"
-#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>

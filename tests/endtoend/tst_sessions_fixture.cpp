@@ -19,10 +19,10 @@
 #include "shell/mastercontroller.h"
 #include "sync/sync.h"
 #include "sync/syncexecutor.h"
-#include "sync/syncpostprocessor.h"
-#include "testsupport/publisher.h"
 #include "sync/syncpopup.h"
+#include "sync/syncpostprocessor.h"
 #include "testsupport/loginsteps.h"
+#include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -41,10 +41,7 @@
 
 namespace Sessions {
 
-QString bookCode()
-{
-    return QStringLiteral("DURN0003");
-}
+QString bookCode() { return QStringLiteral("DURN0003"); }
 
 Pass::Pass()
     : window(new AppMainWindow)
@@ -59,10 +56,7 @@ Pass::~Pass()
     delete window;
 }
 
-DashboardController *Pass::dashboard() const
-{
-    return controller->dashboard();
-}
+DashboardController *Pass::dashboard() const { return controller->dashboard(); }
 
 DashboardMainWidget *Pass::dashboardWidget() const
 {
@@ -115,8 +109,10 @@ bool download(Pass &pass, const QString &code)
     pass.dashboard()->downloadIssue(code);
     SESSIONS_EXPECT(TestSupport::waitUntil([&] { return downloads->isDownloaded(code); }, 60000));
     SESSIONS_EXPECT(TestSupport::waitUntil(
-        [&] { return w->dashGrid()->tile(code) &&
-                     w->dashGrid()->tile(code)->currentPage() == int(BookThumb::InstalledPage); },
+        [&] {
+            return w->dashGrid()->tile(code)
+                && w->dashGrid()->tile(code)->currentPage() == int(BookThumb::InstalledPage);
+        },
         10000));
     return true;
 }
@@ -162,12 +158,10 @@ bool synchronise(Pass &pass)
     SESSIONS_EXPECT(start);
     QTest::mouseClick(start, Qt::LeftButton);
     SESSIONS_EXPECT(w->isSyncing());
-    if (!TestSupport::waitUntil([&] { return failed.count() > 0 || (synced.count() > 0 && !sync->isBusy()); },
-                                30000)) {
-        qWarning() << "synchronise(): still busy" << sync->isBusy() << "synced" << sync->isSynced()
-                   << "syncing shown" << w->isSyncing() << "executor" << sync->executor()->isRunning()
-                   << sync->executor()->currentIndex() << "post-processor" << sync->postprocessor()->isRunning()
-                   << sync->postprocessor()->currentStep();
+    if (!TestSupport::waitUntil([&] { return failed.count() > 0 || (synced.count() > 0 && !sync->isBusy()); }, 30000)) {
+        qWarning() << "synchronise(): still busy" << sync->isBusy() << "synced" << sync->isSynced() << "syncing shown"
+                   << w->isSyncing() << "executor" << sync->executor()->isRunning() << sync->executor()->currentIndex()
+                   << "post-processor" << sync->postprocessor()->isRunning() << sync->postprocessor()->currentStep();
         for (const SamplePublisher::LoggedRequest &r : TestSupport::publisher().requests())
             if (r.path.rfind("/cm/", 0) == 0)
                 qWarning() << "  request" << r.method.c_str() << r.path.c_str();
@@ -278,15 +272,9 @@ QStringList databasesBelow(const QString &folder)
     return found;
 }
 
-QString dataFolder()
-{
-    return QDir::homePath() + QStringLiteral("/DURONA");
-}
+QString dataFolder() { return QDir::homePath() + QStringLiteral("/DURONA"); }
 
-void useHome(const QString &home)
-{
-    qputenv("HOME", QFile::encodeName(home));
-}
+void useHome(const QString &home) { qputenv("HOME", QFile::encodeName(home)); }
 
 QStringList Contents::archiveScreen() const
 {

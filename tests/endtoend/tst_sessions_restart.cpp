@@ -24,10 +24,7 @@ namespace {
 
 const QByteArray SAVED_LINE = QByteArrayLiteral("NOTE SAVED ");
 
-QString credentialsPath()
-{
-    return FileManager::getAppFolder() + FileManager::getCredentialsFileName();
-}
+QString credentialsPath() { return FileManager::getAppFolder() + FileManager::getCredentialsFileName(); }
 
 // Every SQLite file of the data folder, each with its integrity answer when
 // that is not "ok".
@@ -62,8 +59,11 @@ void TestSessions::aNewRunKeepsEverything()
         QCOMPARE(archived.size(), m_made.all().size());
         for (const QString &id : m_made.all())
             QVERIFY2(archived.value(id).value("kel_id").toInt() > 0, qPrintable(id));
-        QCOMPARE(QStringList(userContentRows(bookCode()).keys()),
-                 [this] { QStringList l = m_made.local(); l.sort(); return l; }());
+        QCOMPARE(QStringList(userContentRows(bookCode()).keys()), [this] {
+            QStringList l = m_made.local();
+            l.sort();
+            return l;
+        }());
         QCOMPARE(archiveTiles(pass), m_made.archiveScreen());
 
         ReaderController *reader = openBook(pass, bookCode());

@@ -5,10 +5,10 @@
 #include "tst_sessions.h"
 
 #include "annotations/backdrawwidget.h"
-#include "articles/richtextcontroller.h"
-#include "articles/richtextmainwidget.h"
 #include "annotations/overlaytextpopup.h"
 #include "annotations/vocalnotepopup.h"
+#include "articles/richtextcontroller.h"
+#include "articles/richtextmainwidget.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
@@ -22,15 +22,15 @@
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
-#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/readermainwidget.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/scene/readerview.h"
 #include "readerscreen/screencapturepopup.h"
 #include "samplepublisher/cm_routes.h"
 #include "shell/applicationpass.h"
-#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "sync/sync.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
@@ -48,11 +48,14 @@ using namespace Sessions;
 
 namespace {
 
-const QVariantMap PEN_PATH{{"path_type", "pen"}, {"color", "0,0,255"}, {"alpha_channel", "255"},
-                           {"weight", 3}, {"points", "0.3,0.3,0.4,0.5"}};
+const QVariantMap PEN_PATH{
+    {"path_type", "pen"}, {"color", "0,0,255"}, {"alpha_channel", "255"}, {"weight", 3}, {"points", "0.3,0.3,0.4,0.5"}};
 // The store tells a marker from a pen by its alpha channel.
-const QVariantMap MARKER_PATH{{"path_type", "pen"}, {"color", "255,0,0"}, {"alpha_channel", "130"},
-                              {"weight", 12}, {"points", "0.1,0.1,0.2,0.2,0.3,0.2"}};
+const QVariantMap MARKER_PATH{{"path_type", "pen"},
+                              {"color", "255,0,0"},
+                              {"alpha_channel", "130"},
+                              {"weight", 12},
+                              {"points", "0.1,0.1,0.2,0.2,0.3,0.2"}};
 const QString NOTE_TEXT = QStringLiteral("Ripassare il capitolo");
 const QString BOOKMARK_LABEL = QStringLiteral("Capitolo uno");
 const QString OVERLAY_TEXT = QStringLiteral("Da ricordare");
@@ -81,10 +84,9 @@ QMap<QString, CmResources::Resource> serverResources(const char *userId)
 // The columns of a user-content row that tell what the user made.
 QVariantMap madeColumns(const QVariantMap &row)
 {
-    static const QStringList columns{"table", "type",  "location",      "page_id", "article_id", "note_text",
-                                     "inplace", "x",   "y",             "label",   "color",      "alpha_channel",
-                                     "weight", "points", "body",        "rect",    "timestamp",
-                                     "serialized_markers"};
+    static const QStringList columns{"table",   "type",   "location", "page_id", "article_id", "note_text",
+                                     "inplace", "x",      "y",        "label",   "color",      "alpha_channel",
+                                     "weight",  "points", "body",     "rect",    "timestamp",  "serialized_markers"};
     QVariantMap out;
     for (const QString &c : columns)
         if (row.contains(c))
@@ -100,7 +102,8 @@ QVariantMap madeColumns(const QVariantMap &row)
 }
 
 // The visible popup of a kind among the window's.
-template <class T> T *visiblePopup(QWidget *window)
+template <class T>
+T *visiblePopup(QWidget *window)
 {
     for (T *popup : window->findChildren<T *>())
         if (popup->isVisible())
@@ -170,10 +173,7 @@ void TestSessions::initTestCase()
     CmResources::clear();
 }
 
-void TestSessions::cleanupTestCase()
-{
-    useHome(m_firstHome);
-}
+void TestSessions::cleanupTestCase() { useHome(m_firstHome); }
 
 void TestSessions::cleanup()
 {
@@ -414,7 +414,10 @@ bool TestSessions::otherContentsShown(Pass &pass, const Contents &contents)
     std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
     SESSIONS_EXPECT(editor);
     editor->openNotebook(contents.notebook, QStringLiteral("Quaderno"), html);
-    SESSIONS_EXPECT(editor->webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("getHTML()")).toString()
+    SESSIONS_EXPECT(editor->webPage()
+                        ->mainFrame()
+                        ->evaluateJavaScript(QStringLiteral("getHTML()"))
+                        .toString()
                         .contains(NOTEBOOK_TEXT));
     return true;
 }
@@ -446,7 +449,7 @@ bool TestSessions::takeTestAndSeeItsReport(Pass &pass, QString *made)
     const QMap<QString, QVariantMap> before = archiveRows();
     {
         MessageBox::Recorder answers;
-        answers.enqueue(MessageBox::Answer::pick(0));   // "Take"
+        answers.enqueue(MessageBox::Answer::pick(0)); // "Take"
         emit reader->getMainWidget()->areaClicked(testArea);
         SESSIONS_EXPECT(answers.count() == 1);
     }
@@ -479,7 +482,7 @@ bool TestSessions::testReportShown(Pass &pass)
     SESSIONS_EXPECT(!testArea.isEmpty());
     {
         MessageBox::Recorder answers;
-        answers.enqueue(MessageBox::Answer::pick(2));   // "Show"
+        answers.enqueue(MessageBox::Answer::pick(2)); // "Show"
         emit reader->getMainWidget()->areaClicked(testArea);
         SESSIONS_EXPECT(answers.count() == 1);
         SESSIONS_EXPECT(answers.requests().at(0).buttons == (QStringList{"Take", "Cancel", "Show"}));
@@ -618,7 +621,11 @@ void TestSessions::studentMakesAndSynchronisesContents()
 
         QVERIFY(synchronise(pass));
         const QMap<QString, CmResources::Resource> server = serverResources(DemoData::STUDENT.userId);
-        QCOMPARE(QStringList(server.keys()), [this] { QStringList l = m_made.all(); l.sort(); return l; }());
+        QCOMPARE(QStringList(server.keys()), [this] {
+            QStringList l = m_made.all();
+            l.sort();
+            return l;
+        }());
         QCOMPARE(server.value(m_made.note).resourceType, int(SYNC_RES_TYPE_NOTE));
         QCOMPARE(server.value(m_made.articleNote).resourceType, int(SYNC_RES_TYPE_NOTE));
         QCOMPARE(server.value(m_made.bookmark).resourceType, int(SYNC_RES_TYPE_BOOKMARK));
@@ -702,8 +709,8 @@ void TestSessions::teacherSeesNoneOfThem()
 void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
 {
     useHome(m_secondHome->path());
-    QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("/files/")
-                               + QString::fromUtf8(DemoData::STUDENT.username)));
+    QVERIFY(
+        !QFileInfo::exists(dataFolder() + QStringLiteral("/files/") + QString::fromUtf8(DemoData::STUDENT.username)));
     {
         Pass pass;
         QVERIFY(logIn(pass, DemoData::STUDENT));

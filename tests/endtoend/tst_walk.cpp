@@ -10,9 +10,9 @@
 
 #include "foundation/messagebox.h"
 #include "shell/applicationpass.h"
-#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 

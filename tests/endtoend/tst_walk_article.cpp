@@ -40,16 +40,15 @@ using namespace WalkSupport;
 namespace {
 
 // Selects characters [from, to) of the article body's first long text.
-const char *kSelectText =
-    "(function () {"
-    "  var body = document.getElementById('articleBody');"
-    "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
-    "  var t = walker.nextNode();"
-    "  while (t && t.data.replace(/\\s/g, '').length < 40) t = walker.nextNode();"
-    "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
-    "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
-    "  return s.toString();"
-    "})()";
+const char *kSelectText = "(function () {"
+                          "  var body = document.getElementById('articleBody');"
+                          "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
+                          "  var t = walker.nextNode();"
+                          "  while (t && t.data.replace(/\\s/g, '').length < 40) t = walker.nextNode();"
+                          "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
+                          "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                          "  return s.toString();"
+                          "})()";
 
 int pixelsNear(const QImage &image, QRgb colour, const QRect &rect)
 {
@@ -125,12 +124,16 @@ void walkArticle(WalkDay &day)
     // The view loads the article a second time half a second after showing
     // it: the walk goes on with the page that stays, fully loaded.
     QTest::qWait(600);
-    QVERIFY(TestSupport::waitUntil([&] {
-        return js("document.readyState").toString() == QLatin1String("complete")
-               && js("document.getElementById('articleBody') ? document.getElementById('articleBody').innerText.length : 0")
-                          .toInt() > 100
-               && js("document.getElementById('articleTitle').innerText").toString().contains(title);
-    }, 30000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            return js("document.readyState").toString() == QLatin1String("complete")
+                && js("document.getElementById('articleBody') ? "
+                      "document.getElementById('articleBody').innerText.length : 0")
+                       .toInt()
+                > 100
+                && js("document.getElementById('articleTitle').innerText").toString().contains(title);
+        },
+        30000));
 
     // A marker over a selection: stored for the article, shown in yellow.
     const QString selected = js(QString::fromLatin1(kSelectText).arg(0).arg(30)).toString();

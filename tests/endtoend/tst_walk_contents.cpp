@@ -22,10 +22,10 @@
 #include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/scene/area.h"
 #include "readerscreen/scene/readerview.h"
-#include "readerscreen/videowidget.h"
 #include "readerscreen/screencapturepopup.h"
 #include "readerscreen/searchlistpopup.h"
 #include "readerscreen/toolbar/readertoolbar.h"
+#include "readerscreen/videowidget.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
 #include "testsupport/testsupport.h"
@@ -40,13 +40,14 @@
 
 using namespace WalkSupport;
 
-void checkPageOnScreen(WalkDay &day, PagePosition side, int position);   // tst_walk_reader.cpp
+void checkPageOnScreen(WalkDay &day, PagePosition side, int position); // tst_walk_reader.cpp
 
 namespace {
 
 IssueManager *issue() { return IssueManager::getInstance(); }
 
-template <class T> T *popupOf(WalkDay &day)
+template <class T>
+T *popupOf(WalkDay &day)
 {
     for (T *p : day.window->findChildren<T *>())
         if (p->isVisible())
@@ -149,13 +150,14 @@ void walkPageContents(WalkDay &day)
 
     // A text note and a hyperlink note, placed on the pages.
     const int iconsBefore = view->getNotesInplace(PagePositionLeft).size();
-    const QString text = writeNote(day, PagePositionLeft, QStringLiteral("text"), QStringLiteral("Ripassare la pagina"));
+    const QString text =
+        writeNote(day, PagePositionLeft, QStringLiteral("text"), QStringLiteral("Ripassare la pagina"));
     QVERIFY2(text.size() == 32, qPrintable(text));
     QVERIFY(archive->itemExists(text));
     QCOMPARE(view->getNotesInplace(PagePositionLeft).size(), iconsBefore + 1);
     day.made[QStringLiteral("text")] << text;
-    const QString link = writeNote(day, PagePositionRight, QStringLiteral("hyperlink"),
-                                   QStringLiteral("http://www.example.org/acqua"));
+    const QString link =
+        writeNote(day, PagePositionRight, QStringLiteral("hyperlink"), QStringLiteral("http://www.example.org/acqua"));
     QVERIFY2(link.size() == 32, qPrintable(link));
     day.made[QStringLiteral("hyperlink")] << link;
 
@@ -175,7 +177,8 @@ void walkPageContents(WalkDay &day)
     DrawWidget *pen = view->getDrawArea(PagePositionLeft);
     QVERIFY(pen);
     const QRectF pageRect = view->getLeftPage()->sceneBoundingRect();
-    const QPoint from = view->mapFromScene(pageRect.topLeft() + QPointF(pageRect.width() * 0.3, pageRect.height() * 0.3));
+    const QPoint from =
+        view->mapFromScene(pageRect.topLeft() + QPointF(pageRect.width() * 0.3, pageRect.height() * 0.3));
     const QPoint to = view->mapFromScene(pageRect.topLeft() + QPointF(pageRect.width() * 0.6, pageRect.height() * 0.4));
     drag(view->viewport(), from, to);
     QVERIFY(TestSupport::waitUntil([&] { return issue()->getPathsByPage(leftId).size() == 1; }, 3000));
@@ -185,8 +188,8 @@ void walkPageContents(WalkDay &day)
     // came up.
     const QStringList points = stroke.value("points").toString().split(QLatin1Char(','));
     QVERIFY2(points.size() >= 4, qPrintable(stroke.value("points").toString()));
-    const QList<double> ends = {points.at(0).toDouble(), points.at(1).toDouble(), points.at(points.size() - 2).toDouble(),
-                                points.last().toDouble()};
+    const QList<double> ends = {points.at(0).toDouble(), points.at(1).toDouble(),
+                                points.at(points.size() - 2).toDouble(), points.last().toDouble()};
     const QList<double> wanted = {0.3, 0.3, 0.6, 0.4};
     for (int i = 0; i < 4; ++i)
         QVERIFY2(qAbs(ends.at(i) - wanted.at(i)) < 0.02, qPrintable(stroke.value("points").toString()));
@@ -241,7 +244,7 @@ void walkSearchAndAreas(WalkDay &day)
     QVERIFY(!word.isEmpty());
     QLineEdit *search = nullptr;
     for (QLineEdit *e : bar->findChildren<QLineEdit *>())
-        if (e->placeholderText() == QStringLiteral("Cerca..."))  // the tool bar's field, in Italian
+        if (e->placeholderText() == QStringLiteral("Cerca...")) // the tool bar's field, in Italian
             search = e;
     QVERIFY(search);
     QTest::keyClicks(search, word);
@@ -257,7 +260,8 @@ void walkSearchAndAreas(WalkDay &day)
     const int target = issue()->getPagePositionById(chosen.at(0).at(0).toString());
     QVERIFY(target != before);
     QCOMPARE(reader->getCurrentPage(), target - target % 2);
-    QFile text(FileManager::getIssueFolder(day.book) + QStringLiteral("searchdata/%1.txt").arg(target, 4, 10, QLatin1Char('0')));
+    QFile text(FileManager::getIssueFolder(day.book)
+               + QStringLiteral("searchdata/%1.txt").arg(target, 4, 10, QLatin1Char('0')));
     QVERIFY(text.open(QIODevice::ReadOnly));
     QVERIFY2(QString::fromUtf8(text.readAll()).contains(word, Qt::CaseInsensitive), qPrintable(word));
     search->selectAll();
@@ -268,8 +272,8 @@ void walkSearchAndAreas(WalkDay &day)
         return;
 
     // One area of each kind opens its player, page or test, and closes.
-    const QStringList kinds = {QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("gallery"),
-                               QStringLiteral("html"), QStringLiteral("pageLink"), QStringLiteral("quizora")};
+    const QStringList kinds = {QStringLiteral("video"), QStringLiteral("audio"),    QStringLiteral("gallery"),
+                               QStringLiteral("html"),  QStringLiteral("pageLink"), QStringLiteral("quizora")};
     for (const QString &kind : kinds) {
         const QVariantMap area = firstArea(kind);
         QVERIFY2(!area.isEmpty(), qPrintable(kind));
@@ -279,24 +283,25 @@ void walkSearchAndAreas(WalkDay &day)
         QCOMPARE(reader->getCurrentPage(), page);
         const QString id = area.value("id").toString();
         if (!area.value("embedded").toBool())
-            day.boxes->enqueue(MessageBox::Answer::yes());   // the streaming question
+            day.boxes->enqueue(MessageBox::Answer::yes()); // the streaming question
         if (kind == QLatin1String("quizora"))
-            day.boxes->enqueue(MessageBox::Answer::pick(0));   // Take
+            day.boxes->enqueue(MessageBox::Answer::pick(0)); // Take
 
         if (kind == QLatin1String("video")) {
             // A press on the picture in the page builds the player and plays.
             VideoWidget *video = nullptr;
             for (Area *a : screen->getReaderView()->getAreas(PagePositionLeft))
                 for (QGraphicsItem *child : a->childItems())
-                    if (auto *v = dynamic_cast<VideoWidget *>(child); v && a->getAreaData().value("id").toString() == id)
+                    if (auto *v = dynamic_cast<VideoWidget *>(child);
+                        v && a->getAreaData().value("id").toString() == id)
                         video = v;
             QVERIFY(video);
             ReaderView *view = screen->getReaderView();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                               view->mapFromScene(video->sceneBoundingRect().center()));
-            QVERIFY(TestSupport::waitUntil([&] {
-                return video->mediaPlayer() && video->mediaPlayer()->state() == QMediaPlayer::PlayingState;
-            }, 10000));
+            QVERIFY(TestSupport::waitUntil(
+                [&] { return video->mediaPlayer() && video->mediaPlayer()->state() == QMediaPlayer::PlayingState; },
+                10000));
             QVERIFY2(video->messageText().isEmpty(), qPrintable(video->messageText()));
             // Paging on closes it with its page.
             emit bar->nextPageClicked();
@@ -318,19 +323,23 @@ void walkSearchAndAreas(WalkDay &day)
             QVERIFY(!back->isVisible());
         } else if (kind == QLatin1String("html") || kind == QLatin1String("quizora")) {
             QWebView *web = nullptr;
-            QVERIFY2(TestSupport::waitUntil([&] {
-                const QList<QWebView *> views = visibleWindows<QWebView>();
-                web = views.isEmpty() ? nullptr : views.first();
-                return web != nullptr;
-            }, 5000), qPrintable(kind));
-            QVERIFY2(TestSupport::waitUntil([&] { return !web->page()->mainFrame()->toPlainText().trimmed().isEmpty(); },
-                                            15000),
+            QVERIFY2(TestSupport::waitUntil(
+                         [&] {
+                             const QList<QWebView *> views = visibleWindows<QWebView>();
+                             web = views.isEmpty() ? nullptr : views.first();
+                             return web != nullptr;
+                         },
+                         5000),
+                     qPrintable(kind));
+            QVERIFY2(TestSupport::waitUntil(
+                         [&] { return !web->page()->mainFrame()->toPlainText().trimmed().isEmpty(); }, 15000),
                      qPrintable(kind + " shows an empty page"));
             web->close();
             QVERIFY(visibleWindows<QWebView>().isEmpty());
         } else {
-            QVERIFY2(TestSupport::waitUntil([&] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000),
-                     qPrintable(kind));
+            QVERIFY2(
+                TestSupport::waitUntil([&] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000),
+                qPrintable(kind));
             ExtraContentIconContainer *player = visibleWindows<ExtraContentIconContainer>().first();
             const QImage shot = player->grab().toImage();
             QVERIFY2(coloursIn(shot.convertToFormat(QImage::Format_RGB32), shot.rect()) > 2, qPrintable(kind));

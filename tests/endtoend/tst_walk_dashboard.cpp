@@ -37,7 +37,7 @@ using namespace WalkSupport;
 
 namespace {
 
-const QString kTextbook = QString::fromLatin1(DemoData::ISSUE_CODES[0]);   // the book read all day
+const QString kTextbook = QString::fromLatin1(DemoData::ISSUE_CODES[0]); // the book read all day
 const QString kCancelled = QString::fromLatin1(DemoData::ISSUE_CODES[1]);
 const QString kTruncated = QString::fromLatin1(DemoData::ISSUE_CODES[2]);
 
@@ -117,7 +117,8 @@ void walkFirstStartAndLogin(WalkDay &day)
     QVERIFY2(links.join(' ').contains(QStringLiteral("Registrati")), qPrintable(links.join(' ')));
     QVERIFY(loginField(popup, QStringLiteral("Nome utente")));
     // The fields stand where the popup draws them, on a lighter ground.
-    for (QLineEdit *e : {loginField(popup, QStringLiteral("Username")), loginField(popup, QStringLiteral("Password"))}) {
+    for (QLineEdit *e :
+         {loginField(popup, QStringLiteral("Username")), loginField(popup, QStringLiteral("Password"))}) {
         QVERIFY(e && e->isVisible());
         const QPoint centre = e->mapTo(popup, e->rect().center());
         QVERIFY(qGray(loginShot.pixel(centre.x() + e->width() / 3, centre.y())) > 180);
@@ -138,8 +139,8 @@ void walkFirstStartAndLogin(WalkDay &day)
     // Back to the fields; the student's own password.
     QTest::keyClick(popup, Qt::Key_Return);
     QVERIFY(TestSupport::waitUntil([&] { return popup->currentPage() == LoginPopup::InsertPage; }, 5000));
-    QVERIFY(tryLogin(popup, QString::fromUtf8(DemoData::STUDENT.username),
-                     QString::fromUtf8(DemoData::STUDENT.password)));
+    QVERIFY(
+        tryLogin(popup, QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password)));
     QVERIFY(TestSupport::waitUntil([&] { return day.controller->dashboard() != nullptr; }, 30000));
     QVERIFY(day.controller->loginPopup() == nullptr);
     QVERIFY(day.window->isVisible());
@@ -162,16 +163,18 @@ void walkFirstStartAndLogin(WalkDay &day)
         QCOMPARE(tile->getTitle(), SampleBook::bookTitle(specOf(QString::fromLatin1(owned))));
         QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));
     }
-    QVERIFY(!codes.contains(QString::fromLatin1(DemoData::TEACHER.releases[3])));   // the teacher's only
+    QVERIFY(!codes.contains(QString::fromLatin1(DemoData::TEACHER.releases[3]))); // the teacher's only
     BookThumb *first = tileOf(day, kTextbook);
-    QVERIFY(TestSupport::waitUntil([&] {
-        for (const char *owned : DemoData::STUDENT.releases) {
-            BookThumb *tile = owned ? tileOf(day, QString::fromLatin1(owned)) : nullptr;
-            if (tile && tile->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull())
-                return false;
-        }
-        return true;
-    }, 15000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            for (const char *owned : DemoData::STUDENT.releases) {
+                BookThumb *tile = owned ? tileOf(day, QString::fromLatin1(owned)) : nullptr;
+                if (tile && tile->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull())
+                    return false;
+            }
+            return true;
+        },
+        15000));
     const QImage dashShot = takeShot(day.window, QStringLiteral("dashboard.png"));
     const QRect coverRect(first->thumbnailLabel()->mapTo(day.window, QPoint(0, 0)), first->thumbnailLabel()->size());
     QVERIFY2(coloursIn(dashShot, coverRect) > 6, "the cover is not drawn on the dashboard");
@@ -190,9 +193,9 @@ void walkDownloads(WalkDay &day)
     QVERIFY(startDownload(day, kTextbook));
     QProgressBar *bar = tileOf(day, kTextbook)->progressBar();
     bool full = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        bar, &QProgressBar::valueChanged, bar,
-        [bar, &full](int v) { full = full || (bar->maximum() > 0 && v == bar->maximum()); });
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, &full](int v) {
+        full = full || (bar->maximum() > 0 && v == bar->maximum());
+    });
     const bool installed = TestSupport::waitUntil([&] { return downloads->isDownloaded(kTextbook); }, 60000);
     QObject::disconnect(watch);
     QVERIFY(installed);
@@ -209,10 +212,13 @@ void walkDownloads(WalkDay &day)
     stall.stall = true;
     ContentRoutes::setDownloadFault(publisher, packagePath(kCancelled, "/pages/pdf"), stall);
     QVERIFY(startDownload(day, kCancelled));
-    QVERIFY(TestSupport::waitUntil([&] {
-        BookThumb *tile = tileOf(day, kCancelled);
-        return tile && tile->progressBar()->value() > 0 && publisher.requestCount(packagePath(kCancelled, "/pages/pdf")) > 0;
-    }, 20000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            BookThumb *tile = tileOf(day, kCancelled);
+            return tile && tile->progressBar()->value() > 0
+                && publisher.requestCount(packagePath(kCancelled, "/pages/pdf")) > 0;
+        },
+        20000));
     QTest::mouseClick(tileOf(day, kCancelled)->cancelButton(), Qt::LeftButton);
     QVERIFY(TestSupport::waitUntil([&] { return tileOn(day, kCancelled, BookThumb::DownloadPage); }, 10000));
     QVERIFY(TestSupport::waitUntil([&] { return !downloads->isBusy(); }, 10000));
@@ -275,13 +281,15 @@ void walkArchive(WalkDay &day)
         every << ids;
     QVERIFY(!every.isEmpty());
     QStringList all;
-    TestSupport::waitUntil([&] {
-        all = shownIds();
-        for (const QString &id : every)
-            if (!all.contains(id))
-                return false;
-        return true;
-    }, 5000);
+    TestSupport::waitUntil(
+        [&] {
+            all = shownIds();
+            for (const QString &id : every)
+                if (!all.contains(id))
+                    return false;
+            return true;
+        },
+        5000);
     for (const QString &id : every)
         QVERIFY2(all.contains(id), qPrintable(id + " not in " + all.join(' ')));
     for (NoteElement *e : page->ownContainer()->elements())
@@ -314,33 +322,39 @@ void walkArchive(WalkDay &day)
     QVERIFY(noteTile);
     QTest::mouseDClick(noteTile, Qt::LeftButton);
     NoteWidget *panel = nullptr;
-    QVERIFY(TestSupport::waitUntil([&] {
-        panel = nullptr;
-        for (NoteWidget *n : w->findChildren<NoteWidget *>())
-            if (n->isVisible())
-                panel = n;
-        return panel != nullptr;
-    }, 3000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            panel = nullptr;
+            for (NoteWidget *n : w->findChildren<NoteWidget *>())
+                if (n->isVisible())
+                    panel = n;
+            return panel != nullptr;
+        },
+        3000));
     QTextEdit *noteText = panel->findChild<QTextEdit *>(QStringLiteral("noteText"));
     QVERIFY(noteText);
     QCOMPARE(noteText->toPlainText(), QStringLiteral("Ripassare la pagina"));
     QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-    QVERIFY(TestSupport::waitUntil([&] {
-        for (NoteWidget *n : w->findChildren<NoteWidget *>())
-            if (n->isVisible())
-                return false;
-        return true;
-    }, 3000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            for (NoteWidget *n : w->findChildren<NoteWidget *>())
+                if (n->isVisible())
+                    return false;
+            return true;
+        },
+        3000));
     NoteElement *captureTile = tileOf(day.made.value(QStringLiteral("capture")).value(0));
     QVERIFY(captureTile);
     QTest::mouseDClick(captureTile, Qt::LeftButton);
-    QVERIFY(TestSupport::waitUntil([&] {
-        panel = nullptr;
-        for (NoteWidget *n : w->findChildren<NoteWidget *>())
-            if (n->isVisible())
-                panel = n;
-        return panel != nullptr;
-    }, 3000));
+    QVERIFY(TestSupport::waitUntil(
+        [&] {
+            panel = nullptr;
+            for (NoteWidget *n : w->findChildren<NoteWidget *>())
+                if (n->isVisible())
+                    panel = n;
+            return panel != nullptr;
+        },
+        3000));
     QLabel *captureTitle = panel->findChild<QLabel *>(QStringLiteral("captureTitle"));
     QVERIFY(captureTitle);
     QCOMPARE(captureTitle->text(), QStringLiteral("Schema"));
@@ -359,11 +373,13 @@ void walkArchive(WalkDay &day)
         wanted.sort();
         // New tiles show once the page's layout has placed them.
         QStringList shown;
-        TestSupport::waitUntil([&] {
-            shown = shownIds();
-            shown.sort();
-            return shown == wanted;
-        }, 3000);
+        TestSupport::waitUntil(
+            [&] {
+                shown = shownIds();
+                shown.sort();
+                return shown == wanted;
+            },
+            3000);
         QCOMPARE(shown, wanted);
     }
     archive->setFilter(ArchiveFilters::All);

@@ -67,8 +67,8 @@ void checkPageOnScreen(WalkDay &day, PagePosition side, int position)
     QVERIFY2(TestSupport::waitUntil([&] { return drawnAtZoom(reader, side, position); }, 20000),
              qPrintable(QStringLiteral("page %1 not drawn at zoom %2").arg(position).arg(reader->getZoom())));
     const int zoom = drawingZoom(reader);
-    const PageRasteriser::Result drawn = PageRasteriser::render(
-        createRenderQueueElement(day.book, position, zoom, RenderQueueElement::TypeFull), zoom);
+    const PageRasteriser::Result drawn =
+        PageRasteriser::render(createRenderQueueElement(day.book, position, zoom, RenderQueueElement::TypeFull), zoom);
     QVERIFY2(!drawn.image.isNull(), qPrintable(drawn.error));
     // As large as the view shows it.
     const QSize shown = (QSizeF(drawn.image.size()) * reader->getZoom() / zoom).toSize();

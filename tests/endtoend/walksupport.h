@@ -36,7 +36,7 @@ using TestSupport::tryLogin;
 inline bool near(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // How many distinct colours (to 4 bits a channel) a part of the picture
@@ -62,8 +62,7 @@ struct Match {
 // at topLeft + the same offset, within clip (the source is shown one pixel
 // per pixel). With slack, a point also matches a picture pixel up to that
 // many pixels away (a scaled picture's edges fall a pixel aside).
-inline Match comparePicture(const QImage &shot, const QImage &source, QPoint topLeft, const QRect &clip,
-                            int slack = 0)
+inline Match comparePicture(const QImage &shot, const QImage &source, QPoint topLeft, const QRect &clip, int slack = 0)
 {
     Match m;
     for (int fy = 1; fy < 10; ++fy) {
@@ -86,7 +85,8 @@ inline Match comparePicture(const QImage &shot, const QImage &source, QPoint top
 }
 
 // The visible top-level windows of a kind.
-template <class T> QList<T *> visibleWindows()
+template <class T>
+QList<T *> visibleWindows()
 {
     QList<T *> out;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -110,9 +110,9 @@ struct WalkDay {
     AppMainWindow *window = nullptr;
     MasterController *controller = nullptr;
     MessageBox::Recorder *boxes = nullptr;
-    TestSupport::Italian *italian = nullptr;  // the program's and Qt's Italian, installed first
-    QString book;          // the book read (installed in the downloads step)
-    QString articleId;     // the article opened
+    TestSupport::Italian *italian = nullptr; // the program's and Qt's Italian, installed first
+    QString book;                            // the book read (installed in the downloads step)
+    QString articleId;                       // the article opened
     // Sync ids of the contents made, by the archive's kinds: "text",
     // "hyperlink", "capture".
     QMap<QString, QStringList> made;

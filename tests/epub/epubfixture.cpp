@@ -28,7 +28,8 @@ BookSpec BookSpec::standard(int version)
             body += QStringLiteral("<p id=\"c%1p%2\">Paragraph %2 of chapter %1. %3</p>")
                         .arg(c)
                         .arg(p)
-                        .arg(QString(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")).repeated(6));
+                        .arg(QString(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "))
+                                 .repeated(6));
         if (c == 1)
             body += QStringLiteral("<p><a id=\"jump\" href=\"ch02.xhtml#c2p9\">to chapter 2</a></p>");
         Chapter ch;
@@ -70,20 +71,22 @@ QMap<QString, QByteArray> BookSpec::entries() const
                                    "properties=\"nav\"/>");
     else
         manifest += QStringLiteral("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>");
-    out.insert(QStringLiteral("OEBPS/content.opf"),
-               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
-                              "version=\"%1\"><metadata/><manifest>%2</manifest><spine>%3</spine></package>\n")
-                   .arg(version == 3 ? QStringLiteral("3.0") : QStringLiteral("2.0"), manifest, spine)
-                   .toUtf8());
+    out.insert(
+        QStringLiteral("OEBPS/content.opf"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+                       "version=\"%1\"><metadata/><manifest>%2</manifest><spine>%3</spine></package>\n")
+            .arg(version == 3 ? QStringLiteral("3.0") : QStringLiteral("2.0"), manifest, spine)
+            .toUtf8());
     QString nav = navXml;
     if (nav.isEmpty()) {
         if (version == 3) {
             QString items;
             for (const Chapter &c : chapters)
                 items += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(c.href, c.id);
-            nav = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-                                 "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>toc</title></head><body>"
-                                 "<section><nav epub:type=\"toc\"><ol>%1</ol></nav></section></body></html>\n")
+            nav = QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+                      "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>toc</title></head><body>"
+                      "<section><nav epub:type=\"toc\"><ol>%1</ol></nav></section></body></html>\n")
                       .arg(items);
         } else {
             QString points;
@@ -93,8 +96,9 @@ QMap<QString, QByteArray> BookSpec::entries() const
                                          "<content src=\"%3\"/></navPoint>")
                               .arg(++n)
                               .arg(c.id, c.href);
-            nav = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
-                                 "version=\"2005-1\"><head/><docTitle><text>Book</text></docTitle><navMap>%1</navMap></ncx>\n")
+            nav = QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+                      "version=\"2005-1\"><head/><docTitle><text>Book</text></docTitle><navMap>%1</navMap></ncx>\n")
                       .arg(points);
         }
     }
@@ -104,22 +108,16 @@ QMap<QString, QByteArray> BookSpec::entries() const
     return out;
 }
 
-QByteArray zipEntries(const QMap<QString, QByteArray> &entries)
-{
-    return TestSupport::zipEntries(entries);
-}
+QByteArray zipEntries(const QMap<QString, QByteArray> &entries) { return TestSupport::zipEntries(entries); }
 
-QByteArray BookSpec::zip() const
-{
-    return zipEntries(entries());
-}
+QByteArray BookSpec::zip() const { return zipEntries(entries()); }
 
 bool BookSpec::writeTo(const QString &folder) const
 {
     const QMap<QString, QByteArray> all = entries();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         if (it.key().contains(QLatin1String("..")))
-            continue;   // a climbing name is only listed in the manifest
+            continue; // a climbing name is only listed in the manifest
         const QString path = folder + it.key();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);

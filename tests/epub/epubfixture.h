@@ -15,27 +15,25 @@
 #include <mutex>
 
 // One chapter of a test book, under "OEBPS/".
-struct Chapter
-{
+struct Chapter {
     QString id;
-    QString href;                                   // relative to OEBPS/
+    QString href; // relative to OEBPS/
     QString mediaType = QStringLiteral("application/xhtml+xml");
-    QString body;                                   // inner HTML of <body>
+    QString body; // inner HTML of <body>
     bool inSpine = true;
 };
 
 // A small EPUB book made from code: mimetype, META-INF/container.xml, the
 // package file "OEBPS/content.opf", the navigation file (EPUB 3
 // "OEBPS/toc.xhtml" or EPUB 2 "OEBPS/toc.ncx") and its chapters.
-struct BookSpec
-{
+struct BookSpec {
     int version = 3;
-    QList<Chapter> chapters;       // manifest order
-    QStringList spineOrder;        // ids; empty: the chapters' order
-    QString navXml;                // navigation file text; empty: made from the chapters
-    QString containerXml;          // empty: the usual container
+    QList<Chapter> chapters; // manifest order
+    QStringList spineOrder;  // ids; empty: the chapters' order
+    QString navXml;          // navigation file text; empty: made from the chapters
+    QString containerXml;    // empty: the usual container
 
-    static BookSpec standard(int version);   // three chapters, two screens of text each
+    static BookSpec standard(int version); // three chapters, two screens of text each
     QMap<QString, QByteArray> entries() const;
     QByteArray zip() const;
     // Writes the entries as if the book had been unpacked there.

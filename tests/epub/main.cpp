@@ -2,9 +2,6 @@
 // in-process sample publisher that serves the archives each test adds.
 #include "epubfixture.h"
 
-static bool setUp()
-{
-    return TestSupport::startPublisher();
-}
+static bool setUp() { return TestSupport::startPublisher(); }
 
 APP_TEST_MAIN_WITH(setUp)

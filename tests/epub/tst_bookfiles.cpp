@@ -59,11 +59,11 @@ class TestBookFiles : public QObject
     BookSpec spec()
     {
         BookSpec s = BookSpec::standard(3);
-        s.chapters[0].body.prepend(QStringLiteral(
-            "<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/book.css\" />"
-            "<p id=\"styled\">styled</p><img id=\"own\" src=\"images/pic.png\" />"
-            "<script>window.bookScript = 1;</script>"
-            "<img id=\"probe\" src=\"images/missing.png\" onerror=\"window.bookScript = 2\" />"));
+        s.chapters[0].body.prepend(
+            QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/book.css\" />"
+                           "<p id=\"styled\">styled</p><img id=\"own\" src=\"images/pic.png\" />"
+                           "<script>window.bookScript = 1;</script>"
+                           "<img id=\"probe\" src=\"images/missing.png\" onerror=\"window.bookScript = 2\" />"));
         return s;
     }
 
@@ -134,8 +134,7 @@ private slots:
 
     void ownStylesAndPicturesLoad()
     {
-        QCOMPARE(js("getComputedStyle(document.getElementById('styled')).color").toString(),
-                 QString("rgb(1, 2, 3)"));
+        QCOMPARE(js("getComputedStyle(document.getElementById('styled')).color").toString(), QString("rgb(1, 2, 3)"));
         int width = -1;
         QVERIFY(pictureFinished("own", &width));
         QCOMPARE(width, 12);

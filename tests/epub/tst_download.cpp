@@ -55,7 +55,8 @@ private slots:
         });
         connect(&manager, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded), this,
                 [&](const QString &id) { events << "downloaded " + id; });
-        QSignalSpy progress(&manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress));
+        QSignalSpy progress(&manager,
+                            QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress));
         manager.addToQueue(item(env, "b1", "one.epub"));
         QVERIFY(manager.isEPubQueued("b1"));
         QVERIFY(manager.isEPubDownloading("b1"));
@@ -81,9 +82,10 @@ private slots:
         QCOMPARE(twin.count("%2$@"), 1);
         QVERIFY(!twin.contains("%3$@"));
         const QString engine = FileManager::getUserFolder() + "epubengine/Assets/";
-        for (const QString &asset : QStringList{"WKEPubTemplate.html", "css/ePub.css", "css/main.css", "css/tipTip.css",
-                                                "scripts/jquery-1.7.2.min.js", "scripts/jquery.tipTip.js",
-                                                "scripts/colorbox/colorbox.css", "scripts/colorbox/jquery.colorbox-min.js"})
+        for (const QString &asset :
+             QStringList{"WKEPubTemplate.html", "css/ePub.css", "css/main.css", "css/tipTip.css",
+                         "scripts/jquery-1.7.2.min.js", "scripts/jquery.tipTip.js", "scripts/colorbox/colorbox.css",
+                         "scripts/colorbox/jquery.colorbox-min.js"})
             QVERIFY2(QFile::exists(engine + asset), qPrintable(asset));
         QVERIFY(QFile::exists(folder + "OEBPS/ch03.html"));
         QVERIFY(!QFile::exists(folder + "OEBPS/toc.html"));
@@ -141,11 +143,15 @@ private slots:
                 [&](const QString &id) { done << id; });
         connect(&manager, &EPubDownloadManager::ePubUnzipping, this, [&](const QString &id) { unzipping << id; });
         manager.addToQueue(item(env, "missing", "nothere.epub"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("EPubDownloadManager::downloadNextEPub\\(\\) Awaiting to complete current download: \"missing\""));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                "EPubDownloadManager::downloadNextEPub\\(\\) Awaiting to complete current download: \"missing\""));
         manager.addToQueue(item(env, "bad", "broken.epub"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("EPubDownloadManager::downloadNextEPub\\(\\) Awaiting to complete current download: \"missing\""));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                "EPubDownloadManager::downloadNextEPub\\(\\) Awaiting to complete current download: \"missing\""));
         manager.addToQueue(item(env, "good", "a.epub"));
         QTRY_COMPARE_WITH_TIMEOUT(done, QStringList{"good"}, kWait);
         // After the success the walk starts again at the head: both failed
@@ -216,8 +222,8 @@ private slots:
         QSignalSpy failed(&manager, &EPubDownloadManager::ePubDownloadFailed);
         connect(&manager, QOverload<QString>::of(&EPubDownloadManager::ePubDownloaded), this,
                 [&](const QString &id) { done << id; });
-        connect(&manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress), this,
-                [&](const QString &id, qlonglong, qlonglong) { progressIds << id; });
+        connect(&manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress),
+                this, [&](const QString &id, qlonglong, qlonglong) { progressIds << id; });
         manager.addToQueue(item(env, "slow", "slow.epub"));
         manager.addToQueue(item(env, "wait1", "b.epub"));
         manager.addToQueue(item(env, "wait2", "b.epub"));
@@ -250,7 +256,8 @@ private slots:
         QTest::addColumn<int>("descriptors");
         QTest::newRow("no Metadatas") << QByteArray("{\"other\": 1}") << 0;
         QTest::newRow("empty array") << QByteArray("{\"Metadatas\": []}") << 0;
-        QTest::newRow("two descriptors, one not JSON") << QByteArray("{\"Metadatas\": [{\"Uri\": \"URL1\"}, {\"Uri\": \"URL2\"}]}") << 2;
+        QTest::newRow("two descriptors, one not JSON")
+            << QByteArray("{\"Metadatas\": [{\"Uri\": \"URL1\"}, {\"Uri\": \"URL2\"}]}") << 2;
     }
 
     void descriptorWalk()

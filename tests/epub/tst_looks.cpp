@@ -42,8 +42,9 @@ void TestEPubLooks::iconsStandOutFromTheBar()
     int iconButtons = 0;
     const QStringList unreadable =
         TestSupport::unreadableIconButtons(&bar, QStringLiteral("epub-toolbar"), true, &iconButtons);
-    QVERIFY2(unreadable.isEmpty(),
-             qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
+    QVERIFY2(
+        unreadable.isEmpty(),
+        qPrintable(QStringLiteral("icons of the buttons at x %1 do not read on the bar").arg(unreadable.join(", "))));
     QCOMPARE(iconButtons, 6); // back, index, zoom down, zoom up, day, night
 }
 

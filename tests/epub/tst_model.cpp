@@ -26,7 +26,8 @@ QString writeFile(const QString &path, const QString &text)
 
 QString nav3(const QString &bodyInner)
 {
-    return QStringLiteral("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>%1</body></html>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>%1</body></html>")
         .arg(bodyInner);
 }
 
@@ -71,11 +72,12 @@ private slots:
                                       "<a href='c.xhtml'>C</a></li></ol></li><li><a href='d.xhtml'>D</a></li></ol></li>"
                                       "<li><a href='e.xhtml'>E</a></li></ol>"
                                    << QStringList{"A", "  B", "    C", "D", "E"};
-        QTest::newRow("deeper than three levels") << "<ol><li><span>Part</span><ol><li><a href='a.xhtml'>A</a><ol><li>"
-                                                    "<ol><li><a href='z.xhtml#deep'>Z</a></li></ol></li></ol></li></ol></li></ol>"
-                                                 << QStringList{"A", "  Z"};
-        QTest::newRow("link starting with an element") << "<ol><li><a href='a.xhtml'><b>A</b></a></li></ol>"
-                                                       << QStringList{""};
+        QTest::newRow("deeper than three levels")
+            << "<ol><li><span>Part</span><ol><li><a href='a.xhtml'>A</a><ol><li>"
+               "<ol><li><a href='z.xhtml#deep'>Z</a></li></ol></li></ol></li></ol></li></ol>"
+            << QStringList{"A", "  Z"};
+        QTest::newRow("link starting with an element")
+            << "<ol><li><a href='a.xhtml'><b>A</b></a></li></ol>" << QStringList{""};
     }
 
     void epub3Indentation()
@@ -114,7 +116,8 @@ private slots:
             "<?xml version=\"1.0\"?>\n<ncx><head/><navMap>"
             "<navPoint><navLabel><text>One</text></navLabel><content src=\"ch01.xhtml\"/>"
             "<navPoint><navLabel><text>One.A</text></navLabel><content src=\"ch01.xhtml#a\"/>"
-            "<navPoint><navLabel><text>Deep</text></navLabel><content src=\"ch01.xhtml#d\"/></navPoint></navPoint></navPoint>"
+            "<navPoint><navLabel><text>Deep</text></navLabel><content "
+            "src=\"ch01.xhtml#d\"/></navPoint></navPoint></navPoint>"
             "<navPoint><navLabel><text>Lost</text></navLabel></navPoint>"
             "<navPoint><navLabel><text>Two</text></navLabel><content src=\"ch02.xhtml\" id=\"last\"/></navPoint>"
             "</navMap></ncx>");
@@ -159,7 +162,7 @@ private slots:
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("formato");
-        QTest::addColumn<int>("indexSize");   // the navigation file names every chapter
+        QTest::addColumn<int>("indexSize"); // the navigation file names every chapter
         QTest::newRow("EPUB3") << 3 << "EPUB3" << 5;
         QTest::newRow("epub3 lower case") << 3 << "epub3" << 5;
         QTest::newRow("Epub2") << 2 << "Epub2" << 5;
@@ -249,14 +252,16 @@ private slots:
     void rootFileForms()
     {
         const QString folder = env.home() + "/rf/";
-        const QString selfClosing = writeFile(folder + "c1.xml",
-                                              "<container><rootfiles><rootfile full-path=\"A/p.opf\"/></rootfiles></container>");
+        const QString selfClosing = writeFile(
+            folder + "c1.xml", "<container><rootfiles><rootfile full-path=\"A/p.opf\"/></rootfiles></container>");
         QCOMPARE(EPub::getRootFile(selfClosing, folder), folder + "A/p.opf");
-        const QString two = writeFile(folder + "c2.xml",
-                                      "<container><rootfile full-path=\"first.opf\"></rootfile><rootfile full-path=\"\"/>"
-                                      "<rootfile full-path=\"second.opf\"/></container>");
+        const QString two =
+            writeFile(folder + "c2.xml",
+                      "<container><rootfile full-path=\"first.opf\"></rootfile><rootfile full-path=\"\"/>"
+                      "<rootfile full-path=\"second.opf\"/></container>");
         QCOMPARE(EPub::getRootFile(two, folder), folder + "second.opf");
-        const QString broken = writeFile(folder + "c3.xml", "<container><rootfile full-path=\"ok.opf\"/><oops</container>");
+        const QString broken =
+            writeFile(folder + "c3.xml", "<container><rootfile full-path=\"ok.opf\"/><oops</container>");
         QCOMPARE(EPub::getRootFile(broken, folder), folder + "ok.opf");
         QCOMPARE(EPub::getRootFile(folder + "none.xml", folder), QString());
     }
@@ -267,8 +272,9 @@ private slots:
     {
         TabContentsDbManager *db = TabContentsDbManager::getInstance();
         QVERIFY(db->getEPubById("x").isEmpty());
-        QVariantMap rec{{"id", "e1"}, {"formato", "EPUB3"}, {"titolo", "T1"}, {"autore", "A"},
-                        {"epub_url", "http://u"}, {"cover", "c.jpg"}, {"epub_path", "/p/"}};
+        QVariantMap rec{{"id", "e1"},        {"formato", "EPUB3"},     {"titolo", "T1"},
+                        {"autore", "A"},     {"epub_url", "http://u"}, {"cover", "c.jpg"},
+                        {"epub_path", "/p/"}};
         QVERIFY(db->insertEPub(rec));
         rec.insert("titolo", "T2");
         QVERIFY(db->insertEPub(rec));

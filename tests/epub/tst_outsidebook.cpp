@@ -100,11 +100,12 @@ private slots:
         QVERIFY(dir.isValid());
         const QString mainDir = dir.path() + "/book/";
         const QString container = mainDir + "META-INF/container.xml";
-        QVERIFY(writeText(container, "<?xml version=\"1.0\"?>"
-                                     "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-                                     "<rootfiles><rootfile full-path=\""
-                                         + fullPath.toUtf8()
-                                         + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>"));
+        QVERIFY(writeText(container,
+                          "<?xml version=\"1.0\"?>"
+                          "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+                          "<rootfiles><rootfile full-path=\""
+                              + fullPath.toUtf8()
+                              + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>"));
         const QString root = EPub::getRootFile(container, mainDir);
         if (inside) {
             QCOMPARE(QDir::cleanPath(root), QDir::cleanPath(mainDir + "OEBPS/content.opf"));
@@ -135,7 +136,8 @@ private slots:
         view.resize(900, 600);
         view.QWidget::show();
         QSignalSpy loads(view.webView(), &QWebView::loadFinished);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EPubView::loadPage\\(\\) Refused page outside the book"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("EPubView::loadPage\\(\\) Refused page outside the book"));
         view.show(&book);
         QTest::qWait(300);
         QCOMPARE(loads.count(), 0);

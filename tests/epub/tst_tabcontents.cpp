@@ -60,7 +60,7 @@ class TestTabContents : public QObject
     void goOffline()
     {
         OnlineStatus::destroy();
-        OnlineStatus::getInstance();   // false until its first probe answers
+        OnlineStatus::getInstance(); // false until its first probe answers
     }
     bool goOnline()
     {
@@ -82,10 +82,14 @@ private slots:
     {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("EPUB") << "EPUB" << "epub";
-        QTest::newRow("epub lower case") << "epub" << "item";
-        QTest::newRow("GRAVO") << "GRAVO" << "gravo";
-        QTest::newRow("SUPPLO") << "SUPPLO" << "item";
+        QTest::newRow("EPUB") << "EPUB"
+                              << "epub";
+        QTest::newRow("epub lower case") << "epub"
+                                         << "item";
+        QTest::newRow("GRAVO") << "GRAVO"
+                               << "gravo";
+        QTest::newRow("SUPPLO") << "SUPPLO"
+                                << "item";
     }
 
     void clickSignal()
@@ -102,7 +106,7 @@ private slots:
         click(&tile);
         const QString value = expected == "item" ? "http://url" : expected == "gravo" ? "P1" : "b";
         QCOMPARE(got, QStringList{expected + " " + value});
-        QVERIFY(tile.thumbnailLabel()->movie());   // offline, no file
+        QVERIFY(tile.thumbnailLabel()->movie()); // offline, no file
         QVERIFY(tile.thumbnailLabel()->styleSheet().contains("3px solid #838383"));
     }
 
@@ -140,7 +144,7 @@ private slots:
         {
             TabContentsListItem tile("SUPPLO", "", "L", path, env.url("junk.jpg"), "P", QVariantMap());
             QTRY_VERIFY_WITH_TIMEOUT(!tile.thumbnailReply(), kWait);
-            QCOMPARE(QImage(path).size(), QSize(10, 10));   // the stored file survives
+            QCOMPARE(QImage(path).size(), QSize(10, 10)); // the stored file survives
         }
         // A local path is no download address: the failure shows the stored file.
         TabContentsListItem tile("EPUB", "", "L", path, path, "P", QVariantMap{{"cover", path}});
@@ -154,8 +158,8 @@ private slots:
         SamplePublisher::Fault delay;
         delay.delayMs = 1500;
         env.publisher().setFault("/epub/slow.jpg", delay);
-        auto *tile = new TabContentsListItem("SUPPLO", "", "L", env.home() + "/x.jpg", env.url("slow.jpg"), "P",
-                                             QVariantMap());
+        auto *tile =
+            new TabContentsListItem("SUPPLO", "", "L", env.home() + "/x.jpg", env.url("slow.jpg"), "P", QVariantMap());
         QVERIFY(tile->thumbnailReply());
         delete tile;
         QTest::qWait(100);
@@ -198,8 +202,11 @@ private slots:
         {
             TabContentsList list("EPUB", folder);
             clicked = new QSignalSpy(&list, &TabContentsList::ePubClicked);
-            QVariantMap book{{"id", "b9"}, {"epub_url", "http://x/b9.epub"}, {"titolo", "Nine"},
-                             {"cover", "http://x/b9.jpg"}, {"formato", "EPUB3"}};
+            QVariantMap book{{"id", "b9"},
+                             {"epub_url", "http://x/b9.epub"},
+                             {"titolo", "Nine"},
+                             {"cover", "http://x/b9.jpg"},
+                             {"formato", "EPUB3"}};
             list.addEPubs(QVariantList{book, QVariantMap{{"id", "../../up"}}}, false);
             QVERIFY(QDir(folder + "EPUB_b9").exists());
             QVERIFY(!QDir(folder + "../../up").exists());

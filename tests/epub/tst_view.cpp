@@ -268,7 +268,7 @@ private slots:
         js("idForElementAtCurrentOffset()");
         const QString id = js("currentParagraphID").toString();
         QVERIFY(!id.isEmpty());
-        view->resize(600, 900);   // portrait: one column per screen
+        view->resize(600, 900); // portrait: one column per screen
         QTRY_COMPARE_WITH_TIMEOUT(view->webView()->width() < view->webView()->height(), true, kWait);
         QVERIFY(onScreen(id));
         QVERIFY((js("document.documentElement.style.columnWidth || document.documentElement.style.webkitColumnWidth")

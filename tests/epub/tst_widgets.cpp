@@ -79,7 +79,7 @@ private slots:
             bar.zoomUp_slot();
         QCOMPARE(bar.zoomField()->text(), QString::number(expected) + "%");
         QCOMPARE(spy.count(), emitted);
-        bar.setZoom(expected);   // the same value is announced again
+        bar.setZoom(expected); // the same value is announced again
         QCOMPARE(spy.count(), emitted + 1);
     }
 
@@ -94,7 +94,7 @@ private slots:
         QSignalSpy index(&bar, &EPubToolBar::toggleIndex_sig);
         bar.lowerCaseButton()->click();
         QCOMPARE(lower.count(), 1);
-        bar.lowerCaseButton()->click();   // checked: nothing
+        bar.lowerCaseButton()->click(); // checked: nothing
         QCOMPARE(lower.count(), 1);
         bar.setFontCase(UpperCase);
         QCOMPARE(upper.count(), 1);
@@ -126,8 +126,13 @@ private slots:
     void infoStates()
     {
         EPubInfo info;
-        QVariantMap book{{"id", "e1"}, {"titolo", "Title"}, {"autore", "Author"}, {"lastmodified", "2026-12-01"},
-                         {"epub_url", "http://x/e1.epub"}, {"extra", 5}, {"state", int(EPubInfo::Extracting)}};
+        QVariantMap book{{"id", "e1"},
+                         {"titolo", "Title"},
+                         {"autore", "Author"},
+                         {"lastmodified", "2026-12-01"},
+                         {"epub_url", "http://x/e1.epub"},
+                         {"extra", 5},
+                         {"state", int(EPubInfo::Extracting)}};
         info.setInfo(book);
         QCOMPARE(info.titleLabel()->text(), QString("Title"));
         QCOMPARE(info.authorValue()->text(), QString("Author"));
@@ -135,7 +140,7 @@ private slots:
         QCOMPARE(info.statusLabel()->text(), QString("Estrazione File"));
         QVERIFY(!info.cancelButton()->isEnabled());
         QCOMPARE(info.progressBar()->maximum(), 0);
-        QVERIFY(info.coverLabel()->movie());   // no cover: the waiting animation
+        QVERIFY(info.coverLabel()->movie()); // no cover: the waiting animation
 
         info.setState("e1", EPubInfo::Downloading);
         QVERIFY(info.cancelButton()->isEnabled());

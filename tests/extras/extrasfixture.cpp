@@ -14,12 +14,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QFileInfo>
-#include <QSignalSpy>
 
 namespace ExtrasFixture {
 
@@ -87,14 +87,15 @@ bool install(const Issue &issue)
         inserts << QStringLiteral("INSERT INTO extra_content (area_id, page_id, title, type, restricted, icon) "
                                   "VALUES (?, ?, ?, ?, 'false', 'DEFAULT')");
     }
-    if (!writeDb(FileManager::getIssueDbPath(issue.code),
-                 {QStringLiteral("CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, width REAL, height REAL)"),
-                  QStringLiteral("CREATE TABLE area (area_id INTEGER, type TEXT, x REAL, y REAL, width REAL, "
-                                 "height REAL, x_norm REAL, y_norm REAL, page_id INTEGER)"),
-                  QStringLiteral("CREATE TABLE extra_content (area_id INTEGER, page_id INTEGER, title TEXT, "
-                                 "caption TEXT, type TEXT, embedded TEXT, view_mode TEXT, definition TEXT, "
-                                 "group_id INTEGER, restricted TEXT, icon TEXT)")},
-                 rows, inserts))
+    if (!writeDb(
+            FileManager::getIssueDbPath(issue.code),
+            {QStringLiteral("CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, width REAL, height REAL)"),
+             QStringLiteral("CREATE TABLE area (area_id INTEGER, type TEXT, x REAL, y REAL, width REAL, "
+                            "height REAL, x_norm REAL, y_norm REAL, page_id INTEGER)"),
+             QStringLiteral("CREATE TABLE extra_content (area_id INTEGER, page_id INTEGER, title TEXT, "
+                            "caption TEXT, type TEXT, embedded TEXT, view_mode TEXT, definition TEXT, "
+                            "group_id INTEGER, restricted TEXT, icon TEXT)")},
+            rows, inserts))
         return false;
 
     if (issue.writeExtrasDb) {

@@ -26,11 +26,11 @@ bool setOnline(bool online);
 struct Issue {
     QString code;
     int pages = 20;
-    QMap<int, QString> labels;             // overrides of "L<position>"
-    QJsonArray index;                      // root of index.json
-    QMap<int, QStringList> files;          // page position -> names below "extras/"
-    QMap<int, qint64> sizes;               // page position -> package size
-    QList<QVariantList> extraContents;     // area id, page position, title, type
+    QMap<int, QString> labels;         // overrides of "L<position>"
+    QJsonArray index;                  // root of index.json
+    QMap<int, QStringList> files;      // page position -> names below "extras/"
+    QMap<int, qint64> sizes;           // page position -> package size
+    QList<QVariantList> extraContents; // area id, page position, title, type
     bool writeIndex = true;
     bool writeExtrasDb = true;
 };

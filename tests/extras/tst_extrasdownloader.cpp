@@ -32,23 +32,22 @@ struct Packages {
 std::shared_ptr<Packages> servePackages()
 {
     auto packages = std::make_shared<Packages>();
-    TestSupport::publisher().handle(
-        SamplePublisher::Server::Both, SamplePublisher::Method::Get,
-        std::string(ContentRoutes::BASE_PATH) + "issue/([^/]+)/extras/page/([^/]+)",
-        [packages](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
-            std::lock_guard<std::mutex> lock(packages->mutex);
-            const std::string page = req.matches[2].str();
-            if (packages->failing.count(page)) {
-                res.status = 500;
-                return;
-            }
-            auto it = packages->zips.find(page);
-            if (it == packages->zips.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "application/zip");
-        });
+    TestSupport::publisher().handle(SamplePublisher::Server::Both, SamplePublisher::Method::Get,
+                                    std::string(ContentRoutes::BASE_PATH) + "issue/([^/]+)/extras/page/([^/]+)",
+                                    [packages](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
+                                        std::lock_guard<std::mutex> lock(packages->mutex);
+                                        const std::string page = req.matches[2].str();
+                                        if (packages->failing.count(page)) {
+                                            res.status = 500;
+                                            return;
+                                        }
+                                        auto it = packages->zips.find(page);
+                                        if (it == packages->zips.end()) {
+                                            res.status = 404;
+                                            return;
+                                        }
+                                        res.set_content(it->second, "application/zip");
+                                    });
     return packages;
 }
 

@@ -62,10 +62,14 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<QString>("titleText");
         QTest::addColumn<QString>("pageText");
-        QTest::newRow("one page") << "Cap. 1" << 12 << 12 << "Cap. 1" << "Pagina 12";
-        QTest::newRow("two pages") << "Cap. 1" << 12 << 13 << "Cap. 1" << "Pagine 12 e 13";
-        QTest::newRow("range") << "Cap. 1" << 12 << 20 << "Cap. 1" << "Pagine da 12 a 20";
-        QTest::newRow("untitled") << "" << 12 << 20 << "Pagine da 12 a 20" << "";
+        QTest::newRow("one page") << "Cap. 1" << 12 << 12 << "Cap. 1"
+                                  << "Pagina 12";
+        QTest::newRow("two pages") << "Cap. 1" << 12 << 13 << "Cap. 1"
+                                   << "Pagine 12 e 13";
+        QTest::newRow("range") << "Cap. 1" << 12 << 20 << "Cap. 1"
+                               << "Pagine da 12 a 20";
+        QTest::newRow("untitled") << "" << 12 << 20 << "Pagine da 12 a 20"
+                                  << "";
     }
     void pageText()
     {
@@ -87,9 +91,12 @@ private slots:
         QTest::addColumn<int>("children");
         QTest::addColumn<QString>("download");
         QTest::addColumn<QString>("remove");
-        QTest::newRow("none") << 0 << "Scarica" << "Elimina";
-        QTest::newRow("one") << 1 << "Scarica" << "Elimina tutti";
-        QTest::newRow("two") << 2 << "Scarica tutti" << "Elimina tutti";
+        QTest::newRow("none") << 0 << "Scarica"
+                              << "Elimina";
+        QTest::newRow("one") << 1 << "Scarica"
+                             << "Elimina tutti";
+        QTest::newRow("two") << 2 << "Scarica tutti"
+                             << "Elimina tutti";
     }
     void buttonTexts()
     {
@@ -133,7 +140,7 @@ private slots:
 
     void parentShowsChildren_data()
     {
-        QTest::addColumn<QList<int>>("pageStates");   // pages 1-2 form child one, 3-4 child two
+        QTest::addColumn<QList<int>>("pageStates"); // pages 1-2 form child one, 3-4 child two
         QTest::addColumn<int>("state");
         QTest::newRow("2 then 1") << QList<int>{2, 2, 2, 0} << 1;
         QTest::newRow("1 then 2") << QList<int>{2, 0, 2, 2} << 2;
@@ -229,7 +236,7 @@ private slots:
         QCOMPARE(stop.count(), 1);
         QCOMPARE(stop.first().at(0).toInt(), 0);
         QVERIFY(row->progressBar()->isHidden());
-        QCOMPARE(menu->runningIndex(), 0);   // until the downloader reports
+        QCOMPARE(menu->runningIndex(), 0); // until the downloader reports
         panel.itemDownloaStoppedSlot(a.get());
         QCOMPARE(menu->runningIndex(), -1);
         QVERIFY(menu->itemsExpandable());

@@ -19,7 +19,11 @@ QStringList describe(const QList<ExtrasSection *> &sections)
     for (const ExtrasSection *s : sections) {
         out << QStringLiteral("%1|%2-%3|%4").arg(s->title).arg(s->startPage).arg(s->endPage).arg(s->pages.join(','));
         for (const ExtrasSection *c : s->children)
-            out << QStringLiteral(">%1|%2-%3|%4").arg(c->title).arg(c->startPage).arg(c->endPage).arg(c->pages.join(','));
+            out << QStringLiteral(">%1|%2-%3|%4")
+                       .arg(c->title)
+                       .arg(c->startPage)
+                       .arg(c->endPage)
+                       .arg(c->pages.join(','));
     }
     return out;
 }
@@ -111,15 +115,13 @@ private slots:
             << 30 << QJsonArray{section("A", 1), section("B", 10), section("C", 20)} << QList<int>{2, 25}
             << QStringList{"A|1-19|2", "C|20-30|25"};
         QTest::newRow("children with a leading untitled child")
-            << 20
-            << QJsonArray{section("A", 1), section("B", 10, QJsonArray{section("B1", 12), section("B2", 15)})}
+            << 20 << QJsonArray{section("A", 1), section("B", 10, QJsonArray{section("B1", 12), section("B2", 15)})}
             << QList<int>{2, 10, 11, 13, 16}
             << QStringList{"A|1-9|2", "B|10-20|10,11,13,16,10,11,13,16", ">|10-11|10,11", ">B1|12-14|13",
                            ">B2|15-20|16"};
         QTest::newRow("empty last child, the previous one reaches the end")
             << 20 << QJsonArray{section("B", 10, QJsonArray{section("B1", 12), section("B2", 15)})}
-            << QList<int>{10, 11, 13}
-            << QStringList{"B|10-20|10,11,13,10,11,13", ">|10-11|10,11", ">B1|12-20|13"};
+            << QList<int>{10, 11, 13} << QStringList{"B|10-20|10,11,13,10,11,13", ">|10-11|10,11", ">B1|12-20|13"};
         QTest::newRow("two sections on one page: the second stays")
             << 20 << QJsonArray{section("First", 10), section("Second", 10)} << QList<int>{12}
             << QStringList{"Second|10-20|12"};
@@ -164,7 +166,7 @@ private slots:
         QCOMPARE(m->getPageDownloadState("14"), 0);
         QCOMPARE(m->getPageDownloadState("12"), 2);
         QCOMPARE(m->getPageDownloadState("99"), 0);
-        QCOMPARE(s[0]->downloadState, 2);   // its one page has a file on disk
+        QCOMPARE(s[0]->downloadState, 2); // its one page has a file on disk
         QCOMPARE(s[1]->downloadState, 1);
         QVERIFY(m->pageHasExtras(12));
         QVERIFY(!m->pageHasExtras(13));
@@ -232,9 +234,9 @@ private slots:
         QVERIFY(!QFile::exists(extras + "p2/a.html"));
         QVERIFY(!QDir(extras + "p2/media").exists());
         QVERIFY(QFile::exists(extras + "p2/other.html"));
-        QVERIFY(m->deletePageExtras("3"));   // a folder with a trailing "/"
+        QVERIFY(m->deletePageExtras("3")); // a folder with a trailing "/"
         QVERIFY(!QDir(extras + "solo").exists());
-        QVERIFY(m->deletePageExtras("4"));   // and without
+        QVERIFY(m->deletePageExtras("4")); // and without
         QVERIFY(!QDir(extras + "solo4").exists());
         QVERIFY(QDir(extras).exists());
         // A nested folder goes alone, not with its parent's other files.
@@ -242,9 +244,9 @@ private slots:
         QVERIFY(QFile::exists(extras + "shared/keep.html"));
         QVERIFY(!log.contains("Some file cannot be deleted"));
 
-        QVERIFY(m->deletePageExtras("42"));   // no rows
+        QVERIFY(m->deletePageExtras("42")); // no rows
         QVERIFY(!log.contains("Some file cannot be deleted"));
-        QVERIFY(!m->deletePageExtras("5"));   // never downloaded
+        QVERIFY(!m->deletePageExtras("5")); // never downloaded
         QVERIFY(log.contains("ExtrasManager::deletePageExtras() Some file cannot be deleted"));
         // A name that leaves the extras folder is refused.
         QVERIFY(!m->deletePageExtras("6"));

@@ -43,15 +43,15 @@ private slots:
         QVERIFY(rowsOf(index).isEmpty());
         QVERIFY(!index.noticeLabel()->isHidden());
         QCOMPARE(index.noticeLabel()->text(), QStringLiteral("No Quizoras Found"));
-        QCOMPARE(index.listLayout()->count(), 0);   // no stretch either
+        QCOMPARE(index.listLayout()->count(), 0); // no stretch either
     }
 
     void testsInPageOrder()
     {
-        QVERIFY(install("QUIZ1", {{5, 12, "Verifica B", "quizora"}, {4, 7, "Verifica A", "quizora"},
-                                  {6, 9, "Film", "video"}}));
+        QVERIFY(install("QUIZ1",
+                        {{5, 12, "Verifica B", "quizora"}, {4, 7, "Verifica A", "quizora"}, {6, 9, "Film", "video"}}));
         QuizoraIndex index;
-        index.loadQuizoras();   // a second load does not double the rows
+        index.loadQuizoras(); // a second load does not double the rows
         const auto rows = rowsOf(index);
         QCOMPARE(rows.size(), 2);
         QVERIFY(index.noticeLabel()->isHidden());

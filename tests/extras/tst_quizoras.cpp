@@ -69,13 +69,20 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("area");
         QTest::addColumn<int>("id");
-        QTest::newRow("1/7") << "1" << "7" << 1000000007;
-        QTest::newRow("3/7 wraps") << "3" << "7" << -1294967289;
-        QTest::newRow("12/3 wraps") << "12" << "3" << -884901885;
-        QTest::newRow("empty page") << "" << "7" << 7;
-        QTest::newRow("not a number") << "x" << "y" << 0;
-        QTest::newRow("int max") << "2" << "147483647" << 2147483647;
-        QTest::newRow("int min") << "2" << "147483648" << int(-2147483647 - 1);
+        QTest::newRow("1/7") << "1"
+                             << "7" << 1000000007;
+        QTest::newRow("3/7 wraps") << "3"
+                                   << "7" << -1294967289;
+        QTest::newRow("12/3 wraps") << "12"
+                                    << "3" << -884901885;
+        QTest::newRow("empty page") << ""
+                                    << "7" << 7;
+        QTest::newRow("not a number") << "x"
+                                      << "y" << 0;
+        QTest::newRow("int max") << "2"
+                                 << "147483647" << 2147483647;
+        QTest::newRow("int min") << "2"
+                                 << "147483648" << int(-2147483647 - 1);
     }
     void resourceId()
     {
@@ -113,7 +120,7 @@ private slots:
         QString syncId;
         m->insertTest("3", "7", "4/10", "<p>first</p>", "ISSUE1", syncId);
         QCOMPARE(syncId.size(), 32);
-        QTest::qWait(5);   // a later timestamp for the second completion
+        QTest::qWait(5); // a later timestamp for the second completion
         QString given = QStringLiteral("0123456789abcdef0123456789abcdef");
         m->insertTest("3", "7", "9/10", "<p>second</p>", "ISSUE1", given);
         QCOMPARE(given, QStringLiteral("0123456789abcdef0123456789abcdef"));
@@ -151,7 +158,8 @@ private slots:
         auto refuse = [](bool on) {
             bool ok = false;
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("quizorasRefuse"));
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("quizorasRefuse"));
                 db.setDatabaseName(FileManager::getArchiveDbPath());
                 if (db.open()) {
                     QSqlQuery q(db);
@@ -205,11 +213,11 @@ private slots:
     {
         // The service refuses the result "fail".
         TestSupport::publisher().handle(SamplePublisher::Server::Plain, SamplePublisher::Method::Post, kPath,
-                                    [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
-                                        const bool fail = req.body.find("\"fail\"") != std::string::npos;
-                                        res.status = fail ? 500 : 200;
-                                        res.set_content("{\"Result\":\"OK\"}", "application/json");
-                                    });
+                                        [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
+                                            const bool fail = req.body.find("\"fail\"") != std::string::npos;
+                                            res.status = fail ? 500 : 200;
+                                            res.set_content("{\"Result\":\"OK\"}", "application/json");
+                                        });
         QuizorasDbManager *m = QuizorasDbManager::getInstance();
         QString a, b, c;
         m->insertTest("1", "1", "one", "<p/>", "ISSUE1", a);
@@ -218,7 +226,7 @@ private slots:
 
         QSignalSpy sent(m, &QuizorasDbManager::sent);
         m->sendAll();
-        m->sendAll();   // a tick while a request is in flight changes nothing
+        m->sendAll(); // a tick while a request is in flight changes nothing
         QVERIFY(sent.wait(10000));
         QTest::qWait(50);
         QCOMPARE(sent.count(), 1);
@@ -262,7 +270,7 @@ private slots:
     {
         QuizorasDbManager *m = QuizorasDbManager::getInstance();
         QSignalSpy sent(m, &QuizorasDbManager::sent);
-        m->sendAll();   // opens, creates and closes
+        m->sendAll(); // opens, creates and closes
         QCOMPARE(sent.count(), 1);
         QVERIFY(QFile::remove(FileManager::getQuizorasDbPath()));
         QString id;

@@ -22,7 +22,8 @@ void TestSearchRowLooks::labelEndsBeforeTheCheckBox_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("elided");
-    QTest::newRow("short") << "autore" << "Alessandro Manzoni" << false;
+    QTest::newRow("short") << "autore"
+                           << "Alessandro Manzoni" << false;
     QTest::newRow("long") << "opera"
                           << "I promessi sposi – edizione quarantana, con le illustrazioni di Francesco Gonin" << true;
 }

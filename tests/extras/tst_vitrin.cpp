@@ -41,8 +41,9 @@ private slots:
     {
         const QByteArray s = VitrinSearchEngine::suggestionsBody(QStringLiteral("a&b c=è+#[x]"));
         // "+" stays a plus and a space a space once the server decodes the form.
-        QCOMPARE(s, QByteArray("query=a%26b+c%3D%C3%A8%2B%23%5Bx%5D&usr=kel-vitrino&pwd=")
-                        + QUrl::toPercentEncoding(SEARCH_ACCOUNT_PASSWORD, "*", "~"));
+        QCOMPARE(s,
+                 QByteArray("query=a%26b+c%3D%C3%A8%2B%23%5Bx%5D&usr=kel-vitrino&pwd=")
+                     + QUrl::toPercentEncoding(SEARCH_ACCOUNT_PASSWORD, "*", "~"));
         QCOMPARE(VitrinSearchEngine::suggestionsBody(QStringLiteral("C++")).left(13), QByteArray("query=C%2B%2B"));
 
         QMap<QString, QString> items;
@@ -57,13 +58,13 @@ private slots:
     void parse_data()
     {
         QTest::addColumn<QByteArray>("xml");
-        QTest::addColumn<QStringList>("rows");   // "id|type|label"
+        QTest::addColumn<QStringList>("rows"); // "id|type|label"
         QTest::addColumn<bool>("error");
         QTest::newRow("none") << QByteArray("<entities><other/></entities>") << QStringList() << false;
-        QTest::newRow("two, any depth")
-            << QByteArray("<r><entity id=\"1\" type=\"evento\">A</entity><g><entity id=\"2\" type=\"luogo\">B &amp; C"
-                          "</entity></g></r>")
-            << QStringList{"1|evento|A", "2|luogo|B & C"} << false;
+        QTest::newRow("two, any depth") << QByteArray(
+            "<r><entity id=\"1\" type=\"evento\">A</entity><g><entity id=\"2\" type=\"luogo\">B &amp; C"
+            "</entity></g></r>") << QStringList{"1|evento|A", "2|luogo|B & C"}
+                                        << false;
         QTest::newRow("no type") << QByteArray("<r><entity id=\"5\">X</entity></r>") << QStringList{"5||X"} << false;
         QTest::newRow("broken after one")
             << QByteArray("<r><entity id=\"1\" type=\"t\">A</entity><entity id=\"2\"") << QStringList{"1|t|A"} << true;
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(TestSupport::publisher().requestCount("/"), 1);
         QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
         engine->fetchCookies();
-        QCOMPARE(ready.count(), 1);   // at once, nothing sent
+        QCOMPARE(ready.count(), 1); // at once, nothing sent
         QCOMPARE(TestSupport::publisher().requestCount("/"), 1);
 
         // A new engine holds no session and asks again.
@@ -106,11 +107,12 @@ private slots:
 
     void emptyFirstSessionCookie()
     {
-        TestSupport::publisher().handle(S::Plain, M::Get, "/", [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
-            res.set_header("Set-Cookie", "PHPSESSID=; path=/");
-            res.set_header("Set-Cookie", "PHPSESSID=second; path=/");
-            res.set_content("x", "text/html");
-        });
+        TestSupport::publisher().handle(S::Plain, M::Get, "/",
+                                        [](const SamplePublisher::Request &, SamplePublisher::Response &res) {
+                                            res.set_header("Set-Cookie", "PHPSESSID=; path=/");
+                                            res.set_header("Set-Cookie", "PHPSESSID=second; path=/");
+                                            res.set_content("x", "text/html");
+                                        });
         VitrinSearchEngine *engine = VitrinSearchEngine::getInstance();
         QSignalSpy ready(engine, &VitrinSearchEngine::cookiesReady_sig);
         engine->fetchCookies();
@@ -187,7 +189,8 @@ private slots:
         QVERIFY(failed.wait(10000));
         QCOMPARE(failed.size(), 1);
         QVERIFY(!panel.failureLabel()->isHidden());
-        QCOMPARE(panel.failureLabel()->text(), QStringLiteral("The search failed. Check the connection and try again."));
+        QCOMPARE(panel.failureLabel()->text(),
+                 QStringLiteral("The search failed. Check the connection and try again."));
         QVERIFY(panel.termField()->isEnabled());
         QVERIFY(panel.busyIndicator()->isHidden());
         TestSupport::publisher().clearFaults();

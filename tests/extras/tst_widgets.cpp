@@ -1,10 +1,10 @@
 #include "extrasfixture.h"
 
-#include "readerscreen/extraspageicon.h"
 #include "extras/vitrinexpandbutton.h"
 #include "extras/vitrinsearchengine.h"
 #include "extras/vitrinsearchlistitem.h"
 #include "extras/vitrinsearchwidget.h"
+#include "readerscreen/extraspageicon.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -57,10 +57,9 @@ private slots:
         QCOMPARE(button.size(), QSize(18, 18));
         QVERIFY(button.currentIconPath().endsWith("tavor_vitrin_expand.png"));
         QList<int> stateAtSignal;
-        connect(&button, &VitrinExpandButton::vitrinButtonClicked, this,
-                [&] { stateAtSignal << button.state(); });
+        connect(&button, &VitrinExpandButton::vitrinButtonClicked, this, [&] { stateAtSignal << button.state(); });
         QTest::mousePress(&button, Qt::LeftButton);
-        QVERIFY(stateAtSignal.isEmpty());   // a press alone does nothing
+        QVERIFY(stateAtSignal.isEmpty()); // a press alone does nothing
         QVERIFY(button.currentIconPath().endsWith("tavor_vitrin_expand.png"));
         QTest::mouseRelease(&button, Qt::LeftButton);
         QCOMPARE(stateAtSignal, QList<int>{1});
@@ -69,7 +68,7 @@ private slots:
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(&button, &enter);
         QVERIFY(button.currentIconPath().endsWith("tavor_vitrin_collapse_hover.png"));
-        QTest::mouseClick(&button, Qt::LeftButton);   // shown without hover after the click
+        QTest::mouseClick(&button, Qt::LeftButton); // shown without hover after the click
         QCOMPARE(stateAtSignal, (QList<int>{1, 0}));
         QVERIFY(button.currentIconPath().endsWith("tavor_vitrin_expand.png"));
         QApplication::sendEvent(&button, &enter);
@@ -85,10 +84,10 @@ private slots:
         QTest::addColumn<QVariantMap>("data");
         QTest::addColumn<QRectF>("geometry");
         QTest::newRow("empty") << QVariantMap() << QRectF(1, 1, 24, 24);
-        QTest::newRow("right page")
-            << QVariantMap{{"pageScale", 0.5}, {"pageXOffset", 1000}, {"pageCurrentWidth", 1000}, {"x", 0.945},
-                           {"pageYOffset", 10}, {"pageCurrentHeight", 800}, {"y", 0.005}}
-            << QRectF(973.5, 0.5 * (0.005 * 800 + 10) + 1, 24, 24);
+        QTest::newRow("right page") << QVariantMap{
+            {"pageScale", 0.5}, {"pageXOffset", 1000}, {"pageCurrentWidth", 1000},
+            {"x", 0.945},       {"pageYOffset", 10},   {"pageCurrentHeight", 800},
+            {"y", 0.005}} << QRectF(973.5, 0.5 * (0.005 * 800 + 10) + 1, 24, 24);
     }
     void pageIconPlace()
     {
@@ -118,11 +117,21 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("long") << "personaggio_letterario" << "PERSONAGGIO L..." << "#CCCC33";
-        QTest::newRow("15 chars") << "classificazione" << "CLASSIFICAZIONE" << "#663300";
-        QTest::newRow("case matters") << "organo_dello_Stato" << "ORGANO DELLO ..." << "#AB9A1F";
-        QTest::newRow("unknown") << "pianeta" << "PIANETA" << "#00A2CD";
-        QTest::newRow("empty") << "" << "" << "#00A2CD";
+        QTest::newRow("long") << "personaggio_letterario"
+                              << "PERSONAGGIO L..."
+                              << "#CCCC33";
+        QTest::newRow("15 chars") << "classificazione"
+                                  << "CLASSIFICAZIONE"
+                                  << "#663300";
+        QTest::newRow("case matters") << "organo_dello_Stato"
+                                      << "ORGANO DELLO ..."
+                                      << "#AB9A1F";
+        QTest::newRow("unknown") << "pianeta"
+                                 << "PIANETA"
+                                 << "#00A2CD";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "#00A2CD";
     }
     void badge()
     {
@@ -177,7 +186,7 @@ private slots:
         panel.showSuggestions({entity("7", "luogo", "Lecco"), entity("8", "evento", "Peste")});
         QCOMPARE(rowsOf(panel).size(), 3);
         QCOMPARE(stretchesOf(panel), 2);
-        QCOMPARE(panel.listLayout()->count(), 3 * 2 + 2);   // rows, separators, stretches
+        QCOMPARE(panel.listLayout()->count(), 3 * 2 + 2); // rows, separators, stretches
 
         // Search with the checked entities.
         QSignalSpy results(&panel, &VitrinSearchWidget::getResults);

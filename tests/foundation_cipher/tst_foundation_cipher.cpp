@@ -1,8 +1,8 @@
-#include "testsupport/testsupport.h"
 #include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "platform/symmetriccipher.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +15,7 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
 // Runs the openssl program over `input`; empty when it fails.
 QByteArray openssl(const QStringList &arguments, const QByteArray &input, bool *ok)
@@ -57,11 +54,12 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("plain");
         QTest::addColumn<QByteArray>("firstBlock");
-        QTest::newRow("FIPS-197 C.1") << hex("000102030405060708090a0b0c0d0e0f") << hex("00112233445566778899aabbccddeeff")
+        QTest::newRow("FIPS-197 C.1") << hex("000102030405060708090a0b0c0d0e0f")
+                                      << hex("00112233445566778899aabbccddeeff")
                                       << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
-        QTest::newRow("SP 800-38A F.1.1") << hex("2b7e151628aed2a6abf7158809cf4f3c")
-                                          << hex("6bc1bee22e409f96e93d7e117393172a")
-                                          << hex("3ad77bb40d7a3660a89ecaf32466ef97");
+        QTest::newRow("SP 800-38A F.1.1")
+            << hex("2b7e151628aed2a6abf7158809cf4f3c") << hex("6bc1bee22e409f96e93d7e117393172a")
+            << hex("3ad77bb40d7a3660a89ecaf32466ef97");
     }
 
     void knownAesVectors()
@@ -155,7 +153,8 @@ private slots:
         const QString keyFile = FileManager::getAppFolder() + ".credentials.key";
         QVERIFY(QFileInfo(keyFile).isFile());
         QVERIFY(QFile::permissions(keyFile).testFlag(QFile::ReadOwner));
-        QCOMPARE(QFile::permissions(keyFile) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QCOMPARE(QFile::permissions(keyFile)
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
     }
 

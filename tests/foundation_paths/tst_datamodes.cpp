@@ -1,8 +1,8 @@
 // Modes of the data folder: folders owner-only (0700), the user's data
 // files 0600, whatever the process umask lets through.
-#include "testsupport/testsupport.h"
 #include "foundation/configfilemanager.h"
 #include "foundation/filemanager.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include <QDir>
@@ -43,8 +43,9 @@ private slots:
         QFETCH(QString, user);
         QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
         UserTestAccess::setUsername(user);
-        const QStringList made{FileManager::getAppFolder(), FileManager::getUserFolder(), FileManager::getIssuesFolder(),
-                               FileManager::getArchiveFolder(), FileManager::getNotebooksTmpFolder()};
+        const QStringList made{FileManager::getAppFolder(), FileManager::getUserFolder(),
+                               FileManager::getIssuesFolder(), FileManager::getArchiveFolder(),
+                               FileManager::getNotebooksTmpFolder()};
         const QString deep = FileManager::getUserFolder() + QStringLiteral("a/b/c/");
         FileManager::ensureFolder(deep);
         const QString root = QDir::homePath() + QStringLiteral("/DURONA");

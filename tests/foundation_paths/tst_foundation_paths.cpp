@@ -1,10 +1,10 @@
-#include "testsupport/testsupport.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/jsstring.h"
 #include "foundation/pagenumber.h"
 #include "foundation/pathguard.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include <QColor>
@@ -55,8 +55,10 @@ private slots:
         const QString versionCheck = EditionConfig::getUpdateServerUrl() + "/" + EditionConfig::getVersionCheckPath()
             + "/?version=" + EditionConfig::getAppVersion() + "&platform=osx";
         QCOMPARE(versionCheck, QString("https://update.test:8443/versioncheck/?version=2.5.8&platform=osx"));
-        QCOMPARE(EditionConfig::getNewActivityUrl(), QString("http://cm.test/cm/widget/newActivity?id_res_type=100808&"));
-        QCOMPARE(EditionConfig::getPinsManagementUrl(), QString("http://class.test/sibrelo/servizi/login_and_insert_item.jsp"));
+        QCOMPARE(EditionConfig::getNewActivityUrl(),
+                 QString("http://cm.test/cm/widget/newActivity?id_res_type=100808&"));
+        QCOMPARE(EditionConfig::getPinsManagementUrl(),
+                 QString("http://class.test/sibrelo/servizi/login_and_insert_item.jsp"));
         QCOMPARE(EditionConfig::getTtsSlowSpeed(), QString("50"));
         QCOMPARE(EditionConfig::getTtsNormalSpeed(), QString("100"));
         QCOMPARE(EditionConfig::getTtsFastSpeed(), QString("125"));
@@ -65,7 +67,8 @@ private slots:
         QCOMPARE(CM_BASE_URL, QString("http://cm.test/cm/"));
         QCOMPARE(SEARCH_BASE_URL, QString("http://search.test"));
         QCOMPARE(SEARCH_SUGGESTIONS_URL, QString("http://search.test/index.php/search/suggestions/"));
-        QCOMPARE(PUBLISHER_TOOL_LIST_URL.arg("42"), QString("http://cm.test/cm/resources/list?id_utente=42&app_type_name=PUBLIMO"));
+        QCOMPARE(PUBLISHER_TOOL_LIST_URL.arg("42"),
+                 QString("http://cm.test/cm/resources/list?id_utente=42&app_type_name=PUBLIMO"));
         QCOMPARE(WEBVIEW_REDIRECT_URL.arg("tok", "it"),
                  QString("https://site.test:8443/webservices/trovel/webviewredirect/index.php?token=tok&lang=it"));
         QCOMPARE(CM_BASE_URL + CM_RESOURCE_UPLOAD_PATH.arg("7", "ZEFIRA", "abc", "100801", "true"),
@@ -81,9 +84,12 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("code");
-        QTest::newRow("it_IT") << "it_IT" << "it";
-        QTest::newRow("it_CH") << "it_CH" << "en";
-        QTest::newRow("en_US") << "en_US" << "en";
+        QTest::newRow("it_IT") << "it_IT"
+                               << "it";
+        QTest::newRow("it_CH") << "it_CH"
+                               << "en";
+        QTest::newRow("en_US") << "en_US"
+                               << "en";
     }
     void languageCode()
     {
@@ -102,8 +108,10 @@ private slots:
         QCOMPARE(EditionConfig::getCryptoKey(), key);
         const QFileInfo keyFile(root + ".credentials.key");
         QVERIFY(keyFile.exists());
-        QCOMPARE(int(keyFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                              | QFileDevice::WriteOther)), 0);
+        QCOMPARE(int(keyFile.permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                        | QFileDevice::WriteOther)),
+                 0);
         // A new run of the same installation reads the same key.
         EditionConfig::loadForTests(QJsonObject{{"CM_SERVER_HOST", "cm.test"}});
         QCOMPARE(EditionConfig::getCryptoKey(), key);
@@ -226,10 +234,17 @@ private slots:
     {
         UserTestAccess::setUsername("anna");
         const QString f = root + "anna/issues/R/";
-        const QStringList removed = {"pdf/0001.pdf", "extras/a.mp4", "extras.sqlite", "extras.zip", "thumbs/0001.jpg",
-                                     "tools/tools.json"};
-        const QStringList kept = {"issue.sqlite", "terms.sqlite", "index.json", "R_local.sqlite", "articles/a.html",
-                                  "vocalNotes/vocalNote_1.mp3", "screenCaptures/SC_1.png", ".R", "other.txt"};
+        const QStringList removed = {"pdf/0001.pdf", "extras/a.mp4",    "extras.sqlite",
+                                     "extras.zip",   "thumbs/0001.jpg", "tools/tools.json"};
+        const QStringList kept = {"issue.sqlite",
+                                  "terms.sqlite",
+                                  "index.json",
+                                  "R_local.sqlite",
+                                  "articles/a.html",
+                                  "vocalNotes/vocalNote_1.mp3",
+                                  "screenCaptures/SC_1.png",
+                                  ".R",
+                                  "other.txt"};
         for (const QString &p : removed + kept)
             touch(f + p);
         QVERIFY(FileManager::issueToolsJsonExists("R"));
@@ -317,7 +332,8 @@ private slots:
             touch(path, content);
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         }
         QCOMPARE(FileManager::isCatalogFresh(), fresh);
     }

@@ -1,9 +1,9 @@
 // Whose user folder is in use comes from the provider that the account
 // installs: the folder follows it, and without one it is the data folder.
-#include "testsupport/testsupport.h"
-#include "shell/startupseams.h"
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
+#include "shell/startupseams.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include <QFileInfo>

@@ -58,10 +58,7 @@ protected:
 using WebPageLoad::loadHtml;
 using WebPageLoad::loadUrl;
 
-QVariant js(QWebPage &page, const QString &script)
-{
-    return page.mainFrame()->evaluateJavaScript(script);
-}
+QVariant js(QWebPage &page, const QString &script) { return page.mainFrame()->evaluateJavaScript(script); }
 
 QString filledArticle(const QString &body)
 {
@@ -143,10 +140,7 @@ void TestFoundationResources::initTestCase()
     UserTestAccess::setUsername(QStringLiteral("student1"));
 }
 
-void TestFoundationResources::cleanupTestCase()
-{
-    qputenv("HOME", m_oldHome);
-}
+void TestFoundationResources::cleanupTestCase() { qputenv("HOME", m_oldHome); }
 
 // Every path that the icon functions can return, for every state, index
 // and type their callers use, names an image of the resource tree.
@@ -154,34 +148,114 @@ void TestFoundationResources::everyIconPathResolves()
 {
     using namespace IconPaths;
     QStringList paths = {
-        getMainBarDashboardIcon(), getMainBarDashboardActiveIcon(), getMainBarBooksIcon(), getMainBarBooksActiveIcon(),
-        getMainBarCatalogIcon(), getMainBarCatalogActiveIcon(), getMainBarArchiveIcon(), getMainBarArchiveActiveIcon(),
-        getMainBarAgorixIcon(), getMainBarAgorixActiveIcon(), getMainBarCreditsIcon(), getMainBarLogoutIcon(),
-        getMainBarSettingsIcon(), getMainBarUpdateCatalogIcon(), getUserPhotoIcon(), getNewReleaseIcon(),
-        getDashboardBlogIcon(), getDashboardCalendarIcon(), getDashboardCorvaloIcon(), getDashboardQuizoraIcon(),
-        getDashboardEpubMarkerIcon(), getDashboardLessonPlanIcon(), getDashboardLogbookIcon(),
-        getDashboardNotebookIcon(), getDashboardNotificationIcon(),
-        getWaitingAnimation(), getWaitingAnimationSmall(),
-        getReaderArrowLeftIcon(), getReaderArrowRightIcon(), getRichtextArrowLeftIcon(), getRichtextArrowRightIcon(),
-        getBackNewsstandIcon(), getBackNewsstandHoverIcon(), getChangePageLeftIcon(), getChangePageRightIcon(),
-        getZoomMinusIcon(), getZoomPlusIcon(), getRichtextZoomMinusIcon(), getRichtextZoomPlusIcon(),
-        getHandIcon(), getHandHoverIcon(), getSinglePageIcon(), getSinglePageHoverIcon(), getDoublePageIcon(),
-        getDoublePageHoverIcon(), getIndexIcon(), getIndexHoverIcon(), getToolBarVitrinIcon(),
-        getToolBarVitrinHoverIcon(), getSliderIcon(), getSliderHoverIcon(), getZoomSizeIcon(), getZoomSizeHoverIcon(),
-        getSearchIcon(), getRichtextEasyReadingIcon(), getRichtextEasyReadingHoverIcon(), getRichtextSansIcon(),
-        getRichtextSansHoverIcon(), getRichtextSerifIcon(), getRichtextSerifHoverIcon(),
-        getToolsOpenIcon(), getToolsCloseIcon(), getRichtextToolsOpenIcon(), getRichtextToolsCloseIcon(),
-        getRichtextSliderOpenIcon(), getRichtextSliderCloseIcon(), getBookmarkOffIcon(), getBookmarkOnIcon(),
-        getPenOffIcon(), getMarkerOffIcon(), getNoteOffIcon(), getVocalNoteOffIcon(), getHyperlinkOffIcon(),
-        getOverlayTextOffIcon(), getTtsOffIcon(), getTtsOneOffIcon(), getScreenshotOffIcon(), getShareOffIcon(),
-        getShareMailIcon(), getShareFacebookIcon(), getShareTwitterIcon(), getCheckDoneIcon(), getCancelToolIcon(),
-        getFreeLinesIcon(), getStraightLinesIcon(), getMarkerDeleteAllIcon(), getPenDeleteAllIcon(),
-        getIndexGeneralOffIcon(), getIndexGeneralOnIcon(), getIndexMultimediaOffIcon(), getIndexMultimediaOnIcon(),
-        getIndexBookmarksOffIcon(), getIndexBookmarksOnIcon(), getIndexNotesOffIcon(), getIndexNotesOnIcon(),
-        getIndexQuizoraOffIcon(), getIndexQuizoraOnIcon(), getBookmarkBlackIcon(), getIndexScreenCaptureIcon(),
+        getMainBarDashboardIcon(),
+        getMainBarDashboardActiveIcon(),
+        getMainBarBooksIcon(),
+        getMainBarBooksActiveIcon(),
+        getMainBarCatalogIcon(),
+        getMainBarCatalogActiveIcon(),
+        getMainBarArchiveIcon(),
+        getMainBarArchiveActiveIcon(),
+        getMainBarAgorixIcon(),
+        getMainBarAgorixActiveIcon(),
+        getMainBarCreditsIcon(),
+        getMainBarLogoutIcon(),
+        getMainBarSettingsIcon(),
+        getMainBarUpdateCatalogIcon(),
+        getUserPhotoIcon(),
+        getNewReleaseIcon(),
+        getDashboardBlogIcon(),
+        getDashboardCalendarIcon(),
+        getDashboardCorvaloIcon(),
+        getDashboardQuizoraIcon(),
+        getDashboardEpubMarkerIcon(),
+        getDashboardLessonPlanIcon(),
+        getDashboardLogbookIcon(),
+        getDashboardNotebookIcon(),
+        getDashboardNotificationIcon(),
+        getWaitingAnimation(),
+        getWaitingAnimationSmall(),
+        getReaderArrowLeftIcon(),
+        getReaderArrowRightIcon(),
+        getRichtextArrowLeftIcon(),
+        getRichtextArrowRightIcon(),
+        getBackNewsstandIcon(),
+        getBackNewsstandHoverIcon(),
+        getChangePageLeftIcon(),
+        getChangePageRightIcon(),
+        getZoomMinusIcon(),
+        getZoomPlusIcon(),
+        getRichtextZoomMinusIcon(),
+        getRichtextZoomPlusIcon(),
+        getHandIcon(),
+        getHandHoverIcon(),
+        getSinglePageIcon(),
+        getSinglePageHoverIcon(),
+        getDoublePageIcon(),
+        getDoublePageHoverIcon(),
+        getIndexIcon(),
+        getIndexHoverIcon(),
+        getToolBarVitrinIcon(),
+        getToolBarVitrinHoverIcon(),
+        getSliderIcon(),
+        getSliderHoverIcon(),
+        getZoomSizeIcon(),
+        getZoomSizeHoverIcon(),
+        getSearchIcon(),
+        getRichtextEasyReadingIcon(),
+        getRichtextEasyReadingHoverIcon(),
+        getRichtextSansIcon(),
+        getRichtextSansHoverIcon(),
+        getRichtextSerifIcon(),
+        getRichtextSerifHoverIcon(),
+        getToolsOpenIcon(),
+        getToolsCloseIcon(),
+        getRichtextToolsOpenIcon(),
+        getRichtextToolsCloseIcon(),
+        getRichtextSliderOpenIcon(),
+        getRichtextSliderCloseIcon(),
+        getBookmarkOffIcon(),
+        getBookmarkOnIcon(),
+        getPenOffIcon(),
+        getMarkerOffIcon(),
+        getNoteOffIcon(),
+        getVocalNoteOffIcon(),
+        getHyperlinkOffIcon(),
+        getOverlayTextOffIcon(),
+        getTtsOffIcon(),
+        getTtsOneOffIcon(),
+        getScreenshotOffIcon(),
+        getShareOffIcon(),
+        getShareMailIcon(),
+        getShareFacebookIcon(),
+        getShareTwitterIcon(),
+        getCheckDoneIcon(),
+        getCancelToolIcon(),
+        getFreeLinesIcon(),
+        getStraightLinesIcon(),
+        getMarkerDeleteAllIcon(),
+        getPenDeleteAllIcon(),
+        getIndexGeneralOffIcon(),
+        getIndexGeneralOnIcon(),
+        getIndexMultimediaOffIcon(),
+        getIndexMultimediaOnIcon(),
+        getIndexBookmarksOffIcon(),
+        getIndexBookmarksOnIcon(),
+        getIndexNotesOffIcon(),
+        getIndexNotesOnIcon(),
+        getIndexQuizoraOffIcon(),
+        getIndexQuizoraOnIcon(),
+        getBookmarkBlackIcon(),
+        getIndexScreenCaptureIcon(),
         getIndexNotebookIcon(),
-        getNoteIcon(), getNoteSmallIcon(), getPreviousPageIcon(), getGalleryNextIcon(), getGalleryPrevIcon(),
-        getGalleryRoundButtonOnIcon(), getGalleryRoundButtonOffIcon(), getBookInfoPattern(),
+        getNoteIcon(),
+        getNoteSmallIcon(),
+        getPreviousPageIcon(),
+        getGalleryNextIcon(),
+        getGalleryPrevIcon(),
+        getGalleryRoundButtonOnIcon(),
+        getGalleryRoundButtonOffIcon(),
+        getBookInfoPattern(),
         getExtraContentSmallImage(),
     };
     for (bool on : {false, true}) {
@@ -203,8 +277,8 @@ void TestFoundationResources::everyIconPathResolves()
         paths << getNotificationCountIcon(digits);
     for (const char *type : {"text", "vocal", "audio", "hyperlink"})
         paths << getNoteInplaceIcon(QLatin1String(type));
-    const char *types[] = {"video", "quizora", "html", "pdf", "gallery", "audio", "group", "link",
-                           "pageLink", "indepthPopup", "fileAttachment", "slide", "", "unknown"};
+    const char *types[] = {"video",    "quizora",      "html",           "pdf",   "gallery", "audio",  "group", "link",
+                           "pageLink", "indepthPopup", "fileAttachment", "slide", "",        "unknown"};
     for (const char *type : types) {
         const QString t = QLatin1String(type);
         for (const QString &size : {QString(), QStringLiteral("small/")}) {
@@ -239,23 +313,25 @@ void TestFoundationResources::iconNames_data()
     QTest::newRow("weight state") << getWeightStateIcon(0, false) << tp + "tavor_weight-01-off.png";
     QTest::newRow("free lines on") << getFreeLinesStateIcon(true) << tp + "tavor_free-lines-on.png";
     QTest::newRow("single delete off") << getSingleDeleteIcon(false) << tp + "tavor_single-delete-off.png";
-    QTest::newRow("badge 4 digits") << getNotificationCountIcon(4)
-                                    << ":/dashboard_notifications/icons/dashboard_notifications/tavor_number_notification_4.png";
-    QTest::newRow("vitrin away") << getVitrinIcon("expand", false) << ":/vitrin/icons/vitrin/tavor_vitrin_expand_hover.png";
+    QTest::newRow("badge 4 digits") << getNotificationCountIcon(
+        4) << ":/dashboard_notifications/icons/dashboard_notifications/tavor_number_notification_4.png";
+    QTest::newRow("vitrin away") << getVitrinIcon("expand", false)
+                                 << ":/vitrin/icons/vitrin/tavor_vitrin_expand_hover.png";
     QTest::newRow("vitrin over") << getVitrinIcon("expand", true) << ":/vitrin/icons/vitrin/tavor_vitrin_expand.png";
     QTest::newRow("note index punctual") << getNoteIndexIcon("vocal", true)
                                          << ":/icons/icons/index_panel/tavor_note-index-vocal-punctual.png";
     QTest::newRow("in-place audio") << getNoteInplaceIcon("audio") << ":/icons/icons/vocalNoteInplaceIcon.png";
     QTest::newRow("in-place case-sensitive") << getNoteInplaceIcon("Text") << QString();
     QTest::newRow("in-place unknown") << getNoteInplaceIcon("drawing") << QString();
-    QTest::newRow("pdf restricted") << getExtraContentIconName("pdf", true) << "viewer_extra_contenutomultimediale_prof.png";
+    QTest::newRow("pdf restricted") << getExtraContentIconName("pdf", true)
+                                    << "viewer_extra_contenutomultimediale_prof.png";
     QTest::newRow("empty type") << getExtraContentIconName("", false) << "viewer_extra_plus.png";
     QTest::newRow("type case-sensitive") << getExtraContentIconName("Video", false) << "viewer_extra_plus.png";
     QTest::newRow("slide restricted") << getExtraContentIconName("slide", true) << "viewer_extra_vetrino_prof.png";
-    QTest::newRow("type icon never prof") << getExtraContentTypeIcon("video", "small/")
-                                          << ":/icons/icons/extra_content/small/viewer_extra_video.png";
-    QTest::newRow("no area counts as restricted") << getExtraContentNormalIcon("video", QString())
-                                                  << ":/icons/icons/extra_content/viewer_extra_video_prof.png";
+    QTest::newRow("type icon never prof")
+        << getExtraContentTypeIcon("video", "small/") << ":/icons/icons/extra_content/small/viewer_extra_video.png";
+    QTest::newRow("no area counts as restricted")
+        << getExtraContentNormalIcon("video", QString()) << ":/icons/icons/extra_content/viewer_extra_video_prof.png";
     QTest::newRow("lateral bars") << getReaderArrowLeftIcon() << ":icons/icons/lateralbars/tavor_arrow-reader-left.png";
     QTest::newRow("waiting") << getWaitingAnimation() << ":icons/icons/waiting_animation.gif";
     QTest::newRow("richtext zoom is reader zoom") << getRichtextZoomPlusIcon() << getZoomPlusIcon();
@@ -281,7 +357,8 @@ void TestFoundationResources::makeIssue(const QString &code, const QList<QString
         db.setDatabaseName(FileManager::getIssueDbPath(code));
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE extra_content (area_id TEXT, type TEXT, restricted INTEGER, icon TEXT)")));
+        QVERIFY(q.exec(
+            QStringLiteral("CREATE TABLE extra_content (area_id TEXT, type TEXT, restricted INTEGER, icon TEXT)")));
         for (const QStringList &r : rows) {
             q.prepare(QStringLiteral("INSERT INTO extra_content VALUES (?, ?, ?, ?)"));
             q.addBindValue(r.at(0));
@@ -304,10 +381,11 @@ void TestFoundationResources::extraContentIconsOfAnIssue_data()
     const QString drawable = FileManager::getIssueExtrasFolder(QStringLiteral("ISSUE1")) + "icons/other/drawable/";
     QTest::newRow("default icon") << "a1" << res + "viewer_extra_video.png" << res + "small/viewer_extra_video.png";
     QTest::newRow("no icon") << "a2" << res + "viewer_extra_video.png" << res + "small/viewer_extra_video.png";
-    QTest::newRow("restricted") << "a3" << res + "viewer_extra_video_prof.png" << res + "small/viewer_extra_video_prof.png";
+    QTest::newRow("restricted") << "a3" << res + "viewer_extra_video_prof.png"
+                                << res + "small/viewer_extra_video_prof.png";
     QTest::newRow("custom icon") << "a4" << drawable + "star.png" << res + "small/viewer_extra_video.png";
-    QTest::newRow("icon name leaving the folder") << "a5" << res + "viewer_extra_video.png"
-                                                  << res + "small/viewer_extra_video.png";
+    QTest::newRow("icon name leaving the folder")
+        << "a5" << res + "viewer_extra_video.png" << res + "small/viewer_extra_video.png";
     QTest::newRow("unknown area") << "zz" << res + "viewer_extra_video.png" << res + "small/viewer_extra_video.png";
 }
 
@@ -315,11 +393,12 @@ void TestFoundationResources::extraContentIconsOfAnIssue()
 {
     static bool made = false;
     if (!made) {
-        makeIssue(QStringLiteral("ISSUE1"), {{"a1", "video", "0", "DEFAULT"},
-                                             {"a2", "video", "0", "NULL"},
-                                             {"a3", "video", "1", "DEFAULT"},
-                                             {"a4", "video", "0", "star.png"},
-                                             {"a5", "video", "0", "../../../../etc/passwd"}});
+        makeIssue(QStringLiteral("ISSUE1"),
+                  {{"a1", "video", "0", "DEFAULT"},
+                   {"a2", "video", "0", "NULL"},
+                   {"a3", "video", "1", "DEFAULT"},
+                   {"a4", "video", "0", "star.png"},
+                   {"a5", "video", "0", "../../../../etc/passwd"}});
         IssueManager::getInstance()->setIssue(QStringLiteral("ISSUE1"));
         made = true;
     }
@@ -355,17 +434,22 @@ void TestFoundationResources::namedResourcesExist_data()
 {
     QTest::addColumn<QString>("path");
     const char *paths[] = {
-        ":/richtext/template.html", ":/richtext/EasyReading.ttf", ":/richtext/EasyReadingBold.ttf",
+        ":/richtext/template.html",
+        ":/richtext/EasyReading.ttf",
+        ":/richtext/EasyReadingBold.ttf",
         ":/richtext/EasyReadingItalic.ttf",
-        ":/richtext/richtext/retroversion/css/main.css", ":/richtext/richtext/retroversion/css/tipTip.css",
+        ":/richtext/richtext/retroversion/css/main.css",
+        ":/richtext/richtext/retroversion/css/tipTip.css",
         ":/richtext/richtext/retroversion/css/richTextStyle.css",
-        ":/richtext/richtext/retroversion/images/loading.gif", ":/richtext/richtext/retroversion/images/blank.gif",
+        ":/richtext/richtext/retroversion/images/loading.gif",
+        ":/richtext/richtext/retroversion/images/blank.gif",
         ":/richtext/richtext/retroversion/images/tipbubble.png",
         ":/richtext/richtext/retroversion/scripts/jquery-2.1.1.min.js",
         ":/richtext/richtext/retroversion/scripts/jquery-1.10.2.min.js",
         ":/richtext/richtext/retroversion/scripts/jquery-1.7.2.min.js",
         ":/richtext/richtext/retroversion/scripts/jquery-1.7.2.js",
-        ":/richtext/richtext/retroversion/scripts/jquery.tipTip.js", ":/richtext/richtext/retroversion/scripts/mark1.js",
+        ":/richtext/richtext/retroversion/scripts/jquery.tipTip.js",
+        ":/richtext/richtext/retroversion/scripts/mark1.js",
         ":/richtext/richtext/retroversion/scripts/colorbox/jquery.colorbox-min.js",
         ":/richtext/richtext/retroversion/scripts/colorbox/colorbox.css",
         ":/richtext/richtext/retroversion/scripts/colorbox/close.png",
@@ -377,51 +461,79 @@ void TestFoundationResources::namedResourcesExist_data()
         ":/richtext/richtext/retroversion/scripts/rangy/marker.js",
         ":/richtext/richtext/retroversion/scripts/mathjax/MathJax.js",
         ":/richtext/richtext/retroversion/scripts/mathjax/config/TeX-AMS-MML_SVG-full.js",
-        ":/epub/epub/reading-mode-day.png", ":/epub/epub/reading-mode-night.png",
-        ":/epub/epub/Assets/WKEPubTemplate.html", ":/epub/epub/Assets/css/ePub.css", ":/epub/epub/Assets/css/main.css",
-        ":/epub/epub/Assets/css/tipTip.css", ":/epub/epub/Assets/scripts/jquery-1.7.2.min.js",
-        ":/epub/epub/Assets/scripts/jquery.tipTip.js", ":/epub/epub/Assets/scripts/colorbox/close.png",
-        ":/epub/epub/Assets/scripts/colorbox/colorbox.css", ":/epub/epub/Assets/scripts/colorbox/colorbox.jquery.json",
+        ":/epub/epub/reading-mode-day.png",
+        ":/epub/epub/reading-mode-night.png",
+        ":/epub/epub/Assets/WKEPubTemplate.html",
+        ":/epub/epub/Assets/css/ePub.css",
+        ":/epub/epub/Assets/css/main.css",
+        ":/epub/epub/Assets/css/tipTip.css",
+        ":/epub/epub/Assets/scripts/jquery-1.7.2.min.js",
+        ":/epub/epub/Assets/scripts/jquery.tipTip.js",
+        ":/epub/epub/Assets/scripts/colorbox/close.png",
+        ":/epub/epub/Assets/scripts/colorbox/colorbox.css",
+        ":/epub/epub/Assets/scripts/colorbox/colorbox.jquery.json",
         ":/epub/epub/Assets/scripts/colorbox/jquery.colorbox-min.js",
-        ":/notebook/notebook/template.html", ":/notebook/notebook/quill.js", ":/notebook/notebook/quillInit.js",
-        ":/notebook/notebook/themes/quill.snow.css", ":/notebook/notebook/icons/tavor_icon_font_add_image.png",
+        ":/notebook/notebook/template.html",
+        ":/notebook/notebook/quill.js",
+        ":/notebook/notebook/quillInit.js",
+        ":/notebook/notebook/themes/quill.snow.css",
+        ":/notebook/notebook/icons/tavor_icon_font_add_image.png",
         ":/notebook/notebook/icons/tavor_icon_font_add_image_hover.png",
-        ":icons/icons/icon_vocal_note_big_3.png", ":/icons/icons/dashboard_mainbar/unknown_user_big.png",
+        ":icons/icons/icon_vocal_note_big_3.png",
+        ":/icons/icons/dashboard_mainbar/unknown_user_big.png",
         ":/icons/icons/dashboard_mainbar/unknown_user_small.png",
-        ":icons/icons/toolbars/tavor_icon-page-richtext.png", ":icons/icons/toolbars/tavor_icon-page-richtext-disable.png",
-        ":/icons/icons/toolbars/icon_issue_tools.png", ":/icons/icons/toolbars/tavor_icon-search-vitrin.png",
+        ":icons/icons/toolbars/tavor_icon-page-richtext.png",
+        ":icons/icons/toolbars/tavor_icon-page-richtext-disable.png",
+        ":/icons/icons/toolbars/icon_issue_tools.png",
+        ":/icons/icons/toolbars/tavor_icon-search-vitrin.png",
         ":/icons/icons/tool_popup_bar/tavor_color-marker-04-off.png",
-        ":/icons/icons/index_panel/tavor_note-index-text.png", ":/icons/icons/index_panel/tavor_note-index-hyperlink.png",
-        ":/icons/icons/index_panel/tavor_note-index-vocal.png", ":/icon/icons/index_panel/tavor_bookmark-black.png",
-        ":/icons/icons/icon_new_release_dashboard.png", ":/icons/icons/icon_new_release_dashboard_2x.png",
-        ":/icons/icons/media_player/media_player_play.png", ":/icons/icons/media_player/media_player_pause.png",
+        ":/icons/icons/index_panel/tavor_note-index-text.png",
+        ":/icons/icons/index_panel/tavor_note-index-hyperlink.png",
+        ":/icons/icons/index_panel/tavor_note-index-vocal.png",
+        ":/icon/icons/index_panel/tavor_bookmark-black.png",
+        ":/icons/icons/icon_new_release_dashboard.png",
+        ":/icons/icons/icon_new_release_dashboard_2x.png",
+        ":/icons/icons/media_player/media_player_play.png",
+        ":/icons/icons/media_player/media_player_pause.png",
         ":/icons/icons/media_player/media_player_rewind.png",
-        ":/icons/overlay_text/resize_left_right.png", ":/icons/overlay_text/resize_right_left.png",
-        ":/icons/icon/icon-mac.png", ":/icons/macIcons.icns",
+        ":/icons/overlay_text/resize_left_right.png",
+        ":/icons/overlay_text/resize_right_left.png",
+        ":/icons/icon/icon-mac.png",
+        ":/icons/macIcons.icns",
         ":/extras/icons/extra_content/small/icon-content-downloaded-full.png",
         ":/extras/icons/extra_content/small/icon-content-downloaded-half.png",
-        ":/extras/icons/extra_content/small/icon-download.png", ":/extras/icons/extra_content/imgo_big.jpeg",
-        ":/sync/icons/sync/cloud_synced.png", ":/sync/icons/sync/cloud_not-synced.png",
-        ":/sync/icons/sync/cloud_syncing.gif", ":/sync/icons/sync/cloud_syncing_dashboard.gif",
-        ":/archive/icons/archive/tavor_archive_selection.png", ":/archive/icons/archive/tavor_archive_selection_hover.png",
-        ":/archive/icons/archive/tavor_archive_selection_active.png", ":/archive/icons/archive/tavor_archive_delete.png",
-        ":/archive/icons/archive/tavor_archive_order.png", ":/archive/icons/archive/tavor_archive_filter.png",
-        ":/images/splash.png", ":/images/images/bkg-menu.png", ":/images/images/bkg-dashboard.png",
+        ":/extras/icons/extra_content/small/icon-download.png",
+        ":/extras/icons/extra_content/imgo_big.jpeg",
+        ":/sync/icons/sync/cloud_synced.png",
+        ":/sync/icons/sync/cloud_not-synced.png",
+        ":/sync/icons/sync/cloud_syncing.gif",
+        ":/sync/icons/sync/cloud_syncing_dashboard.gif",
+        ":/archive/icons/archive/tavor_archive_selection.png",
+        ":/archive/icons/archive/tavor_archive_selection_hover.png",
+        ":/archive/icons/archive/tavor_archive_selection_active.png",
+        ":/archive/icons/archive/tavor_archive_delete.png",
+        ":/archive/icons/archive/tavor_archive_order.png",
+        ":/archive/icons/archive/tavor_archive_filter.png",
+        ":/images/splash.png",
+        ":/images/images/bkg-menu.png",
+        ":/images/images/bkg-dashboard.png",
         ":/images/images/calvise_credits.png",
-        ":///toolsInfoHtml/toolsInfoHtml/vocalNote.html", ":///toolsInfoHtml/toolsInfoHtml/screenCapture.html",
-        ":///toolsInfoHtml/toolsInfoHtml/hyperlink.html", ":///toolsInfoHtml/toolsInfoHtml/share.html",
+        ":///toolsInfoHtml/toolsInfoHtml/vocalNote.html",
+        ":///toolsInfoHtml/toolsInfoHtml/screenCapture.html",
+        ":///toolsInfoHtml/toolsInfoHtml/hyperlink.html",
+        ":///toolsInfoHtml/toolsInfoHtml/share.html",
         ":///toolsInfoHtml/toolsInfoHtml/textOverlay.html",
         ":/tts_tutorials/tts_tutorials/unknown/tutorial_error.png",
     };
     for (const char *p : paths)
         QTest::newRow(p) << QString::fromLatin1(p);
-    const char *stems[] = {"bold", "italics", "underline", "subscript", "superscript", "bulleted_list",
-                           "numbered_list", "align_left", "align_center", "align_right"};
+    const char *stems[] = {"bold",          "italics",       "underline",  "subscript",    "superscript",
+                           "bulleted_list", "numbered_list", "align_left", "align_center", "align_right"};
     for (const char *s : stems)
         for (const char *state : {"", "_hover", "_active"})
             QTest::newRow(qPrintable(QStringLiteral("notebook %1%2").arg(s, state)))
                 << QStringLiteral(":/notebook/notebook/icons/tavor_icon_font_%1%2.png").arg(s, state);
-    const char *voices[] = {"Paola-109", "Paola-1010", "Aurelie-109", "Aurelie-1010", "Monica-109",
+    const char *voices[] = {"Paola-109",   "Paola-1010",   "Aurelie-109",  "Aurelie-1010",  "Monica-109",
                             "Monica-1010", "Victoria-108", "Victoria-109", "Victoria-1010", "Silvia-108"};
     for (const char *v : voices)
         for (int n = 0; n <= 4; ++n)
@@ -468,7 +580,8 @@ void TestFoundationResources::iconSizes_data()
     QTest::newRow("vitrin") << IconPaths::getVitrinIcon("collapse", true) << QSize(18, 18);
     QTest::newRow("sync") << QStringLiteral(":/sync/icons/sync/cloud_synced.png") << QSize(100, 100);
     QTest::newRow("new release") << QStringLiteral(":/icons/icons/icon_new_release_dashboard.png") << QSize(26, 26);
-    QTest::newRow("slide") << QStringLiteral(":/tts_tutorials/tts_tutorials/unknown/tutorial_error.png") << QSize(800, 600);
+    QTest::newRow("slide") << QStringLiteral(":/tts_tutorials/tts_tutorials/unknown/tutorial_error.png")
+                           << QSize(800, 600);
 }
 
 void TestFoundationResources::iconSizes()
@@ -531,9 +644,9 @@ void TestFoundationResources::templatesHoldTheirPlaceholders()
 void TestFoundationResources::mathJaxTypesetsAFormula()
 {
     RecordingPage page;
-    const QString formula = QStringLiteral(
-        "<p>Area: <math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>A</mi><mo>=</mo>"
-        "<mi>&#x3C0;</mi><msup><mi>r</mi><mn>2</mn></msup></math></p>");
+    const QString formula =
+        QStringLiteral("<p>Area: <math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>A</mi><mo>=</mo>"
+                       "<mi>&#x3C0;</mi><msup><mi>r</mi><mn>2</mn></msup></math></p>");
     QVERIFY(loadHtml(page, filledArticle(formula), QUrl::fromLocalFile(m_home.path() + "/")));
     QTRY_VERIFY_WITH_TIMEOUT(js(page, "window.MathJax && MathJax.isReady === true").toBool(), 60000);
     js(page, "window.typesetDone = false; MathJax.Hub.Queue(function () { window.typesetDone = true; });");
@@ -548,7 +661,8 @@ void TestFoundationResources::mathJaxTypesetsAFormula()
 void TestFoundationResources::articleMarkersRoundTrip()
 {
     RecordingPage page;
-    const QString body = QStringLiteral("<p id=\"p1\">Hello brave new world</p><p id=\"p2\">Second <em id=\"e\">line</em> here</p>");
+    const QString body =
+        QStringLiteral("<p id=\"p1\">Hello brave new world</p><p id=\"p2\">Second <em id=\"e\">line</em> here</p>");
     QVERIFY(loadHtml(page, filledArticle(body), QUrl::fromLocalFile(m_home.path() + "/")));
     QTRY_VERIFY(js(page, "typeof processSelection === 'function' && rangy.initialized").toBool());
 
@@ -588,9 +702,10 @@ void TestFoundationResources::articleMarkersRoundTrip()
     // A selection touching a marker removes it.
     js(page, "markerDrawAll();");
     // From the start of the paragraph into the first letter of "brave".
-    js(page, "(function(){var r=document.createRange();r.setStart(document.getElementById('p1').firstChild,0);"
-             "r.setEnd(document.getElementsByClassName('uiWebviewHighlight')[0].firstChild,1);"
-             "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})();");
+    js(page,
+       "(function(){var r=document.createRange();r.setStart(document.getElementById('p1').firstChild,0);"
+       "r.setEnd(document.getElementsByClassName('uiWebviewHighlight')[0].firstChild,1);"
+       "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})();");
     QCOMPARE(js(page, "selectionIntersectsMarker()").toString(), QStringLiteral("1"));
     js(page, "processSelection();");
     js(page, "removeHighlights();");
@@ -600,9 +715,10 @@ void TestFoundationResources::articleMarkersRoundTrip()
 
     // A selection across an emphasis gives one range per text node.
     js(page, "markers = [];");
-    js(page, "(function(){var p=document.getElementById('p2');var r=document.createRange();"
-             "r.setStart(p.firstChild,3);r.setEnd(p.lastChild,3);"
-             "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})();");
+    js(page,
+       "(function(){var p=document.getElementById('p2');var r=document.createRange();"
+       "r.setStart(p.firstChild,3);r.setEnd(p.lastChild,3);"
+       "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})();");
     js(page, "processSelection(\"31db41\");");
     js(page, "removeHighlights();");
     const QJsonArray across = QJsonDocument::fromJson(js(page, "serializeMarkers();").toString().toUtf8()).array();
@@ -635,16 +751,18 @@ void TestFoundationResources::articlePageFontsAndFootnotes()
     QTRY_VERIFY(js(page, "typeof setFont === 'function' && typeof jQuery === 'function'").toBool());
     // The pages' families come from the resource tree, not from the system.
     for (const char *family : {"Helvetica", "EasyReading"}) {
-        js(page, QStringLiteral("(function(){var p=document.getElementById('probe')||document.createElement('span');"
-                                "p.id='probe';p.style.fontFamily='%1';p.style.fontSize='40px';"
-                                "p.textContent='Wimbledon illusion 0123';document.body.appendChild(p);"
-                                "var q=document.getElementById('fallback')||document.createElement('span');"
-                                "q.id='fallback';q.style.fontFamily='NoSuchFontFamily';q.style.fontSize='40px';"
-                                "q.textContent=p.textContent;document.body.appendChild(q);})();")
-                     .arg(QLatin1String(family)));
-        QTRY_VERIFY2(js(page, "document.getElementById('probe').offsetWidth != document.getElementById('fallback').offsetWidth")
-                         .toBool(),
-                     family);
+        js(page,
+           QStringLiteral("(function(){var p=document.getElementById('probe')||document.createElement('span');"
+                          "p.id='probe';p.style.fontFamily='%1';p.style.fontSize='40px';"
+                          "p.textContent='Wimbledon illusion 0123';document.body.appendChild(p);"
+                          "var q=document.getElementById('fallback')||document.createElement('span');"
+                          "q.id='fallback';q.style.fontFamily='NoSuchFontFamily';q.style.fontSize='40px';"
+                          "q.textContent=p.textContent;document.body.appendChild(q);})();")
+               .arg(QLatin1String(family)));
+        QTRY_VERIFY2(
+            js(page, "document.getElementById('probe').offsetWidth != document.getElementById('fallback').offsetWidth")
+                .toBool(),
+            family);
     }
     // A footnote with text gets a bubble anchor and is hidden; one without
     // text stays as it is.
@@ -684,7 +802,8 @@ void TestFoundationResources::epubPageEngineRuns()
     QByteArray page = readAll(QStringLiteral(":/epub/epub/Assets/WKEPubTemplate.html"));
     page.replace("%2$@", "file:///" + engine.toUtf8());
     const QByteArray xhtml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c1</title></head>"
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c1</title></head>"
         "<body><h1>Chapter</h1><p>Some text of the chapter.</p><p id=\"note3\">A note.</p></body></html>";
     page.replace("%3$@", xhtml);
     const QString twin = m_home.path() + "/chapter1.html";
@@ -697,19 +816,24 @@ void TestFoundationResources::epubPageEngineRuns()
     web.setViewportSize(QSize(800, 600));
     QVERIFY(loadUrl(web, QUrl::fromLocalFile(twin)));
     QTRY_VERIFY(web.alerts.contains(QStringLiteral("documentIsReady")));
-    QVERIFY(js(web, "typeof jQuery === 'function' && typeof jQuery.fn.tipTip === 'function'"
-                    " && typeof jQuery.colorbox === 'function'").toBool());
+    QVERIFY(js(web,
+               "typeof jQuery === 'function' && typeof jQuery.fn.tipTip === 'function'"
+               " && typeof jQuery.colorbox === 'function'")
+                .toBool());
     QVERIFY(js(web, "isFirstPage()").toBool());
     js(web, "setFont('EasyReading');");
     QVERIFY(js(web, "document.getElementById('note3').classList.contains('EasyReading')").toBool());
     // The EasyReading web font of the resource tree reaches the page.
-    js(web, "(function(){for (var k = 0; k < 2; ++k) { var s = document.createElement('span');"
-            "s.id = k ? 'fontProbe' : 'fallbackProbe';"
-            "s.style.fontFamily = k ? 'EasyReading' : 'NoSuchFontFamily';"
-            "s.style.fontSize = '40px'; s.textContent = 'Wimbledon illusion 0123';"
-            "document.body.appendChild(s); }})();");
-    QTRY_VERIFY(js(web, "document.getElementById('fontProbe').offsetWidth"
-                        " != document.getElementById('fallbackProbe').offsetWidth").toBool());
+    js(web,
+       "(function(){for (var k = 0; k < 2; ++k) { var s = document.createElement('span');"
+       "s.id = k ? 'fontProbe' : 'fallbackProbe';"
+       "s.style.fontFamily = k ? 'EasyReading' : 'NoSuchFontFamily';"
+       "s.style.fontSize = '40px'; s.textContent = 'Wimbledon illusion 0123';"
+       "document.body.appendChild(s); }})();");
+    QTRY_VERIFY(js(web,
+                   "document.getElementById('fontProbe').offsetWidth"
+                   " != document.getElementById('fallbackProbe').offsetWidth")
+                    .toBool());
     js(web, "setNightFont();");
     QVERIFY(js(web, "document.body.classList.contains('night')").toBool());
     // Elements without an id were numbered.
@@ -728,13 +852,17 @@ void TestFoundationResources::notebookEditorRuns()
     QTRY_VERIFY(js(page, "typeof editor === 'object' && typeof getImgsSrcList === 'function'").toBool());
     js(page, "setHTML('<div>Hello</div>');");
     QVERIFY(js(page, "getHTML()").toString().contains(QLatin1String("Hello")));
-    js(page, "addImage('text_note.png', 0, 'abc', true, 'IMG_1'); addImage('SC_1.png', 0, '', false, 'IMG_2');"
-             "addImage('text_note.png', 0, 'abd', false, 'IMG_3');");
-    QCOMPARE(js(page, "getImgsSrcList()").toString(), QStringLiteral("{\"img_list\":[\"SC_1.png\",\"text_note.png\"]}"));
-    QCOMPARE(js(page, "getImgsContentIDList()").toString(), QStringLiteral("{\"contentID_list\":[\"\",\"abc\",\"abd\"]}"));
+    js(page,
+       "addImage('text_note.png', 0, 'abc', true, 'IMG_1'); addImage('SC_1.png', 0, '', false, 'IMG_2');"
+       "addImage('text_note.png', 0, 'abd', false, 'IMG_3');");
+    QCOMPARE(js(page, "getImgsSrcList()").toString(),
+             QStringLiteral("{\"img_list\":[\"SC_1.png\",\"text_note.png\"]}"));
+    QCOMPARE(js(page, "getImgsContentIDList()").toString(),
+             QStringLiteral("{\"contentID_list\":[\"\",\"abc\",\"abd\"]}"));
     // Superscript clears subscript.
-    js(page, "setHTML('<div>x2</div>'); editor.formatText(1, 2, 'subscript', true);"
-             "editor.formatText(1, 2, 'superscript', true);");
+    js(page,
+       "setHTML('<div>x2</div>'); editor.formatText(1, 2, 'subscript', true);"
+       "editor.formatText(1, 2, 'superscript', true);");
     const QString sup = js(page, "getHTML()").toString();
     QVERIFY2(sup.contains(QLatin1String("<sup>")) && !sup.contains(QLatin1String("<sub>")), qPrintable(sup));
     QCOMPARE(js(page, "editor.getLineFormats({start: 0, end: 0}).length").toInt(), 1);
@@ -746,9 +874,15 @@ void TestFoundationResources::epubAssetsInstalledOnce()
     UserTestAccess::setUsername(QStringLiteral("reader2"));
     const QString engine = FileManager::copyEpubEngineAssets();
     QCOMPARE(engine, userFolder() + "epubengine");
-    const char *files[] = {"WKEPubTemplate.html", "css/ePub.css", "css/main.css", "css/tipTip.css",
-                           "scripts/jquery-1.7.2.min.js", "scripts/jquery.tipTip.js", "scripts/colorbox/close.png",
-                           "scripts/colorbox/colorbox.css", "scripts/colorbox/colorbox.jquery.json",
+    const char *files[] = {"WKEPubTemplate.html",
+                           "css/ePub.css",
+                           "css/main.css",
+                           "css/tipTip.css",
+                           "scripts/jquery-1.7.2.min.js",
+                           "scripts/jquery.tipTip.js",
+                           "scripts/colorbox/close.png",
+                           "scripts/colorbox/colorbox.css",
+                           "scripts/colorbox/colorbox.jquery.json",
                            "scripts/colorbox/jquery.colorbox-min.js"};
     for (const char *f : files) {
         const QString target = engine + "/Assets/" + f;
@@ -781,7 +915,8 @@ void TestFoundationResources::notebookAssetsInstalledOnce()
     QCOMPARE(readAll(editor + "index.html"), readAll(QStringLiteral(":/notebook/notebook/template.html")));
     QCOMPARE(readAll(editor + "quill.js"), readAll(QStringLiteral(":/notebook/notebook/quill.js")));
     QCOMPARE(readAll(editor + "quillInit.js"), readAll(QStringLiteral(":/notebook/notebook/quillInit.js")));
-    QCOMPARE(readAll(editor + "themes/quill.snow.css"), readAll(QStringLiteral(":/notebook/notebook/themes/quill.snow.css")));
+    QCOMPARE(readAll(editor + "themes/quill.snow.css"),
+             readAll(QStringLiteral(":/notebook/notebook/themes/quill.snow.css")));
     QVERIFY(QFile::remove(editor + "quill.js"));
     QCOMPARE(FileManager::copyNotebookEditorAssets(), editor);
     QVERIFY(!QFile::exists(editor + "quill.js"));
@@ -801,7 +936,7 @@ void TestFoundationResources::existingFolderIsLeftAlone()
 void TestFoundationResources::unwritableUserFolderStillGivesPaths_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("readOnly");   // otherwise a file stands where the user folder must be
+    QTest::addColumn<bool>("readOnly"); // otherwise a file stands where the user folder must be
     QTest::newRow("a file in the user folder's place") << "reader6" << false;
     QTest::newRow("read-only user folder") << "reader5" << true;
 }

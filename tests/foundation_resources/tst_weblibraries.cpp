@@ -54,15 +54,9 @@ protected:
     }
 };
 
-bool load(WatchedPage &page, const QString &html, const QUrl &base)
-{
-    return WebPageLoad::loadHtml(page, html, base);
-}
+bool load(WatchedPage &page, const QString &html, const QUrl &base) { return WebPageLoad::loadHtml(page, html, base); }
 
-QVariant js(WatchedPage &page, const QString &script)
-{
-    return page.mainFrame()->evaluateJavaScript(script);
-}
+QVariant js(WatchedPage &page, const QString &script) { return page.mainFrame()->evaluateJavaScript(script); }
 
 } // namespace
 
@@ -93,7 +87,8 @@ private:
 void TestWebLibraries::scriptErrorsAreSeen()
 {
     WatchedPage page;
-    QVERIFY(load(page, QStringLiteral("<html><body><script>window.before = 1; missingFunction();</script></body></html>"),
+    QVERIFY(load(page,
+                 QStringLiteral("<html><body><script>window.before = 1; missingFunction();</script></body></html>"),
                  baseUrl()));
     QCOMPARE(js(page, "window.before").toInt(), 1);
     QCOMPARE(page.messages.size(), 1);
@@ -107,21 +102,30 @@ void TestWebLibraries::stagedFileHoldsItsVersion_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("article jQuery 2.1.1") << kRichtextScripts + "jquery-2.1.1.min.js" << "jQuery v2.1.1 ";
-    QTest::newRow("article jQuery 1.10.2 (1.11.0)") << kRichtextScripts + "jquery-1.10.2.min.js" << "jQuery v1.11.0 ";
+    QTest::newRow("article jQuery 2.1.1") << kRichtextScripts + "jquery-2.1.1.min.js"
+                                          << "jQuery v2.1.1 ";
+    QTest::newRow("article jQuery 1.10.2 (1.11.0)") << kRichtextScripts + "jquery-1.10.2.min.js"
+                                                    << "jQuery v1.11.0 ";
     QTest::newRow("article jQuery 1.7.2 min") << kRichtextScripts + "jquery-1.7.2.min.js"
                                               << "jQuery JavaScript Library v1.7.2\n";
-    QTest::newRow("article jQuery 1.7.2") << kRichtextScripts + "jquery-1.7.2.js" << "jQuery JavaScript Library v1.7.2\n";
-    QTest::newRow("EPUB jQuery 1.7.2") << kEpubScripts + "jquery-1.7.2.min.js" << "jQuery JavaScript Library v1.7.2\n";
-    QTest::newRow("article Colorbox") << kRichtextScripts + "colorbox/jquery.colorbox-min.js" << "Colorbox v1.5.10 ";
-    QTest::newRow("EPUB Colorbox") << kEpubScripts + "colorbox/jquery.colorbox-min.js" << "Colorbox v1.5.10 ";
+    QTest::newRow("article jQuery 1.7.2") << kRichtextScripts + "jquery-1.7.2.js"
+                                          << "jQuery JavaScript Library v1.7.2\n";
+    QTest::newRow("EPUB jQuery 1.7.2") << kEpubScripts + "jquery-1.7.2.min.js"
+                                       << "jQuery JavaScript Library v1.7.2\n";
+    QTest::newRow("article Colorbox") << kRichtextScripts + "colorbox/jquery.colorbox-min.js"
+                                      << "Colorbox v1.5.10 ";
+    QTest::newRow("EPUB Colorbox") << kEpubScripts + "colorbox/jquery.colorbox-min.js"
+                                   << "Colorbox v1.5.10 ";
     QTest::newRow("article Colorbox description") << kRichtextScripts + "colorbox/colorbox.jquery.json"
                                                   << "\"version\": \"1.5.10\"";
     QTest::newRow("EPUB Colorbox description") << kEpubScripts + "colorbox/colorbox.jquery.json"
                                                << "\"version\": \"1.5.10\"";
-    QTest::newRow("rangy") << kRichtextScripts + "rangy/rangy-core.js" << "version: \"1.3.2\"";
-    QTest::newRow("Quill") << ":/notebook/notebook/quill.js" << "{\"version\":\"0.19.14\"}";
-    QTest::newRow("MathJax") << kRichtextScripts + "mathjax/MathJax.js" << "MathJax.version=\"2.7.";
+    QTest::newRow("rangy") << kRichtextScripts + "rangy/rangy-core.js"
+                           << "version: \"1.3.2\"";
+    QTest::newRow("Quill") << ":/notebook/notebook/quill.js"
+                           << "{\"version\":\"0.19.14\"}";
+    QTest::newRow("MathJax") << kRichtextScripts + "mathjax/MathJax.js"
+                             << "MathJax.version=\"2.7.";
 }
 
 void TestWebLibraries::stagedFileHoldsItsVersion()
@@ -138,11 +142,16 @@ void TestWebLibraries::jQueryFileReportsItsVersion_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("version");
-    QTest::newRow("jquery-2.1.1.min.js") << kRichtextScripts + "jquery-2.1.1.min.js" << "2.1.1";
-    QTest::newRow("jquery-1.10.2.min.js") << kRichtextScripts + "jquery-1.10.2.min.js" << "1.11.0";
-    QTest::newRow("jquery-1.7.2.min.js") << kRichtextScripts + "jquery-1.7.2.min.js" << "1.7.2";
-    QTest::newRow("jquery-1.7.2.js") << kRichtextScripts + "jquery-1.7.2.js" << "1.7.2";
-    QTest::newRow("EPUB jquery-1.7.2.min.js") << kEpubScripts + "jquery-1.7.2.min.js" << "1.7.2";
+    QTest::newRow("jquery-2.1.1.min.js") << kRichtextScripts + "jquery-2.1.1.min.js"
+                                         << "2.1.1";
+    QTest::newRow("jquery-1.10.2.min.js") << kRichtextScripts + "jquery-1.10.2.min.js"
+                                          << "1.11.0";
+    QTest::newRow("jquery-1.7.2.min.js") << kRichtextScripts + "jquery-1.7.2.min.js"
+                                         << "1.7.2";
+    QTest::newRow("jquery-1.7.2.js") << kRichtextScripts + "jquery-1.7.2.js"
+                                     << "1.7.2";
+    QTest::newRow("EPUB jquery-1.7.2.min.js") << kEpubScripts + "jquery-1.7.2.min.js"
+                                              << "1.7.2";
 }
 
 void TestWebLibraries::jQueryFileReportsItsVersion()
@@ -165,10 +174,10 @@ void TestWebLibraries::articlePage()
 {
     QString html = QString::fromUtf8(readResource(QStringLiteral(":/richtext/template.html")));
     QVERIFY(!html.isEmpty());
-    const QString body = QStringLiteral(
-        "<p>Text<sup href=\"#fn1\">1</sup> and "
-        "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi><mo>=</mo><mn>2</mn></math>.</p>"
-        "<p id=\"fn1\">The note.</p><div class=\"imageBox\"><img id=\"pic\" src=\"pic.png\"></div>");
+    const QString body =
+        QStringLiteral("<p>Text<sup href=\"#fn1\">1</sup> and "
+                       "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi><mo>=</mo><mn>2</mn></math>.</p>"
+                       "<p id=\"fn1\">The note.</p><div class=\"imageBox\"><img id=\"pic\" src=\"pic.png\"></div>");
     html.replace(QStringLiteral("%3$@"), QStringLiteral("Issue"));
     html.replace(QStringLiteral("%4$@"), QStringLiteral("Title"));
     html.replace(QStringLiteral("%5$@"), QStringLiteral("Teaser"));
@@ -201,10 +210,11 @@ void TestWebLibraries::epubPage()
     QString html = QString::fromUtf8(readResource(QStringLiteral(":/epub/epub/Assets/WKEPubTemplate.html")));
     QVERIFY(!html.isEmpty());
     html.replace(QStringLiteral("%2$@"), QStringLiteral("qrc:/epub/epub"));
-    html.replace(QStringLiteral("%3$@"),
-                 QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                                "<head><title>c1</title></head><body><h1>Chapter</h1><p>Some text.</p>"
-                                "<p id=\"note3\">A note.</p></body></html>"));
+    html.replace(
+        QStringLiteral("%3$@"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                       "<head><title>c1</title></head><body><h1>Chapter</h1><p>Some text.</p>"
+                       "<p id=\"note3\">A note.</p></body></html>"));
     WatchedPage page;
     page.setViewportSize(QSize(800, 600));
     QVERIFY(load(page, html, baseUrl()));
@@ -239,8 +249,8 @@ void TestWebLibraries::informationPages_data()
 {
     QTest::addColumn<QString>("path");
     int count = 0;
-    for (const QString &folder : {QStringLiteral(":/toolsInfoHtml/toolsInfoHtml"),
-                                  QStringLiteral(":/dashboardInfoHtml/dashboardInfoHtml")}) {
+    for (const QString &folder :
+         {QStringLiteral(":/toolsInfoHtml/toolsInfoHtml"), QStringLiteral(":/dashboardInfoHtml/dashboardInfoHtml")}) {
         for (QDirIterator it(folder, {QStringLiteral("*.html")}, QDir::Files); it.hasNext();) {
             const QString path = it.next();
             QTest::newRow(qPrintable(path)) << path;

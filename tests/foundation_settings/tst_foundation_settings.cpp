@@ -1,7 +1,7 @@
-#include "testsupport/testsupport.h"
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <thread>
 #include <QtTest>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -163,7 +163,8 @@ private slots:
         QVERIFY(settings()->hasApplicationVersion());
         QVERIFY(QFile::exists(dbPath));
         QCOMPARE(readRows(dbPath), defaults());
-        QCOMPARE(QFileInfo(dbPath).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QCOMPARE(QFileInfo(dbPath).permissions()
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
         QCOMPARE(settings()->getApplicationVersion(), QString("2.5.8"));
         QVERIFY(settings()->isFirstTimeRunning());
@@ -216,8 +217,10 @@ private slots:
         QFETCH(bool, value);
         replaceFile({});
         settings()->getApplicationVersion();
-        QVERIFY(runSql(dbPath, {QString("UPDATE catalog SET value = '%1' WHERE property IN "
-                                        "('TEST_CATALOG_ENABLE', 'APPLICATION_FIRST_TIME_RUNNING')").arg(stored)}));
+        QVERIFY(runSql(dbPath,
+                       {QString("UPDATE catalog SET value = '%1' WHERE property IN "
+                                "('TEST_CATALOG_ENABLE', 'APPLICATION_FIRST_TIME_RUNNING')")
+                            .arg(stored)}));
         QCOMPARE(settings()->testCatalogIsEnabled(), value);
         QCOMPARE(settings()->isFirstTimeRunning(), value);
     }
@@ -243,8 +246,7 @@ private slots:
     // A file of the current layout from an older version: only the version changes.
     void currentLayoutOlderVersion()
     {
-        replaceFile({kCreateOld,
-                     "INSERT INTO catalog (property, value) VALUES ('APPLICATION_VERSION', '2.4.0')",
+        replaceFile({kCreateOld, "INSERT INTO catalog (property, value) VALUES ('APPLICATION_VERSION', '2.4.0')",
                      "INSERT INTO catalog (property, value) VALUES ('APPLICATION_FIRST_TIME_RUNNING', 'false')",
                      "INSERT INTO catalog (property, value) VALUES ('TEST_CATALOG_ENABLE', 'true')",
                      "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'OLD1')",
@@ -267,18 +269,22 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("appId");
         QTest::addColumn<QString>("password");
-        QTest::newRow("all rows") << QStringList{kCreateOld,
-                                                 "INSERT INTO catalog (property, value) VALUES ('APPLICATION_FIRST_TIME_RUNNING', 'true')",
-                                                 "INSERT INTO catalog (property, value) VALUES ('TEST_CATALOG_ENABLE', 'true')",
-                                                 "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'T42')",
-                                                 "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_PASSWORD', 'pw1')"}
-                                  << true << true << "T42" << "pw1";
-        QTest::newRow("no first-run row") << QStringList{kCreateOld,
-                                                         "INSERT INTO catalog (property, value) VALUES ('TEST_CATALOG_ENABLE', 'true')",
-                                                         "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'T7')",
-                                                         "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_PASSWORD', 'p w')"}
-                                          << false << true << "T7" << "p w";
-        QTest::newRow("empty database") << QStringList{"PRAGMA user_version = 0"} << false << false << "" << "";
+        QTest::newRow("all rows")
+            << QStringList{kCreateOld,
+                           "INSERT INTO catalog (property, value) VALUES ('APPLICATION_FIRST_TIME_RUNNING', 'true')",
+                           "INSERT INTO catalog (property, value) VALUES ('TEST_CATALOG_ENABLE', 'true')",
+                           "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'T42')",
+                           "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_PASSWORD', 'pw1')"}
+            << true << true << "T42"
+            << "pw1";
+        QTest::newRow("no first-run row")
+            << QStringList{kCreateOld, "INSERT INTO catalog (property, value) VALUES ('TEST_CATALOG_ENABLE', 'true')",
+                           "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'T7')",
+                           "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_PASSWORD', 'p w')"}
+            << false << true << "T7"
+            << "p w";
+        QTest::newRow("empty database") << QStringList{"PRAGMA user_version = 0"} << false << false << ""
+                                        << "";
     }
 
     void olderLayoutRebuilt()
@@ -331,7 +337,8 @@ private slots:
             f.write(garbage);
         }
 
-        const QRegularExpression initWarning("^ConfigFileManager::init\\(\\) Unable to (open|read) the settings database");
+        const QRegularExpression initWarning(
+            "^ConfigFileManager::init\\(\\) Unable to (open|read) the settings database");
         QTest::ignoreMessage(QtWarningMsg, initWarning);
         QTest::ignoreMessage(QtWarningMsg, "ConfigFileManager::testCatalogIsEnabled() Unable to exec query!");
         QVERIFY(!settings()->testCatalogIsEnabled());

@@ -1,4 +1,3 @@
-#include "testsupport/testsupport.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -12,6 +11,7 @@
 #include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "foundation/waitingwidget.h"
+#include "testsupport/testsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,8 +66,7 @@ public:
     HintWidget(QSize hint, QWidget *parent)
         : QWidget(parent)
         , m_hint(hint)
-    {
-    }
+    {}
     QSize sizeHint() const override { return m_hint; }
 
 private:
@@ -84,16 +83,15 @@ public:
         , m_metric(metric)
         , m_h(horizontal)
         , m_v(vertical)
-    {
-    }
+    {}
     int pixelMetric(PixelMetric pm, const QStyleOption *opt, const QWidget *w) const override
     {
         if (pm == PM_LayoutHorizontalSpacing || pm == PM_LayoutVerticalSpacing)
             return m_metric;
         return QProxyStyle::pixelMetric(pm, opt, w);
     }
-    int layoutSpacing(QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation o,
-                      const QStyleOption *, const QWidget *) const override
+    int layoutSpacing(QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation o, const QStyleOption *,
+                      const QWidget *) const override
     {
         return o == Qt::Horizontal ? m_h : m_v;
     }
@@ -154,15 +152,9 @@ bool anyVisibleWindow()
     return false;
 }
 
-QPixmap labelPixmap(const BlackBarButton &button)
-{
-    return button.findChild<QLabel *>()->pixmap(Qt::ReturnByValue);
-}
+QPixmap labelPixmap(const BlackBarButton &button) { return button.findChild<QLabel *>()->pixmap(Qt::ReturnByValue); }
 
-QString labelText(const BlackBarButton &button)
-{
-    return button.findChild<QLabel *>()->text();
-}
+QString labelText(const BlackBarButton &button) { return button.findChild<QLabel *>()->text(); }
 
 } // namespace
 
@@ -274,10 +266,7 @@ void TestFoundationWidgets::initTestCase()
     QVERIFY(FileManager::getAppFolder().startsWith(QDir::homePath()));
 }
 
-void TestFoundationWidgets::cleanup()
-{
-    QVERIFY(!MessageBox::hasAnswerer());
-}
+void TestFoundationWidgets::cleanup() { QVERIFY(!MessageBox::hasAnswerer()); }
 
 // ---- Page numbers -------------------------------------------------------------
 
@@ -332,9 +321,9 @@ void TestFoundationWidgets::questionBoxAnswers()
 
     MessageBox::Recorder recorder;
     recorder.enqueue(MessageBox::Answer::pick(button));
-    const bool answer = showQuestionBox(QStringLiteral("Confirm delete"),
-                                        QStringLiteral("Are you sure you want to delete this note?"),
-                                        QStringLiteral("Yes"), QStringLiteral("No"));
+    const bool answer =
+        showQuestionBox(QStringLiteral("Confirm delete"), QStringLiteral("Are you sure you want to delete this note?"),
+                        QStringLiteral("Yes"), QStringLiteral("No"));
     QCOMPARE(answer, result);
     QCOMPARE(recorder.count(MessageBox::Kind::Question), 1);
     QCOMPARE(recorder.last().text, QStringLiteral("Confirm delete"));
@@ -358,8 +347,9 @@ void TestFoundationWidgets::choiceAndInputDialogs()
 
     bool ok = false;
     recorder.enqueue(MessageBox::Answer::typed(QStringLiteral("My notebook")));
-    QCOMPARE(MessageBox::getText(nullptr, QStringLiteral("Title"), QStringLiteral("Name"), QStringLiteral("Untitled"), &ok),
-             QStringLiteral("My notebook"));
+    QCOMPARE(
+        MessageBox::getText(nullptr, QStringLiteral("Title"), QStringLiteral("Name"), QStringLiteral("Untitled"), &ok),
+        QStringLiteral("My notebook"));
     QVERIFY(ok);
     QCOMPARE(recorder.last().kind, MessageBox::Kind::TextInput);
     QCOMPARE(recorder.last().directory, QStringLiteral("Untitled"));
@@ -376,7 +366,8 @@ void TestFoundationWidgets::fileDialogsAreAnswered()
 {
     MessageBox::Recorder recorder;
     recorder.enqueue(MessageBox::Answer::path(QStringLiteral("/tmp/out.pdf")));
-    QCOMPARE(MessageBox::getSaveFileName(nullptr, QStringLiteral("Save"), QStringLiteral("/tmp"), QStringLiteral("PDF (*.pdf)")),
+    QCOMPARE(MessageBox::getSaveFileName(nullptr, QStringLiteral("Save"), QStringLiteral("/tmp"),
+                                         QStringLiteral("PDF (*.pdf)")),
              QStringLiteral("/tmp/out.pdf"));
     MessageBox::Request r = recorder.last();
     QCOMPARE(r.kind, MessageBox::Kind::SaveFile);
@@ -444,8 +435,9 @@ void TestFoundationWidgets::realBoxesLook()
     question->hide();
 
     // A question with the information icon and Yes as the default.
-    std::unique_ptr<QMessageBox> informed(MessageBox::createQuestionBox(
-        QStringLiteral("Hi"), QString(), QStringLiteral("Sì"), QStringLiteral("No"), MessageBox::Icon::Information, true));
+    std::unique_ptr<QMessageBox> informed(MessageBox::createQuestionBox(QStringLiteral("Hi"), QString(),
+                                                                        QStringLiteral("Sì"), QStringLiteral("No"),
+                                                                        MessageBox::Icon::Information, true));
     QCOMPARE(informed->icon(), QMessageBox::Information);
     QCOMPARE(informed->defaultButton(), informed->button(QMessageBox::Yes));
     QCOMPARE(informed->button(QMessageBox::Yes)->text(), QStringLiteral("Sì"));
@@ -469,7 +461,7 @@ void TestFoundationWidgets::questionBoxEscapeIsNo()
 
 void TestFoundationWidgets::popupsAreCentred_data()
 {
-    QTest::addColumn<int>("over");   // 0: a shown main window, 1: a hidden one, 2: none
+    QTest::addColumn<int>("over"); // 0: a shown main window, 1: a hidden one, 2: none
     QTest::addColumn<bool>("child");
     QTest::newRow("window over the shown main window") << 0 << false;
     QTest::newRow("window, main window hidden: the screen") << 1 << false;
@@ -493,8 +485,8 @@ void TestFoundationWidgets::popupsAreCentred()
         PopupPlacement::centreOverMainWindow(&popup);
     else
         PopupPlacement::centreOver(&popup, &main);
-    const QPoint centre = over == 0 ? main.mapToGlobal(QPoint(400, 250))
-                                    : QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint centre =
+        over == 0 ? main.mapToGlobal(QPoint(400, 250)) : QGuiApplication::primaryScreen()->availableGeometry().center();
     const QPoint shownCentre = child ? main.mapToGlobal(popup.geometry().center()) : popup.geometry().center();
     QVERIFY2((shownCentre - centre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(shownCentre.x()).arg(shownCentre.y())));
@@ -546,13 +538,13 @@ void TestFoundationWidgets::barButtonCheckState()
     QCOMPARE(toggled.last().first().toBool(), true);
     QCOMPARE(labelPixmap(button).toImage().pixelColor(5, 5), QColor(Qt::green));
 
-    button.setChecked(true);  // same state: nothing
+    button.setChecked(true); // same state: nothing
     QCOMPARE(toggled.count(), 1);
 
     // Turning checkability off keeps the checked flag.
     button.setCheckable(false, QString());
     QVERIFY(button.isChecked());
-    button.setChecked(false);  // not checkable any more: no change
+    button.setChecked(false); // not checkable any more: no change
     QVERIFY(button.isChecked());
     QCOMPARE(toggled.count(), 1);
 }
@@ -616,17 +608,19 @@ void TestFoundationWidgets::barButtonPressOrder()
     button.setCheckable(true, QString());
 
     QStringList order;
-    connect(&button, &BlackBarButton::toggled, this,
-            [&order](bool checked) { order << (checked ? QStringLiteral("toggled:true") : QStringLiteral("toggled:false")); });
+    connect(&button, &BlackBarButton::toggled, this, [&order](bool checked) {
+        order << (checked ? QStringLiteral("toggled:true") : QStringLiteral("toggled:false"));
+    });
     connect(&button, &BlackBarButton::clicked, this, [&order] { order << QStringLiteral("clicked"); });
 
     QTest::mousePress(&button, Qt::LeftButton);
     QCOMPARE(order, (QStringList{QStringLiteral("toggled:true"), QStringLiteral("clicked")}));
     QTest::mouseRelease(&button, Qt::LeftButton);
-    QCOMPARE(order.size(), 2);  // the release emits nothing
+    QCOMPARE(order.size(), 2); // the release emits nothing
     QTest::mousePress(&button, Qt::LeftButton);
-    QCOMPARE(order, (QStringList{QStringLiteral("toggled:true"), QStringLiteral("clicked"),
-                                 QStringLiteral("toggled:false"), QStringLiteral("clicked")}));
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("toggled:true"), QStringLiteral("clicked"), QStringLiteral("toggled:false"),
+                          QStringLiteral("clicked")}));
 
     // A plain button reports clicks on the press too.
     BlackBarButton plain(true, nullptr);
@@ -652,7 +646,7 @@ void TestFoundationWidgets::barButtonDisabledIgnoresMouse()
     QCOMPARE(clicked.count(), 0);
     QCOMPARE(toggled.count(), 0);
     QVERIFY(!button->isChecked());
-    QCOMPARE(parent.presses, 1);  // the press travelled on to the parent
+    QCOMPARE(parent.presses, 1); // the press travelled on to the parent
 
     button->setEnabled(true);
     QTest::mousePress(button, Qt::LeftButton);
@@ -680,7 +674,7 @@ void TestFoundationWidgets::barButtonEnabledStateIcons()
     QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
 
     button.setDisabledIcon(grey);
-    QCOMPARE(shownColour(button), QColor(Qt::red));  // stored only
+    QCOMPARE(shownColour(button), QColor(Qt::red)); // stored only
     button.setEnabled(false);
     QCOMPARE(shownColour(button), QColor(Qt::gray));
     button.setEnabled(true);
@@ -768,8 +762,8 @@ void TestFoundationWidgets::flowLayoutWideItemAlone()
     layout.addItem(small);
     layout.addItem(after);
     layout.setGeometry(QRect(0, 0, 320, 400));
-    QCOMPARE(wide->geometry(), QRect(10, 10, 500, 40));   // alone, not shrunk
-    QCOMPARE(small->geometry(), QRect(10, 60, 100, 50));  // next row
+    QCOMPARE(wide->geometry(), QRect(10, 10, 500, 40));  // alone, not shrunk
+    QCOMPARE(small->geometry(), QRect(10, 60, 100, 50)); // next row
     QCOMPARE(after->geometry(), QRect(120, 60, 100, 50));
     QCOMPARE(layout.heightForWidth(320), 60 + 50 + 10);
 }
@@ -887,10 +881,14 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("message");
-    QTest::newRow("data folder page") << "file" << "ready";
-    QTest::newRow("empty alert") << "file" << "";
-    QTest::newRow("written in place with a data-folder base") << "base" << "documentIsReady";
-    QTest::newRow("written in place with a resource base") << "qrc" << "textSelection";
+    QTest::newRow("data folder page") << "file"
+                                      << "ready";
+    QTest::newRow("empty alert") << "file"
+                                 << "";
+    QTest::newRow("written in place with a data-folder base") << "base"
+                                                              << "documentIsReady";
+    QTest::newRow("written in place with a resource base") << "qrc"
+                                                           << "textSelection";
 }
 
 void TestFoundationWidgets::webPageAlertsOfOwnPages()
@@ -898,8 +896,8 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages()
     QFETCH(QString, where);
     QFETCH(QString, message);
 
-    const QByteArray html = "<html><body><script>console.log('noise'); alert(\""
-                            + message.toUtf8() + "\");</script></body></html>";
+    const QByteArray html =
+        "<html><body><script>console.log('noise'); alert(\"" + message.toUtf8() + "\");</script></body></html>";
     const QString folder = FileManager::getAppFolder() + QStringLiteral("someone/epubengine/");
     LoggingWebPage page;
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
@@ -948,7 +946,8 @@ void TestFoundationWidgets::webPageIgnoresForeignAlerts()
     QCOMPARE(alerts.count(), 0);
 
     QVERIFY(!LoggingWebPage::isOwnPage(QUrl::fromLocalFile(FileManager::getAppFolder() + QStringLiteral("../x.html"))));
-    QVERIFY(!LoggingWebPage::isOwnPage(QUrl::fromLocalFile(QDir::cleanPath(FileManager::getAppFolder()) + QStringLiteral("-evil/x.html"))));
+    QVERIFY(!LoggingWebPage::isOwnPage(
+        QUrl::fromLocalFile(QDir::cleanPath(FileManager::getAppFolder()) + QStringLiteral("-evil/x.html"))));
     QVERIFY(!LoggingWebPage::isOwnPage(QUrl(QStringLiteral("about:blank"))));
     QVERIFY(!LoggingWebPage::isOwnPage(QUrl()));
     QVERIFY(LoggingWebPage::isOwnPage(QUrl::fromLocalFile(FileManager::getAppFolder() + QStringLiteral("a/b.html"))));
@@ -966,8 +965,9 @@ void TestFoundationWidgets::webPageIgnoresForeignFrameInOwnPage()
 {
     TinyHttpServer server("<html><body><script>alert('from frame');</script></body></html>");
     const QString path = FileManager::getAppFolder() + QStringLiteral("someone/framed/index.html");
-    QVERIFY(writeFile(path, "<html><body><iframe src=\"" + server.url().toString().toUtf8()
-                                + "\"></iframe><script>alert('top');</script></body></html>"));
+    QVERIFY(writeFile(path,
+                      "<html><body><iframe src=\"" + server.url().toString().toUtf8()
+                          + "\"></iframe><script>alert('top');</script></body></html>"));
     LoggingWebPage page;
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
     QVERIFY(loadPage(page, QUrl::fromLocalFile(path)));
@@ -1020,10 +1020,13 @@ namespace {
 QByteArray probingPage(const QString &outside)
 {
     const QByteArray far = QUrl::fromLocalFile(outside).toEncoded();
-    return "<html><body><img id=\"own\" src=\"own.png\"><img id=\"far\" src=\"" + far + "/pic.png\">"
-           "<iframe id=\"frame\" src=\"" + far + "/secret.txt\"></iframe>"
-           "<script>function readFile(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();"
-           " return x.responseText; } catch (e) { return 'error'; } }</script></body></html>";
+    return "<html><body><img id=\"own\" src=\"own.png\"><img id=\"far\" src=\"" + far
+        + "/pic.png\">"
+          "<iframe id=\"frame\" src=\""
+        + far
+        + "/secret.txt\"></iframe>"
+          "<script>function readFile(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();"
+          " return x.responseText; } catch (e) { return 'error'; } }</script></body></html>";
 }
 
 struct UrlCatcher : QObject {
@@ -1200,7 +1203,7 @@ void TestFoundationWidgets::backdropClickClosesPopup()
     QSignalSpy closed(backdrop, &TransparentWidget::closePopup);
     QTest::mousePress(backdrop, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     QCOMPARE(closed.count(), 0);
-    QCOMPARE(window.presses, 0);  // the press does not reach the window behind
+    QCOMPARE(window.presses, 0); // the press does not reach the window behind
     QTest::mouseRelease(backdrop, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     QCOMPARE(closed.count(), 1);
 

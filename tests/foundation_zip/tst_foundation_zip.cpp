@@ -1,6 +1,6 @@
-#include "testsupport/testsupport.h"
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
+#include "testsupport/testsupport.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -27,10 +27,10 @@ namespace {
 struct Entry {
     QString name;
     QByteArray data;
-    int mode = 0644;        // Unix permission bits; -1: the archive stores none
+    int mode = 0644; // Unix permission bits; -1: the archive stores none
     bool folder = false;
-    bool link = false;      // a symbolic-link entry whose data is the link target
-    bool badCrc = false;    // stored with a wrong checksum
+    bool link = false;   // a symbolic-link entry whose data is the link target
+    bool badCrc = false; // stored with a wrong checksum
 };
 
 Entry file(const QString &name, const QByteArray &data, int mode = 0644)
@@ -168,7 +168,9 @@ private:
 class UmaskScope
 {
 public:
-    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    explicit UmaskScope(mode_t mask)
+        : m_old(::umask(mask))
+    {}
     ~UmaskScope() { ::umask(m_old); }
 
 private:
@@ -194,16 +196,20 @@ class TestFoundationZip : public QObject
 
     static void expectEntryWarning(const QString &target, const QString &archive)
     {
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("JlCompress::extractDir() Could not extract \"%1\" of \"%2\" - the extraction is undone")
-                                            .arg(target, archive)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(
+                QStringLiteral("JlCompress::extractDir() Could not extract \"%1\" of \"%2\" - the extraction is undone")
+                    .arg(target, archive)));
     }
 
     static void expectUnzipFailure(const QString &archive)
     {
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("FileManager::unzipFile() Could not extract every file of archive \"%1\" (or it was empty)")
-                                            .arg(archive)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral(
+                           "FileManager::unzipFile() Could not extract every file of archive \"%1\" (or it was empty)")
+                           .arg(archive)));
     }
 
 private slots:
@@ -269,7 +275,8 @@ private slots:
         QCOMPARE(AppZip::JlCompress::getFileList(base + "/p.zip"), QStringList({"z.txt", "f/", "f/b.txt", "a.txt"}));
 
         // Without the permission pass the modes are owner-only as well.
-        QVERIFY(makeZip(base + "/nomode.zip", {file("n.txt", "n", -1), file("w.txt", "w", 0666), file("x.sh", "x", 0755)}));
+        QVERIFY(
+            makeZip(base + "/nomode.zip", {file("n.txt", "n", -1), file("w.txt", "w", 0666), file("x.sh", "x", 0755)}));
         {
             UmaskScope scope(0);
             QVERIFY(FileManager::unzipFileBasic("nomode.zip", base, dest, false));
@@ -447,13 +454,15 @@ private slots:
     {
         const QString base = freshFolder();
         const QString dest = base + "/dest";
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("FileManager::unzipFile() Unable to extract unexisting file:  \"%1\"")
-                                            .arg(base + QDir::separator() + "none.zip")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("FileManager::unzipFile() Unable to extract unexisting file:  \"%1\"")
+                           .arg(base + QDir::separator() + "none.zip")));
         QVERIFY(!FileManager::unzipFile("none.zip", base, dest, true, true));
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("FileManager::unzipFileBasic() Unable to extract unexisting file:  \"%1\"")
-                                            .arg(base + "/none.zip")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("FileManager::unzipFileBasic() Unable to extract unexisting file:  \"%1\"")
+                           .arg(base + "/none.zip")));
         QVERIFY(!FileManager::unzipFileBasic("none.zip", base, dest, true));
         QVERIFY(!QFileInfo::exists(dest));
         QCOMPARE(listRelative(base), QStringList());
@@ -522,8 +531,10 @@ private slots:
         QVERIFY(QDir::setCurrent(cwd));
         QVERIFY(!QFile::exists(base + "/up.txt"));
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("JlCompress::extractFile()   --->   open failed :   \"%1\"").arg(base + "/no.zip")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(
+                QStringLiteral("JlCompress::extractFile()   --->   open failed :   \"%1\"").arg(base + "/no.zip")));
         QCOMPARE(AppZip::JlCompress::extractFile(base + "/no.zip", "two.txt", base + "/x.txt"), QString());
 
         // All or nothing.
@@ -546,17 +557,20 @@ private slots:
         for (int i = 0; i < 6; ++i) {
             QList<Entry> entries;
             for (int j = 0; j < 20; ++j)
-                entries << file(QStringLiteral("shared/p%1/f%2.bin").arg(i).arg(j), randomBytes(5000, quint32(i * 100 + j)));
+                entries << file(QStringLiteral("shared/p%1/f%2.bin").arg(i).arg(j),
+                                randomBytes(5000, quint32(i * 100 + j)));
             QVERIFY(makeZip(base + QStringLiteral("/pack%1.zip").arg(i), entries));
         }
         QList<QFuture<bool>> futures;
         for (int i = 0; i < 6; ++i)
-            futures << QtConcurrent::run(&FileManager::unzipFile, QStringLiteral("pack%1.zip").arg(i), base, dest, true, true);
+            futures << QtConcurrent::run(&FileManager::unzipFile, QStringLiteral("pack%1.zip").arg(i), base, dest, true,
+                                         true);
         for (QFuture<bool> &f : futures)
             QVERIFY(f.result());
         for (int i = 0; i < 6; ++i) {
             for (int j = 0; j < 20; ++j)
-                QCOMPARE(readAll(dest + QStringLiteral("/shared/p%1/f%2.bin").arg(i).arg(j)), randomBytes(5000, quint32(i * 100 + j)));
+                QCOMPARE(readAll(dest + QStringLiteral("/shared/p%1/f%2.bin").arg(i).arg(j)),
+                         randomBytes(5000, quint32(i * 100 + j)));
         }
         QCOMPARE(writableByOthers(dest), QStringList());
     }
@@ -583,8 +597,8 @@ private slots:
         QVERIFY(writeFile(archive, "stale archive"));
         QVERIFY(FileManager::zipFolder(src, archive, false));
 
-        const QStringList expected = {"adir/", "adir/inner/", "adir/inner/y.txt", "adir/x.txt", "Cdir/", "Cdir/z.txt",
-                                      "zdir/", "A.txt", "b.txt"};
+        const QStringList expected = {
+            "adir/", "adir/inner/", "adir/inner/y.txt", "adir/x.txt", "Cdir/", "Cdir/z.txt", "zdir/", "A.txt", "b.txt"};
         QCOMPARE(AppZip::JlCompress::getFileList(archive), expected);
 
         // Files are deflated, folders stored; the entries carry the source's mode.

@@ -1,10 +1,10 @@
 // Size limits of zip extraction: archives that would expand beyond the
 // edition's limits are refused whole and leave nothing behind.
-#include "testsupport/testsupport.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 #include "samplebook/samplebook.h"
+#include "testsupport/testsupport.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

@@ -81,17 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     checkWorkFolder(work, {QStringLiteral("all"), QStringLiteral("in.zip"), QStringLiteral("some")});
-    for (const QString &level : {top + QStringLiteral("/a/b/c"), top + QStringLiteral("/a/b"), top + QStringLiteral("/a")}) {
-        const QStringList inside = QDir(level).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString &level :
+         {top + QStringLiteral("/a/b/c"), top + QStringLiteral("/a/b"), top + QStringLiteral("/a")}) {
+        const QStringList inside =
+            QDir(level).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         if (inside.size() != 1)
-            FuzzSupport::fail(kTarget, QStringLiteral("written outside the destination, in ") + level + QStringLiteral(": ")
-                                           + inside.join(QLatin1Char(',')));
+            FuzzSupport::fail(kTarget,
+                              QStringLiteral("written outside the destination, in ") + level + QStringLiteral(": ")
+                                  + inside.join(QLatin1Char(',')));
     }
-    const QStringList topEntries = QDir(top).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList topEntries =
+        QDir(top).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (topEntries != QStringList{QStringLiteral("a")})
-        FuzzSupport::fail(kTarget, QStringLiteral("written outside the destination: ") + topEntries.join(QLatin1Char(',')));
-    const QStringList scratch = QDir(FuzzSupport::scratchFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        FuzzSupport::fail(kTarget,
+                          QStringLiteral("written outside the destination: ") + topEntries.join(QLatin1Char(',')));
+    const QStringList scratch = QDir(FuzzSupport::scratchFolder())
+                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (scratch != QStringList{QStringLiteral("zip")})
-        FuzzSupport::fail(kTarget, QStringLiteral("written outside the destination: ") + scratch.join(QLatin1Char(',')));
+        FuzzSupport::fail(kTarget,
+                          QStringLiteral("written outside the destination: ") + scratch.join(QLatin1Char(',')));
     return 0;
 }

@@ -26,11 +26,10 @@ bool save(const QString &folder, const QString &name, const QByteArray &data)
     return true;
 }
 
-struct Entry
-{
+struct Entry {
     QString name;
     QByteArray data;
-    quint32 unixMode;   // type and permission bits, 0 for none
+    quint32 unixMode; // type and permission bits, 0 for none
 };
 
 QByteArray zipOf(const QList<Entry> &entries)
@@ -83,18 +82,26 @@ int main(int argc, char **argv)
     const QByteArray text("text\n");
     const quint32 file = 0100644;
     ok = save(zipDir, QStringLiteral("climbing.zip"),
-              zipOf({{QStringLiteral("ok/a.txt"), text, file}, {QStringLiteral("../up.txt"), text, file},
-                     {QStringLiteral("ok/../../up2.txt"), text, file}})) && ok;
-    ok = save(zipDir, QStringLiteral("absolute.zip"), zipOf({{QStringLiteral("/tmp/fuzz-absolute.txt"), text, file}})) && ok;
+              zipOf({{QStringLiteral("ok/a.txt"), text, file},
+                     {QStringLiteral("../up.txt"), text, file},
+                     {QStringLiteral("ok/../../up2.txt"), text, file}}))
+        && ok;
+    ok = save(zipDir, QStringLiteral("absolute.zip"), zipOf({{QStringLiteral("/tmp/fuzz-absolute.txt"), text, file}}))
+        && ok;
     ok = save(zipDir, QStringLiteral("link.zip"),
-              zipOf({{QStringLiteral("link"), QByteArray(".."), 0120777}, {QStringLiteral("link/x.txt"), text, file}})) && ok;
+              zipOf({{QStringLiteral("link"), QByteArray(".."), 0120777}, {QStringLiteral("link/x.txt"), text, file}}))
+        && ok;
     ok = save(zipDir, QStringLiteral("modes.zip"),
-              zipOf({{QStringLiteral("dir/"), QByteArray(), 040777}, {QStringLiteral("dir/all.sh"), text, 0100777},
-                     {QStringLiteral("plain.txt"), text, 0}})) && ok;
+              zipOf({{QStringLiteral("dir/"), QByteArray(), 040777},
+                     {QStringLiteral("dir/all.sh"), text, 0100777},
+                     {QStringLiteral("plain.txt"), text, 0}}))
+        && ok;
 
     const QString pdfDir = out + QStringLiteral("/pagerender");
     ok = save(pdfDir, QStringLiteral("page1.pdf"), SampleBook::pageFile(spec, 1)) && ok;
-    ok = save(pdfDir, QStringLiteral("fill.pdf"), SampleBook::pagePdf(QSizeF(200, 300), Qt::red, QStringLiteral("Fuzz"))) && ok;
+    ok =
+        save(pdfDir, QStringLiteral("fill.pdf"), SampleBook::pagePdf(QSizeF(200, 300), Qt::red, QStringLiteral("Fuzz")))
+        && ok;
 
     return ok ? 0 : 1;
 }

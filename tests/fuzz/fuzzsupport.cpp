@@ -48,7 +48,10 @@ void start()
     if (!s_scratch->isValid())
         fail("start", QStringLiteral("no scratch folder"));
     // Removed at exit, also after a finding (the engine exits through exit()).
-    std::atexit([] { delete s_scratch; s_scratch = nullptr; });
+    std::atexit([] {
+        delete s_scratch;
+        s_scratch = nullptr;
+    });
 }
 
 QString scratchFolder()

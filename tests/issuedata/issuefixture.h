@@ -168,8 +168,9 @@ inline QString catalogIssue(const QString &code, const QString &id, const QStrin
 {
     const QString yes = QStringLiteral("'true'"), no = QStringLiteral("'false'");
     return QStringLiteral("INSERT INTO issue VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, ")
-               .arg(sqlText(code), sqlText(id), sqlText(label), sqlText(year), sqlText(QStringLiteral("teaser ") + code),
-                    sqlText(language), sqlText(magazine), sqlText(number), published ? yes : no)
+               .arg(sqlText(code), sqlText(id), sqlText(label), sqlText(year),
+                    sqlText(QStringLiteral("teaser ") + code), sqlText(language), sqlText(magazine), sqlText(number),
+                    published ? yes : no)
         + QStringLiteral("%1, %2, %3)").arg(free ? yes : no, sqlText(releaseDate), sqlText(latestExport));
 }
 

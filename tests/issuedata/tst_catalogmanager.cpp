@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/configfilemanager.h"
@@ -26,10 +26,7 @@ void touch(const QString &path, const QDateTime &modified)
     QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
-QDateTime utc(int h, int m, int s, int ms = 0)
-{
-    return QDateTime(QDate(2017, 3, 15), QTime(h, m, s, ms), Qt::UTC);
-}
+QDateTime utc(int h, int m, int s, int ms = 0) { return QDateTime(QDate(2017, 3, 15), QTime(h, m, s, ms), Qt::UTC); }
 
 } // namespace
 
@@ -45,7 +42,7 @@ private slots:
         EditionConfig::loadForTests(QJsonObject());
         UserTestAccess::setUsername(QStringLiteral("dora"));
         cm = CatalogManager::getInstance();
-        QVERIFY(QDateTime::currentDateTime().offsetFromUtc() != 0);  // TZ is not UTC
+        QVERIFY(QDateTime::currentDateTime().offsetFromUtc() != 0); // TZ is not UTC
     }
 
     void init()
@@ -59,8 +56,8 @@ private slots:
             catalogIssue("PAID2", "12", "Paid two", "DUVE", "2018", "1", true, false, "2018-01-01"),
             catalogIssue("PAID2", "12", "Paid two", "DUVE", "2018", "1", true, false, "2018-02-02"),
             catalogIssue("HIDDEN", "13", "Unpublished", "DUVE", "2017", "2", false, false),
-            catalogIssue("GRAVO", "14", "Gravo", "DURN", "2017", "1", true, false, "2017-01-01",
-                         "2017-03-15 10:20:30", "en"),
+            catalogIssue("GRAVO", "14", "Gravo", "DURN", "2017", "1", true, false, "2017-01-01", "2017-03-15 10:20:30",
+                         "en"),
             "INSERT INTO issue_properties VALUES ('10', 'authors', 'A. Author')",
             "INSERT INTO issue_properties VALUES ('10', 'brand', 'Brand')",
             "INSERT INTO issue_properties VALUES ('10', 'volume', '2')",
@@ -83,10 +80,15 @@ private slots:
 
     void issueInfo()
     {
-        QCOMPARE(cm->getIssueInfo("FREE1"), (QVariantMap{{"label", "Free one"}, {"year", "2017"},
-                                                         {"teaser", "teaser FREE1"}, {"authors", "A. Author"},
-                                                         {"brand", "Brand"}, {"volume", "2"}}));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CatalogManager::getIssueInfo\\(\\) Could not retrieve issue info"));
+        QCOMPARE(cm->getIssueInfo("FREE1"),
+                 (QVariantMap{{"label", "Free one"},
+                              {"year", "2017"},
+                              {"teaser", "teaser FREE1"},
+                              {"authors", "A. Author"},
+                              {"brand", "Brand"},
+                              {"volume", "2"}}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^CatalogManager::getIssueInfo\\(\\) Could not retrieve issue info"));
         QCOMPARE(cm->getIssueInfo("NONE"), (QVariantMap{{"authors", ""}, {"brand", ""}, {"volume", ""}}));
     }
 
@@ -107,7 +109,8 @@ private slots:
         QTest::newRow("none") << QStringList() << false << QStringList();
         QTest::newRow("one") << QStringList{"DUVE_2017_2"} << false << QStringList{"PAID1"};
         QTest::newRow("fourth part ignored") << QStringList{"DUVE_2017_2_x"} << false << QStringList{"PAID1"};
-        QTest::newRow("two dates, listed twice") << QStringList{"DUVE_2018_1"} << false << QStringList{"PAID2", "PAID2"};
+        QTest::newRow("two dates, listed twice")
+            << QStringList{"DUVE_2018_1"} << false << QStringList{"PAID2", "PAID2"};
         QTest::newRow("two codes") << QStringList{"DUVE_2018_1", "DUVE_2017_2"} << false
                                    << QStringList{"PAID1", "PAID2", "PAID2"};
         QTest::newRow("twice") << QStringList{"DUVE_2017_2", "DUVE_2017_2"} << false << QStringList{"PAID1"};
@@ -159,7 +162,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        Fixture::writeCatalog({Fixture::catalogIssue("E", "1", "e", "DUVE", "2017", "1", true, true, "2017-01-01", text)});
+        Fixture::writeCatalog(
+            {Fixture::catalogIssue("E", "1", "e", "DUVE", "2017", "1", true, true, "2017-01-01", text)});
         const QDateTime got = cm->getIssueLatestExportDate("E");
         QCOMPARE(got.timeSpec(), Qt::UTC);
         QCOMPARE(got.isValid(), expected.isValid());
@@ -221,12 +225,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(FileManager::getCatalogDbPath()));
         QVERIFY(!QSqlDatabase::contains(CatalogManager::CONNECTION_NAME));
         QVERIFY(!cm->openDatabase());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CatalogManager::getIssueLabelByIssueCode\\(\\) Could not open database. Cause:"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^CatalogManager::getIssueLabelByIssueCode\\(\\) Could not open database. Cause:"));
         QCOMPARE(cm->getIssueLabelByIssueCode("FREE1"), QString());
         QCOMPARE(cm->getAllIssueCodes(), QStringList());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CatalogManager::executeQuery\\(\\) Could not open database. Cause:"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^CatalogManager::executeQuery\\(\\) Could not open database. Cause:"));
         QCOMPARE(cm->getFreePublishedIssueCodes(), QStringList());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CatalogManager::getIssueLatestExportDate\\(\\) Could not open"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^CatalogManager::getIssueLatestExportDate\\(\\) Could not open"));
         QVERIFY(!cm->isCoverOutdated("FREE1"));
         QVERIFY(!QFileInfo::exists(FileManager::getCatalogDbPath()));
         // The next file in place is used at once.
@@ -251,7 +259,8 @@ private slots:
         f.write(QByteArray(2048, '\x7f'));
         f.close();
         QCOMPARE(cm->getIssueLabelByIssueCode("FREE1"), QString());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CatalogManager::getAllIssueCodes\\(\\) Cannot exec query:"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^CatalogManager::getAllIssueCodes\\(\\) Cannot exec query:"));
         QCOMPARE(cm->getAllIssueCodes(), QStringList());
         QCOMPARE(cm->getPurchasedIssueCodes({"DUVE_2017_2"}), QStringList());
         QCOMPARE(f.size(), 2048);

@@ -1,8 +1,8 @@
 // The restricted flag, the own icon and the first area of a page, as the
 // issue manager answers them from its one reading of the table, against the
 // same questions asked of the file row by row.
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -23,9 +23,12 @@ QStringList integerIdIssue()
         "DROP TABLE extra_content",
         "CREATE TABLE extra_content (area_id INTEGER, page_id INTEGER, title TEXT, caption TEXT, type TEXT, "
         "embedded TEXT, view_mode TEXT, definition TEXT, group_id TEXT, restricted TEXT, icon TEXT)",
-        Fixture::page(501, 1, "1"), Fixture::page(502, 2, "2"), Fixture::page(503, 3, "3"),
+        Fixture::page(501, 1, "1"),
+        Fixture::page(502, 2, "2"),
+        Fixture::page(503, 3, "3"),
         // Two pages at one position: the first row names the page.
-        Fixture::page(509, 3, "3b"), Fixture::page(504, 4, "4"),
+        Fixture::page(509, 3, "3b"),
+        Fixture::page(504, 4, "4"),
         "INSERT INTO extra_content (area_id, page_id, restricted, icon) VALUES (7, 501, 'true', 'seven.png')",
         "INSERT INTO extra_content (area_id, page_id, restricted, icon) VALUES (8, 501, '0', NULL)",
         // A second row of area 7 does not answer for it.
@@ -70,8 +73,9 @@ class TestExtraContentLookups : public QObject
     static bool fileRestricted(const QString &code, const QString &areaId)
     {
         bool found = false;
-        const QString text =
-            fileAnswer(code, "SELECT restricted FROM extra_content WHERE area_id = ?", areaId, &found).toString().trimmed();
+        const QString text = fileAnswer(code, "SELECT restricted FROM extra_content WHERE area_id = ?", areaId, &found)
+                                 .toString()
+                                 .trimmed();
         return found && !(text.isEmpty() || text == "0" || text.compare("false", Qt::CaseInsensitive) == 0);
     }
 
@@ -137,8 +141,9 @@ private slots:
 
     void answersFollowTheOpenIssue()
     {
-        Fixture::writeIssue("LOOKTXT", {Fixture::page(1, 1, "1"), Fixture::extra("7", 1, "t", "video", "false", "0",
-                                                                                 "{}", "second.png")});
+        Fixture::writeIssue(
+            "LOOKTXT",
+            {Fixture::page(1, 1, "1"), Fixture::extra("7", 1, "t", "video", "false", "0", "{}", "second.png")});
         im->setIssue("LOOKINT");
         QVERIFY(im->isAreaRestricted("7"));
         QCOMPARE(im->getAreaIcon("7"), QStringLiteral("seven.png"));
@@ -147,8 +152,9 @@ private slots:
         QCOMPARE(im->getAreaIcon("7"), QStringLiteral("second.png"));
         QCOMPARE(im->getAreaIdByPosition(1), QStringLiteral("7"));
         // A file changed between openings is read again.
-        Fixture::writeIssue("LOOKTXT", {Fixture::page(1, 1, "1"), Fixture::extra("7", 1, "t", "video", "true", "0",
-                                                                                 "{}", "third.png")});
+        Fixture::writeIssue(
+            "LOOKTXT",
+            {Fixture::page(1, 1, "1"), Fixture::extra("7", 1, "t", "video", "true", "0", "{}", "third.png")});
         im->closeIssueDb();
         QVERIFY(im->isAreaRestricted("7"));
         QCOMPARE(im->getAreaIcon("7"), QStringLiteral("third.png"));

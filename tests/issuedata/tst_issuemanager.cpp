@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/configfilemanager.h"
@@ -31,14 +31,27 @@ QStringList standardIssue()
 {
     using namespace Fixture;
     return {
-        page(101, 1, "I"), page(102, 2, "1"), page(103, 3, "2", 600, 800), page(110, 10, "9"), page(109, 9, "8"),
+        page(101, 1, "I"),
+        page(102, 2, "1"),
+        page(103, 3, "2", 600, 800),
+        page(110, 10, "9"),
+        page(109, 9, "8"),
         // areas: plain, extra, restricted extra, group + members, richText, "Extra" case, orphan page, duplicate
-        area("a1", "link", 101), area("a2", "extra", 101), area("a3", "extra", 101), area("g1", "extra", 102),
-        area("m1", "extra", 102), area("m2", "extra", 102), area("rt", "extra", 103), area("up", "Extra", 103),
-        area("orphan", "extra", 999), area("a2", "extra", 103, 1, 1), area("noextra", "extra", 103),
+        area("a1", "link", 101),
+        area("a2", "extra", 101),
+        area("a3", "extra", 101),
+        area("g1", "extra", 102),
+        area("m1", "extra", 102),
+        area("m2", "extra", 102),
+        area("rt", "extra", 103),
+        area("up", "Extra", 103),
+        area("orphan", "extra", 999),
+        area("a2", "extra", 103, 1, 1),
+        area("noextra", "extra", 103),
         extra("a2", 101, "Video", "video", "false", "", "{\"items\":[{\"fileName\":\"v.mp4\"}]}", "custom.png"),
         extra("a3", 101, "Teacher video", "video", "true"),
-        extra("g1", 102, "Group", "group", "false", "0", "{\"items\":[{\"id\":\"m2\"},{\"title\":\"x\"},{\"id\":\"m1\"}]}"),
+        extra("g1", 102, "Group", "group", "false", "0",
+              "{\"items\":[{\"id\":\"m2\"},{\"title\":\"x\"},{\"id\":\"m1\"}]}"),
         extra("m1", 102, "Member one", "audio", "false", "g1"),
         extra("m2", 102, "Member two", "gallery", "TRUE", "g1"),
         extra("rt", 103, "Article", "richText", "false"),
@@ -49,15 +62,17 @@ QStringList standardIssue()
         "INSERT INTO article VALUES (701, 'First', 'teaser 1', 'Ann', 0, 'main')",
         "INSERT INTO article VALUES (702, 'Second', 'teaser 2', 'Bob', 3, 'main')",
         "INSERT INTO article VALUES (700, 'Late', 't', 'C', NULL, 'box')",
-        "INSERT INTO article_page VALUES (701, 102)", "INSERT INTO article_page VALUES (701, 103)",
-        "INSERT INTO article_page VALUES (702, 103)", "INSERT INTO article_page VALUES (700, 110)",
+        "INSERT INTO article_page VALUES (701, 102)",
+        "INSERT INTO article_page VALUES (701, 103)",
+        "INSERT INTO article_page VALUES (702, 103)",
+        "INSERT INTO article_page VALUES (700, 110)",
     };
 }
 
 QStringList standardTerms()
 {
-    return {"INSERT INTO term VALUES (1, 'gatto')", "INSERT INTO term VALUES (2, 'gattino')",
-            "INSERT INTO term VALUES (3, 'cane')",  "INSERT INTO term VALUES (4, 'a_b')",
+    return {"INSERT INTO term VALUES (1, 'gatto')",  "INSERT INTO term VALUES (2, 'gattino')",
+            "INSERT INTO term VALUES (3, 'cane')",   "INSERT INTO term VALUES (4, 'a_b')",
             "INSERT INTO page_term VALUES (1, 101)", "INSERT INTO page_term VALUES (1, 102)",
             "INSERT INTO page_term VALUES (1, 103)", "INSERT INTO page_term VALUES (2, 102)",
             "INSERT INTO page_term VALUES (3, 555)", "INSERT INTO page_term VALUES (4, 101)"};
@@ -122,7 +137,7 @@ private slots:
         QCOMPARE(im->getPageCount(), 5);
         const QString path = FileManager::getIssueDbPath("ISS");
         QVERIFY(Fixture::exec(path, {Fixture::page(111, 11, "10")}));
-        QCOMPARE(im->getPageCount(), 5);  // cached
+        QCOMPARE(im->getPageCount(), 5); // cached
         im->setIssue(QStringLiteral("ISS"));
         QCOMPARE(im->getPageCount(), 6);
         QVERIFY(Fixture::exec(path, {"DELETE FROM page WHERE id = 111"}));
@@ -176,7 +191,8 @@ private slots:
     {
         QFETCH(QString, code);
         QCOMPARE(im->getPageCount(), 5);
-        const QStringList before = QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         if (!code.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::setIssue\\(\\) Refused issue code"));
         im->setIssue(code);
@@ -223,7 +239,8 @@ private slots:
         im->setIssue("ISS");
         QCOMPARE(im->getIssueLabel(), QStringLiteral("Il libro"));
         QFile::remove(FileManager::getCatalogDbPath());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("getIssueLabelByIssueCode\\(\\) Could not open database"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("getIssueLabelByIssueCode\\(\\) Could not open database"));
         QCOMPARE(im->getIssueLabel(), QString());
         QVERIFY(!QFileInfo::exists(FileManager::getCatalogDbPath()));
     }
@@ -288,7 +305,7 @@ private slots:
         QVERIFY(!QSqlDatabase::database("ISS", false).isOpen());
         QCOMPARE(im->getPageLabelByPositionAndClose(2), QStringLiteral("1"));
         QVERIFY(!QSqlDatabase::database("ISS", false).isOpen());
-        QCOMPARE(im->getPageIdByPosition(1), QStringLiteral("101"));  // opens again
+        QCOMPARE(im->getPageIdByPosition(1), QStringLiteral("101")); // opens again
 
         Fixture::writeIssue("EMPTYPAGES", {});
         im->setIssue("EMPTYPAGES");
@@ -305,32 +322,59 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QVariant>("value");
         const int S = QMetaType::QString, I = QMetaType::Int, B = QMetaType::Bool, BA = QMetaType::QByteArray;
-        QTest::newRow("id") << "a2" << "id" << S << QVariant("a2");
-        QTest::newRow("type") << "a2" << "type" << S << QVariant("extra");
-        QTest::newRow("page_id") << "a2" << "page_id" << S << QVariant("101");
-        QTest::newRow("pagePosition") << "a2" << "pagePosition" << I << QVariant(1);
-        QTest::newRow("x") << "a2" << "x" << S << QVariant("10");
-        QTest::newRow("y") << "a2" << "y" << S << QVariant("20");
-        QTest::newRow("width") << "a2" << "width" << S << QVariant("100");
-        QTest::newRow("height") << "a2" << "height" << S << QVariant("50");
-        QTest::newRow("x_norm") << "a2" << "x_norm" << S << QVariant("0.001");
-        QTest::newRow("y_norm") << "a2" << "y_norm" << S << QVariant("0.002");
-        QTest::newRow("issueCode") << "a2" << "issueCode" << S << QVariant("ISS");
-        QTest::newRow("title") << "a2" << "title" << S << QVariant("Video");
-        QTest::newRow("caption") << "a2" << "caption" << S << QVariant("cap");
-        QTest::newRow("extra_type") << "a2" << "extra_type" << S << QVariant("video");
-        QTest::newRow("embedded") << "a2" << "embedded" << B << QVariant(true);
-        QTest::newRow("view_mode") << "a2" << "view_mode" << S << QVariant("icon");
-        QTest::newRow("definition") << "a2" << "definition" << BA << QVariant(QByteArray("{\"items\":[{\"fileName\":\"v.mp4\"}]}"));
-        QTest::newRow("group_id empty") << "a2" << "group_id" << I << QVariant(0);
-        QTest::newRow("group_id member") << "m1" << "group_id" << I << QVariant(0);  // "g1" is not a number
-        QTest::newRow("restricted") << "a3" << "restricted" << B << QVariant(true);
-        QTest::newRow("restricted upper") << "m2" << "restricted" << B << QVariant(true);
-        QTest::newRow("no extra row: title") << "noextra" << "title" << S << QVariant(QString());
-        QTest::newRow("no extra row: embedded") << "noextra" << "embedded" << B << QVariant(false);
-        QTest::newRow("no extra row: definition") << "noextra" << "definition" << BA << QVariant(QByteArray());
-        QTest::newRow("no extra row: group") << "noextra" << "group_id" << I << QVariant(0);
-        QTest::newRow("orphan page") << "orphan" << "pagePosition" << I << QVariant(0);
+        QTest::newRow("id") << "a2"
+                            << "id" << S << QVariant("a2");
+        QTest::newRow("type") << "a2"
+                              << "type" << S << QVariant("extra");
+        QTest::newRow("page_id") << "a2"
+                                 << "page_id" << S << QVariant("101");
+        QTest::newRow("pagePosition") << "a2"
+                                      << "pagePosition" << I << QVariant(1);
+        QTest::newRow("x") << "a2"
+                           << "x" << S << QVariant("10");
+        QTest::newRow("y") << "a2"
+                           << "y" << S << QVariant("20");
+        QTest::newRow("width") << "a2"
+                               << "width" << S << QVariant("100");
+        QTest::newRow("height") << "a2"
+                                << "height" << S << QVariant("50");
+        QTest::newRow("x_norm") << "a2"
+                                << "x_norm" << S << QVariant("0.001");
+        QTest::newRow("y_norm") << "a2"
+                                << "y_norm" << S << QVariant("0.002");
+        QTest::newRow("issueCode") << "a2"
+                                   << "issueCode" << S << QVariant("ISS");
+        QTest::newRow("title") << "a2"
+                               << "title" << S << QVariant("Video");
+        QTest::newRow("caption") << "a2"
+                                 << "caption" << S << QVariant("cap");
+        QTest::newRow("extra_type") << "a2"
+                                    << "extra_type" << S << QVariant("video");
+        QTest::newRow("embedded") << "a2"
+                                  << "embedded" << B << QVariant(true);
+        QTest::newRow("view_mode") << "a2"
+                                   << "view_mode" << S << QVariant("icon");
+        QTest::newRow("definition") << "a2"
+                                    << "definition" << BA
+                                    << QVariant(QByteArray("{\"items\":[{\"fileName\":\"v.mp4\"}]}"));
+        QTest::newRow("group_id empty") << "a2"
+                                        << "group_id" << I << QVariant(0);
+        QTest::newRow("group_id member") << "m1"
+                                         << "group_id" << I << QVariant(0); // "g1" is not a number
+        QTest::newRow("restricted") << "a3"
+                                    << "restricted" << B << QVariant(true);
+        QTest::newRow("restricted upper") << "m2"
+                                          << "restricted" << B << QVariant(true);
+        QTest::newRow("no extra row: title") << "noextra"
+                                             << "title" << S << QVariant(QString());
+        QTest::newRow("no extra row: embedded") << "noextra"
+                                                << "embedded" << B << QVariant(false);
+        QTest::newRow("no extra row: definition") << "noextra"
+                                                  << "definition" << BA << QVariant(QByteArray());
+        QTest::newRow("no extra row: group") << "noextra"
+                                             << "group_id" << I << QVariant(0);
+        QTest::newRow("orphan page") << "orphan"
+                                     << "pagePosition" << I << QVariant(0);
     }
 
     void areaRecord()
@@ -413,7 +457,7 @@ private slots:
         QCOMPARE(members.size(), 2);
         QCOMPARE(members.at(0), (QVariantMap{{"id", "m1"}, {"title", "Member one"}, {"type", "audio"}}));
         QCOMPARE(im->getExtraContentItemIds("g1"), (QStringList{"m2", QString(), "m1"}));
-        QCOMPARE(im->getExtraContentItemIds("orphan"), QStringList());  // not JSON
+        QCOMPARE(im->getExtraContentItemIds("orphan"), QStringList()); // not JSON
         QCOMPARE(im->getExtraContentItemIds("nope"), QStringList());
         QCOMPARE(im->getAreaIdByPosition(1), QStringLiteral("a2"));
         QCOMPARE(im->getAreaIdByPosition(4), QString());
@@ -425,8 +469,9 @@ private slots:
 
     void pageHasExtraContentsIgnoresNavigationKinds()
     {
-        Fixture::writeIssue("NAV", {Fixture::page(1, 1, "1"), Fixture::extra("x", 1, "g", "group"),
-                                    Fixture::extra("y", 1, "l", "pageLink"), Fixture::extra("z", 1, "r", "richText")});
+        Fixture::writeIssue("NAV",
+                            {Fixture::page(1, 1, "1"), Fixture::extra("x", 1, "g", "group"),
+                             Fixture::extra("y", 1, "l", "pageLink"), Fixture::extra("z", 1, "r", "richText")});
         im->setIssue("NAV");
         QVERIFY(!im->pageHasExtraContents(1));
     }
@@ -444,7 +489,8 @@ private slots:
         QCOMPARE(first.value("label").toString(), QString());
         QCOMPARE(first.value("position").toString(), QString());
         const QVariantMap video = list.at(1);
-        QCOMPARE(video.keys(), (QStringList{"area_id", "embedded", "group_id", "label", "page_id", "position", "title", "type"}));
+        QCOMPARE(video.keys(),
+                 (QStringList{"area_id", "embedded", "group_id", "label", "page_id", "position", "title", "type"}));
         QCOMPARE(video.value("label"), QVariant("I"));
         QCOMPARE(video.value("position"), QVariant("1"));
         QCOMPARE(video.value("page_id"), QVariant("101"));
@@ -459,8 +505,14 @@ private slots:
     void articles()
     {
         const QVariantMap first = im->getArticle("701");
-        QCOMPARE(first, (QVariantMap{{"id", "701"}, {"page_id", "102"}, {"title", "First"}, {"teaser", "teaser 1"},
-                                     {"author", "Ann"}, {"summary", false}, {"type", "main"}}));
+        QCOMPARE(first,
+                 (QVariantMap{{"id", "701"},
+                              {"page_id", "102"},
+                              {"title", "First"},
+                              {"teaser", "teaser 1"},
+                              {"author", "Ann"},
+                              {"summary", false},
+                              {"type", "main"}}));
         QCOMPARE(im->getArticle("702").value("summary"), QVariant(true));
         QCOMPARE(im->getArticle("700").value("summary"), QVariant(false));
         QVERIFY(im->getArticle("999").isEmpty());
@@ -540,17 +592,19 @@ private slots:
         QDir().mkpath(FileManager::getIssueFolder(code));
         QFile::remove(path);
         // No width column, no area table, extra_content without icon.
-        QVERIFY(Fixture::exec(path, {"CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, height REAL)",
-                                     "INSERT INTO page VALUES (1, 1, 'a', 2)",
-                                     "CREATE TABLE extra_content (area_id TEXT, restricted TEXT)",
-                                     "INSERT INTO extra_content VALUES ('x', 'true')"}));
+        QVERIFY(Fixture::exec(path,
+                              {"CREATE TABLE page (id INTEGER, position INTEGER, label TEXT, height REAL)",
+                               "INSERT INTO page VALUES (1, 1, 'a', 2)",
+                               "CREATE TABLE extra_content (area_id TEXT, restricted TEXT)",
+                               "INSERT INTO extra_content VALUES ('x', 'true')"}));
         im->setIssue(code);
         QVERIFY(im->getPages().isEmpty());
         QVERIFY(im->getAreas().isEmpty());
         QCOMPARE(im->getAreaIcon("x"), QString());
         QVERIFY(im->isAreaRestricted("x"));
         QCOMPARE(im->getPageIdByPosition(1), QStringLiteral("1"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::getExtraContentsList\\(\\) Unable to exec query"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^IssueManager::getExtraContentsList\\(\\) Unable to exec query"));
         QVERIFY(im->getExtraContentsList().isEmpty());
     }
 
@@ -558,12 +612,13 @@ private slots:
     {
         const QString code = QStringLiteral("ODD");
         const QString bigLabel(200000, QLatin1Char('L'));
-        Fixture::writeIssue(code, {"INSERT INTO page VALUES (1, 1, NULL, NULL, NULL)",
-                                   "INSERT INTO page VALUES (NULL, 2, 'x', 1, 1)",
-                                   "INSERT INTO page VALUES (3, 99999999999, " + Fixture::sqlText(bigLabel) + ", 1e308, -1)",
-                                   "INSERT INTO area VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
-                                   "INSERT INTO extra_content VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                   "NULL, NULL, NULL)"});
+        Fixture::writeIssue(code,
+                            {"INSERT INTO page VALUES (1, 1, NULL, NULL, NULL)",
+                             "INSERT INTO page VALUES (NULL, 2, 'x', 1, 1)",
+                             "INSERT INTO page VALUES (3, 99999999999, " + Fixture::sqlText(bigLabel) + ", 1e308, -1)",
+                             "INSERT INTO area VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                             "INSERT INTO extra_content VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                             "NULL, NULL, NULL)"});
         im->setIssue(code);
         QCOMPARE(im->getPage("1").value("label").toString(), QString());
         QCOMPARE(im->getPage("1").value("width").toDouble(), 0.0);

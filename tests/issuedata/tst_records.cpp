@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -19,10 +19,7 @@ namespace {
 
 const QString kCode = QStringLiteral("RECS");
 
-QString localPath()
-{
-    return FileManager::getIssueLocalDbPath(kCode);
-}
+QString localPath() { return FileManager::getIssueLocalDbPath(kCode); }
 
 // Every field of a record under the keys its maps use.
 QVariantMap fields(const NoteRecord &n)
@@ -58,10 +55,10 @@ QVariantMap fields(const PathRecord &p)
 
 QVariantMap fields(const OverlayTextRecord &t)
 {
-    return {{"sync_id", t.syncId},       {"id", t.syncId},         {"timestamp", t.timestamp},
-            {"page_id", t.pageId},       {"font_size", t.fontSize}, {"font_color", t.fontColor},
-            {"bg_color", t.bgColor},     {"body", t.body},          {"text", t.body},
-            {"rect", t.rect},            {"boundsRect", t.rect}};
+    return {{"sync_id", t.syncId},   {"id", t.syncId},          {"timestamp", t.timestamp},
+            {"page_id", t.pageId},   {"font_size", t.fontSize}, {"font_color", t.fontColor},
+            {"bg_color", t.bgColor}, {"body", t.body},          {"text", t.body},
+            {"rect", t.rect},        {"boundsRect", t.rect}};
 }
 
 QVariantMap fields(const PageRecord &p)
@@ -112,7 +109,8 @@ void compareKeys(const QVariantMap &map, const QVariantMap &record, const QSet<Q
         QVERIFY2(record.contains(it.key()), qPrintable(it.key()));
         QVariant expected = record.value(it.key());
         QVERIFY2(expected.convert(it.value().userType()), qPrintable(it.key()));
-        QVERIFY2(it.value() == expected, qPrintable(it.key() + ": " + it.value().toString() + " vs " + expected.toString()));
+        QVERIFY2(it.value() == expected,
+                 qPrintable(it.key() + ": " + it.value().toString() + " vs " + expected.toString()));
     }
 }
 
@@ -130,8 +128,9 @@ private slots:
         EditionConfig::loadForTests(QJsonObject());
         UserTestAccess::setUsername(QStringLiteral("dora"));
         im = IssueManager::getInstance();
-        Fixture::writeIssue(kCode, {Fixture::page(11, 1, "i"), Fixture::page(12, 2, QStringLiteral("città ✓")),
-                                    Fixture::page(13, 3, "2", 600.5, 800.25)});
+        Fixture::writeIssue(kCode,
+                            {Fixture::page(11, 1, "i"), Fixture::page(12, 2, QStringLiteral("città ✓")),
+                             Fixture::page(13, 3, "2", 600.5, 800.25)});
         im->setIssue(QStringLiteral("OTHERRECS"));
         QFile::remove(localPath());
         im->setIssue(kCode);
@@ -143,29 +142,32 @@ private slots:
         QVERIFY(im->insertArticleVocalNote("7", "/a.mp4", 900, "n5", 103));
         QVERIFY(im->insertPath("12", "pen", "#112233", "255", 3, "0.1,0.2,0.3,0.4", "p1", 100));
         QVERIFY(im->insertPath("12", "marker", "#445566", "130", 8, QStringLiteral("ü"), "p2", 100));
-        QVERIFY(im->insertOverlayText("o1", 10, 12, 14.5f, "#FF000000", "#B3FFFFFF", QStringLiteral("Grüße"), "[1, 2, 3, 4]"));
+        QVERIFY(im->insertOverlayText("o1", 10, 12, 14.5f, "#FF000000", "#B3FFFFFF", QStringLiteral("Grüße"),
+                                      "[1, 2, 3, 4]"));
         QVERIFY(im->insertOverlayText("o2", 10, 12, 9.0f, "#FF000000", "#B3FFFFFF", "second", "[0, 0, 1, 1]"));
         // ... and rows that another writer left: NULLs, texts in number
         // columns, numbers in text columns, a time past 32 bits, a twin sync id.
-        QVERIFY(Fixture::exec(localPath(), {
-            "INSERT INTO note (type, location, page_id, note_text, inplace, x, y, recording_duration, timestamp, "
-            "sync_id) VALUES (NULL, 'page', 12, NULL, 'true', '0.5', NULL, 2.7, 4102444800, 'n6')",
-            "INSERT INTO note (type, location, page_id, article_id, note_text, inplace, x, y, timestamp, sync_id) "
-            "VALUES ('text', 'page', '12', 'x', 42, 0, 1e300, -0.0, NULL, 'n1')",
-            "INSERT INTO path (page_id, type, color, alpha_channel, weight, points, timestamp, sync_id) "
-            "VALUES (12, NULL, 255, NULL, 'heavy', NULL, 99.5, 'p3')",
-            "INSERT INTO overlaytext (sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect) "
-            "VALUES ('o3', NULL, 12, 'big', NULL, 7, NULL, NULL)",
-        }));
+        QVERIFY(Fixture::exec(
+            localPath(),
+            {
+                "INSERT INTO note (type, location, page_id, note_text, inplace, x, y, recording_duration, timestamp, "
+                "sync_id) VALUES (NULL, 'page', 12, NULL, 'true', '0.5', NULL, 2.7, 4102444800, 'n6')",
+                "INSERT INTO note (type, location, page_id, article_id, note_text, inplace, x, y, timestamp, sync_id) "
+                "VALUES ('text', 'page', '12', 'x', 42, 0, 1e300, -0.0, NULL, 'n1')",
+                "INSERT INTO path (page_id, type, color, alpha_channel, weight, points, timestamp, sync_id) "
+                "VALUES (12, NULL, 255, NULL, 'heavy', NULL, 99.5, 'p3')",
+                "INSERT INTO overlaytext (sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect) "
+                "VALUES ('o3', NULL, 12, 'big', NULL, 7, NULL, NULL)",
+            }));
     }
 
     void typedReadsAgree_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"page notes", "in-place notes", "all notes", "article text notes",
-                                 "article vocal notes", "note by id", "note by sync id", "note by in-place id",
-                                 "page paths", "path by id", "page overlay texts", "all overlay texts", "pages",
-                                 "archive notes"})
+        for (const char *kind :
+             {"page notes", "in-place notes", "all notes", "article text notes", "article vocal notes", "note by id",
+              "note by sync id", "note by in-place id", "page paths", "path by id", "page overlay texts",
+              "all overlay texts", "pages", "archive notes"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
@@ -188,7 +190,8 @@ private slots:
             QCOMPARE(maps.first().value("page_label"), QVariant(QStringLiteral("città ✓")));
         } else if (kind == "in-place notes") {
             typed = allFields(im->inPlaceNotesOfPage("12"));
-            driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ? AND inplace = 1"), {"12"}, note));
+            driver =
+                allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ? AND inplace = 1"), {"12"}, note));
             maps = im->getInPlaceNotesByPage("12");
         } else if (kind == "all notes") {
             typed = allFields(im->allNoteRecords());
@@ -217,11 +220,11 @@ private slots:
             typed = {fields(im->noteRecord("6"))};
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE id = ?"), {"6"}, note));
             maps = {im->getInPlaceNoteById("6")};
-            added = {"id"};  // the id as the caller gave it
+            added = {"id"}; // the id as the caller gave it
         } else if (kind == "page paths") {
             typed = allFields(im->pathsOfPage("12"));
-            driver = allFields(driverRows(ContentRecords::pathSelect(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
-                                          {"12"}, path));
+            driver = allFields(driverRows(
+                ContentRecords::pathSelect(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"), {"12"}, path));
             maps = im->getPathsByPage("12");
         } else if (kind == "path by id") {
             typed = {fields(im->pathRecord("3"))};
@@ -229,7 +232,8 @@ private slots:
             maps = {im->getPath("3")};
         } else if (kind == "page overlay texts") {
             typed = allFields(im->overlayTextsOfPage(12));
-            driver = allFields(driverRows(ContentRecords::overlayTextSelect(" WHERE page_id = ?" + newest), {12}, text));
+            driver =
+                allFields(driverRows(ContentRecords::overlayTextSelect(" WHERE page_id = ?" + newest), {12}, text));
             maps = im->getAllOverlayTextsByPage(12);
         } else if (kind == "all overlay texts") {
             typed = allFields(im->allOverlayTextRecords());

@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 
 #include "issuedata/sqlitecolumns.h"
 
@@ -22,26 +22,27 @@ private slots:
     {
         QVERIFY(dir.isValid());
         path = dir.filePath("values.sqlite");
-        QVERIFY(Fixture::exec(path, {"CREATE TABLE v (n INTEGER, x)",
-                                     "INSERT INTO v VALUES (1, NULL)",
-                                     "INSERT INTO v VALUES (2, 42)",
-                                     "INSERT INTO v VALUES (3, -9223372036854775808)",
-                                     "INSERT INTO v VALUES (4, 0.1)",
-                                     "INSERT INTO v VALUES (5, 1.0 / 595)",
-                                     "INSERT INTO v VALUES (6, 1e308)",
-                                     "INSERT INTO v VALUES (7, 600.0)",
-                                     "INSERT INTO v VALUES (8, '')",
-                                     "INSERT INTO v VALUES (9, 'plain text 12')",
-                                     "INSERT INTO v VALUES (10, 'perché città')",
-                                     "INSERT INTO v VALUES (11, '\xF0\x9F\x93\x96 libro')",
-                                     "INSERT INTO v VALUES (12, CAST(x'C328FF61' AS TEXT))",
-                                     "INSERT INTO v VALUES (13, CAST(x'610062' AS TEXT))",
-                                     "INSERT INTO v VALUES (14, x'00FF10')",
-                                     "INSERT INTO v VALUES (15, ' 7 ')",
-                                     "INSERT INTO v VALUES (16, 9223372036854775807)",
-                                     "INSERT INTO v VALUES (17, 0)",
-                                     "INSERT INTO v VALUES (18, -7)",
-                                     "INSERT INTO v VALUES (19, '{\"items\":[{\"title\":\"però\"}]}')"}));
+        QVERIFY(Fixture::exec(path,
+                              {"CREATE TABLE v (n INTEGER, x)",
+                               "INSERT INTO v VALUES (1, NULL)",
+                               "INSERT INTO v VALUES (2, 42)",
+                               "INSERT INTO v VALUES (3, -9223372036854775808)",
+                               "INSERT INTO v VALUES (4, 0.1)",
+                               "INSERT INTO v VALUES (5, 1.0 / 595)",
+                               "INSERT INTO v VALUES (6, 1e308)",
+                               "INSERT INTO v VALUES (7, 600.0)",
+                               "INSERT INTO v VALUES (8, '')",
+                               "INSERT INTO v VALUES (9, 'plain text 12')",
+                               "INSERT INTO v VALUES (10, 'perché città')",
+                               "INSERT INTO v VALUES (11, '\xF0\x9F\x93\x96 libro')",
+                               "INSERT INTO v VALUES (12, CAST(x'C328FF61' AS TEXT))",
+                               "INSERT INTO v VALUES (13, CAST(x'610062' AS TEXT))",
+                               "INSERT INTO v VALUES (14, x'00FF10')",
+                               "INSERT INTO v VALUES (15, ' 7 ')",
+                               "INSERT INTO v VALUES (16, 9223372036854775807)",
+                               "INSERT INTO v VALUES (17, 0)",
+                               "INSERT INTO v VALUES (18, -7)",
+                               "INSERT INTO v VALUES (19, '{\"items\":[{\"title\":\"però\"}]}')"}));
     }
 
     void valuesAsTheDriverGivesThem()

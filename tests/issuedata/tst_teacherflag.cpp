@@ -2,9 +2,9 @@
 // issue (not on every page turn), read again after a new issue, a login or a
 // logout, and false without a provider. Also: clearing the areas before a
 // reload lists every area once per page.
-#include "testsupport/testsupport.h"
-#include "shell/startupseams.h"
 #include "issuefixture.h"
+#include "shell/startupseams.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/cryptoprovider.h"
@@ -23,9 +23,14 @@ const QString kIssue = QStringLiteral("TEACHFLAG");
 QStringList teacherIssue()
 {
     using namespace Fixture;
-    return {page(1, 1, "1"), page(2, 2, "2"), area("link", "link", 1), area("open", "extra", 1),
-            area("teacher", "extra", 1), area("other", "extra", 2),
-            extra("open", 1, "Open", "video", "false"), extra("teacher", 1, "Teacher", "video", "true"),
+    return {page(1, 1, "1"),
+            page(2, 2, "2"),
+            area("link", "link", 1),
+            area("open", "extra", 1),
+            area("teacher", "extra", 1),
+            area("other", "extra", 2),
+            extra("open", 1, "Open", "video", "false"),
+            extra("teacher", 1, "Teacher", "video", "true"),
             extra("other", 2, "Other", "audio", "false")};
 }
 
@@ -144,7 +149,7 @@ private slots:
         User *user = User::getInstance();
         UserTestAccess::setUsername(QStringLiteral("alice"));
         im->setIssue(kIssue);
-        QVERIFY(!IssueManager::teacherContentsVisible());   // not logged in
+        QVERIFY(!IssueManager::teacherContentsVisible()); // not logged in
 
         // An offline session of a teacher: the stored login and the right.
         {

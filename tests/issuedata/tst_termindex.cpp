@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -72,16 +72,16 @@ private slots:
     void sameRowsAsTheStatement_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<bool>("hits");  // whether the book has rows for it
+        QTest::addColumn<bool>("hits"); // whether the book has rows for it
         const struct {
             const char *pattern;
             bool hits;
         } cases[] = {
-            {"%ar%", true}, {"%a%", true}, {"%AR%", true}, {"%Ar%", true}, {"%", true}, {"a%", true},
-            {"%ro", true}, {"%a%r%o", true}, {"%%ar%%", true}, {"l%", true}, {"LIBRO", true},
-            {"%e_", true}, {"_ar%", true}, {"%à%", true}, {"%è%", true},
-            {"a", false},       // a single letter: no word is one letter long
-            {"%È%", false},     // LIKE folds ASCII letters only
+            {"%ar%", true},    {"%a%", true},           {"%AR%", true},   {"%Ar%", true},   {"%", true},
+            {"a%", true},      {"%ro", true},           {"%a%r%o", true}, {"%%ar%%", true}, {"l%", true},
+            {"LIBRO", true},   {"%e_", true},           {"_ar%", true},   {"%à%", true},    {"%è%", true},
+            {"a", false},   // a single letter: no word is one letter long
+            {"%È%", false}, // LIKE folds ASCII letters only
             {"%zzzq%", false}, {"%' OR 1=1 --", false}, {"", false},
         };
         for (const auto &c : cases)
@@ -126,14 +126,15 @@ private slots:
     void oddWords()
     {
         const QString code = QStringLiteral("TERMSODDER");
-        Fixture::writeIssue(code, {Fixture::page(1, 1, "one")},
-                            {"INSERT INTO term VALUES (1, 12.5)", "INSERT INTO term VALUES (2, CAST(x'61006272' AS TEXT))",
-                             "INSERT INTO term VALUES (3, CAST(x'C3286172' AS TEXT))", "INSERT INTO term VALUES (4, '50%_ar')",
-                             "INSERT INTO term VALUES (5, 'ab')", "INSERT INTO term VALUES (6, 'aab')",
-                             "INSERT INTO term VALUES (7, CAST(x'41726365' AS BLOB))", "INSERT INTO page_term VALUES (7, 1)",
-                             "INSERT INTO page_term VALUES (1, 1)", "INSERT INTO page_term VALUES (2, 1)",
-                             "INSERT INTO page_term VALUES (3, 1)", "INSERT INTO page_term VALUES (4, 1)",
-                             "INSERT INTO page_term VALUES (5, 1)", "INSERT INTO page_term VALUES (6, 1)"});
+        Fixture::writeIssue(
+            code, {Fixture::page(1, 1, "one")},
+            {"INSERT INTO term VALUES (1, 12.5)", "INSERT INTO term VALUES (2, CAST(x'61006272' AS TEXT))",
+             "INSERT INTO term VALUES (3, CAST(x'C3286172' AS TEXT))", "INSERT INTO term VALUES (4, '50%_ar')",
+             "INSERT INTO term VALUES (5, 'ab')", "INSERT INTO term VALUES (6, 'aab')",
+             "INSERT INTO term VALUES (7, CAST(x'41726365' AS BLOB))", "INSERT INTO page_term VALUES (7, 1)",
+             "INSERT INTO page_term VALUES (1, 1)", "INSERT INTO page_term VALUES (2, 1)",
+             "INSERT INTO page_term VALUES (3, 1)", "INSERT INTO page_term VALUES (4, 1)",
+             "INSERT INTO page_term VALUES (5, 1)", "INSERT INTO page_term VALUES (6, 1)"});
         const QString path = FileManager::getIssueTermsDbPath(code);
         const std::shared_ptr<const TermIndex> index = TermIndex::load(path);
         QVERIFY(index);

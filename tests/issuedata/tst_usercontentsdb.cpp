@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -16,10 +16,7 @@ namespace {
 
 const QString kCode = QStringLiteral("LOCAL");
 
-QString localPath()
-{
-    return FileManager::getIssueLocalDbPath(kCode);
-}
+QString localPath() { return FileManager::getIssueLocalDbPath(kCode); }
 
 QVariant cell(const QString &statement, const QVariantList &values = {})
 {
@@ -27,10 +24,7 @@ QVariant cell(const QString &statement, const QVariantList &values = {})
     return rows.isEmpty() ? QVariant() : rows.first().value(0);
 }
 
-int count(const QString &table)
-{
-    return cell("SELECT count(*) FROM " + table).toInt();
-}
+int count(const QString &table) { return cell("SELECT count(*) FROM " + table).toInt(); }
 
 } // namespace
 
@@ -72,30 +66,45 @@ private slots:
                                 << QStringList{"article_id int primary key", ", serialized_markers text default ''",
                                                ", timestamp integer", ", sync_id text default ''"};
         QTest::newRow("note") << "note"
-                              << QStringList{"id integer primary key autoincrement", ", type text default ''",
-                                             ", location text default ''", ", associated_file text default ''",
-                                             ", page_id integer default 0", ", article_id integer default 0",
-                                             ", note_text text default ''", ", inplace boolean default false",
-                                             ", x double default 0", ", y double default 0",
-                                             ", recording_duration integer default 0", ", timestamp integer",
+                              << QStringList{"id integer primary key autoincrement",
+                                             ", type text default ''",
+                                             ", location text default ''",
+                                             ", associated_file text default ''",
+                                             ", page_id integer default 0",
+                                             ", article_id integer default 0",
+                                             ", note_text text default ''",
+                                             ", inplace boolean default false",
+                                             ", x double default 0",
+                                             ", y double default 0",
+                                             ", recording_duration integer default 0",
+                                             ", timestamp integer",
                                              ", sync_id text default ''"};
         QTest::newRow("path") << "path"
-                              << QStringList{"id integer primary key autoincrement", ", page_id integer default 0",
-                                             ", type text default ''", ", color text default ''",
-                                             ", alpha_channel text default ''", ", weight integer default 1",
-                                             ", points text default ''", ", timestamp integer",
+                              << QStringList{"id integer primary key autoincrement",
+                                             ", page_id integer default 0",
+                                             ", type text default ''",
+                                             ", color text default ''",
+                                             ", alpha_channel text default ''",
+                                             ", weight integer default 1",
+                                             ", points text default ''",
+                                             ", timestamp integer",
                                              ", sync_id text default ''"};
         QTest::newRow("screencapture") << "screencapture"
                                        << QStringList{"id integer primary key autoincrement",
                                                       ", page_id integer default 0",
-                                                      ", associated_file text default ''", ", title text default ''",
-                                                      ", sync_id text default ''", ", timestamp integer"};
-        QTest::newRow("overlaytext") << "overlaytext"
-                                     << QStringList{"id integer primary key autoincrement",
-                                                    ", sync_id text default ''", ", timestamp integer default 0",
-                                                    ", page_id integer default 0", ", font_size double default 0",
-                                                    ", font_color text default ''", ", bg_color text default ''",
-                                                    ", body text default ''", ", rect text default ''"};
+                                                      ", associated_file text default ''",
+                                                      ", title text default ''",
+                                                      ", sync_id text default ''",
+                                                      ", timestamp integer"};
+        QTest::newRow("overlaytext") << "overlaytext" << QStringList{"id integer primary key autoincrement",
+                                                                     ", sync_id text default ''",
+                                                                     ", timestamp integer default 0",
+                                                                     ", page_id integer default 0",
+                                                                     ", font_size double default 0",
+                                                                     ", font_color text default ''",
+                                                                     ", bg_color text default ''",
+                                                                     ", body text default ''",
+                                                                     ", rect text default ''"};
     }
 
     void tableStatements()
@@ -111,13 +120,15 @@ private slots:
     void exactlySixTablesInOrder()
     {
         QStringList names;
-        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+        for (const QVariantList &r : Fixture::rows(localPath(),
+                                                   "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                   "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
             names << r.value(0).toString();
         QCOMPARE(names, (QStringList{"bookmark", "marker", "note", "path", "screencapture", "overlaytext"}));
         // Opening again creates nothing.
         im->setIssue(kCode);
-        QCOMPARE(Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table'").size(), 7);  // + sqlite_sequence
+        QCOMPARE(Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table'").size(),
+                 7); // + sqlite_sequence
     }
 
     // A file that a kill left without (some of) its tables, or an older one
@@ -148,17 +159,20 @@ private slots:
 
         im->setIssue(kCode);
         QStringList tables;
-        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                                "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
+        for (const QVariantList &r : Fixture::rows(localPath(),
+                                                   "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                   "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
             tables << r.value(0).toString();
         QCOMPARE(tables, (QStringList{"bookmark", "marker", "note", "overlaytext", "path", "screencapture"}));
         QStringList indexes;
-        for (const QVariantList &r : Fixture::rows(localPath(), "SELECT tbl_name || '.' || sql FROM sqlite_master "
-                                                                "WHERE type = 'index' AND sql IS NOT NULL ORDER BY tbl_name"))
+        for (const QVariantList &r : Fixture::rows(localPath(),
+                                                   "SELECT tbl_name || '.' || sql FROM sqlite_master "
+                                                   "WHERE type = 'index' AND sql IS NOT NULL ORDER BY tbl_name"))
             indexes << r.value(0).toString();
-        QCOMPARE(indexes, (QStringList{"note.CREATE INDEX note_page_id ON note (page_id)",
-                                       "overlaytext.CREATE INDEX overlaytext_page_id ON overlaytext (page_id)",
-                                       "path.CREATE INDEX path_page_id ON path (page_id)"}));
+        QCOMPARE(indexes,
+                 (QStringList{"note.CREATE INDEX note_page_id ON note (page_id)",
+                              "overlaytext.CREATE INDEX overlaytext_page_id ON overlaytext (page_id)",
+                              "path.CREATE INDEX path_page_id ON path (page_id)"}));
         QCOMPARE(count("bookmark"), bookmarks);
         QVERIFY(im->addPageBookmark("12", "after the repair", "s1", 100));
         QCOMPARE(count("bookmark"), bookmarks + 1);
@@ -166,10 +180,10 @@ private slots:
 
     void columnDefaults()
     {
-        QVERIFY(Fixture::exec(localPath(), {"INSERT INTO bookmark (page_id) VALUES ('12')",
-                                            "INSERT INTO overlaytext (sync_id) VALUES ('o')",
-                                            "INSERT INTO note (sync_id) VALUES ('n')",
-                                            "INSERT INTO path (sync_id) VALUES ('p')"}));
+        QVERIFY(Fixture::exec(localPath(),
+                              {"INSERT INTO bookmark (page_id) VALUES ('12')",
+                               "INSERT INTO overlaytext (sync_id) VALUES ('o')",
+                               "INSERT INTO note (sync_id) VALUES ('n')", "INSERT INTO path (sync_id) VALUES ('p')"}));
         QCOMPARE(cell("SELECT article_id FROM bookmark").toInt(), 0);
         QCOMPARE(cell("SELECT typeof(page_id) FROM bookmark").toString(), QStringLiteral("integer"));
         QCOMPARE(cell("SELECT page_id FROM bookmark WHERE page_id = ?", {"12"}).toInt(), 12);
@@ -197,11 +211,11 @@ private slots:
 
         const ListMapModel one = im->getBookmarksByPage("12");
         QCOMPARE(one.size(), 1);
-        QCOMPARE(one.at(0), (QVariantMap{{"page_id", "12"}, {"article_id", QString()}, {"label", "second"},
-                                         {"page_label", "1"}}));
+        QCOMPARE(one.at(0),
+                 (QVariantMap{{"page_id", "12"}, {"article_id", QString()}, {"label", "second"}, {"page_label", "1"}}));
         QVERIFY(im->getBookmarksByPage("13").isEmpty());
         const ListMapModel all = im->getAllBookmarks();
-        QCOMPARE(all.size(), 2);  // page order; the stray page is not listed
+        QCOMPARE(all.size(), 2); // page order; the stray page is not listed
         QCOMPARE(all.at(0).value("page_id").toString(), QStringLiteral("11"));
         QCOMPARE(all.at(1).value("page_id").toString(), QStringLiteral("12"));
         QVERIFY(im->removePageBookmark("12"));
@@ -214,7 +228,8 @@ private slots:
         QCOMPARE(im->getMarkers("5"), QString());
         QCOMPARE(im->getMarkersSyncId("5"), QString());
         QVERIFY(im->setMarkers("5", "serialized|1", "m1", 10));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^IssueManager::setMarkers\\(\\) Unable to save marker because"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^IssueManager::setMarkers\\(\\) Unable to save marker because"));
         QVERIFY(!im->setMarkers("5", "other", "m2", 20));
         QCOMPARE(im->getMarkers("5"), QStringLiteral("serialized|1"));
         QVERIFY(im->deleteMarkers("5"));
@@ -238,34 +253,49 @@ private slots:
     {
         QTest::addColumn<QString>("getter");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("getAllNotes") << "getAllNotes"
-                                     << QStringList{"article_id", "associated_file", "id", "inplace", "location",
-                                                    "note_text", "page_id", "page_label", "recording_duration",
-                                                    "sync_id", "timestamp", "type", "x", "y"};
-        QTest::newRow("getNotesByPage") << "getNotesByPage"
-                                        << QStringList{"article_id", "associated_file", "id", "inplace", "location",
-                                                       "note_text", "page_id", "page_label", "recording_duration",
-                                                       "sync_id", "timestamp", "type", "x", "y"};
-        QTest::newRow("getTextNotesByArticle") << "getTextNotesByArticle"
-                                               << QStringList{"article_id", "id", "inplace", "location", "note_text",
-                                                              "page_id", "page_label", "sync_id", "timestamp", "x", "y"};
-        QTest::newRow("getVocalNotesByArticle") << "getVocalNotesByArticle"
-                                                << QStringList{"article_id", "id", "inplace", "location", "note_text",
-                                                               "page_id", "page_label", "recording_duration",
-                                                               "sync_id", "timestamp", "type", "x", "y"};
-        QTest::newRow("getInPlaceNotesByPage") << "getInPlaceNotesByPage"
-                                               << QStringList{"id", "sync_id", "type", "x", "y"};
-        QTest::newRow("getNoteById") << "getNoteById"
-                                     << QStringList{"article_id", "associated_file", "id", "inplace", "location",
-                                                    "page_id", "recording_duration", "sync_id", "text", "timestamp",
-                                                    "type", "x", "y"};
-        QTest::newRow("getNoteBySyncId") << "getNoteBySyncId"
-                                         << QStringList{"article_id", "associated_file", "id", "inplace", "location",
-                                                        "page_id", "recording_duration", "text", "timestamp", "type",
-                                                        "x", "y"};
-        QTest::newRow("getInPlaceNoteById") << "getInPlaceNoteById"
-                                            << QStringList{"associated_file", "id", "inplace",
-                                                           "recording_duration", "sync_id", "text", "type", "x", "y"};
+        QTest::newRow("getAllNotes")
+            << "getAllNotes"
+            << QStringList{
+                   "article_id", "associated_file",    "id",      "inplace",   "location", "note_text", "page_id",
+                   "page_label", "recording_duration", "sync_id", "timestamp", "type",     "x",         "y"};
+        QTest::newRow("getNotesByPage")
+            << "getNotesByPage"
+            << QStringList{
+                   "article_id", "associated_file",    "id",      "inplace",   "location", "note_text", "page_id",
+                   "page_label", "recording_duration", "sync_id", "timestamp", "type",     "x",         "y"};
+        QTest::newRow("getTextNotesByArticle")
+            << "getTextNotesByArticle"
+            << QStringList{"article_id", "id",      "inplace",   "location", "note_text", "page_id",
+                           "page_label", "sync_id", "timestamp", "x",        "y"};
+        QTest::newRow("getVocalNotesByArticle")
+            << "getVocalNotesByArticle" << QStringList{"article_id", "id",        "inplace",    "location",
+                                                       "note_text",  "page_id",   "page_label", "recording_duration",
+                                                       "sync_id",    "timestamp", "type",       "x",
+                                                       "y"};
+        QTest::newRow("getInPlaceNotesByPage")
+            << "getInPlaceNotesByPage" << QStringList{"id", "sync_id", "type", "x", "y"};
+        QTest::newRow("getNoteById") << "getNoteById" << QStringList{"article_id",
+                                                                     "associated_file",
+                                                                     "id",
+                                                                     "inplace",
+                                                                     "location",
+                                                                     "page_id",
+                                                                     "recording_duration",
+                                                                     "sync_id",
+                                                                     "text",
+                                                                     "timestamp",
+                                                                     "type",
+                                                                     "x",
+                                                                     "y"};
+        QTest::newRow("getNoteBySyncId")
+            << "getNoteBySyncId"
+            << QStringList{
+                   "article_id", "associated_file", "id",   "inplace", "location", "page_id", "recording_duration",
+                   "text",       "timestamp",       "type", "x",       "y"};
+        QTest::newRow("getInPlaceNoteById")
+            << "getInPlaceNoteById"
+            << QStringList{
+                   "associated_file", "id", "inplace", "recording_duration", "sync_id", "text", "type", "x", "y"};
     }
 
     void noteMaps()
@@ -332,7 +362,7 @@ private slots:
         QVERIFY(im->insertArticleNote("12", "article with the page's number", "text", "g", 106));
 
         QCOMPARE(im->getNotesByPage("12").size(), 5);
-        QCOMPARE(im->getNotesByPage("12").first().value("sync_id").toString(), QStringLiteral("e"));  // newest first
+        QCOMPARE(im->getNotesByPage("12").first().value("sync_id").toString(), QStringLiteral("e")); // newest first
         QCOMPARE(im->getTextNotesByPage("12").size(), 1);
         QCOMPARE(im->getHyperlinkNotesByPage("12").size(), 1);
         QCOMPARE(im->getVocalNotesByPage("12").size(), 2);
@@ -354,7 +384,7 @@ private slots:
         const QVariantMap note = im->getNoteById("1");
         QCOMPARE(note.value("text").toString(), QStringLiteral("changed"));
         QCOMPARE(note.value("inplace").toBool(), true);
-        QCOMPARE(note.value("x").toDouble(), 1.5);  // stored as given
+        QCOMPARE(note.value("x").toDouble(), 1.5); // stored as given
         QCOMPARE(note.value("y").toDouble(), -2.0);
         QCOMPARE(note.value("timestamp").toLongLong(), 300);
         QVERIFY(im->updateNoteText("99", "x", 1));
@@ -402,10 +432,14 @@ private slots:
     {
         QTest::addColumn<QString>("alpha");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("marker") << "130" << "marker";
-        QTest::newRow("pen") << "255" << "pen";
-        QTest::newRow("not a number") << "abc" << "pen";
-        QTest::newRow("empty") << "" << "pen";
+        QTest::newRow("marker") << "130"
+                                << "marker";
+        QTest::newRow("pen") << "255"
+                             << "pen";
+        QTest::newRow("not a number") << "abc"
+                                      << "pen";
+        QTest::newRow("empty") << ""
+                               << "pen";
     }
 
     void storedStrokeType()
@@ -438,12 +472,12 @@ private slots:
                                        << QList<bool>{false, false, false} << 1;
         QTest::newRow("same second") << QStringList{"A", "B", "C"} << QList<uint>{5, 5, 5}
                                      << QList<bool>{false, false, false} << 1;
-        QTest::newRow("received older stroke") << QStringList{"A", "B", "R"} << QList<uint>{10, 20, 5}
-                                               << QList<bool>{false, false, true} << 0;
-        QTest::newRow("received older stroke, second") << QStringList{"A", "R", "B"} << QList<uint>{10, 5, 20}
-                                                       << QList<bool>{false, true, false} << 1;
-        QTest::newRow("received, same second") << QStringList{"A", "R", "B"} << QList<uint>{7, 7, 7}
-                                               << QList<bool>{false, true, false} << 2;
+        QTest::newRow("received older stroke")
+            << QStringList{"A", "B", "R"} << QList<uint>{10, 20, 5} << QList<bool>{false, false, true} << 0;
+        QTest::newRow("received older stroke, second")
+            << QStringList{"A", "R", "B"} << QList<uint>{10, 5, 20} << QList<bool>{false, true, false} << 1;
+        QTest::newRow("received, same second")
+            << QStringList{"A", "R", "B"} << QList<uint>{7, 7, 7} << QList<bool>{false, true, false} << 2;
     }
 
     void deletingByIndexDeletesTheShownStroke()
@@ -474,7 +508,7 @@ private slots:
             left << cell("SELECT sync_id FROM path WHERE id = ?", {p.value("id")}).toString();
         QCOMPARE(left, shown);
         QCOMPARE(im->getPathSyncIdsOfPage("12"), shown);
-        QCOMPARE(count("path"), strokes.size());  // the other page's stroke stays
+        QCOMPARE(count("path"), strokes.size()); // the other page's stroke stays
     }
 
     void strokeListsAndRanges()
@@ -486,7 +520,7 @@ private slots:
         QVERIFY(im->insertPath("12", "pen", "c", "255", 1, "1,2", "b", 1));
         QVERIFY(im->insertPath("13", "pen", "c", "255", 1, "1,2", "c", 1));
         QVERIFY(im->countPathsOfPage("12"));
-        QCOMPARE(im->getPathsByPage("12").first().value("timestamp").toUInt(), 1u);  // oldest first
+        QCOMPARE(im->getPathsByPage("12").first().value("timestamp").toUInt(), 1u); // oldest first
         QCOMPARE(im->getPathSyncIdByIndex(2, "12"), QString());
         QVERIFY(im->deletePathByIndex(2, "12"));
         QCOMPARE(count("path"), 3);
@@ -511,10 +545,11 @@ private slots:
         QVERIFY(im->insertOverlayText("o3", 30, 13, 10.0f, "#FF000000", "#B3FFFFFF", "elsewhere", "[0, 0, 1, 1]"));
         ListMapModel page = im->getAllOverlayTextsByPage(12);
         QCOMPARE(page.size(), 2);
-        QCOMPARE(page.at(0).value("sync_id").toString(), QStringLiteral("o2"));  // newest first
+        QCOMPARE(page.at(0).value("sync_id").toString(), QStringLiteral("o2")); // newest first
         const QVariantMap map = page.at(1);
-        QCOMPARE(map.keys(), (QStringList{"bg_color", "body", "font_color", "font_size", "id", "page_id", "rect",
-                                          "sync_id", "text", "timestamp"}));
+        QCOMPARE(map.keys(),
+                 (QStringList{"bg_color", "body", "font_color", "font_size", "id", "page_id", "rect", "sync_id", "text",
+                              "timestamp"}));
         QCOMPARE(map.value("id"), map.value("sync_id"));
         QCOMPARE(map.value("text"), map.value("body"));
         QCOMPARE(int(map.value("page_id").userType()), int(QMetaType::Int));

@@ -1,10 +1,10 @@
-#include "testsupport/testsupport.h"
+#include "foundation/syncrestype.h"
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebookimagebar.h"
 #include "notebook/notebookitemtile.h"
 #include "notebook/notebooktitlebar.h"
 #include "notebook/notebooktoolbar.h"
-#include "foundation/syncrestype.h"
+#include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 
 #include <QLabel>
@@ -73,8 +73,8 @@ private slots:
         QTest::newRow("center alone") << "center" << QStringList{"4|center:true"};
         QTest::newRow("left then right") << "left,right" << QStringList{"4|left:true", "4|left:false", "4|right:true"};
         QTest::newRow("uncheck alignment") << "center,center" << QStringList{"4|center:true", "4|center:false"};
-        QTest::newRow("bold and italic independent") << "bold,italic,underline"
-                                                     << QStringList{"2|bold:true", "2|italic:true", "2|underline:true"};
+        QTest::newRow("bold and italic independent")
+            << "bold,italic,underline" << QStringList{"2|bold:true", "2|italic:true", "2|underline:true"};
     }
 
     void toolBarButtons()
@@ -83,12 +83,16 @@ private slots:
         QFETCH(QStringList, expected);
         NotebookToolBar bar;
         QSignalSpy spy(&bar, &NotebookToolBar::actionRequested);
-        const QMap<QString, QToolButton *> buttons{
-            {"bold", bar.boldButton()},           {"italic", bar.italicButton()},
-            {"underline", bar.underlineButton()}, {"superscript", bar.superscriptButton()},
-            {"subscript", bar.subscriptButton()}, {"bullets", bar.bulletedListButton()},
-            {"numbers", bar.numberedListButton()}, {"center", bar.alignCenterButton()},
-            {"left", bar.alignLeftButton()},      {"right", bar.alignRightButton()}};
+        const QMap<QString, QToolButton *> buttons{{"bold", bar.boldButton()},
+                                                   {"italic", bar.italicButton()},
+                                                   {"underline", bar.underlineButton()},
+                                                   {"superscript", bar.superscriptButton()},
+                                                   {"subscript", bar.subscriptButton()},
+                                                   {"bullets", bar.bulletedListButton()},
+                                                   {"numbers", bar.numberedListButton()},
+                                                   {"center", bar.alignCenterButton()},
+                                                   {"left", bar.alignLeftButton()},
+                                                   {"right", bar.alignRightButton()}};
         for (const QString &s : steps.split(','))
             buttons.value(s)->click();
         QCOMPARE(requests(spy), expected);
@@ -235,8 +239,8 @@ private slots:
         QVERIFY(bar.deleteButton()->isEnabled());
         QCOMPARE(open.count(), 1);
         // IMAGE_RESIZE 3, IMAGE_CUT 0, IMAGE_PASTE 2, IMAGE_OPEN 4, IMAGE_DELETE 5
-        QCOMPARE(requests(spy), (QStringList{"3|IMG_1", "3|IMG_1", "0|IMG_1", "2|capture.png,,true,IMG_1", "4|0123",
-                                             "5|IMG_2"}));
+        QCOMPARE(requests(spy),
+                 (QStringList{"3|IMG_1", "3|IMG_1", "0|IMG_1", "2|capture.png,,true,IMG_1", "4|0123", "5|IMG_2"}));
         bar.clearImage();
         QCOMPARE(bar.imageId(), QString());
         QVERIFY(!bar.isShownBig());

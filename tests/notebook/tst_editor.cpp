@@ -1,36 +1,36 @@
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
+#include "foundation/syncrestype.h"
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebookcontroller.h"
 #include "notebook/notebookmainwidget.h"
 #include "notebook/notebooktitlebar.h"
-#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/note.h"
 #include "usercontents/screencapture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QMenu>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebFrame>
 #include <QWebView>
 
@@ -94,14 +94,16 @@ class TestEditor : public QObject
     QStringList pageImages(const QString &attr)
     {
         return page("Array.prototype.map.call(innerDoc.getElementsByTagName('img'), function (i) { return "
-                    "i.getAttribute('" + attr + "') || ''; }).join('|')")
+                    "i.getAttribute('"
+                    + attr + "') || ''; }).join('|')")
             .toString()
             .split('|', Qt::SkipEmptyParts);
     }
     QString notebookFolder() { return FileManager::getNotebooksFolder() + w->notebookId() + "/"; }
     int archiveRows(const QString &syncId)
     {
-        return Fixture::rows(FileManager::getArchiveDbPath(), "SELECT count(*) FROM contents WHERE sync_id = ? AND type = ?",
+        return Fixture::rows(FileManager::getArchiveDbPath(),
+                             "SELECT count(*) FROM contents WHERE sync_id = ? AND type = ?",
                              {syncId, SYNC_RES_TYPE_NOTEBOOK_DOC})
             .at(0)
             .at(0)
@@ -573,7 +575,8 @@ private slots:
         c.addArchiveItemToList(link.data());
         c.addArchiveItemToList(audio.data());
         c.addArchiveItemToList(shot.data());
-        QTest::ignoreMessage(QtWarningMsg, "NotebookController::addArchiveItemToList() Invalid note type \"screencapture\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "NotebookController::addArchiveItemToList() Invalid note type \"screencapture\"");
         c.addArchiveItemToList(odd.data());
         c.addStretchToLists();
         InsertElementWidget *panel = c.getMainWidget()->insertElementWidget();

@@ -200,7 +200,7 @@ private slots:
             QVERIFY(QFile::remove(inTheWay));
 
         QVERIFY2(!boxes.contains(kSaved), qPrintable(boxes.join(", ")));
-        QCOMPARE(boxes.size(), 1);   // the failure is told instead
+        QCOMPARE(boxes.size(), 1); // the failure is told instead
         QCOMPARE(w->notebookId(), id);
         QCOMPARE(filesOf(storedFolder()), before);
         QCOMPARE(QDir(notebooks).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), notebooksBefore);
@@ -224,10 +224,10 @@ private slots:
                     QSqlQuery q(db);
                     ok = on ? q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
-                                  && q.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
-                                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                            && q.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
                             : q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_insert"))
-                                  && q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_update"));
+                            && q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_update"));
                 }
                 db.close();
             }
@@ -278,8 +278,8 @@ private slots:
     {
         QTest::addColumn<bool>("target");
         QTest::addColumn<bool>("previous");
-        QTest::addColumn<int>("saving");  // 0 none, 1 unfinished, 2 complete
-        QTest::addColumn<QString>("expected");  // index.html afterwards; empty: no folder
+        QTest::addColumn<int>("saving");       // 0 none, 1 unfinished, 2 complete
+        QTest::addColumn<QString>("expected"); // index.html afterwards; empty: no folder
         QTest::newRow("old folder moved aside") << false << true << 0 << "old";
         QTest::newRow("between the two renames") << false << true << 2 << "new";
         QTest::newRow("first save before its rename") << false << false << 2 << "new";
@@ -314,7 +314,8 @@ private slots:
             QCOMPARE(readAll(root + id + "/index.html"), expected.toUtf8());
             QVERIFY(!QFileInfo::exists(root + id + "/" + FileManager::notebookCopyCompleteMarker()));
         }
-        const QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id);
+        const QStringList left =
+            QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id);
         QCOMPARE(left, expected.isEmpty() ? QStringList() : QStringList{id});
         QDir(root + id).removeRecursively();
     }

@@ -32,11 +32,11 @@ private slots:
         const QString reported = QStringLiteral("18");
         QCOMPARE(frame->evaluateJavaScript(QStringLiteral("String(defaultFontSize).replace('pt', '')")).toString(),
                  reported);
-        const QString px = frame
-                               ->evaluateJavaScript(QStringLiteral(
-                                   "(innerDoc.defaultView || window).getComputedStyle("
-                                   "innerDoc.querySelector('.ql-editor') || innerDoc.body).fontSize"))
-                               .toString();
+        const QString px =
+            frame
+                ->evaluateJavaScript(QStringLiteral("(innerDoc.defaultView || window).getComputedStyle("
+                                                    "innerDoc.querySelector('.ql-editor') || innerDoc.body).fontSize"))
+                .toString();
         QVERIFY2(px.endsWith(QLatin1String("px")), qPrintable(px));
         // 18 pt is 24 px.
         QVERIFY2(qAbs(px.chopped(2).toDouble() - reported.toDouble() * 4 / 3) < 0.6, qPrintable(px));
@@ -44,16 +44,17 @@ private slots:
         // A heading of a loaded page stays a heading: bold and larger than the text.
         frame->evaluateJavaScript(QStringLiteral(
             "setHTML('<h1>La cellula</h1><div>La cellula è l\\'unità fondamentale degli esseri viventi.</div>')"));
-        const QString style = frame
-                                  ->evaluateJavaScript(QStringLiteral(
-                                      "(function () {"
-                                      "  var walker = innerDoc.createTreeWalker(innerDoc.querySelector('.ql-editor'), 4, null, false);"
-                                      "  var n; while ((n = walker.nextNode()) && n.nodeValue.indexOf('La cellula') !== 0) {}"
-                                      "  if (!n || n.nodeValue !== 'La cellula') return 'missing';"
-                                      "  var s = (innerDoc.defaultView || window).getComputedStyle(n.parentNode);"
-                                      "  return s.fontSize + '|' + s.fontWeight;"
-                                      "})()"))
-                                  .toString();
+        const QString style =
+            frame
+                ->evaluateJavaScript(QStringLiteral(
+                    "(function () {"
+                    "  var walker = innerDoc.createTreeWalker(innerDoc.querySelector('.ql-editor'), 4, null, false);"
+                    "  var n; while ((n = walker.nextNode()) && n.nodeValue.indexOf('La cellula') !== 0) {}"
+                    "  if (!n || n.nodeValue !== 'La cellula') return 'missing';"
+                    "  var s = (innerDoc.defaultView || window).getComputedStyle(n.parentNode);"
+                    "  return s.fontSize + '|' + s.fontWeight;"
+                    "})()"))
+                .toString();
         const QStringList parts = style.split(QLatin1Char('|'));
         QCOMPARE(parts.size(), 2);
         QVERIFY2(parts.at(0).chopped(2).toDouble() > px.chopped(2).toDouble() + 4, qPrintable(style));

@@ -30,36 +30,51 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
         // What the editor writes comes back unchanged.
-        QTest::newRow("editor markup")
-            << "<div style=\"text-align: center;\"><b>a</b> <i>b</i> <u>c</u> <span style=\"color: rgb(1, 2, 3);\">d</span>"
-               "</div><div><img id=\"img_1\" class=\"imgBig\" src=\"n1_pic.png\" /><a href=\"https://example.com/x?a=1&amp;b=2\">l</a></div>"
-            << "<div style=\"text-align: center;\"><b>a</b> <i>b</i> <u>c</u> <span style=\"color: rgb(1, 2, 3);\">d</span>"
-               "</div><div><img id=\"img_1\" class=\"imgBig\" src=\"n1_pic.png\" /><a href=\"https://example.com/x?a=1&amp;b=2\">l</a></div>";
-        QTest::newRow("text signs") << "1 < 2 && 3 > 2 <br>" << "1 &lt; 2 && 3 > 2 <br>";
-        QTest::newRow("script element") << "a<script type=\"text/javascript\">alert('<b>x</b>')</script>b" << "ab";
-        QTest::newRow("script upper case, svg prefix") << "a<SCRIPT>x()</SCRIPT ><svg:script>y()</svg:script>b" << "ab";
-        QTest::newRow("unclosed script") << "a<script>x()" << "a";
+        QTest::newRow("editor markup") << "<div style=\"text-align: center;\"><b>a</b> <i>b</i> <u>c</u> <span "
+                                          "style=\"color: rgb(1, 2, 3);\">d</span>"
+                                          "</div><div><img id=\"img_1\" class=\"imgBig\" src=\"n1_pic.png\" /><a "
+                                          "href=\"https://example.com/x?a=1&amp;b=2\">l</a></div>"
+                                       << "<div style=\"text-align: center;\"><b>a</b> <i>b</i> <u>c</u> <span "
+                                          "style=\"color: rgb(1, 2, 3);\">d</span>"
+                                          "</div><div><img id=\"img_1\" class=\"imgBig\" src=\"n1_pic.png\" /><a "
+                                          "href=\"https://example.com/x?a=1&amp;b=2\">l</a></div>";
+        QTest::newRow("text signs") << "1 < 2 && 3 > 2 <br>"
+                                    << "1 &lt; 2 && 3 > 2 <br>";
+        QTest::newRow("script element") << "a<script type=\"text/javascript\">alert('<b>x</b>')</script>b"
+                                        << "ab";
+        QTest::newRow("script upper case, svg prefix") << "a<SCRIPT>x()</SCRIPT ><svg:script>y()</svg:script>b"
+                                                       << "ab";
+        QTest::newRow("unclosed script") << "a<script>x()"
+                                         << "a";
         QTest::newRow("event handlers") << "<img src=x onerror=alert(1) ONLOAD='y()'><body onload=\"z()\">"
                                         << "<img src=\"x\"><body>";
-        QTest::newRow("handler after slash") << "<img/onerror=\"x()\"/src=\"p.png\">" << "<img src=\"p.png\">";
-        QTest::newRow("quoted angle brackets") << "<img title=\"a>b\" onerror=\"x()\">" << "<img title=\"a&gt;b\">";
-        QTest::newRow("script urls") << "<a href=\"javascript:x()\">1</a><a href=\" JaVa&#x09;Script&colon;x()\">2</a>"
-                                        "<a href=\"&#106;avascript:x()\">3</a><form action=vbscript:x><a href=\"http://e/\">4</a>"
-                                     << "<a>1</a><a>2</a><a>3</a><form><a href=\"http://e/\">4</a>";
+        QTest::newRow("handler after slash") << "<img/onerror=\"x()\"/src=\"p.png\">"
+                                             << "<img src=\"p.png\">";
+        QTest::newRow("quoted angle brackets") << "<img title=\"a>b\" onerror=\"x()\">"
+                                               << "<img title=\"a&gt;b\">";
+        QTest::newRow("script urls")
+            << "<a href=\"javascript:x()\">1</a><a href=\" JaVa&#x09;Script&colon;x()\">2</a>"
+               "<a href=\"&#106;avascript:x()\">3</a><form action=vbscript:x><a href=\"http://e/\">4</a>"
+            << "<a>1</a><a>2</a><a>3</a><form><a href=\"http://e/\">4</a>";
         QTest::newRow("animated address") << "<animate attributeName=\"href\" values=\"#a;javascript:x()\" to=\"#b\"/>"
                                           << "<animate attributeName=\"href\" to=\"#b\" />";
-        QTest::newRow("frames and objects") << "<iframe src=\"x.html\"><b>in</b></iframe><object data=\"a.swf\">t</object>"
-                                               "<embed src=a><base href=\"http://e/\"><meta http-equiv=\"refresh\" content=\"0\">"
-                                            << "t";
+        QTest::newRow("frames and objects")
+            << "<iframe src=\"x.html\"><b>in</b></iframe><object data=\"a.swf\">t</object>"
+               "<embed src=a><base href=\"http://e/\"><meta http-equiv=\"refresh\" content=\"0\">"
+            << "t";
         QTest::newRow("comments and declarations")
             << "<!--><img src=x onerror=alert(1)>--><?xml version=\"1.0\"?><!DOCTYPE html><![CDATA[<script>]]>k"
             << "<?xml version=\"1.0\"?><!DOCTYPE html>k";
         QTest::newRow("declaration ends at its first >") << "<?x <script>y()</script>?>z<!x <img onerror=a()>"
                                                          << "<?x <script>y()?>z<!x <img onerror=a()>";
-        QTest::newRow("odd names") << "<img \"onerror=x() src=p><scr\tipt>" << "<img src=\"p\"><scr ipt=\"\">";
-        QTest::newRow("unfinished tag") << "ok<img src=\"p" << "ok";
-        QTest::newRow("slash in unquoted value") << "<a href=x/>t</a><br/>" << "<a href=\"x/\">t</a><br />";
-        QTest::newRow("quotes in values") << "<p title='say \"hi\"'>" << "<p title=\"say &quot;hi&quot;\">";
+        QTest::newRow("odd names") << "<img \"onerror=x() src=p><scr\tipt>"
+                                   << "<img src=\"p\"><scr ipt=\"\">";
+        QTest::newRow("unfinished tag") << "ok<img src=\"p"
+                                        << "ok";
+        QTest::newRow("slash in unquoted value") << "<a href=x/>t</a><br/>"
+                                                 << "<a href=\"x/\">t</a><br />";
+        QTest::newRow("quotes in values") << "<p title='say \"hi\"'>"
+                                          << "<p title=\"say &quot;hi&quot;\">";
     }
 
     void filter()
@@ -80,11 +95,11 @@ private slots:
         QVERIFY(loaded.wait(20000));
         QCOMPARE(page("typeof editor").toString(), QStringLiteral("object"));
 
-        const QString shared = QStringLiteral(
-            "<div><b>Condiviso</b></div><div><img id=\"img_1\" src=\"missing_pic.png\" "
-            "onerror=\"top.sharedRan = 1\" /><a href=\"javascript:top.sharedRan = 3\">j</a>"
-            "<a href=\"https://example.com/\">web</a></div><script>top.sharedRan = 2</script>"
-            "<svg><style><img src=\"missing2.png\" onerror=\"top.sharedRan = 4\"></style></svg>");
+        const QString shared =
+            QStringLiteral("<div><b>Condiviso</b></div><div><img id=\"img_1\" src=\"missing_pic.png\" "
+                           "onerror=\"top.sharedRan = 1\" /><a href=\"javascript:top.sharedRan = 3\">j</a>"
+                           "<a href=\"https://example.com/\">web</a></div><script>top.sharedRan = 2</script>"
+                           "<svg><style><img src=\"missing2.png\" onerror=\"top.sharedRan = 4\"></style></svg>");
         w->openNotebook(QStringLiteral("fedcba9876543210fedcba9876543210"), QStringLiteral("Condiviso"), shared);
         QTest::qWait(500);
         QCOMPARE(page("typeof top.sharedRan").toString(), QStringLiteral("undefined"));

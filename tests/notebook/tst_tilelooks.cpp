@@ -30,11 +30,11 @@ void TestTileLooks::excerptShowsWholeLines_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("cut");
     QTest::newRow("one line") << QStringLiteral("Ripassare il capitolo 3") << false;
-    QTest::newRow("long paragraph")
-        << QStringLiteral("La fotosintesi clorofilliana è il processo con cui le piante verdi trasformano l'energia "
-                          "luminosa in energia chimica, producendo glucosio e ossigeno a partire da acqua e anidride "
-                          "carbonica. Avviene nei cloroplasti.")
-        << true;
+    QTest::newRow("long paragraph") << QStringLiteral(
+        "La fotosintesi clorofilliana è il processo con cui le piante verdi trasformano l'energia "
+        "luminosa in energia chimica, producendo glucosio e ossigeno a partire da acqua e anidride "
+        "carbonica. Avviene nei cloroplasti.")
+                                    << true;
     QTest::newRow("many short lines") << QStringLiteral("Perché?\nPerciò\nCittà\nUniversità\nVirtù") << true;
 }
 
@@ -42,8 +42,8 @@ void TestTileLooks::excerptShowsWholeLines()
 {
     QFETCH(QString, body);
     QFETCH(bool, cut);
-    QVariantMap data{{"type", "text"}, {"note_text", body}, {"label", "Scienze 2 – pagina 14"},
-                     {"kel_type", SYNC_RES_TYPE_NOTE}};
+    QVariantMap data{
+        {"type", "text"}, {"note_text", body}, {"label", "Scienze 2 – pagina 14"}, {"kel_type", SYNC_RES_TYPE_NOTE}};
     QScopedPointer<Note> note(new Note(data, QStringLiteral("n1"), QVariantMap()));
     InsertElementWidget panel;
     panel.resize(350, 500);
@@ -71,7 +71,10 @@ void TestTileLooks::excerptShowsWholeLines()
             const QRectF line = layout->lineAt(i).rect().translated(blockBox.topLeft());
             ++lines;
             QVERIFY2(line.bottom() <= visible + 0.5,
-                     qPrintable(QStringLiteral("line %1 ends at %2 in a %3 px excerpt").arg(lines).arg(line.bottom()).arg(visible)));
+                     qPrintable(QStringLiteral("line %1 ends at %2 in a %3 px excerpt")
+                                    .arg(lines)
+                                    .arg(line.bottom())
+                                    .arg(visible)));
         }
     }
     QVERIFY(lines >= 1);

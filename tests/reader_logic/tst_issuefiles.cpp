@@ -61,16 +61,17 @@ private slots:
 
     void damagedTools_data()
     {
-        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<QString>("warning");
 
         QTest::newRow("missing") << QByteArray() << "ReaderToolBar::setIssueToolsJson() Unexisting json";
-        QTest::newRow("an object") << QByteArray("{\"name\":{\"default\":\"x\"}}")
-                                   << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
-        QTest::newRow("not JSON") << QByteArray("[{\"name\": ")
-                                  << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
-        QTest::newRow("empty array") << QByteArray("[]")
-                                     << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
+        QTest::newRow("an object")
+            << QByteArray("{\"name\":{\"default\":\"x\"}}")
+            << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
+        QTest::newRow("not JSON") << QByteArray(
+            "[{\"name\": ") << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
+        QTest::newRow("empty array") << QByteArray(
+            "[]") << "ReaderToolBar::setIssueToolsJson() Deactivating tools button because of empty json";
     }
     void damagedTools()
     {
@@ -161,7 +162,8 @@ private slots:
     {
         // Cut at a zero byte: what stands before it is a complete document.
         const QString cut = m_dir.filePath(QStringLiteral("index/cut.json"));
-        QVERIFY(writeFile(cut, QByteArray("[{\"title\":\"A\",\"page\":3}]") + '\0' + QByteArray(", {\"title\":\"B\"}]")));
+        QVERIFY(
+            writeFile(cut, QByteArray("[{\"title\":\"A\",\"page\":3}]") + '\0' + QByteArray(", {\"title\":\"B\"}]")));
         QList<IssueIndexFile::Entry> entries = IssueIndexFile::read(cut);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.at(0).title, QStringLiteral("A"));
@@ -213,23 +215,33 @@ private slots:
     {
         QTest::addColumn<QByteArray>("definition");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("relative");  // below the extras folder; "-": refused
+        QTest::addColumn<QString>("relative"); // below the extras folder; "-": refused
 
         QTest::newRow("file as it stands") << QByteArray("{\"items\":[{\"fileName\":\"video/intro.mp4\"}]}") << ""
                                            << "video/intro.mp4";
         QTest::newRow("suffix replaces the extension")
-            << QByteArray("{\"items\":[{\"fileName\":\"video/intro.mp4\"}]}") << ".jpg" << "video/intro.jpg";
+            << QByteArray("{\"items\":[{\"fileName\":\"video/intro.mp4\"}]}") << ".jpg"
+            << "video/intro.jpg";
         QTest::newRow("base name stops at the first dot")
-            << QByteArray("{\"items\":[{\"fileName\":\"clip.part1.mp4\"}]}") << ".jpg" << "clip.jpg";
-        QTest::newRow("first item only")
-            << QByteArray("{\"items\":[{\"fileName\":\"a.mp3\"},{\"fileName\":\"b.mp3\"}]}") << "" << "a.mp3";
-        QTest::newRow("not JSON") << QByteArray("not json") << "" << "";
-        QTest::newRow("not JSON, suffix") << QByteArray("not json") << ".jpg" << ".jpg";
-        QTest::newRow("no items") << QByteArray("{\"title\":\"x\"}") << "" << "";
-        QTest::newRow("item without file") << QByteArray("{\"items\":[{\"baseUri\":\"http://x/\"}]}") << "" << "";
+            << QByteArray("{\"items\":[{\"fileName\":\"clip.part1.mp4\"}]}") << ".jpg"
+            << "clip.jpg";
+        QTest::newRow("first item only") << QByteArray(
+            "{\"items\":[{\"fileName\":\"a.mp3\"},{\"fileName\":\"b.mp3\"}]}")
+                                         << ""
+                                         << "a.mp3";
+        QTest::newRow("not JSON") << QByteArray("not json") << ""
+                                  << "";
+        QTest::newRow("not JSON, suffix") << QByteArray("not json") << ".jpg"
+                                          << ".jpg";
+        QTest::newRow("no items") << QByteArray("{\"title\":\"x\"}") << ""
+                                  << "";
+        QTest::newRow("item without file") << QByteArray("{\"items\":[{\"baseUri\":\"http://x/\"}]}") << ""
+                                           << "";
         QTest::newRow("leads out of the folder")
-            << QByteArray("{\"items\":[{\"fileName\":\"../../../credentials.json\"}]}") << "" << "-";
-        QTest::newRow("absolute file") << QByteArray("{\"items\":[{\"fileName\":\"/etc/passwd\"}]}") << "" << "-";
+            << QByteArray("{\"items\":[{\"fileName\":\"../../../credentials.json\"}]}") << ""
+            << "-";
+        QTest::newRow("absolute file") << QByteArray("{\"items\":[{\"fileName\":\"/etc/passwd\"}]}") << ""
+                                       << "-";
     }
     void definitionPath()
     {
@@ -245,8 +257,9 @@ private slots:
     void definitionWithoutIssue()
     {
         TestSupport::LogRecorder log;
-        QVERIFY(readExtraContentDefinition(definitionArea("{\"items\":[{\"fileName\":\"a.mp3\"}]}", QString()), QString())
-                    .isEmpty());
+        QVERIFY(
+            readExtraContentDefinition(definitionArea("{\"items\":[{\"fileName\":\"a.mp3\"}]}", QString()), QString())
+                .isEmpty());
         QVERIFY(readExtraContentDefinition(definitionArea("{\"items\":[{\"fileName\":\"a.mp3\"}]}", "../x"), ".jpg")
                     .isEmpty());
     }

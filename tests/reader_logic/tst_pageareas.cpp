@@ -47,10 +47,10 @@ private slots:
         noGroupKey.remove("group_id");
         QVariantMap groupText = area("t", "link");
         groupText["group_id"] = "abc";
-        const QList<QVariantMap> records = {area("v", "video"),       area("rt", "richText"), area("V", "Video"),
-                                            grouped,                  noGroupKey,             area("q", "quizora"),
-                                            area("v", "video"),       area("x", "photo360"),  groupText,
-                                            area("ip", "indepthPopup"), QVariantMap()};
+        const QList<QVariantMap> records = {
+            area("v", "video"), area("rt", "richText"),     area("V", "Video"), grouped,
+            noGroupKey,         area("q", "quizora"),       area("v", "video"), area("x", "photo360"),
+            groupText,          area("ip", "indepthPopup"), QVariantMap()};
         QCOMPARE(ids(PageAreas::filterAreaRecords(records)), QStringList({"v", "n", "q", "v", "t", "ip"}));
         QCOMPARE(PageAreas::shownKinds().size(), 13);
     }
@@ -110,12 +110,18 @@ private slots:
         QTest::newRow("unknown kind") << area("p", "photo360") << int(D::Unrecognized);
         QTest::newRow("empty kind") << area("e", "") << int(D::Unrecognized);
         const QList<QPair<const char *, D>> kinds = {
-            {"video", D::Video},         {"gallery", D::Gallery},
-            {"html", D::Html},           {"quizora", D::Quizora},
-            {"audio", D::Audio},         {"link", D::Link},
-            {"slide", D::Slide},         {"group", D::Group},
-            {"fileAttachment", D::FileAttachment}, {"indepthPopup", D::IndepthPopup},
-            {"pageLink", D::PageLink},   {"form", D::Form},
+            {"video", D::Video},
+            {"gallery", D::Gallery},
+            {"html", D::Html},
+            {"quizora", D::Quizora},
+            {"audio", D::Audio},
+            {"link", D::Link},
+            {"slide", D::Slide},
+            {"group", D::Group},
+            {"fileAttachment", D::FileAttachment},
+            {"indepthPopup", D::IndepthPopup},
+            {"pageLink", D::PageLink},
+            {"form", D::Form},
             {"pdf", D::Pdf},
         };
         for (const auto &k : kinds)

@@ -25,16 +25,23 @@ private slots:
         QTest::addColumn<bool>("next");
         QTest::addColumn<bool>("closes");
 
-        QTest::newRow("double, page 1: first spread") << 1 << 1 << 10 << 0 << 0 << 0 << 1 << false << true << true << false;
-        QTest::newRow("double, page 0: first spread") << 0 << 1 << 10 << 0 << 0 << 0 << 1 << false << true << true << false;
+        QTest::newRow("double, page 1: first spread")
+            << 1 << 1 << 10 << 0 << 0 << 0 << 1 << false << true << true << false;
+        QTest::newRow("double, page 0: first spread")
+            << 0 << 1 << 10 << 0 << 0 << 0 << 1 << false << true << true << false;
         QTest::newRow("double, page 5") << 5 << 1 << 10 << 4 << 4 << 4 << 5 << true << true << true << false;
         QTest::newRow("double, page 4") << 4 << 1 << 10 << 4 << 4 << 4 << 5 << true << true << true << false;
-        QTest::newRow("double, N 6, page 6: right empty") << 6 << 1 << 6 << 6 << 6 << 6 << 0 << true << false << true << false;
-        QTest::newRow("double, N 5, page 4: next off") << 4 << 1 << 5 << 4 << 4 << 4 << 5 << true << true << false << false;
-        QTest::newRow("single, page 0 shows page 1") << 0 << 0 << 10 << 1 << 0 << 1 << 0 << false << true << true << true;
-        QTest::newRow("single, N 1: both bars hidden") << 1 << 0 << 1 << 1 << 1 << 1 << 0 << false << false << true << true;
+        QTest::newRow("double, N 6, page 6: right empty")
+            << 6 << 1 << 6 << 6 << 6 << 6 << 0 << true << false << true << false;
+        QTest::newRow("double, N 5, page 4: next off")
+            << 4 << 1 << 5 << 4 << 4 << 4 << 5 << true << true << false << false;
+        QTest::newRow("single, page 0 shows page 1")
+            << 0 << 0 << 10 << 1 << 0 << 1 << 0 << false << true << true << true;
+        QTest::newRow("single, N 1: both bars hidden")
+            << 1 << 0 << 1 << 1 << 1 << 1 << 0 << false << false << true << true;
         QTest::newRow("single, last page") << 10 << 0 << 10 << 10 << 10 << 10 << 0 << true << false << true << true;
-        QTest::newRow("single, beyond the last page") << 12 << 0 << 10 << 12 << 12 << 12 << 0 << true << true << true << true;
+        QTest::newRow("single, beyond the last page")
+            << 12 << 0 << 10 << 12 << 12 << 12 << 0 << true << true << true << true;
     }
     void layout()
     {
@@ -59,7 +66,7 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("target");  // -1: the reader stays
+        QTest::addColumn<int>("target"); // -1: the reader stays
 
         QTest::newRow("single: previous on page 1") << false << 1 << 0 << 10 << -1;
         QTest::newRow("single: next on page 10") << true << 10 << 0 << 10 << -1;
@@ -155,7 +162,7 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("side");  // -1: ignored
+        QTest::addColumn<int>("side"); // -1: ignored
 
         QTest::newRow("double, first spread: page 1 goes right") << "rc-1-100" << 0 << 1 << 1;
         QTest::newRow("double [4, 5]: page 4 left") << "rc-4-100" << 4 << 1 << 0;

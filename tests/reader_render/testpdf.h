@@ -13,27 +13,22 @@
 
 namespace TestPdf {
 
-struct Fill
-{
+struct Fill {
     QRectF rect;
     QColor color;
 };
 
-inline QByteArray number(double value)
-{
-    return QByteArray::number(value, 'f', 6);
-}
+inline QByteArray number(double value) { return QByteArray::number(value, 'f', 6); }
 
 // A one-page PDF of the given size; content is the page's content stream,
 // fills are drawn first.
-inline QByteArray page(QSizeF size, const QList<Fill> &fills, const QByteArray &content = QByteArray(),
-                       int pages = 1)
+inline QByteArray page(QSizeF size, const QList<Fill> &fills, const QByteArray &content = QByteArray(), int pages = 1)
 {
     QByteArray stream;
     for (const Fill &fill : fills) {
-        stream += number(fill.color.redF()) + ' ' + number(fill.color.greenF()) + ' '
-            + number(fill.color.blueF()) + " rg " + number(fill.rect.x()) + ' ' + number(fill.rect.y()) + ' '
-            + number(fill.rect.width()) + ' ' + number(fill.rect.height()) + " re f\n";
+        stream += number(fill.color.redF()) + ' ' + number(fill.color.greenF()) + ' ' + number(fill.color.blueF())
+            + " rg " + number(fill.rect.x()) + ' ' + number(fill.rect.y()) + ' ' + number(fill.rect.width()) + ' '
+            + number(fill.rect.height()) + " re f\n";
     }
     stream += content;
 
@@ -45,9 +40,8 @@ inline QByteArray page(QSizeF size, const QList<Fill> &fills, const QByteArray &
     objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
     const int contentObject = 3 + pages;
     for (int i = 0; i < pages; ++i) {
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(size.width()) + ' '
-                + number(size.height()) + "] /Resources << >> /Contents " + QByteArray::number(contentObject)
-                + " 0 R >>";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(size.width()) + ' ' + number(size.height())
+                + "] /Resources << >> /Contents " + QByteArray::number(contentObject) + " 0 R >>";
     }
     objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
 

@@ -1,7 +1,7 @@
-#include "testsupport/testsupport.h"
 #include "reader/pagerasteriser.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
+#include "testsupport/testsupport.h"
 
 #include "samplebook/samplebook.h"
 
@@ -56,8 +56,7 @@ private:
 };
 
 // What the renderer announced, as seen on the GUI thread.
-struct Event
-{
+struct Event {
     enum Kind { Complete, Unavailable, EmptyQueue, ElementAdded } kind;
     QString id;
     int zoom;
@@ -157,7 +156,8 @@ public:
         int lastEvents = -1;
         int lastDrawn = -1;
         while (stable < 3) {
-            QMetaObject::invokeMethod(renderer.data(), [] {}, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                renderer.data(), [] {}, Qt::BlockingQueuedConnection);
             QCoreApplication::processEvents();
             const int events = collector.events.size();
             const int drawnCount = drawn().size();
@@ -175,8 +175,7 @@ private:
     Semaphore m_goOn;
 };
 
-RenderQueueElement request(const QString &path, const QString &id, int zoom, int type,
-                           const QRect &clip = QRect())
+RenderQueueElement request(const QString &path, const QString &id, int zoom, int type, const QRect &clip = QRect())
 {
     RenderQueueElement e;
     e.filePath = path;
@@ -188,10 +187,7 @@ RenderQueueElement request(const QString &path, const QString &id, int zoom, int
     return e;
 }
 
-QColor pixel(const QImage &image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
+QColor pixel(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
 
 // Colour conversion may round a channel either way.
 bool near(QColor a, QColor b)
@@ -268,13 +264,20 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("zoom") << "rc-12-zoom" << "rc" << 12 << "zoom";
-        QTest::newRow("not a number") << "rc-x-100" << "rc" << 0 << "100";
-        QTest::newRow("two parts") << "rc-5" << "rc" << 5 << "";
-        QTest::newRow("leading zero") << "rc-07-best" << "rc" << 7 << "best";
-        QTest::newRow("empty parts kept") << "rc--3-all" << "rc" << 0 << "3";
-        QTest::newRow("case matters") << "RC-4-ZOOM" << "RC" << 4 << "ZOOM";
-        QTest::newRow("empty") << "" << "" << 0 << "";
+        QTest::newRow("zoom") << "rc-12-zoom"
+                              << "rc" << 12 << "zoom";
+        QTest::newRow("not a number") << "rc-x-100"
+                                      << "rc" << 0 << "100";
+        QTest::newRow("two parts") << "rc-5"
+                                   << "rc" << 5 << "";
+        QTest::newRow("leading zero") << "rc-07-best"
+                                      << "rc" << 7 << "best";
+        QTest::newRow("empty parts kept") << "rc--3-all"
+                                          << "rc" << 0 << "3";
+        QTest::newRow("case matters") << "RC-4-ZOOM"
+                                      << "RC" << 4 << "ZOOM";
+        QTest::newRow("empty") << ""
+                               << "" << 0 << "";
     }
     void parseIds()
     {
@@ -286,8 +289,8 @@ private slots:
         QCOMPARE(PageRenderer::getIdPage(id), page);
         QCOMPARE(PageRenderer::getIdKind(id), kind);
         if (id == "rc-5") {
-            for (const QString &k : {RenderId::KindBest, RenderId::KindAll, RenderId::KindZoom,
-                                     RenderId::KindFull, RenderId::KindBase})
+            for (const QString &k :
+                 {RenderId::KindBest, RenderId::KindAll, RenderId::KindZoom, RenderId::KindFull, RenderId::KindBase})
                 QVERIFY(PageRenderer::getIdKind(id) != k);
         }
     }
@@ -372,7 +375,8 @@ private slots:
 
         // What the page leaves unpainted is white.
         const QByteArray partial = TestPdf::page(QSizeF(w, h), {{QRectF(0, 0, 50, 50), Qt::black}});
-        const QImage blank = PageRasteriser::render(request(write("partial.pdf", partial), "rc-1-100", 100, 0), 100).image;
+        const QImage blank =
+            PageRasteriser::render(request(write("partial.pdf", partial), "rc-1-100", 100, 0), 100).image;
         QCOMPARE(pixel(blank, 150, 20), QColor(255, 255, 255));
         QCOMPARE(pixel(blank, 20, 80), QColor(0, 0, 0));
     }
@@ -412,14 +416,21 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("inclusive edges") << QRect(0, 0, 100, 50) << 100 << QSize(100, 50) << QPoint(99, 49) << QColor(Qt::red);
-        QTest::newRow("inside the blue") << QRect(120, 10, 50, 30) << 100 << QSize(50, 30) << QPoint(0, 0) << QColor(Qt::blue);
-        QTest::newRow("offset kept, left") << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(9, 5) << QColor(Qt::red);
-        QTest::newRow("offset kept, right") << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(10, 5) << QColor(Qt::blue);
+        QTest::newRow("inclusive edges") << QRect(0, 0, 100, 50) << 100 << QSize(100, 50) << QPoint(99, 49)
+                                         << QColor(Qt::red);
+        QTest::newRow("inside the blue") << QRect(120, 10, 50, 30) << 100 << QSize(50, 30) << QPoint(0, 0)
+                                         << QColor(Qt::blue);
+        QTest::newRow("offset kept, left")
+            << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(9, 5) << QColor(Qt::red);
+        QTest::newRow("offset kept, right")
+            << QRect(90, 0, 20, 10) << 100 << QSize(20, 10) << QPoint(10, 5) << QColor(Qt::blue);
         QTest::newRow("scaled") << QRect(10, 20, 100, 50) << 150 << QSize(150, 75) << QPoint(0, 0) << QColor(Qt::red);
-        QTest::newRow("fractional edges widen") << QRect(10, 20, 100, 50) << 33 << QSize(34, 18) << QPoint(0, 0) << QColor(Qt::red);
-        QTest::newRow("not cut at the page edge") << QRect(150, 0, 100, 10) << 100 << QSize(100, 10) << QPoint(80, 5) << QColor(Qt::white);
-        QTest::newRow("invalid: whole page") << QRect(QPoint(10, 10), QPoint(5, 5)) << 100 << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::blue);
+        QTest::newRow("fractional edges widen")
+            << QRect(10, 20, 100, 50) << 33 << QSize(34, 18) << QPoint(0, 0) << QColor(Qt::red);
+        QTest::newRow("not cut at the page edge")
+            << QRect(150, 0, 100, 10) << 100 << QSize(100, 10) << QPoint(80, 5) << QColor(Qt::white);
+        QTest::newRow("invalid: whole page")
+            << QRect(QPoint(10, 10), QPoint(5, 5)) << 100 << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::blue);
         QTest::newRow("null: whole page") << QRect() << 200 << QSize(400, 200) << QPoint(10, 10) << QColor(Qt::red);
     }
     void clip()
@@ -429,8 +440,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QPoint, at);
         QFETCH(QColor, color);
-        const QString path = write("halves.pdf", TestPdf::page(QSizeF(200, 100), {{QRectF(0, 0, 100, 100), Qt::red},
-                                                                                  {QRectF(100, 0, 100, 100), Qt::blue}}));
+        const QString path = write(
+            "halves.pdf",
+            TestPdf::page(QSizeF(200, 100), {{QRectF(0, 0, 100, 100), Qt::red}, {QRectF(100, 0, 100, 100), Qt::blue}}));
         const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-zoom", zoom, 2, clip), zoom);
         QVERIFY2(!result.image.isNull(), qPrintable(result.error));
         QCOMPARE(result.image.size(), size);
@@ -444,8 +456,8 @@ private slots:
         const QString red = redPage();
         Rig rig;
         PageRenderer *r = rig.renderer;
-        r->addToRenderQueue({request(red, "rc-1-100", 100, 0), request(red, "rc-2-100", 100, 0),
-                             request(red, "rc-3-100", 100, 0)});
+        r->addToRenderQueue(
+            {request(red, "rc-1-100", 100, 0), request(red, "rc-2-100", 100, 0), request(red, "rc-3-100", 100, 0)});
         QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 3, 20000);
         QCOMPARE(rig.drawnIds(), QStringList({"rc-1-100", "rc-2-100", "rc-3-100"}));
         QCOMPARE(rig.collector.completions().at(2).id, QString("rc-3-100"));
@@ -511,7 +523,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("removed");
         QTest::addColumn<QString>("lookUp");
-        QTest::addColumn<int>("width");  // 0: null image
+        QTest::addColumn<int>("width"); // 0: null image
         QTest::addColumn<int>("pageZoom");
         QTest::addColumn<int>("cachedLeft");
         QTest::newRow("best prefers zoom") << QStringList() << "rc-6-best" << 1190 << 200 << 2;
@@ -553,7 +565,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("pageIndex");
-        QTest::addColumn<bool>("mustFail");  // false: drawing what survives is fine too
+        QTest::addColumn<bool>("mustFail"); // false: drawing what survives is fine too
         const QByteArray good = TestPdf::filledPage(A4, Qt::red);
         QTest::newRow("not a PDF") << QByteArray("this is plain text, no PDF at all\n").repeated(20) << 0 << true;
         QTest::newRow("empty") << QByteArray() << 0 << true;
@@ -562,9 +574,9 @@ private slots:
         QTest::newRow("no such page") << good << 3 << true;
         QTest::newRow("negative page") << good << -1 << true;
         QTest::newRow("absurd size") << TestPdf::filledPage(QSizeF(1e6, 1e6), Qt::red) << 0 << true;
-        QTest::newRow("broken content")
-            << TestPdf::page(A4, {{QRectF(0, 0, 50, 50), Qt::red}}, "Q Q ] BT /F9 12 Tf (x) Tj 1 2 3 re re re \xff\xfe")
-            << 0 << false;
+        QTest::newRow("broken content") << TestPdf::page(A4, {{QRectF(0, 0, 50, 50), Qt::red}},
+                                                         "Q Q ] BT /F9 12 Tf (x) Tj 1 2 3 re re re \xff\xfe")
+                                        << 0 << false;
         QByteArray badXref = good;
         badXref.replace("startxref", "startxrex");
         QTest::newRow("no cross reference") << badXref << 0 << false;
@@ -584,14 +596,18 @@ private slots:
         damagedZoom.pageIndex = pageIndex;
         if (mustFail) {
             for (const char *id : {"rc-1-100", "rc-1-zoom"})
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^PageRenderer::render\\(\\) Unable to render page %1 ").arg(id)));
+                QTest::ignoreMessage(
+                    QtWarningMsg,
+                    QRegularExpression(QString("^PageRenderer::render\\(\\) Unable to render page %1 ").arg(id)));
         }
         r->addToRenderQueue({damaged, request(red, "rc-2-100", 100, 0), damagedZoom});
         QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-2-100"), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-1-100")
-                                      + rig.collector.count(Event::Unavailable, "rc-1-100"), 1, 20000);
+                                      + rig.collector.count(Event::Unavailable, "rc-1-100"),
+                                  1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.collector.count(Event::Complete, "rc-1-zoom")
-                                      + rig.collector.count(Event::Unavailable, "rc-1-zoom"), 1, 20000);
+                                      + rig.collector.count(Event::Unavailable, "rc-1-zoom"),
+                                  1, 20000);
         if (mustFail) {
             QCOMPARE(rig.collector.count(Event::Unavailable), 2);
             QVERIFY(r->getImage("rc-1-100").isNull());
@@ -688,7 +704,8 @@ private slots:
             for (int p = 1; p <= pages; ++p) {
                 const QColor c = QColor::fromHsv((p * 15) % 360, 255, issue == 0 ? 255 : 128).toRgb();
                 colours[issue][p] = c;
-                files[issue] << write(QString("stress%1_%2.pdf").arg(issue).arg(p), TestPdf::filledPage(QSizeF(48, 64), c));
+                files[issue] << write(QString("stress%1_%2.pdf").arg(issue).arg(p),
+                                      TestPdf::filledPage(QSizeF(48, 64), c));
             }
         }
         Rig rig;
@@ -719,7 +736,8 @@ private slots:
                     ++handedOut;
                     const QColor seen = pixel(image, image.width() / 2, image.height() / 2);
                     if (!near(seen, colours[issue][p]))
-                        QFAIL(qPrintable(QString("page %1 of issue %2 handed out as %3").arg(p).arg(issue).arg(seen.name())));
+                        QFAIL(qPrintable(
+                            QString("page %1 of issue %2 handed out as %3").arg(p).arg(issue).arg(seen.name())));
                 }
             } else if (op < 9) {
                 r->removeImage(RenderId::compose("rc", random.bounded(1, pages + 1),

@@ -18,8 +18,8 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QMainWindow>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 

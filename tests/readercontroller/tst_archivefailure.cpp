@@ -48,10 +48,7 @@ int localCount(const QString &table)
                  QStringLiteral("SELECT count(*) FROM ") + table);
 }
 
-int archiveCount()
-{
-    return runOn(FileManager::getArchiveDbPath(), QStringLiteral("SELECT count(*) FROM contents"));
-}
+int archiveCount() { return runOn(FileManager::getArchiveDbPath(), QStringLiteral("SELECT count(*) FROM contents")); }
 
 bool setArchiveRefusing(bool refusing)
 {
@@ -143,11 +140,29 @@ bool stopRefusing()
         >= 0;
 }
 
-enum Change { EditNoteText, MoveNote, EditOverlayText, MoveOverlayText, RemoveNote, RemoveOverlayText,
-              RemoveBookmark, RemovePath, RemoveAllPaths };
+enum Change {
+    EditNoteText,
+    MoveNote,
+    EditOverlayText,
+    MoveOverlayText,
+    RemoveNote,
+    RemoveOverlayText,
+    RemoveBookmark,
+    RemovePath,
+    RemoveAllPaths
+};
 
-enum Kind { TextNote, TextNoteInPlace, HyperlinkNote, VocalNote, VocalNoteInPlace, DrawPath, OverlayText,
-            ScreenCapture, Bookmark };
+enum Kind {
+    TextNote,
+    TextNoteInPlace,
+    HyperlinkNote,
+    VocalNote,
+    VocalNoteInPlace,
+    DrawPath,
+    OverlayText,
+    ScreenCapture,
+    Bookmark
+};
 
 } // namespace
 
@@ -162,7 +177,11 @@ private:
     ReaderFixture f;
     ReaderController *c() const { return f.controller; }
     IssueManager *issue() const { return IssueManager::getInstance(); }
-    template <class T> T *popup() const { return f.window->findChild<T *>(); }
+    template <class T>
+    T *popup() const
+    {
+        return f.window->findChild<T *>();
+    }
     int iconsOn(PagePosition side) const
     {
         int n = 0;
@@ -290,10 +309,15 @@ private slots:
                                              PagePositionRight);
             break;
         case OverlayText:
-            emit popup<OverlayTextPopup>()->saveOverlayText(
-                QVariantMap{{"id", ""}, {"page_id", leftPage}, {"font_size", 14.0}, {"font_color", "#FF000000"},
-                            {"bg_color", "#B3FFFFFF"}, {"text", "Non archiviato"}, {"rect", "[0.1, 0.1, 0.5, 0.5]"}},
-                leftPage.toInt(), PagePositionLeft, QPointF(0.1, 0.1), 0.5, 0.5);
+            emit popup<OverlayTextPopup>()->saveOverlayText(QVariantMap{{"id", ""},
+                                                                        {"page_id", leftPage},
+                                                                        {"font_size", 14.0},
+                                                                        {"font_color", "#FF000000"},
+                                                                        {"bg_color", "#B3FFFFFF"},
+                                                                        {"text", "Non archiviato"},
+                                                                        {"rect", "[0.1, 0.1, 0.5, 0.5]"}},
+                                                            leftPage.toInt(), PagePositionLeft, QPointF(0.1, 0.1), 0.5,
+                                                            0.5);
             break;
         case ScreenCapture:
             emit popup<ScreenCapturePopup>()->saveScreenCapture(QStringLiteral("Non archiviata"), capture);
@@ -319,7 +343,7 @@ private slots:
             QVERIFY(!f.screen()->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
         }
         if (kind == ScreenCapture)
-            QVERIFY(!QFile::exists(capture));  // discarded like a capture that is not kept
+            QVERIFY(!QFile::exists(capture)); // discarded like a capture that is not kept
     }
 
     // An edit or a removal is done in both halves or in neither: when the
@@ -374,8 +398,8 @@ private slots:
         case EditNoteText:
         case MoveNote:
         case RemoveNote:
-            syncId = UserContents::savePageNoteInPlace(rightPage, QStringLiteral("Da cambiare"),
-                                                       QStringLiteral("text"), 0.2, 0.2)
+            syncId = UserContents::savePageNoteInPlace(rightPage, QStringLiteral("Da cambiare"), QStringLiteral("text"),
+                                                       0.2, 0.2)
                          .syncId;
             noteId = issue()->getNoteBySyncId(syncId).value(QStringLiteral("id")).toString();
             QVERIFY(!noteId.isEmpty());

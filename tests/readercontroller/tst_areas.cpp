@@ -25,7 +25,11 @@ private:
     ReaderFixture f;
     ReaderController *c() const { return f.controller; }
     IssueManager *issue() const { return IssueManager::getInstance(); }
-    template <class T> T *popup() const { return f.window->findChild<T *>(); }
+    template <class T>
+    T *popup() const
+    {
+        return f.window->findChild<T *>();
+    }
 
     // The first area of the book of that kind (and view mode, when given).
     QVariantMap firstArea(const QString &extraType, const QString &viewMode = QString()) const
@@ -129,8 +133,8 @@ private slots:
         GroupExtraContentPopup *list = popup<GroupExtraContentPopup>();
         QVERIFY(list);
         QVERIFY(list->isVisible());
-        QCOMPARE(list->pos(), QPoint(f.window->width() / 2 - list->width() / 2,
-                                     f.window->height() / 2 - list->height() / 2));
+        QCOMPARE(list->pos(),
+                 QPoint(f.window->width() / 2 - list->width() / 2, f.window->height() / 2 - list->height() / 2));
         emit popup<TransparentWidget>()->closePopup();
         QVERIFY(!list->isVisible());
         QVERIFY(!popup<TransparentWidget>()->isVisible());

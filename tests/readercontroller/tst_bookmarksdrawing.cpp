@@ -64,8 +64,9 @@ private slots:
         QCOMPARE(archiveScreen.count(), 0);
         bool listed = false;
         for (const QVariantMap &b : issue()->getAllBookmarks())
-            listed = listed || (b.value("page_id").toString() == rightPage
-                                && b.value("label").toString() == QStringLiteral("Capitolo due"));
+            listed = listed
+                || (b.value("page_id").toString() == rightPage
+                    && b.value("label").toString() == QStringLiteral("Capitolo due"));
         QVERIFY(listed);
 
         // The echo of a toggle that agrees with the store does nothing.
@@ -133,10 +134,16 @@ private slots:
         QSignalSpy sync(c(), &ReaderController::mustSync);
         QSignalSpy archiveScreen(c(), &ReaderController::archiveContentsUpdated);
         // The store decides the type by the alpha channel.
-        const QVariantMap marker{{"path_type", "pen"}, {"color", "255,0,0"}, {"alpha_channel", "130"},
-                                 {"weight", 12}, {"points", "0.1,0.1,0.2,0.2"}};
-        const QVariantMap pen{{"path_type", "pen"}, {"color", "0,0,255"}, {"alpha_channel", "255"},
-                              {"weight", 3}, {"points", "0.3,0.3,0.4,0.5"}};
+        const QVariantMap marker{{"path_type", "pen"},
+                                 {"color", "255,0,0"},
+                                 {"alpha_channel", "130"},
+                                 {"weight", 12},
+                                 {"points", "0.1,0.1,0.2,0.2"}};
+        const QVariantMap pen{{"path_type", "pen"},
+                              {"color", "0,0,255"},
+                              {"alpha_channel", "255"},
+                              {"weight", 3},
+                              {"points", "0.3,0.3,0.4,0.5"}};
         emit f.screen()->saveNewDrawPath(marker, PagePositionRight);
         emit f.screen()->saveNewDrawPath(pen, PagePositionRight);
         QCOMPARE(sync.count(), 2);

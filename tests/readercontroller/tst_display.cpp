@@ -139,7 +139,8 @@ private slots:
         goToSinglePage(3);
         auto cached = [&](int page) {
             const QStringList ids = f.renderer->cachedIds();
-            return std::any_of(ids.cbegin(), ids.cend(), [page](const QString &id) { return RenderId::page(id) == page; });
+            return std::any_of(ids.cbegin(), ids.cend(),
+                               [page](const QString &id) { return RenderId::page(id) == page; });
         };
         // The next page's images come last: once they are there, so are the
         // shown page's.
@@ -167,7 +168,8 @@ private slots:
         QCOMPARE(c()->getCurrentPage(), 4);
         auto cached = [&](int page) {
             const QStringList ids = f.renderer->cachedIds();
-            return std::any_of(ids.cbegin(), ids.cend(), [page](const QString &id) { return RenderId::page(id) == page; });
+            return std::any_of(ids.cbegin(), ids.cend(),
+                               [page](const QString &id) { return RenderId::page(id) == page; });
         };
         // The next spread is drawn ahead, as the next page is in single pages.
         QVERIFY(TestSupport::waitUntil([&] { return cached(6) && cached(7); }, 20000));
@@ -213,10 +215,12 @@ private slots:
         QVERIFY(scaleIs(120));
         // The rendered page image at the zoom reaches the scene.
         QVERIFY(TestSupport::waitUntil([&] { return f.renderer->pageZoom(2) == 120; }, 20000));
-        QVERIFY(TestSupport::waitUntil([&] {
-            PageGraphicsPixmap *p = f.view()->getLeftPage();
-            return p && p->pixmap().width() >= ReaderFixture::pageWidth(2) * 1.2 - 2;
-        }, 20000));
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                PageGraphicsPixmap *p = f.view()->getLeftPage();
+                return p && p->pixmap().width() >= ReaderFixture::pageWidth(2) * 1.2 - 2;
+            },
+            20000));
         QVERIFY(f.showsInk(PagePositionLeft));
         emit f.toolBar()->zoomDownClicked();
         emit f.toolBar()->zoomDownClicked();

@@ -16,8 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QSqlDatabase>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWebFrame>
@@ -151,13 +151,27 @@ private slots:
         QTest::addColumn<QString>("baseUri");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("link to a program") << "link" << "file:///bin/sh" << "" << false;
-        QTest::newRow("link, made-up scheme") << "link" << "myapp://run?cmd=rm" << "" << false;
-        QTest::newRow("link to the web") << "link" << "https://example.org/page" << "" << true;
-        QTest::newRow("slide as a local file") << "slide" << "file:///etc/passwd" << "" << false;
-        QTest::newRow("slide on the web") << "slide" << "http://example.org/slides" << "" << true;
-        QTest::newRow("attachment as a local file") << "fileAttachment" << "file:///etc/" << "passwd" << false;
-        QTest::newRow("attachment on the web") << "fileAttachment" << "https://example.org/" << "sheet.pdf" << true;
+        QTest::newRow("link to a program") << "link"
+                                           << "file:///bin/sh"
+                                           << "" << false;
+        QTest::newRow("link, made-up scheme") << "link"
+                                              << "myapp://run?cmd=rm"
+                                              << "" << false;
+        QTest::newRow("link to the web") << "link"
+                                         << "https://example.org/page"
+                                         << "" << true;
+        QTest::newRow("slide as a local file") << "slide"
+                                               << "file:///etc/passwd"
+                                               << "" << false;
+        QTest::newRow("slide on the web") << "slide"
+                                          << "http://example.org/slides"
+                                          << "" << true;
+        QTest::newRow("attachment as a local file") << "fileAttachment"
+                                                    << "file:///etc/"
+                                                    << "passwd" << false;
+        QTest::newRow("attachment on the web") << "fileAttachment"
+                                               << "https://example.org/"
+                                               << "sheet.pdf" << true;
     }
     void onlyWebAddressesLeave()
     {
@@ -168,7 +182,8 @@ private slots:
         const QString id = areaOf(type);
         if (id.isEmpty())
             QSKIP("the sample book has no such area");
-        QVERIFY(redefine(id, QJsonObject{{"baseUri", baseUri}, {"fileName", fileName}, {"serverContent", false}}, false));
+        QVERIFY(
+            redefine(id, QJsonObject{{"baseUri", baseUri}, {"fileName", fileName}, {"serverContent", false}}, false));
         HandlerCatcher catcher;
         MessageBox::Recorder answers;
         emit f.screen()->areaClicked(id);
@@ -189,7 +204,7 @@ private slots:
         MessageBox::Recorder answers;
         answers.setDefault([&folder](const MessageBox::Request &r) {
             return r.kind == MessageBox::Kind::ExistingDirectory ? MessageBox::Answer::path(folder.path())
-                                                                  : MessageBox::Answer::pick(0);
+                                                                 : MessageBox::Answer::pick(0);
         });
         emit f.screen()->areaClicked(id);
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
@@ -241,10 +256,14 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("indexFile");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("its own folder") << "web/" << "index.html" << true;
-        QTest::newRow("folder above") << "../" << "outside.txt" << false;
-        QTest::newRow("index above") << "web" << "../../outside.txt" << false;
-        QTest::newRow("far above") << "../../../../../etc" << "passwd" << false;
+        QTest::newRow("its own folder") << "web/"
+                                        << "index.html" << true;
+        QTest::newRow("folder above") << "../"
+                                      << "outside.txt" << false;
+        QTest::newRow("index above") << "web"
+                                     << "../../outside.txt" << false;
+        QTest::newRow("far above") << "../../../../../etc"
+                                   << "passwd" << false;
     }
     void aWebContentStaysInTheExtrasFolder()
     {
@@ -269,7 +288,8 @@ private slots:
             return;
         // The page reads its issue's extras and nothing else.
         QCOMPARE(view->fileAccess()->allowedFolders(), QStringList{QDir::cleanPath(extras())});
-        QVERIFY(!view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getIssueFolder(kCode) + "outside.txt")));
+        QVERIFY(
+            !view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getIssueFolder(kCode) + "outside.txt")));
         QVERIFY(!view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getAppFolder() + "credentials.json")));
         QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
         view->close();
@@ -325,7 +345,8 @@ private slots:
         emit f.screen()->areaClicked(html);
         view = visibleWebView();
         QVERIFY(view);
-        QVERIFY(view->page() != assignment || !qobject_cast<CustomCookieJar *>(view->page()->networkAccessManager()->cookieJar()));
+        QVERIFY(view->page() != assignment
+                || !qobject_cast<CustomCookieJar *>(view->page()->networkAccessManager()->cookieJar()));
         QVERIFY(!qobject_cast<CustomCookieJar *>(view->page()->networkAccessManager()->cookieJar()));
         view->close();
         User::getInstance()->setTeacher(false);

@@ -95,8 +95,8 @@ private slots:
             QCOMPARE(answers.count(), 0);
             return;
         }
-        const QString source = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode())
-                               + item.value("fileName").toString();
+        const QString source =
+            FileManager::getIssueExtrasFolder(ReaderFixture::issueCode()) + item.value("fileName").toString();
         QVERIFY(QFile::exists(source));
         // Cancelled: nothing is copied.
         answers.enqueue(MessageBox::Answer::cancel());
@@ -120,8 +120,8 @@ private slots:
         TestSupport::LogRecorder log;
         emit f.screen()->areaClicked(area.value("id").toString());
         QVERIFY(catcher.urls.isEmpty());
-        QVERIFY(log.contains(
-            QStringLiteral("ReaderController::areaClicked() could not open URL because one or more fields are empty!")));
+        QVERIFY(log.contains(QStringLiteral(
+            "ReaderController::areaClicked() could not open URL because one or more fields are empty!")));
     }
 
     void aPdfWithoutTheUsersNamesIsNotRequested()

@@ -3,9 +3,9 @@
 #include "readerfixture.h"
 
 #include "foundation/messagebox.h"
+#include "reader/extracontentdefinition.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/gallerywidget.h"
-#include "reader/extracontentdefinition.h"
 
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -52,7 +52,9 @@ QByteArray galleryDefinition(const QStringList &files)
 {
     QJsonArray items;
     for (const QString &file : files)
-        items << QJsonObject{{"fileName", file}, {"caption", QFileInfo(file).baseName()}, {"serverContent", false},
+        items << QJsonObject{{"fileName", file},
+                             {"caption", QFileInfo(file).baseName()},
+                             {"serverContent", false},
                              {"baseUri", QString()}};
     return QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
 }
@@ -80,21 +82,25 @@ bool writeTestGalleries(bool present)
             if (!present)
                 break;
             QSqlQuery area(db);
-            ok = ok && area.prepare(QStringLiteral("INSERT INTO area (area_id, type, x, y, width, height, x_norm, "
-                                                   "y_norm, page_id) VALUES (?, 'extra', 10, 10, 50, 50, ?, ?, ?)"));
+            ok = ok
+                && area.prepare(QStringLiteral("INSERT INTO area (area_id, type, x, y, width, height, x_norm, "
+                                               "y_norm, page_id) VALUES (?, 'extra', 10, 10, 50, 50, ?, ?, ?)"));
             area.addBindValue(id);
             area.addBindValue(1.0 / 595);
             area.addBindValue(1.0 / 842);
             area.addBindValue(pageId);
             ok = ok && area.exec();
             QSqlQuery extra(db);
-            ok = ok && extra.prepare(QStringLiteral("INSERT INTO extra_content (area_id, page_id, title, caption, type, "
-                                                    "embedded, view_mode, definition, group_id, restricted, icon) "
-                                                    "VALUES (?, ?, ?, '', 'gallery', '1', 'thumbnail', ?, 0, '0', '')"));
+            ok = ok
+                && extra.prepare(QStringLiteral("INSERT INTO extra_content (area_id, page_id, title, caption, type, "
+                                                "embedded, view_mode, definition, group_id, restricted, icon) "
+                                                "VALUES (?, ?, ?, '', 'gallery', '1', 'thumbnail', ?, 0, '0', '')"));
             extra.addBindValue(id);
             extra.addBindValue(pageId);
-            extra.addBindValue(id == kEmptyGallery ? QStringLiteral("Galleria vuota") : QStringLiteral("Galleria piena"));
-            extra.addBindValue(QString::fromUtf8(galleryDefinition(id == kEmptyGallery ? QStringList() : kFullGalleryFiles)));
+            extra.addBindValue(id == kEmptyGallery ? QStringLiteral("Galleria vuota")
+                                                   : QStringLiteral("Galleria piena"));
+            extra.addBindValue(
+                QString::fromUtf8(galleryDefinition(id == kEmptyGallery ? QStringList() : kFullGalleryFiles)));
             ok = ok && extra.exec();
         }
         db.close();
@@ -213,7 +219,7 @@ private slots:
     void aGalleryOpensOnlyWithPictures_data()
     {
         QTest::addColumn<int>("id");
-        QTest::addColumn<int>("pictures");   // 0: no window
+        QTest::addColumn<int>("pictures"); // 0: no window
         QTest::newRow("empty") << kEmptyGallery << 0;
         QTest::newRow("full") << kFullGallery << int(kFullGalleryFiles.size());
     }
@@ -270,8 +276,8 @@ private slots:
     void aSlideGoesToTheDesktopsHandler()
     {
         const QVariantMap area = firstArea(QStringLiteral("slide"), false).isEmpty()
-                                     ? firstArea(QStringLiteral("slide"), true)
-                                     : firstArea(QStringLiteral("slide"), false);
+            ? firstArea(QStringLiteral("slide"), true)
+            : firstArea(QStringLiteral("slide"), false);
         if (area.isEmpty())
             QSKIP("the sample book has no slide");
         UrlCatcher catcher;

@@ -7,19 +7,19 @@
 #include "annotations/vocalnotepopup.h"
 #include "foundation/messagebox.h"
 #include "readerscreen/noteinplace.h"
-#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
 #include "readerscreen/screencapturepopup.h"
 #include "usercontents/archivedbmanager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QDir>
-#include <QFile>
-#include <QPushButton>
 
 namespace {
 
@@ -54,11 +54,15 @@ class TestReaderNotesOverlays : public QObject
     Q_OBJECT
 private:
     ReaderFixture f;
-    QStringList order;  // archiveContentsUpdated and mustSync, as they came
+    QStringList order; // archiveContentsUpdated and mustSync, as they came
     ReaderController *c() const { return f.controller; }
     IssueManager *issue() const { return IssueManager::getInstance(); }
     ArchiveDbManager *archive() const { return ArchiveDbManager::getInstance(); }
-    template <class T> T *popup() const { return f.window->findChild<T *>(); }
+    template <class T>
+    T *popup() const
+    {
+        return f.window->findChild<T *>();
+    }
     // Note icons on the scene (a removed icon leaves the scene at once and
     // its side's list at the next clearing).
     int iconsOn(PagePosition side) const
@@ -224,8 +228,12 @@ private slots:
         OverlayTextPopup *editor = popup<OverlayTextPopup>();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
-        QVariantMap data{{"id", ""},           {"page_id", leftPage},       {"font_size", 14.0},
-                         {"font_color", "#FF000000"}, {"bg_color", "#B3FFFFFF"}, {"text", "Da ricordare"},
+        QVariantMap data{{"id", ""},
+                         {"page_id", leftPage},
+                         {"font_size", 14.0},
+                         {"font_color", "#FF000000"},
+                         {"bg_color", "#B3FFFFFF"},
+                         {"text", "Da ricordare"},
                          {"rect", "[0.1, 0.1, 0.5, 0.5]"}};
         emit editor->saveOverlayText(data, leftPage.toInt(), PagePositionLeft, QPointF(0.1, 0.1), 0.5, 0.5);
         QVERIFY(!editor->isVisible());
@@ -256,9 +264,13 @@ private slots:
         QCOMPARE(order, QStringList{"sync"});
 
         // Opened again from its item and deleted.
-        emit f.screen()->editOverlayTextContents(QVariantMap{{"id", syncId}, {"page_id", leftPage}, {"page_pos", 0},
-                                                             {"text", "Ricordato"}, {"coords", QPointF(0.2, 0.3)},
-                                                             {"width", 0.5}, {"height", 0.5}});
+        emit f.screen()->editOverlayTextContents(QVariantMap{{"id", syncId},
+                                                             {"page_id", leftPage},
+                                                             {"page_pos", 0},
+                                                             {"text", "Ricordato"},
+                                                             {"coords", QPointF(0.2, 0.3)},
+                                                             {"width", 0.5},
+                                                             {"height", 0.5}});
         QVERIFY(editor->isVisible());
         order.clear();
         emit editor->deleteOverlayText(syncId);

@@ -80,7 +80,7 @@ private:
     // when it does not open or load.
     QWebView *takeTheTest(MessageBox::Recorder &answers)
     {
-        answers.enqueue(MessageBox::Answer::pick(0));  // Take
+        answers.enqueue(MessageBox::Answer::pick(0)); // Take
         emit f.screen()->areaClicked(test.value("id").toString());
         QWebView *view = testView();
         if (!view)
@@ -198,7 +198,7 @@ private slots:
             // may read) announces an end.
             view->close();
             const QString other = FileManager::getIssueExtrasFolder(ReaderFixture::issueCode())
-                                  + EditionConfig::getInteractiveTestsFolderName() + "/altra.html";
+                + EditionConfig::getInteractiveTestsFolderName() + "/altra.html";
             QFile file(other);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<html><body><script>function exportResult(){return 'altro';}"

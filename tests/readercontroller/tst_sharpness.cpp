@@ -51,8 +51,8 @@ double bestDifference(const QImage &shown, const QImage &reference, int x, int y
 
 QImage rasterise(int page, int zoom)
 {
-    const RenderQueueElement request = createRenderQueueElement(
-        ReaderFixture::issueCode(), page, zoom, RenderQueueElement::TypeFull);
+    const RenderQueueElement request =
+        createRenderQueueElement(ReaderFixture::issueCode(), page, zoom, RenderQueueElement::TypeFull);
     return PageRasteriser::render(request, zoom).image;
 }
 
@@ -95,10 +95,12 @@ private slots:
         QCOMPARE(c->getCurrentPage(), 0);
         const double pageWidth = ReaderFixture::pageWidth(1);
         const double wanted = pageWidth * std::max(zoom, 100) / 100.0 - 2;
-        QVERIFY(TestSupport::waitUntil([&] {
-            PageGraphicsPixmap *p = f.view()->getRightPage();
-            return p && p->pixmap().width() >= wanted;
-        }, 20000));
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                PageGraphicsPixmap *p = f.view()->getRightPage();
+                return p && p->pixmap().width() >= wanted;
+            },
+            20000));
         PageGraphicsPixmap *page = f.view()->getRightPage();
 
         // The page alone: the items over it (area icons and the like) go.
@@ -126,17 +128,17 @@ private slots:
         // What smooth scaling gives: a drawing at the next larger hundred
         // scaled down to the reference's size.
         const int larger = (zoom / 100 + 1) * 100;
-        const QImage scaled = rasterise(1, larger).scaled(reference.size(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation);
+        const QImage scaled =
+            rasterise(1, larger).scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double allowed =
-            meanDifference(scaled.copy(QRect(inPage, shown.size())), reference, inPage.x(), inPage.y()) * 1.4
-            + 0.05;
+            meanDifference(scaled.copy(QRect(inPage, shown.size())), reference, inPage.x(), inPage.y()) * 1.4 + 0.05;
         const double measured = bestDifference(shown, reference, inPage.x(), inPage.y());
-        QVERIFY2(measured <= allowed, qPrintable(QStringLiteral("at %1 %: the page differs by %2 grey levels a pixel, "
-                                                                 "smooth scaling by at most %3")
-                                                      .arg(zoom)
-                                                      .arg(measured, 0, 'f', 2)
-                                                      .arg(allowed, 0, 'f', 2)));
+        QVERIFY2(measured <= allowed,
+                 qPrintable(QStringLiteral("at %1 %: the page differs by %2 grey levels a pixel, "
+                                           "smooth scaling by at most %3")
+                                .arg(zoom)
+                                .arg(measured, 0, 'f', 2)
+                                .arg(allowed, 0, 'f', 2)));
     }
 };
 

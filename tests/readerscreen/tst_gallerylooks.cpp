@@ -85,8 +85,9 @@ void TestGalleryLooks::dotsStayClearOfTheCaption()
     QVERIFY(qAbs(captionBox.bottom() - 500) < 1.5);
     for (QGraphicsItem *dot : gallery->dotBar()->childItems()) {
         const QRectF dotBox = dot->mapRectToScene(dot->boundingRect());
-        QVERIFY2(!dotBox.intersects(captionBox),
-                 qPrintable(QStringLiteral("dot at y %1 on a caption from y %2").arg(dotBox.top()).arg(captionBox.top())));
+        QVERIFY2(
+            !dotBox.intersects(captionBox),
+            qPrintable(QStringLiteral("dot at y %1 on a caption from y %2").arg(dotBox.top()).arg(captionBox.top())));
     }
     if (dotsAtTheirPlace)
         QCOMPARE(gallery->dotBar()->pos().y(), 440.0);

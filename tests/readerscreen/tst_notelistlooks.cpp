@@ -36,13 +36,17 @@ void TestNoteListLooks::firstLineFitsTheRow()
     QWidget window;
     window.resize(1000, 700);
     NoteListPopup popup(&window);
-    popup.loadNotes({{{"id", 7}, {"type", "text"}, {"note_text", text + QStringLiteral("\nseconda riga")},
-                      {"timestamp", 1700000000u}, {"recording_duration", 0}}});
+    popup.loadNotes({{{"id", 7},
+                      {"type", "text"},
+                      {"note_text", text + QStringLiteral("\nseconda riga")},
+                      {"timestamp", 1700000000u},
+                      {"recording_duration", 0}}});
     window.show();
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
-    TestSupport::saveForLooking(popup.grab().toImage(), QStringLiteral("note-list-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    TestSupport::saveForLooking(popup.grab().toImage(),
+                                QStringLiteral("note-list-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 
     NoteListElement *row = popup.rows().value(0);
     QVERIFY(row);

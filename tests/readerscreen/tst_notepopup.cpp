@@ -33,14 +33,18 @@ void TestNotePopup::linkify_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
-    QTest::newRow("two lines") << "a\nb" << "a<br>b";
-    QTest::newRow("two spaces") << "a  b" << "a &nbsp; &nbsp;b";
+    QTest::newRow("two lines") << "a\nb"
+                               << "a<br>b";
+    QTest::newRow("two spaces") << "a  b"
+                                << "a &nbsp; &nbsp;b";
     QTest::newRow("www") << "www.example.com"
                          << "<a href=\"http://www.example.com\">http://www.example.com</a>";
     QTest::newRow("https www") << "https://www.example.com/x"
                                << "<a href=\"https://www.example.com/x\">https://www.example.com/x</a>";
-    QTest::newRow("scheme word") << "mailto:abc1" << "<a href=\"mailto:abc1\">mailto:abc1</a>";
-    QTest::newRow("e-mail") << "me@example.org" << "<a href=\"me@example.org\">me@example.org</a>";
+    QTest::newRow("scheme word") << "mailto:abc1"
+                                 << "<a href=\"mailto:abc1\">mailto:abc1</a>";
+    QTest::newRow("e-mail") << "me@example.org"
+                            << "<a href=\"me@example.org\">me@example.org</a>";
 }
 
 void TestNotePopup::linkify()

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "readerscreen/notelistpopup.h"
 #include "readerscreen/noteinplace.h"
+#include "readerscreen/notelistpopup.h"
 
 static QVariantMap noteMap(int id, const QString &type, const QString &text, uint ts, int durationMs = 0)
 {
@@ -51,11 +51,16 @@ void TestNoteList::rowTitles_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("duration");
     QTest::addColumn<QString>("title");
-    QTest::newRow("vocal 61999") << "vocal" << "" << 61999 << "Note duration :  61 seconds";
-    QTest::newRow("vocal 999") << "vocal" << "" << 999 << "Note duration :  0 seconds";
-    QTest::newRow("audio") << "audio" << "ignored" << 5000 << "";
-    QTest::newRow("two lines") << "text" << "first\nsecond" << 0 << "first";
-    QTest::newRow("leading feed") << "hyperlink" << "\nsecond" << 0 << "";
+    QTest::newRow("vocal 61999") << "vocal"
+                                 << "" << 61999 << "Note duration :  61 seconds";
+    QTest::newRow("vocal 999") << "vocal"
+                               << "" << 999 << "Note duration :  0 seconds";
+    QTest::newRow("audio") << "audio"
+                           << "ignored" << 5000 << "";
+    QTest::newRow("two lines") << "text"
+                               << "first\nsecond" << 0 << "first";
+    QTest::newRow("leading feed") << "hyperlink"
+                                  << "\nsecond" << 0 << "";
 }
 
 void TestNoteList::rowTitles()
@@ -68,8 +73,8 @@ void TestNoteList::rowTitles()
     NoteListPopup popup(&window);
     const uint ts = 1700000000;
     popup.loadNotes({noteMap(4, type, text, ts, duration)});
-    const QString date = QLocale::system().toString(QDateTime::fromSecsSinceEpoch(ts).toLocalTime(),
-                                                    QStringLiteral("dd MMMM yyyy"));
+    const QString date =
+        QLocale::system().toString(QDateTime::fromSecsSinceEpoch(ts).toLocalTime(), QStringLiteral("dd MMMM yyyy"));
     QCOMPARE(labelTexts(popup.rows().first()), QStringList({title, date}));
 }
 
@@ -102,8 +107,14 @@ void TestNoteList::clicksAndAdd()
 
 static QVariantMap inplaceMap(const QString &type = "text")
 {
-    return {{"id", 11},          {"type", type},           {"x", 0.5},           {"y", 0.5},
-            {"pageCurrentWidth", 800}, {"pageCurrentHeight", 1000}, {"pageXOffset", 0}, {"pageYOffset", 0},
+    return {{"id", 11},
+            {"type", type},
+            {"x", 0.5},
+            {"y", 0.5},
+            {"pageCurrentWidth", 800},
+            {"pageCurrentHeight", 1000},
+            {"pageXOffset", 0},
+            {"pageYOffset", 0},
             {"pageScale", 1.0}};
 }
 

@@ -191,8 +191,10 @@ void TestPanels::htmlWindowOpensOverTheMainWindow()
     }
     QVERIFY(view);
     const QPoint centre = main.mapToGlobal(QPoint(main.width() / 2, main.height() / 2));
-    QVERIFY2((view->normalGeometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(view->normalGeometry().center().x()).arg(view->normalGeometry().center().y())));
+    QVERIFY2(
+        (view->normalGeometry().center() - centre).manhattanLength() <= 2,
+        qPrintable(
+            QStringLiteral("%1,%2").arg(view->normalGeometry().center().x()).arg(view->normalGeometry().center().y())));
     view->close();
 }
 

@@ -47,9 +47,9 @@ void TestPlayers::mediaUrl_data()
                               << "http://127.0.0.1:9/mediaa.mp3";
     QTest::newRow("no items") << QVariantMap{{"definition", "{}"}} << "";
     QTest::newRow("not json") << QVariantMap{{"definition", "nonsense"}, {"embedded", false}} << "";
-    QTest::newRow("embedded") << area(true, {{"fileName", "b.mp4"}})
-                              << QUrl::fromLocalFile(QDir::cleanPath(FileManager::getIssueExtrasFolder("ISS1") + "b.mp4"))
-                                     .toString();
+    QTest::newRow("embedded")
+        << area(true, {{"fileName", "b.mp4"}})
+        << QUrl::fromLocalFile(QDir::cleanPath(FileManager::getIssueExtrasFolder("ISS1") + "b.mp4")).toString();
     // File names come from the downloaded issue data: none may leave the
     // issue's extras folder.
     QTest::newRow("embedded, leaving the folder") << area(true, {{"fileName", "../../../../account.json"}}) << "";
@@ -74,8 +74,8 @@ void TestPlayers::audioStartsPlaying()
     {
         // Play/pause shows the play image, rewind the pause image again.
         QGraphicsScene scene;
-        auto *item = new AudioWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "n.mp3"}}),
-                                     QSize(150, 35));
+        auto *item =
+            new AudioWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "n.mp3"}}), QSize(150, 35));
         scene.addItem(item);
         press(scene, QPointF(10, 10));
         QVERIFY(!item->playPauseButton()->isChecked());
@@ -157,8 +157,8 @@ void TestPlayers::videoInplaceMissingFile()
 void TestPlayers::videoPopupPressStartsNothing()
 {
     QGraphicsScene scene;
-    auto *video = new VideoWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "x.mp4"}}),
-                                  QSize(700, 650), 0);
+    auto *video =
+        new VideoWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "x.mp4"}}), QSize(700, 650), 0);
     video->setGeometry(0, 0, 700, 650);
     scene.addItem(video);
     QSignalSpy tracker(video, &VideoWidget::videoStartToTracker);
@@ -201,8 +201,8 @@ void TestPlayers::htmlPage()
 
 void TestPlayers::containerHostsAndDeletes()
 {
-    auto *video = new VideoWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "x.mp4"}}),
-                                  QSize(700, 650), 0);
+    auto *video =
+        new VideoWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "x.mp4"}}), QSize(700, 650), 0);
     auto *second = new QGraphicsWidget;
     auto *child = new QGraphicsWidget(second);
     QPointer<VideoWidget> videoGuard(video);

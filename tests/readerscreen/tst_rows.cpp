@@ -30,8 +30,8 @@ void TestRows::firstLineAndTooltip()
     QCOMPARE(text->wordWrap(), false);
     QCOMPARE(text->maximumWidth(), 350);
 
-    IndexListElement empty(QStringLiteral("bookmark"), QStringLiteral("p1"), QStringLiteral(":/missing.png"),
-                           QString(), QString(), QString());
+    IndexListElement empty(QStringLiteral("bookmark"), QStringLiteral("p1"), QStringLiteral(":/missing.png"), QString(),
+                           QString(), QString());
     for (QLabel *l : empty.findChildren<QLabel *>()) {
         QVERIFY(l->text().isEmpty());
         QVERIFY(l->pixmap(Qt::ReturnByValue).isNull());
@@ -50,8 +50,8 @@ void TestRows::heightBySubtitle()
 {
     QFETCH(QString, subtitle);
     QFETCH(int, height);
-    IndexListElement row(QStringLiteral("bookmark"), QStringLiteral("p1"), QString(),
-                         QStringLiteral("text"), QStringLiteral("right"), subtitle);
+    IndexListElement row(QStringLiteral("bookmark"), QStringLiteral("p1"), QString(), QStringLiteral("text"),
+                         QStringLiteral("right"), subtitle);
     QCOMPARE(row.minimumHeight(), height);
     QCOMPARE(row.maximumHeight(), height);
     row.show();

@@ -17,8 +17,8 @@ static QPixmap filled(const QColor &c)
     return pm;
 }
 
-static void sendMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos,
-                      Qt::MouseButton button, Qt::MouseButtons buttons)
+static void sendMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
 {
     QGraphicsSceneMouseEvent event(type);
     event.setScenePos(scenePos);
@@ -32,8 +32,7 @@ static void click(QGraphicsScene &scene, const QPointF &pos, Qt::MouseButton b =
                   const QPointF &releasePos = QPointF(-1, -1))
 {
     sendMouse(scene, QEvent::GraphicsSceneMousePress, pos, b, b);
-    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, releasePos.x() < 0 ? pos : releasePos, b,
-              Qt::NoButton);
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, releasePos.x() < 0 ? pos : releasePos, b, Qt::NoButton);
 }
 
 void TestSceneButtons::checkableToggles()

@@ -4,21 +4,21 @@
 
 #include "foundation/filemanager.h"
 #include "platform/soundoutput.h"
-#include "samplebook/samplebook.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/videowidget.h"
+#include "samplebook/samplebook.h"
 
+#include <QDirIterator>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
-#include <QDirIterator>
 #include <QGraphicsView>
-#include <QMediaPlayer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMediaPlayer>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -130,9 +130,11 @@ void TestVideoLooks::messageAndBarShow()
     QApplication::processEvents();
 
     const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    TestSupport::saveForLooking(shot, QStringLiteral("video-%1").arg(QTest::currentDataTag())
-                                          .replace(QLatin1String(", "), QLatin1String("-"))
-                                          .replace(' ', '-'));
+    TestSupport::saveForLooking(shot,
+                                QStringLiteral("video-%1")
+                                    .arg(QTest::currentDataTag())
+                                    .replace(QLatin1String(", "), QLatin1String("-"))
+                                    .replace(' ', '-'));
     const qreal dpr = shot.devicePixelRatio();
     auto part = [&](const QRect &r) { return shot.copy(QRect(r.topLeft() * dpr, r.size() * dpr)); };
 
@@ -217,8 +219,7 @@ void TestVideoLooks::aVideoPlaysInSilenceToItsFirstPicture()
     QVERIFY(video->showsFirstPicture());
     QCOMPARE(video->messageText(), QString());
     // The picture, not a black box.
-    QTRY_VERIFY_WITH_TIMEOUT(darkShare(view.grab().toImage().copy(0, 0, size.width(), size.height() - 40)) < 0.5,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(darkShare(view.grab().toImage().copy(0, 0, size.width(), size.height() - 40)) < 0.5, 5000);
     TestSupport::saveForLooking(view.grab().toImage(), QStringLiteral("video-ended"));
     video->playVideo();
     QTRY_COMPARE_WITH_TIMEOUT(player->state(), QMediaPlayer::PlayingState, 5000);

@@ -73,20 +73,11 @@ void FakeContentSearch::resetSearch(bool clearSuggestions)
     calls << (clearSuggestions ? QStringLiteral("reset:true") : QStringLiteral("reset:false"));
 }
 
-void FakeContentSearch::requestCookies()
-{
-    calls << QStringLiteral("cookies");
-}
+void FakeContentSearch::requestCookies() { calls << QStringLiteral("cookies"); }
 
-void FakeContentSearch::searchFinished()
-{
-    calls << QStringLiteral("finished");
-}
+void FakeContentSearch::searchFinished() { calls << QStringLiteral("finished"); }
 
-void FakeContentSearch::stopCurrentOperation()
-{
-    calls << QStringLiteral("stop");
-}
+void FakeContentSearch::stopCurrentOperation() { calls << QStringLiteral("stop"); }
 
 FakeContentSearchProvider::FakeContentSearchProvider(QSize panelSize)
 {

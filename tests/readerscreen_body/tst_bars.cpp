@@ -13,15 +13,9 @@
 
 namespace {
 
-QLabel *iconLabel(BlackBarButton *button)
-{
-    return button->findChild<QLabel *>();
-}
+QLabel *iconLabel(BlackBarButton *button) { return button->findChild<QLabel *>(); }
 
-QImage shownIcon(BlackBarButton *button)
-{
-    return iconLabel(button)->pixmap(Qt::ReturnByValue).toImage();
-}
+QImage shownIcon(BlackBarButton *button) { return iconLabel(button)->pixmap(Qt::ReturnByValue).toImage(); }
 
 void press(QWidget *w)
 {
@@ -150,7 +144,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QList<QVariantList> seen;
         QStringList names;
-        connect(&bar, &ReaderToolPopupBar::closeButtonClicked, this, [&] { names << "close"; seen << QVariantList(); });
+        connect(&bar, &ReaderToolPopupBar::closeButtonClicked, this, [&] {
+            names << "close";
+            seen << QVariantList();
+        });
         connect(&bar, &ReaderToolPopupBar::showDrawTools, this, [&](PagePosition p, DrawToolPopupBarStatus s) {
             names << "draw";
             seen << QVariantList{int(p), int(s)};

@@ -84,13 +84,16 @@ private slots:
         QVERIFY(screen->getReaderView()->isVisible());
         QVERIFY(screen->getLeftLateralBar()->isVisible());
         QVERIFY(screen->getRightLateralBar()->isVisible());
-        const QList<QWidget *> hidden = {screen->getIndexPopup(), screen->getSlider(), screen->getVitrinWidget(),
+        const QList<QWidget *> hidden = {screen->getIndexPopup(),
+                                         screen->getSlider(),
+                                         screen->getVitrinWidget(),
                                          screen->getToolPopupBar(PagePositionLeft),
                                          screen->getToolPopupBar(PagePositionRight),
                                          screen->getDrawToolPopupBar(PagePositionLeft),
                                          screen->getDrawSubToolPopupBar(PagePositionRight),
                                          screen->getScreenCaptureBar(PagePositionLeft),
-                                         screen->getSearchListPopup(), screen->getPageLinkReturnButton(),
+                                         screen->getSearchListPopup(),
+                                         screen->getPageLinkReturnButton(),
                                          screen->getTransparentOverlay()};
         for (QWidget *w : hidden) {
             QVERIFY(w);
@@ -114,8 +117,7 @@ private slots:
         QTest::addColumn<QRect>("grid");
         QTest::addColumn<QRect>("index");
         QTest::addColumn<QRect>("search");
-        QTest::newRow("1000") << 1000 << QRect(588, 0, 370, 800) << QRect(308, 0, 650, 800)
-                              << QRect(706, 0, 252, 800);
+        QTest::newRow("1000") << 1000 << QRect(588, 0, 370, 800) << QRect(308, 0, 650, 800) << QRect(706, 0, 252, 800);
         QTest::newRow("2000") << 2000 << QRect(2000 - 705 - 42, 0, 705, 800) << QRect(1308, 0, 650, 800)
                               << QRect(2000 - 252 - 42, 0, 252, 800);
         QTest::newRow("500") << 500 << QRect(500 - 185 - 42, 0, 185, 800) << QRect(500 - 692, 0, 650, 800)
@@ -216,8 +218,7 @@ private slots:
         for (QWidget *w : std::initializer_list<QWidget *>{
                  screen->getToolPopupBar(PagePositionLeft), screen->getScreenCaptureBar(PagePositionRight),
                  screen->getDrawToolPopupBar(PagePositionRight), screen->getDrawSubToolPopupBar(PagePositionLeft),
-                 screen->getIndexPopup(), screen->getVitrinWidget(), screen->getSlider(),
-                 screen->getSearchListPopup()})
+                 screen->getIndexPopup(), screen->getVitrinWidget(), screen->getSlider(), screen->getSearchListPopup()})
             QVERIFY2(!w->isVisible(), w->metaObject()->className());
         QVERIFY(!screen->getDrawToolPopupBar(PagePositionRight)->button(4)->isChecked());
         QVERIFY(!screen->getReaderView()->getRubberBand()->isVisible());
@@ -282,15 +283,17 @@ private slots:
         ReaderMainWidget *s = screen.get();
         connect(s, &ReaderMainWidget::areaClicked, this, [&](const QString &id) { seen << "area " + id; });
         connect(s, &ReaderMainWidget::scaleChanged, this, [&](double f) { seen << "scale " + QString::number(f); });
-        connect(s, &ReaderMainWidget::leftImageClicked, this, [&](QPointF p) { seen << QString("left %1").arg(p.x()); });
+        connect(s, &ReaderMainWidget::leftImageClicked, this,
+                [&](QPointF p) { seen << QString("left %1").arg(p.x()); });
         connect(s, &ReaderMainWidget::rightImageClicked, this,
                 [&](QPointF p) { seen << QString("right %1").arg(p.y()); });
         connect(s, &ReaderMainWidget::noteInplaceChangePosition, this,
                 [&](int id, double x, double y) { seen << QString("move %1 %2 %3").arg(id).arg(x).arg(y); });
         connect(s, &ReaderMainWidget::noteInplaceOpen, this,
                 [&](int id, const QString &t) { seen << QString("open %1 %2").arg(id).arg(t); });
-        connect(s, &ReaderMainWidget::saveNewDrawPath, this,
-                [&](const QVariantMap &m, PagePosition p) { seen << QString("path %1 %2").arg(m.value("color").toString()).arg(p); });
+        connect(s, &ReaderMainWidget::saveNewDrawPath, this, [&](const QVariantMap &m, PagePosition p) {
+            seen << QString("path %1 %2").arg(m.value("color").toString()).arg(p);
+        });
         connect(s, &ReaderMainWidget::deleteSingleDrawPath, this,
                 [&](int i, PagePosition p) { seen << QString("delete %1 %2").arg(i).arg(p); });
         connect(s, &ReaderMainWidget::videoStartToTracker, this,
@@ -311,9 +314,9 @@ private slots:
         emit view->updateOverlayTextInDB({{"id", "abc"}});
         emit view->editOverlayTextContents({{"id", "def"}});
         emit view->unexistingFile();
-        QCOMPARE(seen, (QStringList{"area 5001", "scale 1.5", "left 0.25", "right 0.75", "move 7 0.5 0.25",
-                                    "open 7 vocal", "path 1,2,3 1", "delete 3 0", "video video Film", "update abc",
-                                    "edit def"}));
+        QCOMPARE(seen,
+                 (QStringList{"area 5001", "scale 1.5", "left 0.25", "right 0.75", "move 7 0.5 0.25", "open 7 vocal",
+                              "path 1,2,3 1", "delete 3 0", "video video Film", "update abc", "edit def"}));
     }
 
     void panelRelays()

@@ -5,28 +5,28 @@
 
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
+#include "foundation/indexlistelement.h"
 #include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/indexes/notesindex.h"
-#include "foundation/indexlistelement.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
 #include "readerscreen/searchlistpopup.h"
+#include "readerscreen/vitrinreadercontentsearch.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
-#include "readerscreen/vitrinreadercontentsearch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-#include <QPushButton>
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
@@ -54,8 +54,15 @@ void closeHtmlWindows()
 
 QVariantMap note(int id, const QVariant &syncId, double x = 0.5)
 {
-    QVariantMap m{{"id", id}, {"type", "text"}, {"x", x}, {"y", 0.5}, {"note_text", QString("note %1").arg(id)},
-                  {"page_id", "1003"}, {"location", "page"}, {"inplace", 1}, {"timestamp", 1000 + id}};
+    QVariantMap m{{"id", id},
+                  {"type", "text"},
+                  {"x", x},
+                  {"y", 0.5},
+                  {"note_text", QString("note %1").arg(id)},
+                  {"page_id", "1003"},
+                  {"location", "page"},
+                  {"inplace", 1},
+                  {"timestamp", 1000 + id}};
     if (syncId.isValid())
         m.insert("sync_id", syncId);
     return m;
@@ -265,11 +272,19 @@ private slots:
         QTest::addColumn<QString>("indexFile");
         QTest::addColumn<QString>("fileOnDisk");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("folder and file") << "calc/" << "index.html" << "calc/index.html" << true;
+        QTest::newRow("folder and file") << "calc/"
+                                         << "index.html"
+                                         << "calc/index.html" << true;
         // Nothing is put between the two names.
-        QTest::newRow("no slash") << "calc" << "index.html" << "calcindex.html" << true;
-        QTest::newRow("missing") << "calc/" << "missing.html" << "calc/index.html" << false;
-        QTest::newRow("outside the tools folder") << "../" << "index.json" << "calc/index.html" << false;
+        QTest::newRow("no slash") << "calc"
+                                  << "index.html"
+                                  << "calcindex.html" << true;
+        QTest::newRow("missing") << "calc/"
+                                 << "missing.html"
+                                 << "calc/index.html" << false;
+        QTest::newRow("outside the tools folder") << "../"
+                                                  << "index.json"
+                                                  << "calc/index.html" << false;
     }
 
     void issueTools()
@@ -294,8 +309,8 @@ private slots:
             QVERIFY(windows.at(0)->page()->mainFrame()->toPlainText().contains("Calcolatrice"));
             QCOMPARE(windows.at(0)->page()->mainFrame()->baseUrl(), QUrl("file:///" + tools + path));
         } else if (QTest::currentDataTag() == QByteArray("missing")) {
-            QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Unexisting index file \"" + tools + path
-                                 + indexFile + "\""));
+            QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Unexisting index file \"" + tools + path + indexFile
+                                 + "\""));
         } else {
             QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Refused index file outside the tools folder"));
         }

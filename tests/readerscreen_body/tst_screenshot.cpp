@@ -38,7 +38,7 @@ namespace {
 bool near(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 using TestSupport::takeShot;
@@ -76,10 +76,7 @@ Match comparePage(const QImage &shot, const QImage &source, QPoint topLeft, cons
     return m;
 }
 
-QString describe(const Match &m)
-{
-    return QStringLiteral("%1 of %2").arg(m.same).arg(m.compared);
-}
+QString describe(const Match &m) { return QStringLiteral("%1 of %2").arg(m.same).arg(m.compared); }
 
 int coloursIn(const QImage &shot, const QRect &rect)
 {
@@ -301,8 +298,8 @@ private slots:
                     light += grey > 200 ? 1 : 0;
                 }
             }
-            QVERIFY2(dark > 20 && light > dark, qPrintable(QStringLiteral("row %1: %2 dark, %3 light")
-                                                               .arg((*it)->text(0)).arg(dark).arg(light)));
+            QVERIFY2(dark > 20 && light > dark,
+                     qPrintable(QStringLiteral("row %1: %2 dark, %3 light").arg((*it)->text(0)).arg(dark).arg(light)));
             ++rows;
         }
         QVERIFY2(rows >= 2, qPrintable(QString::number(rows)));
@@ -355,7 +352,10 @@ private slots:
                 }
                 QVERIFY2(same >= compared * 9 / 10,
                          qPrintable(QStringLiteral("tile %1|%2: %3 of %4")
-                                        .arg(tile->leftPosition()).arg(tile->rightPosition()).arg(same).arg(compared)));
+                                        .arg(tile->leftPosition())
+                                        .arg(tile->rightPosition())
+                                        .arg(same)
+                                        .arg(compared)));
             }
             // The tile of the current page wears the 2-pixel blue border on
             // its edge; the others none.

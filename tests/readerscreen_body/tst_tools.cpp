@@ -36,10 +36,7 @@ void press(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
 }
 
-QImage shownIcon(QWidget *button)
-{
-    return button->findChild<QLabel *>()->pixmap(Qt::ReturnByValue).toImage();
-}
+QImage shownIcon(QWidget *button) { return button->findChild<QLabel *>()->pixmap(Qt::ReturnByValue).toImage(); }
 
 // A screen in double-page mode with both pages and their drawing layers.
 std::unique_ptr<ReaderMainWidget> screenWithPages(int w = 1200, int h = 800)
@@ -167,7 +164,8 @@ private slots:
         ReaderDrawSubToolPopupBar *rightSub = screen->getDrawSubToolPopupBar(PagePositionRight);
         press(rightDraw->button(1));
         QVERIFY(rightSub->isVisible());
-        QCOMPARE(rightSub->pos(), QPoint(1200 - rightSub->width() + 19 - 61, 800 - rightSub->height() - rightDraw->height()));
+        QCOMPARE(rightSub->pos(),
+                 QPoint(1200 - rightSub->width() + 19 - 61, 800 - rightSub->height() - rightDraw->height()));
         QCOMPARE(rightSub->geometry().right(), rightDraw->button(1)->mapTo(screen.get(), QPoint(59, 0)).x());
     }
 
@@ -208,8 +206,11 @@ private slots:
         auto screen = screenWithPages();
         QSignalSpy deleted(screen.get(), &ReaderMainWidget::deleteAllDrawPaths);
         DrawWidget *layer = screen->getReaderView()->getDrawArea(PagePositionRight);
-        const QVariantMap path{{"path_type", "pen"}, {"color", "255,0,0"}, {"alpha_channel", "255"},
-                               {"weight", 2}, {"points", "0.1,0.1,0.5,0.5"}};
+        const QVariantMap path{{"path_type", "pen"},
+                               {"color", "255,0,0"},
+                               {"alpha_channel", "255"},
+                               {"weight", 2},
+                               {"points", "0.1,0.1,0.5,0.5"}};
         screen->deleteDrawAreas(PagePositionRight);
         screen->createDrawAreas({path}, PagePositionRight, {});
         layer = screen->getReaderView()->getDrawArea(PagePositionRight);
@@ -221,7 +222,8 @@ private slots:
         answers.enqueue(MessageBox::Answer::no());
         press(draw->button(5));
         QCOMPARE(answers.count(MessageBox::Kind::Question), 1);
-        QCOMPARE(answers.requests().at(0).informativeText, QStringLiteral("Are you sure you want to delete all paths?"));
+        QCOMPARE(answers.requests().at(0).informativeText,
+                 QStringLiteral("Are you sure you want to delete all paths?"));
         QCOMPARE(deleted.count(), 0);
         QCOMPARE(layer->getPathList().size(), 1);
 
@@ -249,7 +251,8 @@ private slots:
         auto screen = screenWithPages();
         ReaderDrawToolPopupBar *left = screen->getDrawToolPopupBar(PagePositionLeft);
         ReaderDrawToolPopupBar *right = screen->getDrawToolPopupBar(PagePositionRight);
-        QVERIFY(QMetaObject::invokeMethod(screen.get(), "showLeftDrawToolPopupBar", Q_ARG(DrawToolPopupBarStatus, PEN)));
+        QVERIFY(
+            QMetaObject::invokeMethod(screen.get(), "showLeftDrawToolPopupBar", Q_ARG(DrawToolPopupBarStatus, PEN)));
         QVERIFY(left->isVisible());
         QCOMPARE(left->getStatus(), int(PEN));
         QVERIFY(QMetaObject::invokeMethod(screen.get(), "showRightDrawToolPopupBar",

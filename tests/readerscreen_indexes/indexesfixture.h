@@ -39,10 +39,7 @@ inline bool openSampleBook(const QString &code, int pages = 12, quint32 seed = 7
 // labels "p1" to "p12", and these extra contents (area id, page, type,
 // title): a1 2 video "V2"; a2 3 fileAttachment "F3"; a3 3 link "L3";
 // a4 6 gallery "G6"; a5 9 audio "A9"; a6 11 html "H11".
-inline QString mmxCode()
-{
-    return QStringLiteral("MMX");
-}
+inline QString mmxCode() { return QStringLiteral("MMX"); }
 
 inline void writeMmx()
 {
@@ -55,7 +52,7 @@ inline void writeMmx()
         const char *type;
         const char *title;
     };
-    const E extras[] = {{"a1", 2, "video", "V2"},  {"a2", 3, "fileAttachment", "F3"}, {"a3", 3, "link", "L3"},
+    const E extras[] = {{"a1", 2, "video", "V2"},   {"a2", 3, "fileAttachment", "F3"}, {"a3", 3, "link", "L3"},
                         {"a4", 6, "gallery", "G6"}, {"a5", 9, "audio", "A9"},          {"a6", 11, "html", "H11"}};
     for (const E &e : extras) {
         rows << Fixture::area(QString::fromLatin1(e.id), QString::fromLatin1(e.type), 100 + e.page);

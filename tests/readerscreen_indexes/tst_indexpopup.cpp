@@ -3,13 +3,13 @@
 
 #include "foundation/iconpaths.h"
 #include "foundation/indexlistbutton.h"
+#include "foundation/indexlistelement.h"
 #include "readerscreen/indexes/bookmarksindex.h"
 #include "readerscreen/indexes/generalindex.h"
 #include "readerscreen/indexes/indexpopupbutton.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/indexes/multimediaindex.h"
 #include "readerscreen/indexes/notesindex.h"
-#include "foundation/indexlistelement.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -43,10 +43,7 @@ QStringList labelTexts(QWidget *row)
 
 using IndexesFixture::treeText;
 
-QByteArray json(const char *text)
-{
-    return QByteArray(text);
-}
+QByteArray json(const char *text) { return QByteArray(text); }
 
 } // namespace
 
@@ -150,9 +147,8 @@ private slots:
         // alive until its handler has returned.
         order.clear();
         QPointer<IndexListButton> guard(button);
-        connect(&popup, &IndexPopupMainWidget::pageSelected, this, [&]() {
-            popup.loadGeneralIndex(QStringLiteral("/nonexistent/index.json"), {}, {});
-        });
+        connect(&popup, &IndexPopupMainWidget::pageSelected, this,
+                [&]() { popup.loadGeneralIndex(QStringLiteral("/nonexistent/index.json"), {}, {}); });
         TestSupport::LogRecorder log;
         QTest::mouseRelease(button, Qt::LeftButton);
         QCOMPARE(order.size(), 2);
@@ -166,7 +162,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("index");
         QTest::addColumn<QString>("tree");
-        QTest::addColumn<QStringList>("pageIds");  // button ids, depth first
+        QTest::addColumn<QStringList>("pageIds"); // button ids, depth first
         QTest::newRow("nested") << json("[{\"title\":\"A\",\"page\":1},{\"title\":\"B\",\"page\":4,\"children\":["
                                         "{\"title\":\"B1\",\"page\":5},{\"title\":\"B2\",\"page\":6,\"children\":["
                                         "{\"title\":\"B21\",\"page\":7}]},{\"title\":\"B3\",\"page\":8}]}]")
@@ -175,8 +171,8 @@ private slots:
         QTest::newRow("page as text or fraction")
             << json("[{\"title\":\"S\",\"page\":\"12\"},{\"title\":\"F\",\"page\":12.5},{\"title\":\"T\",\"page\":12}]")
             << "S@ F@ T@p12" << QStringList{"", "", "112"};
-        QTest::newRow("no title, unknown page") << json("[{\"page\":99},{\"title\":5,\"page\":2}]") << "@ @p2"
-                                                << QStringList{"", "102"};
+        QTest::newRow("no title, unknown page")
+            << json("[{\"page\":99},{\"title\":5,\"page\":2}]") << "@ @p2" << QStringList{"", "102"};
         QTest::newRow("not json") << json("[{\"title\":") << QString() << QStringList{};
         QTest::newRow("object root") << json("{\"title\":\"A\",\"page\":1}") << QString() << QStringList{};
         QTest::newRow("text after NUL") << QByteArray("[{\"title\":\"A\",\"page\":1}]\0garbage", 32) << "A@p1"
@@ -217,7 +213,7 @@ private slots:
         QVERIFY(page->emptyLabel()->isHidden());
         const QList<IndexListElement *> rows = rowsOf(page->listLayout());
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(page->listLayout()->count(), 3);  // and the stretch
+        QCOMPARE(page->listLayout()->count(), 3); // and the stretch
         QCOMPARE(page->findChildren<IndexListElement *>().size(), 2);
         QVERIFY(labelTexts(rows.at(0)).contains("Chapter 2"));
         QVERIFY(labelTexts(rows.at(0)).contains("pag. 15"));
@@ -242,19 +238,32 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pageText");
         QTest::addColumn<QStringList>("emitted");
-        QTest::newRow("text note") << QVariantMap{{"type", "text"}, {"note_text", "first\nsecond"},
-                                                  {"location", "page"}, {"page_label", "7"}, {"page_id", "107"}}
-                                   << "first" << "pag. 7" << QStringList{"note 107 pageNote", "close"};
-        QTest::newRow("vocal") << QVariantMap{{"type", "vocal"}, {"note_text", "x"}, {"location", "page"},
-                                              {"page_label", "2"}, {"page_id", "102"}}
-                               << "Vocal note" << "pag. 2" << QStringList{"note 102 pageNote", "close"};
+        QTest::newRow("text note") << QVariantMap{{"type", "text"},
+                                                  {"note_text", "first\nsecond"},
+                                                  {"location", "page"},
+                                                  {"page_label", "7"},
+                                                  {"page_id", "107"}}
+                                   << "first"
+                                   << "pag. 7" << QStringList{"note 107 pageNote", "close"};
+        QTest::newRow("vocal") << QVariantMap{{"type", "vocal"},
+                                              {"note_text", "x"},
+                                              {"location", "page"},
+                                              {"page_label", "2"},
+                                              {"page_id", "102"}}
+                               << "Vocal note"
+                               << "pag. 2" << QStringList{"note 102 pageNote", "close"};
         QTest::newRow("audio") << QVariantMap{{"type", "audio"}, {"location", "page"}, {"page_id", "103"}}
-                               << "Vocal note" << "pag. " << QStringList{"note 103 pageNote", "close"};
-        QTest::newRow("article") << QVariantMap{{"type", "hyperlink"}, {"note_text", "http://x"},
-                                                {"location", "article"}, {"article_id", 704}, {"page_id", "1"}}
-                                 << "http://x" << "" << QStringList{"note 704 articleNote", "close"};
-        QTest::newRow("unknown location") << QVariantMap{{"type", "text"}, {"note_text", "t"}, {"location", "x"}}
-                                          << "t" << "" << QStringList{"close"};
+                               << "Vocal note"
+                               << "pag. " << QStringList{"note 103 pageNote", "close"};
+        QTest::newRow("article") << QVariantMap{{"type", "hyperlink"},
+                                                {"note_text", "http://x"},
+                                                {"location", "article"},
+                                                {"article_id", 704},
+                                                {"page_id", "1"}}
+                                 << "http://x"
+                                 << "" << QStringList{"note 704 articleNote", "close"};
+        QTest::newRow("unknown location") << QVariantMap{{"type", "text"}, {"note_text", "t"}, {"location", "x"}} << "t"
+                                          << "" << QStringList{"close"};
     }
     void notes()
     {

@@ -57,14 +57,14 @@ private slots:
         QCOMPARE(index.collectedPagePositions(), (QStringList{"5", "9", "3"}));
         QMap<QString, QPair<QString, QString>> expected;
         expected.insert("5", qMakePair(QStringLiteral("5"), QStringLiteral("8")));
-        expected.insert("9", qMakePair(QStringLiteral("9"), QStringLiteral("2")));  // walk order, not page order
+        expected.insert("9", qMakePair(QStringLiteral("9"), QStringLiteral("2"))); // walk order, not page order
         expected.insert("3", qMakePair(QStringLiteral("3"), QStringLiteral("12")));
         QCOMPARE(index.collectedPageRanges(), expected);
     }
 
     void tree_data()
     {
-        QTest::addColumn<QByteArray>("index");  // null: no index file
+        QTest::addColumn<QByteArray>("index"); // null: no index file
         QTest::addColumn<QString>("tree");
 
         QTest::newRow("flat leaves") << QByteArray("[{\"title\":\"A\",\"page\":1},{\"title\":\"B\",\"page\":5},"
@@ -76,12 +76,13 @@ private slots:
             "{\"title\":\"U2\",\"page\":7,\"level\":1,\"children\":[{\"title\":\"S3\",\"page\":7,\"level\":2},"
             "{\"title\":\"S4\",\"page\":10,\"level\":2}]}]")
                                   << "U1@p1[V2@p2 F3@p3 G6@p6] U2@p7[A9@p9 H11@p11]";
-        QTest::newRow("heading without level") << QByteArray(
-            "[{\"title\":\"U\",\"page\":1,\"children\":[{\"title\":\"S\",\"page\":2}]}]")
-                                               << "U@p1[V2@p2 F3@p3 G6@p6 A9@p9 H11@p11]";
-        QTest::newRow("same leaf page twice") << QByteArray("[{\"title\":\"A\",\"page\":2},{\"title\":\"B\",\"page\":2},"
-                                                            "{\"title\":\"C\",\"page\":6}]")
-                                              << "V2@p2 F3@p3 G6@p6 A9@p9 H11@p11";
+        QTest::newRow("heading without level")
+            << QByteArray("[{\"title\":\"U\",\"page\":1,\"children\":[{\"title\":\"S\",\"page\":2}]}]")
+            << "U@p1[V2@p2 F3@p3 G6@p6 A9@p9 H11@p11]";
+        QTest::newRow("same leaf page twice")
+            << QByteArray("[{\"title\":\"A\",\"page\":2},{\"title\":\"B\",\"page\":2},"
+                          "{\"title\":\"C\",\"page\":6}]")
+            << "V2@p2 F3@p3 G6@p6 A9@p9 H11@p11";
         // A level-2 entry with children is a leaf whose range its children
         // cut; their contents come back as missing and, lying after every
         // row, are not shown.
@@ -92,8 +93,7 @@ private slots:
         QTest::newRow("missing placed before a later child") << QByteArray(
             "[{\"title\":\"U1\",\"page\":1,\"level\":1,\"children\":["
             "{\"title\":\"S1\",\"page\":2,\"level\":2,\"children\":[{\"title\":\"Z\",\"page\":4,\"level\":3}]},"
-            "{\"title\":\"S2\",\"page\":8,\"level\":2}]}]")
-                                                             << "U1@p1[V2@p2 F3@p3 G6@p6 A9@p9 H11@p11]";
+            "{\"title\":\"S2\",\"page\":8,\"level\":2}]}]") << "U1@p1[V2@p2 F3@p3 G6@p6 A9@p9 H11@p11]";
         QTest::newRow("missing appended to the previous heading") << QByteArray(
             "[{\"title\":\"U1\",\"page\":1,\"level\":1,\"children\":["
             "{\"title\":\"S1\",\"page\":2,\"level\":2,\"children\":[{\"title\":\"Z\",\"page\":5,\"level\":3}]}]},"
@@ -117,9 +117,9 @@ private slots:
             "[{\"title\":\"U0\",\"page\":1,\"level\":1,\"children\":[{\"title\":\"S0\",\"page\":1,\"level\":2}]},"
             "{\"title\":\"U1\",\"page\":2,\"level\":1,\"children\":[{\"title\":\"S1\",\"page\":2,\"level\":2}]}]")
                                            << "U1@p2[V2@p2 F3@p3 G6@p6 A9@p9 H11@p11]";
-        QTest::newRow("entry on a page that does not exist") << QByteArray(
-            "[{\"title\":\"A\",\"page\":1},{\"title\":\"B\",\"page\":40}]")
-                                                             << "V2@p2 F3@p3 G6@p6 A9@p9 H11@p11";
+        QTest::newRow("entry on a page that does not exist")
+            << QByteArray("[{\"title\":\"A\",\"page\":1},{\"title\":\"B\",\"page\":40}]")
+            << "V2@p2 F3@p3 G6@p6 A9@p9 H11@p11";
         QTest::newRow("no index file") << QByteArray() << QString();
         QTest::newRow("not json") << QByteArray("[{\"title\":\"A\",") << QString();
         QTest::newRow("empty array") << QByteArray("[]") << QString();

@@ -77,10 +77,7 @@ class TestPreviews : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(IndexesFixture::openSampleBook(QStringLiteral("PVBOOK")));
-    }
+    void initTestCase() { QVERIFY(IndexesFixture::openSampleBook(QStringLiteral("PVBOOK"))); }
 
     void spreads_data()
     {
@@ -126,7 +123,7 @@ private slots:
     {
         QTest::addColumn<QList<int>>("positions");
         QTest::addColumn<int>("select");
-        QTest::addColumn<QString>("selected");  // one flag per tile
+        QTest::addColumn<QString>("selected"); // one flag per tile
         QTest::newRow("middle") << QList<int>{1, 2, 3, 4, 5} << 3 << "010";
         QTest::newRow("first") << QList<int>{1, 2, 3, 4, 5} << 1 << "100";
         QTest::newRow("after lone left page") << QList<int>{1, 2, 3, 4} << 5 << "001";
@@ -190,8 +187,8 @@ private slots:
         PreviewElement *last = grid.tiles().last();
         QVERIFY(last->isSelected());
         QWidget *viewport = grid.scrollArea()->viewport();
-        QTRY_VERIFY(QRect(QPoint(0, 0), viewport->size())
-                        .contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
+        QTRY_VERIFY(
+            QRect(QPoint(0, 0), viewport->size()).contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
     }
 
     // A grid opened on a page far down paints that page's part first: the
@@ -213,8 +210,9 @@ private slots:
         bool current = false;
         for (const QPointer<PreviewElement> &tile : qAsConst(log.painted)) {
             QVERIFY(tile);
-            QVERIFY2(tile->rightPosition() > 100 || tile->leftPosition() > 100,
-                     qPrintable(QStringLiteral("tile %1|%2 painted").arg(tile->leftPosition()).arg(tile->rightPosition())));
+            QVERIFY2(
+                tile->rightPosition() > 100 || tile->leftPosition() > 100,
+                qPrintable(QStringLiteral("tile %1|%2 painted").arg(tile->leftPosition()).arg(tile->rightPosition())));
             current = current || tile->containsPosition(250);
         }
         QVERIFY(current);
@@ -244,8 +242,10 @@ private slots:
                     if (x >= 20 && x < 100)
                         continue;
                     const QRgb ground = x >= 20 && x < 180 ? card : frame;
-                    QVERIFY2(picture.pixel(x, y) == ground,
-                             qPrintable(QStringLiteral("page %1 (%2 kinds): icon pixel at %3,%4").arg(p).arg(kinds).arg(x).arg(y)));
+                    QVERIFY2(
+                        picture.pixel(x, y) == ground,
+                        qPrintable(
+                            QStringLiteral("page %1 (%2 kinds): icon pixel at %3,%4").arg(p).arg(kinds).arg(x).arg(y)));
                 }
             }
         }
@@ -353,8 +353,9 @@ private slots:
         // inside its press handler.
         SliderMainWidget slider;
         slider.loadPreviews(previews({1, 2, 3}));
-        connect(&slider, &SliderMainWidget::previewClicked, this,
-                [&](int) { slider.loadPreviews(previews({1, 2, 3, 4, 5})); });
+        connect(&slider, &SliderMainWidget::previewClicked, this, [&](int) {
+            slider.loadPreviews(previews({1, 2, 3, 4, 5}));
+        });
         QTest::mousePress(slider.tiles().at(1), Qt::LeftButton);
         QCOMPARE(slider.tiles().size(), 3);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

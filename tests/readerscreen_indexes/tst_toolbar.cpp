@@ -17,7 +17,9 @@
 class ReaderToolBarTestAccess
 {
 public:
-    explicit ReaderToolBarTestAccess(ReaderToolBar &bar) : b(bar) {}
+    explicit ReaderToolBarTestAccess(ReaderToolBar &bar)
+        : b(bar)
+    {}
     QLineEdit *pageNumber() const { return b.m_pageNumber; }
     QLineEdit *search() const { return b.m_search; }
     QSlider *zoom() const { return b.m_zoomSlider; }
@@ -37,10 +39,7 @@ private:
 
 namespace {
 
-QString iconOf(QToolButton *button)
-{
-    return button->property("iconPath").toString();
-}
+QString iconOf(QToolButton *button) { return button->property("iconPath").toString(); }
 
 // Signal names in the order they were emitted.
 class Recorder : public QObject
@@ -106,7 +105,7 @@ private slots:
         QCOMPARE(selected.at(1).at(0).toString(), QStringLiteral("12"));
         QTest::keyClick(a.pageNumber(), Qt::Key_Backspace);
         QTest::keyClick(a.pageNumber(), Qt::Key_Backspace);
-        QCOMPARE(selected.size(), 3);  // "1" again, then nothing for the empty field
+        QCOMPARE(selected.size(), 3); // "1" again, then nothing for the empty field
         bar.setCurrentPageNumber(QStringLiteral("5"));
         QCOMPARE(bar.getCurrentPageNumber(), QStringLiteral("5"));
         QCOMPARE(selected.size(), 3);
@@ -114,7 +113,7 @@ private slots:
 
     void searchField_data()
     {
-        QTest::addColumn<QStringList>("typed");  // texts after each user edit
+        QTest::addColumn<QStringList>("typed"); // texts after each user edit
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("three letters") << QStringList{"a", "ab", "abc"} << QStringList{"word %abc%"};
         QTest::newRow("blanks reduced") << QStringList{"  ab  "} << QStringList{};
@@ -224,17 +223,17 @@ private slots:
 
     void toolsFile_data()
     {
-        QTest::addColumn<QByteArray>("json");  // null: no file
+        QTest::addColumn<QByteArray>("json"); // null: no file
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("warning");
         QTest::newRow("missing") << QByteArray() << QStringList{} << "Unexisting json";
         QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << "Deactivating tools button";
         QTest::newRow("not json") << QByteArray("{oops") << QStringList{} << "Deactivating tools button";
         QTest::newRow("object root") << QByteArray("{\"name\":1}") << QStringList{} << "Deactivating tools button";
-        QTest::newRow("two tools")
-            << QByteArray("[{\"name\":{\"default\":\"Calc\"},\"path\":\"calc\",\"indexFile\":\"i.html\"},"
-                          "{\"path\":\"x\"}]")
-            << QStringList{"Calc", ""} << QString();
+        QTest::newRow("two tools") << QByteArray(
+            "[{\"name\":{\"default\":\"Calc\"},\"path\":\"calc\",\"indexFile\":\"i.html\"},"
+            "{\"path\":\"x\"}]") << QStringList{"Calc", ""}
+                                   << QString();
     }
     void toolsFile()
     {

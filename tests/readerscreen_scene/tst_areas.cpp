@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QStyleOptionGraphicsItem>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
 using namespace SceneFixture;
@@ -42,8 +42,15 @@ struct TeacherView {
 
 QVariantMap areaMap(const QString &viewMode, const QString &extraType)
 {
-    return {{"id", "a1"}, {"x", 0.5}, {"y", 0.25}, {"width", 0.1}, {"height", 0.2}, {"x_norm", 1.0},
-            {"y_norm", 1.0}, {"view_mode", viewMode}, {"extra_type", extraType}};
+    return {{"id", "a1"},
+            {"x", 0.5},
+            {"y", 0.25},
+            {"width", 0.1},
+            {"height", 0.2},
+            {"x_norm", 1.0},
+            {"y_norm", 1.0},
+            {"view_mode", viewMode},
+            {"extra_type", extraType}};
 }
 
 template <typename T>
@@ -118,14 +125,22 @@ void TestSceneAreas::contentByViewMode_data()
     QTest::addColumn<int>("videos");
     QTest::addColumn<int>("galleries");
     QTest::addColumn<int>("icons");
-    QTest::newRow("inplace video") << "inplace" << "video" << 1 << 0 << 0;
-    QTest::newRow("thumbnail video") << "thumbnail" << "video" << 1 << 0 << 0;
-    QTest::newRow("thumbnail gallery") << "thumbnail" << "gallery" << 0 << 1 << 0;
-    QTest::newRow("inplace audio") << "inplace" << "audio" << 0 << 0 << 0;
-    QTest::newRow("icon video") << "icon" << "video" << 0 << 0 << 1;
-    QTest::newRow("Inplace video") << "Inplace" << "video" << 0 << 0 << 0;
-    QTest::newRow("clear") << "clear" << "richText" << 0 << 0 << 0;
-    QTest::newRow("unknown") << "floating" << "hologram" << 0 << 0 << 0;
+    QTest::newRow("inplace video") << "inplace"
+                                   << "video" << 1 << 0 << 0;
+    QTest::newRow("thumbnail video") << "thumbnail"
+                                     << "video" << 1 << 0 << 0;
+    QTest::newRow("thumbnail gallery") << "thumbnail"
+                                       << "gallery" << 0 << 1 << 0;
+    QTest::newRow("inplace audio") << "inplace"
+                                   << "audio" << 0 << 0 << 0;
+    QTest::newRow("icon video") << "icon"
+                                << "video" << 0 << 0 << 1;
+    QTest::newRow("Inplace video") << "Inplace"
+                                   << "video" << 0 << 0 << 0;
+    QTest::newRow("clear") << "clear"
+                           << "richText" << 0 << 0 << 0;
+    QTest::newRow("unknown") << "floating"
+                             << "hologram" << 0 << 0 << 0;
 }
 
 void TestSceneAreas::contentByViewMode()
@@ -248,8 +263,7 @@ void TestSceneAreas::sampleBookAreasLieOnTheirPage()
                                   fh * page.height());
             const QRectF g = area->geometry();
             QVERIFY2(qAbs(g.x() - expected.x()) < 1e-6 && qAbs(g.y() - expected.y()) < 1e-6
-                         && qAbs(g.width() - expected.width()) < 1e-6
-                         && qAbs(g.height() - expected.height()) < 1e-6,
+                         && qAbs(g.width() - expected.width()) < 1e-6 && qAbs(g.height() - expected.height()) < 1e-6,
                      qPrintable(id));
             QVERIFY2(page.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(g), qPrintable(id));
             players += childrenOf<VideoWidget>(area) + childrenOf<GalleryWidget>(area);
@@ -295,7 +309,11 @@ void TestSceneAreas::everyIconAnAreaAsksForIsAPicture()
 {
     // Every extra type an area can carry, in both forms and both sizes.
     QStringList types = PageAreas::shownKinds();
-    types << "photo360" << "fileattachment" << "richText" << "" << "unknown";
+    types << "photo360"
+          << "fileattachment"
+          << "richText"
+          << ""
+          << "unknown";
     for (const QString &type : qAsConst(types)) {
         for (bool restricted : {false, true}) {
             for (const QString &size : {QString(), QStringLiteral("small/")}) {
@@ -384,13 +402,14 @@ void TestSceneAreas::noMarkerStandsWhereAStudentHasNoIcon()
             pages.insert(position, renderedPage(position).toImage().convertToFormat(QImage::Format_RGB32));
         const QImage &page = pages[position];
         const QRectF r = PageAreas::areaRect(area);
-        const QPoint centre(qRound((r.x() + r.width() / 2) * page.width()), qRound((r.y() + r.height() / 2) * page.height()));
+        const QPoint centre(qRound((r.x() + r.width() / 2) * page.width()),
+                            qRound((r.y() + r.height() / 2) * page.height()));
         const QPoint margin(page.width() - 3, centre.y());
         if (!page.rect().contains(centre))
             continue;
         const bool plain = page.pixel(centre) == page.pixel(margin);
         const bool icon = PageAreas::isShownKind(area.value("extra_type").toString())
-                          && !im->isAreaRestricted(area.value("id").toString());
+            && !im->isAreaRestricted(area.value("id").toString());
         if (!icon) {
             QVERIFY2(plain, qPrintable(area.value("id").toString() + " " + area.value("extra_type").toString()));
             ++checked;

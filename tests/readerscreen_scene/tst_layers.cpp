@@ -19,7 +19,10 @@ namespace {
 
 QVariantMap penPath()
 {
-    return {{"path_type", "pen"}, {"color", "255,0,0"}, {"alpha_channel", "255"}, {"weight", 3},
+    return {{"path_type", "pen"},
+            {"color", "255,0,0"},
+            {"alpha_channel", "255"},
+            {"weight", 3},
             {"points", "0.1,0.1,0.5,0.5"}};
 }
 

@@ -30,8 +30,7 @@ void TestSceneNotes::placementOnRightPage()
 {
     ReaderView view;
     view.setRightImage(solid(1000, 1400), 600);
-    view.addNoteInplace({{"id", "7"}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}, {"extra", "kept"}},
-                        PagePositionRight);
+    view.addNoteInplace({{"id", "7"}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}, {"extra", "kept"}}, PagePositionRight);
     QCOMPARE(view.getNotesInplace(PagePositionRight).size(), 1);
     NoteInplace *icon = view.getNotesInplace(PagePositionRight).first();
     QCOMPARE(icon->getNoteId(), 7);

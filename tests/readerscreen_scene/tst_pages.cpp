@@ -3,10 +3,10 @@
 #include "scenefixture.h"
 
 #include "issuedata/issuemanager.h"
-#include "readerscreen/scene/area.h"
-#include "readerscreen/scene/readerview.h"
 #include "readerscreen/noteinplace.h"
 #include "readerscreen/rubberband.h"
+#include "readerscreen/scene/area.h"
+#include "readerscreen/scene/readerview.h"
 #include "testsupport/testsupport.h"
 
 #include <QGraphicsScene>

@@ -17,12 +17,12 @@
 #include "samplebook/samplebook.h"
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
-#include "shell/startupseams.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "testsupport/loginsteps.h"
 #include "testsupport/pixelcheck.h"
 #include "testsupport/publisher.h"
@@ -87,10 +87,7 @@ private slots:
         QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
     }
 
-    void cleanup()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // The whole road of one user: login popup, a refused password, the
     // dashboard with the user's books, a download, the reader with ink on
@@ -98,14 +95,14 @@ private slots:
     void loginToReaderAndLogout()
     {
         MessageBox::Recorder boxes;
-        boxes.enqueue(MessageBox::Answer::yes());   // the logout question
+        boxes.enqueue(MessageBox::Answer::yes()); // the logout question
         QString firstUserFolder;
         {
             Pass pass;
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 15000));
             LoginPopup *popup = pass.controller->loginPopup();
             QVERIFY(popup->isVisible());
-            QVERIFY(!pass.controller->threadsStarted());   // nothing runs before the login
+            QVERIFY(!pass.controller->threadsStarted()); // nothing runs before the login
             QVERIFY(!pass.window->isVisible());
             // The main window is not shown yet: the popup opens in the
             // screen's middle, not at its corner.
@@ -119,7 +116,7 @@ private slots:
             QCOMPARE(popup->errorText(), QString::fromLatin1(DemoData::ACCESS_DENIED));
             QVERIFY(!pass.controller->threadsStarted());
 
-            QTest::keyClick(popup, Qt::Key_Return);   // back to the fields
+            QTest::keyClick(popup, Qt::Key_Return); // back to the fields
             QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QString::fromUtf8(DemoData::STUDENT.password)));
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
             QVERIFY(pass.controller->loginPopup() == nullptr);
@@ -133,8 +130,9 @@ private slots:
             QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(w));
             QVERIFY(TestSupport::waitUntil([&] { return !w->dashGrid()->codes().isEmpty(); }, 15000));
             const QStringList bought = w->dashGrid()->codes();
-            QCOMPARE(bought, CatalogManager::getInstance()->getPurchasedIssueCodes(
-                                 CatalogManager::getInstance()->getUserReleaseCodes()));
+            QCOMPARE(bought,
+                     CatalogManager::getInstance()->getPurchasedIssueCodes(
+                         CatalogManager::getInstance()->getUserReleaseCodes()));
 
             const QString code = smallestPurchased(bought);
             QVERIFY(!code.isEmpty());
@@ -143,8 +141,10 @@ private slots:
             dash->downloadIssue(code);
             QVERIFY(TestSupport::waitUntil([&] { return downloads->isDownloaded(code); }, 120000));
             QVERIFY(TestSupport::waitUntil(
-                [&] { return w->dashGrid()->tile(code) &&
-                             w->dashGrid()->tile(code)->currentPage() == int(BookThumb::InstalledPage); },
+                [&] {
+                    return w->dashGrid()->tile(code)
+                        && w->dashGrid()->tile(code)->currentPage() == int(BookThumb::InstalledPage);
+                },
                 10000));
 
             // Open it: the reader with its tool bar and ink on the first page.
@@ -194,8 +194,7 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(CatalogManager::CONNECTION_NAME));
         QVERIFY(CatalogManager::getInstance()->getUserReleaseCodes().isEmpty());
         for (const QString &name : QSqlDatabase::connectionNames())
-            QVERIFY2(QSqlDatabase::database(name, false).databaseName().indexOf(firstUserFolder) < 0,
-                     qPrintable(name));
+            QVERIFY2(QSqlDatabase::database(name, false).databaseName().indexOf(firstUserFolder) < 0, qPrintable(name));
         QVERIFY(!FileManager::getUserFolder().contains(QString::fromUtf8(DemoData::STUDENT.username)));
 
         // The next pass starts from the login.
@@ -215,7 +214,7 @@ private slots:
         QVERIFY(path.startsWith(FileManager::getAppFolder()));
         MessageBox::Recorder boxes;
         {
-            QLockFile other(path);   // another run, alive
+            QLockFile other(path); // another run, alive
             QVERIFY(other.tryLock(0));
             QVERIFY(!ApplicationShell::claimDataFolder());
             QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
@@ -304,7 +303,7 @@ private slots:
         QCOMPARE(boxes.count(MessageBox::Kind::Question), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Do you want to log out before quit?"));
         QCOMPARE(boxes.last().icon, MessageBox::Icon::Information);
-        QCOMPARE(boxes.last().defaultButton, 0);   // Yes
+        QCOMPARE(boxes.last().defaultButton, 0); // Yes
         QCOMPARE(QFile::exists(credentials), !yes);
         QFile::remove(credentials);
         ApplicationShell::resetProcessSingletons();

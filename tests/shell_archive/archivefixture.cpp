@@ -40,10 +40,7 @@ void setUpSession()
     Fixture::writeCatalog({Fixture::catalogIssue(kIssue, "1", kIssueLabel, "DUVE", "2017", "1", true, true)});
 }
 
-QString captureImagePath()
-{
-    return FileManager::getIssueFolder(kIssue) + QStringLiteral("screenCaptures/SC_1.png");
-}
+QString captureImagePath() { return FileManager::getIssueFolder(kIssue) + QStringLiteral("screenCaptures/SC_1.png"); }
 
 static void writeNotebook(const QString &syncId, const QString &title, const QString &html)
 {
@@ -88,7 +85,8 @@ void fill()
         QVERIFY(writer.insertPageVocalNoteInPlace("6", FileManager::getIssueFolder(kIssue) + "vocalNotes/vocalNote_1",
                                                   4, int(at(200)), "v-own", 0.5, 0.5));
         QVERIFY(writer.insertScreenCapture("7", captureImagePath(), "Cartina dell'Italia", "c-own", at(250)));
-        QVERIFY(writer.insertPageNote("8", "see www.example.org and http://example.com/x", "hyperlink", "h-own", at(300)));
+        QVERIFY(
+            writer.insertPageNote("8", "see www.example.org and http://example.com/x", "hyperlink", "h-own", at(300)));
         QVERIFY(writer.insertScreenCapture("9", "/nowhere/SC_missing.png", "Ownerless capture", "c-none", at(50)));
         QVERIFY(writer.insertPageNote("10", "Deleted before", "text", "t-gone", at(500)));
     }
@@ -98,7 +96,7 @@ void fill()
     QVERIFY(ar->insertItem("c-own", kIssue, at(250), SYNC_RES_TYPE_SCREENSHOT, "", kUserId, 0));
     QVERIFY(ar->insertItem("h-own", kIssue, at(300), SYNC_RES_TYPE_NOTE, "", kUserId, 0));
     QVERIFY(ar->insertItem("c-none", kIssue, at(50), SYNC_RES_TYPE_SCREENSHOT, "", "", 0));
-    QVERIFY(ar->setOwnerId("c-none", ""));  // the writer names the user when no owner is given
+    QVERIFY(ar->setOwnerId("c-none", "")); // the writer names the user when no owner is given
     QVERIFY(ar->insertItem("t-gone", kIssue, at(500), SYNC_RES_TYPE_NOTE, "", kUserId, 0));
     QVERIFY(ar->setItemRemoved("t-gone"));
     QVERIFY(ar->insertItem("x-gone", kGone, at(10), SYNC_RES_TYPE_NOTE, "", kUserId, 0));

@@ -15,12 +15,12 @@ Q_DECLARE_METATYPE(Synchronizable *)
 
 namespace ArchiveFixture {
 
-extern const QString kUser;      // login name
-extern const QString kUserId;    // the user's id
-extern const QString kOther;     // owner id of another user
-extern const QString kIssue;     // an issue in the catalogue with contents
+extern const QString kUser;   // login name
+extern const QString kUserId; // the user's id
+extern const QString kOther;  // owner id of another user
+extern const QString kIssue;  // an issue in the catalogue with contents
 extern const QString kIssueLabel;
-extern const QString kGone;      // an issue with archive rows but no contents file
+extern const QString kGone; // an issue with archive rows but no contents file
 
 // Once per program: the test edition, the user and the catalogue.
 void setUpSession();

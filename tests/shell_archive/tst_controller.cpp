@@ -1,12 +1,12 @@
 #include "archivefixture.h"
 
+#include "accounts/user.h"
 #include "foundation/messagebox.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archiveelementscontainer.h"
 #include "shell/archive/archivemainwidget.h"
 #include "shell/archive/archivetoolbar.h"
 #include "shell/archive/noteelement.h"
-#include "accounts/user.h"
 #include "sync/sync.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
@@ -96,8 +96,7 @@ private slots:
         // Own: the user's items, and notes without an owner; shared: the rest,
         // captures and notebooks without an owner among them. Deleted rows
         // and issues without a contents file give nothing.
-        QTest::newRow("0 all") << 0
-                               << QStringList{"t-own", "t-orphan", "v-own", "c-own", "h-own", "b-own"}
+        QTest::newRow("0 all") << 0 << QStringList{"t-own", "t-orphan", "v-own", "c-own", "h-own", "b-own"}
                                << QStringList{"c-none", "t-other", "b-other"};
         QTest::newRow("1 notebooks") << 1 << QStringList{"b-own"} << QStringList{"b-other"};
         QTest::newRow("2 text") << 2 << QStringList{"t-own", "t-orphan"} << QStringList{"t-other"};
@@ -149,7 +148,7 @@ private slots:
         for (NoteElement *tile : controller->getMainWidget()->ownContainer()->elements())
             QTest::mouseDClick(tile, Qt::LeftButton);
         QCOMPARE(notes.count() + captures.count(), own().size());
-        QCOMPARE(captures.count(), 1);  // the one screen capture; notes and notebooks go to showNote
+        QCOMPARE(captures.count(), 1); // the one screen capture; notes and notebooks go to showNote
         QCOMPARE(captures.at(0).at(0).value<Synchronizable *>()->getSyncId(), QStringLiteral("c-own"));
         QCOMPARE(captures.at(0).at(1).toBool(), false);
         for (const QList<QVariant> &call : notes)
@@ -206,7 +205,7 @@ private slots:
         QCOMPARE(answers.last().buttons, (QStringList{"Yes", "No"}));
         QCOMPARE(deletedIds(), (QStringList{"h-own", "t-gone"}));
         QCOMPARE(archiveRowCount(), rows);
-        QCOMPARE(localRowCount("note"), notes);  // the record stays, only its archive row is marked
+        QCOMPARE(localRowCount("note"), notes); // the record stays, only its archive row is marked
         QVERIFY(!own().contains("h-own"));
         QCOMPARE(own().size(), 5);
         QVERIFY(!Sync::getInstance()->isSynced());
@@ -224,7 +223,7 @@ private slots:
         QCOMPARE(answers.count(), 1);
         QCOMPARE(deletedIds(), QStringList{"t-gone"});
         QCOMPARE(own(), before);
-        QCOMPARE(cleared.count(), 0);  // not even rebuilt
+        QCOMPARE(cleared.count(), 0); // not even rebuilt
         QCOMPARE(told.count(), 0);
         QVERIFY(Sync::getInstance()->isSynced());
     }
@@ -239,7 +238,7 @@ private slots:
         controller->setItemDeleted("t-orphan");
         QCOMPARE(told.count(), 0);
         QVERIFY(Sync::getInstance()->isSynced());
-        QVERIFY(own().contains("t-orphan"));  // nothing was written, so it is still listed
+        QVERIFY(own().contains("t-orphan")); // nothing was written, so it is still listed
         QCOMPARE(deletedIds(), QStringList{"t-gone"});
     }
 

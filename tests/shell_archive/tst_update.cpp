@@ -8,8 +8,8 @@
 
 #include <QDesktopServices>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<bool>("must");
         QTest::addColumn<bool>("should");
         QTest::addColumn<QByteArray>("raw");
-        QTest::addColumn<int>("fault");      // HTTP status of a fault, 0 none
+        QTest::addColumn<int>("fault"); // HTTP status of a fault, 0 none
         QTest::addColumn<bool>("startup");
         QTest::addColumn<QString>("outcome"); // "", "error", "uptodate", "recommended", "critical"
         const QByteArray none;
@@ -98,12 +98,14 @@ private slots:
         QTest::newRow("lower-case ok") << "ok" << true << true << none << 0 << false << "error";
         QTest::newRow("startup, KO") << "KO" << true << false << none << 0 << true << "";
         QTest::newRow("flag as text") << "" << false << false
-                                      << QByteArray("{\"status\":\"OK\",\"must_upgrade\":\"true\",\"should_upgrade\":1}")
+                                      << QByteArray(
+                                             "{\"status\":\"OK\",\"must_upgrade\":\"true\",\"should_upgrade\":1}")
                                       << 0 << false << "uptodate";
-        QTest::newRow("cut at NUL") << "" << false << false
-                                    << QByteArray("{\"status\":\"OK\",\"should_upgrade\":true,\"upgrade_url\":\"http://dl/x\"}")
-                                           + QByteArray(1, '\0') + QByteArray("garbage")
-                                    << 0 << false << "recommended";
+        QTest::newRow("cut at NUL")
+            << "" << false << false
+            << QByteArray("{\"status\":\"OK\",\"should_upgrade\":true,\"upgrade_url\":\"http://dl/x\"}")
+                + QByteArray(1, '\0') + QByteArray("garbage")
+            << 0 << false << "recommended";
         QTest::newRow("not JSON") << "" << false << false << QByteArray("<html>") << 0 << false << "error";
         QTest::newRow("user, HTTP 500") << "OK" << false << true << none << 500 << false << "error";
         QTest::newRow("startup, HTTP 500") << "OK" << false << true << none << 500 << true << "";
@@ -200,7 +202,7 @@ private slots:
         popup.button(1, "Riprova")->click();
         QCOMPARE(retry.count(), 1);
         QCOMPARE(retry.at(0).at(0).toBool(), false);
-        QCOMPARE(popup.currentPage(), 1);  // stays until the answer
+        QCOMPARE(popup.currentPage(), 1); // stays until the answer
     }
 };
 

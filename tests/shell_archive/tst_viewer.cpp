@@ -96,11 +96,17 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("barColor");
-        QTest::newRow("text") << "t-own" << "Text Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
-        QTest::newRow("hyperlink") << "h-own" << "" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
-        QTest::newRow("vocal") << "v-own" << "Vocal Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
-        QTest::newRow("capture") << "c-own" << "Screenshot" << kIssueLabel << QStringList{"Delete"} << "#2d2d2d";
-        QTest::newRow("notebook") << "b-own" << "" << "" << QStringList{"Open", "Delete"} << "#1d71b8";
+        QTest::newRow("text") << "t-own"
+                              << "Text Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+        QTest::newRow("hyperlink") << "h-own"
+                                   << "" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+        QTest::newRow("vocal") << "v-own"
+                               << "Vocal Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+        QTest::newRow("capture") << "c-own"
+                                 << "Screenshot" << kIssueLabel << QStringList{"Delete"} << "#2d2d2d";
+        QTest::newRow("notebook") << "b-own"
+                                  << ""
+                                  << "" << QStringList{"Open", "Delete"} << "#1d71b8";
     }
 
     void viewerByKind()
@@ -126,7 +132,7 @@ private slots:
         viewer.findChild<QPushButton *>("deleteButton")->click();
         QCOMPARE(deleted.count(), 1);
         QCOMPARE(deleted.at(0).at(0).toString(), syncId);
-        QCOMPARE(closed.count(), 0);  // the owner decides
+        QCOMPARE(closed.count(), 0); // the owner decides
         viewer.findChild<QPushButton *>("backButton")->click();
         QCOMPARE(closed.count(), 1);
 
@@ -259,7 +265,7 @@ private slots:
             QCOMPARE(QFileInfo(copy).size(), qint64(2048));
             QCOMPARE(viewer.player()->media().request().url(), QUrl::fromLocalFile(copy));
         }
-        QVERIFY(!QFile::exists(copy));  // removed with the viewer
+        QVERIFY(!QFile::exists(copy)); // removed with the viewer
         QVERIFY(QFile::exists(audio.fileName()));
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("someone else's file"));

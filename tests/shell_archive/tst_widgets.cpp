@@ -13,12 +13,10 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -30,7 +28,7 @@ namespace {
 std::unique_ptr<Synchronizable> makeNote(const QString &type, int kelType, bool inplace = false,
                                          const QString &text = QStringLiteral("Some text"))
 {
-    QVariantMap map{{"issue_code", kIssue}, {"label", kIssueLabel}, {"type", type},   {"note_text", text},
+    QVariantMap map{{"issue_code", kIssue}, {"label", kIssueLabel}, {"type", type},           {"note_text", text},
                     {"kel_type", kelType},  {"inplace", inplace},   {"timestamp", 1500000000}};
     return std::make_unique<Note>(map, QStringLiteral("n-") + type, QVariantMap());
 }
@@ -58,14 +56,13 @@ private slots:
         QTest::newRow("text") << "text" << 100804 << false << "#FFCC33" << folder + "tavor_note-index-text.png";
         QTest::newRow("text in place") << "text" << 100804 << true << "#FFCC33"
                                        << folder + "tavor_note-index-text-punctual.png";
-        QTest::newRow("vocal without kind") << "vocal" << 0 << false << "#FFCC33"
-                                            << folder + "tavor_note-index-vocal.png";
+        QTest::newRow("vocal without kind")
+            << "vocal" << 0 << false << "#FFCC33" << folder + "tavor_note-index-vocal.png";
         QTest::newRow("hyperlink") << "hyperlink" << 100804 << false << "#FFCC33"
                                    << folder + "tavor_note-index-hyperlink.png";
         QTest::newRow("capture by type") << "screencapture" << 0 << false << "#575756"
                                          << folder + "tavor_index-screencapture.png";
-        QTest::newRow("unknown kind") << "text" << 100899 << false << "#FFCC33"
-                                      << folder + "tavor_note-index-text.png";
+        QTest::newRow("unknown kind") << "text" << 100899 << false << "#FFCC33" << folder + "tavor_note-index-text.png";
     }
 
     void tileKinds()
@@ -104,7 +101,7 @@ private slots:
             if (!label->isHidden() && !label->text().isEmpty())
                 shown << label->text();
         QVERIFY(shown.contains("Quaderno di storia"));
-        QCOMPARE(shown.count("Quaderno di storia"), 1);  // the header's title line is hidden
+        QCOMPARE(shown.count("Quaderno di storia"), 1); // the header's title line is hidden
     }
 
     void tileGestures()

@@ -88,9 +88,6 @@ inline bool install(const QString &code, const QDateTime &modified = QDateTime::
     return f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-inline void uninstall(const QString &code)
-{
-    QFile::remove(FileManager::getIssueInstalledMarkerPath(code));
-}
+inline void uninstall(const QString &code) { QFile::remove(FileManager::getIssueInstalledMarkerPath(code)); }
 
 } // namespace DashFixture

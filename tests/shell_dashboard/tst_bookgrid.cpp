@@ -129,7 +129,7 @@ private slots:
     void clearEmptiesTheGrid()
     {
         BookGridWidget grid;
-        grid.clear();  // empty: nothing happens
+        grid.clear(); // empty: nothing happens
         grid.addBook(info(kCodes.at(0)));
         grid.addBook(info(kCodes.at(1)));
         QPointer<BookThumb> first = grid.tiles().at(0);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(grid.codes().isEmpty());
         QVERIFY(first->isHidden());
         QTRY_VERIFY(first.isNull());
-        grid.setBookInfoState(kCodes.at(0), BookThumb::DOWNLOADED);  // no tile: nothing
+        grid.setBookInfoState(kCodes.at(0), BookThumb::DOWNLOADED); // no tile: nothing
         grid.addBook(info(kCodes.at(2)));
         QCOMPARE(grid.codes(), QStringList{kCodes.at(2)});
     }
@@ -152,8 +152,9 @@ private slots:
         grid.addBook(info(kCodes.at(0), BookThumb::DOWNLOADED));
         connect(&grid, &BookGridWidget::reloadIssues, &grid, [&grid]() {
             grid.clear();
-            grid.addBook(info(kCodes.at(0), FileManager::isIssueInstalled(kCodes.at(0)) ? BookThumb::DOWNLOADED
-                                                                                       : BookThumb::NOT_DOWNLOADED));
+            grid.addBook(
+                info(kCodes.at(0),
+                     FileManager::isIssueInstalled(kCodes.at(0)) ? BookThumb::DOWNLOADED : BookThumb::NOT_DOWNLOADED));
         });
         MessageBox::Recorder boxes;
         boxes.enqueue(MessageBox::Answer::yes());

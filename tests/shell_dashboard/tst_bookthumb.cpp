@@ -36,15 +36,9 @@ private slots:
         QVERIFY(DashFixture::writeCatalog({QStringLiteral("DURN0003")}));
     }
 
-    void init()
-    {
-        DashFixture::uninstall(kBought);
-    }
+    void init() { DashFixture::uninstall(kBought); }
 
-    void cleanup()
-    {
-        DashFixture::uninstall(kBought);
-    }
+    void cleanup() { DashFixture::uninstall(kBought); }
 
     void freshTileShowsDownloadWithCoverAndTitle()
     {
@@ -85,12 +79,12 @@ private slots:
         QTest::addColumn<bool>("cancelEnabled");
         QTest::addColumn<bool>("busy");
         QTest::newRow("no actions") << int(BookThumb::NO_ACTIONS) << int(BookThumb::EmptyPage) << "" << true << false;
-        QTest::newRow("not downloaded") << int(BookThumb::NOT_DOWNLOADED) << int(BookThumb::DownloadPage) << ""
-                                        << true << false;
+        QTest::newRow("not downloaded") << int(BookThumb::NOT_DOWNLOADED) << int(BookThumb::DownloadPage) << "" << true
+                                        << false;
         QTest::newRow("waiting") << int(BookThumb::WAITING) << int(BookThumb::ProgressPage) << "Waiting..." << true
                                  << true;
-        QTest::newRow("downloading") << int(BookThumb::DOWNLOADING) << int(BookThumb::ProgressPage)
-                                     << "Downloading..." << true << false;
+        QTest::newRow("downloading") << int(BookThumb::DOWNLOADING) << int(BookThumb::ProgressPage) << "Downloading..."
+                                     << true << false;
         QTest::newRow("unpacking") << int(BookThumb::UNPACKING) << int(BookThumb::ProgressPage) << "Unpacking..."
                                    << false << true;
         QTest::newRow("downloaded") << int(BookThumb::DOWNLOADED) << int(BookThumb::InstalledPage) << "" << true
@@ -157,7 +151,7 @@ private slots:
         QCOMPARE(download.count(), 1);
         QCOMPARE(download.at(0).at(0).toString(), kBought);
         QCOMPARE(trackDownload.at(0).at(0).toString(), DashFixture::label(kBought));
-        QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));  // the controller moves it on
+        QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage)); // the controller moves it on
 
         tile->setState(kBought, BookThumb::DOWNLOADING);
         tile->cancelButton()->click();
@@ -224,7 +218,7 @@ private slots:
         QSignalSpy replace(tile.data(), &BookThumb::replaceWithNewRelease);
         MessageBox::Recorder boxes;
         tile->newVersionButton()->click();
-        QCOMPARE(boxes.count(), 0);  // no question
+        QCOMPARE(boxes.count(), 0); // no question
         // The installed release stays until the download is accepted (the
         // dashboard's controller removes it then).
         QVERIFY(FileManager::isIssueInstalled(kBought));

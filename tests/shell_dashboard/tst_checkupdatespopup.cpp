@@ -101,7 +101,7 @@ private slots:
     // A user check asks the version-check service and always ends on a page.
     void userCheck_data()
     {
-        QTest::addColumn<int>("answer");   // 0 route answer, 1 raw body, 2 dropped connection
+        QTest::addColumn<int>("answer"); // 0 route answer, 1 raw body, 2 dropped connection
         QTest::addColumn<bool>("must");
         QTest::addColumn<bool>("should");
         QTest::addColumn<QByteArray>("raw");
@@ -114,12 +114,12 @@ private slots:
         QTest::newRow("network error") << 2 << false << false << QByteArray() << int(Error) << QString();
         QTest::newRow("status KO") << 1 << false << false << QByteArray(R"({"status":"KO","must_upgrade":true})")
                                    << int(Error) << QString();
-        QTest::newRow("status lower case") << 1 << false << false << QByteArray(R"({"status":"ok"})") << int(Error)
-                                           << QString();
+        QTest::newRow("status lower case")
+            << 1 << false << false << QByteArray(R"({"status":"ok"})") << int(Error) << QString();
         QTest::newRow("not JSON") << 1 << false << false << QByteArray("<html>") << int(Error) << QString();
-        QTest::newRow("flag as a string") << 1 << false << false
-                                          << QByteArray(R"({"status":"OK","must_upgrade":"true"})") << int(NoUpdate)
-                                          << QString();
+        QTest::newRow("flag as a string")
+            << 1 << false << false << QByteArray(R"({"status":"OK","must_upgrade":"true"})") << int(NoUpdate)
+            << QString();
         QTest::newRow("cut at NUL") << 1 << false << false
                                     << QByteArray("{\"status\":\"OK\"}\0{\"must_upgrade\":true}", 37) << int(NoUpdate)
                                     << QString();

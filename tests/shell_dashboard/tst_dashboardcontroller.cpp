@@ -14,8 +14,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -47,10 +47,7 @@ private slots:
         QVERIFY(DashFixture::writeCatalog());
     }
 
-    void cleanup()
-    {
-        DashFixture::uninstall(QStringLiteral("DURN0001"));
-    }
+    void cleanup() { DashFixture::uninstall(QStringLiteral("DURN0001")); }
 
     void shelvesFollowTheCatalogue()
     {
@@ -66,7 +63,8 @@ private slots:
 
         // Without the issue downloader no tile offers an action.
         controller.reloadDashboardBookList(false);
-        const QStringList bought = CatalogManager::getInstance()->getPurchasedIssueCodes(DashFixture::studentReleases());
+        const QStringList bought =
+            CatalogManager::getInstance()->getPurchasedIssueCodes(DashFixture::studentReleases());
         QCOMPARE(bought.size(), 3);
         QCOMPARE(w->dashGrid()->codes(), bought);
         QCOMPARE(w->booksGrid()->codes(), CatalogManager::getInstance()->getFreePublishedIssueCodes());
@@ -74,11 +72,11 @@ private slots:
         for (BookThumb *t : w->dashGrid()->tiles())
             QCOMPARE(t->currentPage(), int(BookThumb::EmptyPage));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->titleLabel()->text(), DashFixture::label("DURN0002"));
-        QCOMPARE(w->currentPage(), int(DashboardMainWidget::BooksPage));  // no page choice
+        QCOMPARE(w->currentPage(), int(DashboardMainWidget::BooksPage)); // no page choice
 
         IssueDownloadManager downloads;
         controller.setIssueDownloadManager(&downloads);
-        controller.downloadTabsContents();  // after the splash: with page choice
+        controller.downloadTabsContents(); // after the splash: with page choice
         QCOMPARE(w->currentPage(), int(DashboardMainWidget::DashPage));
         QCOMPARE(w->dashGrid()->tile("DURN0001")->currentPage(), int(BookThumb::InstalledPage));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->currentPage(), int(BookThumb::DownloadPage));
@@ -161,7 +159,8 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().kind, MessageBox::Kind::Information);
         QCOMPARE(boxes.last().text, QStringLiteral("Download non riuscito"));
-        QCOMPARE(boxes.last().informativeText, QStringLiteral("Non è stato possibile scaricare il libro. Riprova più tardi."));
+        QCOMPARE(boxes.last().informativeText,
+                 QStringLiteral("Non è stato possibile scaricare il libro. Riprova più tardi."));
 
         // Cancelled while waiting: announced as failed, and nothing is said.
         downloads.downloadIssue(QStringLiteral("DURN0002"));
@@ -202,7 +201,8 @@ private slots:
             tile->newVersionButton()->click();
             QCOMPARE(boxes.count(), 1);
             QCOMPARE(boxes.last().text, QStringLiteral("Alert"));
-            QCOMPARE(boxes.last().informativeText, QStringLiteral("Please wait until the current download is complete"));
+            QCOMPARE(boxes.last().informativeText,
+                     QStringLiteral("Please wait until the current download is complete"));
             QVERIFY(FileManager::isIssueInstalled(installed));
 
             controller.cancelDownloadSlot(other);

@@ -107,9 +107,8 @@ class TestDashboardPopups : public QObject
 
     QVariantMap ePubRecord(const QString &id, const std::string &path)
     {
-        return QVariantMap{{"id", id},
-                           {"titolo", "Libro " + id},
-                           {"epub_url", publisher().plainUrl(QString::fromStdString(path))}};
+        return QVariantMap{
+            {"id", id}, {"titolo", "Libro " + id}, {"epub_url", publisher().plainUrl(QString::fromStdString(path))}};
     }
 
 private slots:
@@ -352,9 +351,9 @@ private slots:
                 QVariantMap{{"type", "screencapture"}, {"kel_type", 100805}, {"body", "Pagina 3"}, {"label", "Libro"}},
                 QStringLiteral("0123456789abcdef0123456789abcdef"), QVariantMap()));
         else
-            item.reset(new Note(
-                QVariantMap{{"type", "text"}, {"kel_type", 100804}, {"note_text", "Ciao"}, {"label", "Libro"}},
-                QStringLiteral("fedcba9876543210fedcba9876543210"), QVariantMap()));
+            item.reset(
+                new Note(QVariantMap{{"type", "text"}, {"kel_type", 100804}, {"note_text", "Ciao"}, {"label", "Libro"}},
+                         QStringLiteral("fedcba9876543210fedcba9876543210"), QVariantMap()));
         ArchiveController *archive = controller->getArchiveController();
         if (capture)
             emit archive->showScreenCapture(item.get(), false);
@@ -379,7 +378,7 @@ private slots:
         EPubInfo *panel = window->ePubInfo();
         QVERIFY(panel && panel->isVisible());
         QVERIFY(window->overlay() && window->overlay()->isVisible());
-        QCOMPARE(panel->currentActionPage(), 0);   // download
+        QCOMPARE(panel->currentActionPage(), 0); // download
         QCOMPARE(panel->titleLabel()->text(), QStringLiteral("Libro dash1"));
 
         // The panel's status after each report of the downloader.
@@ -389,10 +388,10 @@ private slots:
                 statuses << panel->statusLabel()->text();
         };
         EPubDownloadManager *manager = controller->getEPubDownloadManager();
-        connect(manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress),
-                this, record_status);
+        connect(manager, QOverload<QString, qlonglong, qlonglong>::of(&EPubDownloadManager::ePubDownloadProgress), this,
+                record_status);
         connect(manager, &EPubDownloadManager::ePubUnzipping, this, record_status);
-        emit panel->downloadEPub(record);   // the panel's Download button
+        emit panel->downloadEPub(record); // the panel's Download button
         QVERIFY(panel->progressPage()->isVisible());
         QCOMPARE(panel->statusLabel()->text(), QStringLiteral("Waiting"));
         QTRY_VERIFY_WITH_TIMEOUT(panel->readPage()->isVisible(), kWait);

@@ -18,12 +18,12 @@
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 
-#include <QLabel>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QtTest>
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(tile->progressBar()->maximum(), 1000000);
         QCOMPARE(tile->progressBar()->value(), 500000);
 
-        w.setProgressBar(kCode, 1024, 0);  // no maximum: nothing
+        w.setProgressBar(kCode, 1024, 0); // no maximum: nothing
         w.setProgressBar(kCode, 1024, -5);
         QCOMPARE(tile->progressBar()->value(), 500000);
 
@@ -188,7 +188,8 @@ private slots:
         QVERIFY(DashFixture::writeCatalog({code}));
         DashboardMainWidget w;
         w.addIssueToDash(code, QString(), QString(), FileManager::getCatalogThumbPath(code), BookThumb::NOT_DOWNLOADED);
-        w.addIssueToBooks(code, QString(), QString(), FileManager::getCatalogThumbPath(code), BookThumb::NOT_DOWNLOADED);
+        w.addIssueToBooks(code, QString(), QString(), FileManager::getCatalogThumbPath(code),
+                          BookThumb::NOT_DOWNLOADED);
         QVERIFY(DashFixture::writeCatalog());
         w.updateIssueThumb(code);
         QVERIFY(!w.dashGrid()->tiles().at(0)->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull());
@@ -254,11 +255,11 @@ private slots:
         w.showTestCatalogRequestPopup();
         w.hideTestCatalogRequestPopup(true);
         QVERIFY(!w.overlay());
-        QVERIFY(w.infoWidget()->isVisible());  // stays, without the overlay
+        QVERIFY(w.infoWidget()->isVisible()); // stays, without the overlay
 
         w.hideInfoWidget();
         QVERIFY(!w.infoWidget()->isVisible());
-        w.hideInfoWidget();  // nothing to hide: nothing happens
+        w.hideInfoWidget(); // nothing to hide: nothing happens
         w.hideTestCatalogRequestPopup(true);
         QVERIFY(!w.overlay());
     }
@@ -304,14 +305,14 @@ private slots:
         w.show();
         ArchiveController archive;
         w.setArchiveController(&archive);
-        w.setArchiveController(&archive);  // once only
+        w.setArchiveController(&archive); // once only
         QCOMPARE(w.pageStack()->count(), 4);
         QCOMPARE(w.pageStack()->widget(3), archive.getMainWidget());
 
         click(w.mainBar()->button("archive"));
         QCOMPARE(w.currentPage(), int(DashboardMainWidget::ArchivePage));
         QVERIFY(w.mainBar()->button("archive")->isSelected());
-        w.setBookInfoState(kCode, BookThumb::DOWNLOADED);  // no shown grid: nothing
+        w.setBookInfoState(kCode, BookThumb::DOWNLOADED); // no shown grid: nothing
 
         QVariantMap item{{"type", "text"}, {"text", "Prima nota"}, {"issue_code", kCode}};
         Note first(item, QStringLiteral("0123456789abcdef0123456789abcdef"), QVariantMap());
@@ -323,7 +324,7 @@ private slots:
         QVERIFY(w.overlay());
         QCOMPARE(viewer->pos(), centred(&w, viewer));
         w.showArchiveItem(&second);
-        QCOMPARE(w.noteWidget(), viewer);  // the first stays on screen
+        QCOMPARE(w.noteWidget(), viewer); // the first stays on screen
 
         QSignalSpy deleted(&w, &DashboardMainWidget::deleteItem);
         QPointer<NoteWidget> gone = viewer;
@@ -355,7 +356,7 @@ private slots:
         QVERIFY(popup && popup->isVisible());
         QVERIFY(w.overlay());
         QVERIFY(QMetaObject::invokeMethod(&w, "showUpdateErrorFeedback"));
-        QCOMPARE(w.softwareUpdatePopup(), popup);  // one popup at a time
+        QCOMPARE(w.softwareUpdatePopup(), popup); // one popup at a time
         QPointer<CheckSoftwareUpdatesPopup> gone = popup;
         emit popup->hidePopup();
         QVERIFY(!w.softwareUpdatePopup());

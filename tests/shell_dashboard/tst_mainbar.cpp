@@ -31,7 +31,7 @@ bool looksSelected(BarButton *b)
 bool looksNormal(BarButton *b)
 {
     return backgroundOf(b).alpha() == 0 && b->textLabel()->styleSheet().contains(QLatin1String("#3f3f3f"))
-           && b->shownIconPath() != QString() && !b->shownIconPath().endsWith(QLatin1String("_active.png"));
+        && b->shownIconPath() != QString() && !b->shownIconPath().endsWith(QLatin1String("_active.png"));
 }
 
 void click(BarButton *b)
@@ -68,10 +68,12 @@ private slots:
             QVERIFY(!b->isSelected());
             QVERIFY(QFile::exists(b->shownIconPath()));
         }
-        QCOMPARE(ids, QStringList({"dash", "books", "archive", "agorix", "updateCatalog", "logout", "testCatalog",
-                                   "credits"}));
-        QCOMPARE(texts, QStringList({"I miei libri", "Preview", "Archivio", "Area web riservata", "Aggiorna",
-                                     "Logout", "Impostazioni", "Credits"}));
+        QCOMPARE(
+            ids,
+            QStringList({"dash", "books", "archive", "agorix", "updateCatalog", "logout", "testCatalog", "credits"}));
+        QCOMPARE(texts,
+                 QStringList({"I miei libri", "Preview", "Archivio", "Area web riservata", "Aggiorna", "Logout",
+                              "Impostazioni", "Credits"}));
         // No names known for the session user: one bold space.
         QCOMPARE(bar.userSpace()->nameLabel()->text(), QStringLiteral("<b> </b>"));
         QCOMPARE(bar.userSpace()->greetingLabel()->text(), QStringLiteral("Hi"));
@@ -83,14 +85,30 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("signal");
         QTest::addColumn<QString>("argument");
-        QTest::newRow("dash") << "dash" << "openDashboard" << "dash";
-        QTest::newRow("books") << "books" << "openDashboard" << "books";
-        QTest::newRow("archive") << "archive" << "openArchive" << "";
-        QTest::newRow("agorix") << "agorix" << "openAgorix" << "";
-        QTest::newRow("update") << "updateCatalog" << "openDashboardPopup" << "updateCatalog";
-        QTest::newRow("logout") << "logout" << "openDashboardPopup" << "logout";
-        QTest::newRow("settings") << "testCatalog" << "openDashboardPopup" << "testCatalog";
-        QTest::newRow("credits") << "credits" << "openDashboardPopup" << "credits";
+        QTest::newRow("dash") << "dash"
+                              << "openDashboard"
+                              << "dash";
+        QTest::newRow("books") << "books"
+                               << "openDashboard"
+                               << "books";
+        QTest::newRow("archive") << "archive"
+                                 << "openArchive"
+                                 << "";
+        QTest::newRow("agorix") << "agorix"
+                                << "openAgorix"
+                                << "";
+        QTest::newRow("update") << "updateCatalog"
+                                << "openDashboardPopup"
+                                << "updateCatalog";
+        QTest::newRow("logout") << "logout"
+                                << "openDashboardPopup"
+                                << "logout";
+        QTest::newRow("settings") << "testCatalog"
+                                  << "openDashboardPopup"
+                                  << "testCatalog";
+        QTest::newRow("credits") << "credits"
+                                 << "openDashboardPopup"
+                                 << "credits";
     }
 
     void clicksBecomeSignals()
@@ -104,9 +122,10 @@ private slots:
         QSignalSpy agorix(&bar, &MainBar::openAgorix);
         QSignalSpy popup(&bar, &MainBar::openDashboardPopup);
         click(bar.button(id));
-        const QMap<QString, QSignalSpy *> spies{
-            {"openDashboard", &dashboard}, {"openArchive", &archive}, {"openAgorix", &agorix},
-            {"openDashboardPopup", &popup}};
+        const QMap<QString, QSignalSpy *> spies{{"openDashboard", &dashboard},
+                                                {"openArchive", &archive},
+                                                {"openAgorix", &agorix},
+                                                {"openDashboardPopup", &popup}};
         for (auto it = spies.begin(); it != spies.end(); ++it)
             QCOMPARE(it.value()->count(), it.key() == signal ? 1 : 0);
         if (!argument.isEmpty())
@@ -127,7 +146,7 @@ private slots:
         QVERIFY(looksNormal(dash));
         QVERIFY(!dash->isSelected());
 
-        click(logout);  // an action button never takes the selection
+        click(logout); // an action button never takes the selection
         QVERIFY(looksNormal(logout));
         QVERIFY(archive->isSelected());
         QVERIFY(looksSelected(archive));

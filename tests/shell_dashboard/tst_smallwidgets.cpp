@@ -33,7 +33,7 @@ private slots:
         QSignalSpy clicked(&b, &BookButton::buttonClicked);
         QTest::mousePress(&b, Qt::LeftButton);
         QCOMPARE(colour(), QStringLiteral("#112233"));
-        QTest::mouseRelease(&b, Qt::LeftButton, Qt::NoModifier, QPoint(500, 500));  // outside
+        QTest::mouseRelease(&b, Qt::LeftButton, Qt::NoModifier, QPoint(500, 500)); // outside
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(colour(), QStringLiteral("#ff6600"));
     }
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(n >= 1);
         for (const QString &s : slides.slides())
             QVERIFY2(QFile::exists(s), qPrintable(s));
-        slides.selectPreviousSlide();  // on the first: stays
+        slides.selectPreviousSlide(); // on the first: stays
         QCOMPARE(slides.currentIndex(), 0);
         for (int i = 1; i < n; ++i)
             slides.selectNextSlide();

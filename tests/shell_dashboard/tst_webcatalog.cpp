@@ -22,10 +22,7 @@ namespace {
 const std::string kRedirectPath = "/webservices/trovel/webviewredirect/index.php";
 const std::string kAgorixPath = "/webservices/ozra/webviewredirect/index.php";
 
-QString shownText(QWebView &view)
-{
-    return view.page()->mainFrame()->toPlainText();
-}
+QString shownText(QWebView &view) { return view.page()->mainFrame()->toPlainText(); }
 
 } // namespace
 
@@ -79,11 +76,22 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("encoded");
         QTest::addColumn<QString>("lang");
-        QTest::newRow("plain, Zevudan") << "tok123" << "it_IT" << "tok123" << "it";
-        QTest::newRow("reserved characters") << "a+b/c=d e&lang=xx%2" << "it_IT"
-                                             << "a%2Bb%2Fc%3Dd%20e%26lang%3Dxx%252" << "it";
-        QTest::newRow("unreserved kept") << "A-z.0_9~" << "en_US" << "A-z.0_9~" << "en";
-        QTest::newRow("other Italian locale") << "tok123" << "it_CH" << "tok123" << "en";
+        QTest::newRow("plain, Zevudan") << "tok123"
+                                        << "it_IT"
+                                        << "tok123"
+                                        << "it";
+        QTest::newRow("reserved characters") << "a+b/c=d e&lang=xx%2"
+                                             << "it_IT"
+                                             << "a%2Bb%2Fc%3Dd%20e%26lang%3Dxx%252"
+                                             << "it";
+        QTest::newRow("unreserved kept") << "A-z.0_9~"
+                                         << "en_US"
+                                         << "A-z.0_9~"
+                                         << "en";
+        QTest::newRow("other Italian locale") << "tok123"
+                                              << "it_CH"
+                                              << "tok123"
+                                              << "en";
     }
 
     void redirectPageRequest()
@@ -115,8 +123,12 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("title");
-        QTest::newRow("token") << "x y" << "lang=it&token=x%20y" << "Agorix Campus";
-        QTest::newRow("empty token") << "" << "lang=it&token=" << "Accesso negato";
+        QTest::newRow("token") << "x y"
+                               << "lang=it&token=x%20y"
+                               << "Agorix Campus";
+        QTest::newRow("empty token") << ""
+                                     << "lang=it&token="
+                                     << "Accesso negato";
     }
 
     void agorixPageRequest()
@@ -157,13 +169,15 @@ private slots:
         publisher.setFault(kRedirectPath, fault);
         QSignalSpy finished(&view, &QWebView::loadFinished);
         view.loadRedirectPage();
-        QVERIFY(TestSupport::waitUntil([&] {
-            for (const QList<QVariant> &args : finished) {
-                if (!args.at(0).toBool())
-                    return true;
-            }
-            return false;
-        }, 15000));
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                for (const QList<QVariant> &args : finished) {
+                    if (!args.at(0).toBool())
+                        return true;
+                }
+                return false;
+            },
+            15000));
         // No error page either: it would show the address with the token.
         QVERIFY(shownText(view).isEmpty());
         QVERIFY(view.title().isEmpty());

@@ -21,10 +21,7 @@ bool loginStudent()
     return !loggedIn.isEmpty() && loggedIn.last().at(0).toBool();
 }
 
-QString userId()
-{
-    return User::getInstance()->getUserID();
-}
+QString userId() { return User::getInstance()->getUserID(); }
 
 Sync *freshSync()
 {

@@ -13,7 +13,7 @@ class Sync;
 namespace SyncFixture {
 
 bool loginStudent();
-QString userId();   // the logged-in user's id
+QString userId(); // the logged-in user's id
 
 // A new Sync whose first check has been answered.
 Sync *freshSync();

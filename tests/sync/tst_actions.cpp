@@ -68,7 +68,7 @@ private slots:
 
     void nameTables()
     {
-        SyncAction::initEnumNames();   // again: same tables
+        SyncAction::initEnumNames(); // again: same tables
         QCOMPARE(SyncAction::resTypeNames.size(), 11);
         QCOMPARE(SyncAction::typeNames.size(), 4);
         QCOMPARE(SyncAction::stepNames.size(), 6);
@@ -78,7 +78,8 @@ private slots:
         QCOMPARE(SyncPostprocessor::resTypeName(-1), QStringLiteral("SYNC_RES_TYPE_NONE"));
         QCOMPARE(SyncPostprocessor::resTypeName(1008), QStringLiteral("SYNC_RES_TYPE_ALL"));
         QCOMPARE(SyncPostprocessor::resTypeName(42), QString());
-        QCOMPARE(SyncAction::stepNames.value(SYNC_ACTION_STEP_CONFIRMING), QStringLiteral("SYNC_ACTION_STEP_CONFIRMING"));
+        QCOMPARE(SyncAction::stepNames.value(SYNC_ACTION_STEP_CONFIRMING),
+                 QStringLiteral("SYNC_ACTION_STEP_CONFIRMING"));
     }
 
     void serverDates_data()
@@ -114,12 +115,18 @@ private slots:
     {
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("hex");
-        QTest::newRow("marker") << "130,255,255,0" << "#82ffff00";
-        QTest::newRow("pen") << "255,0,0,0" << "#ff000000";
-        QTest::newRow("no alpha") << "0,255,0,0" << "#ff0000";
-        QTest::newRow("three parts") << "255,0,0" << "#000000";
-        QTest::newRow("five parts") << "1,2,3,4,5" << "#000000";
-        QTest::newRow("empty") << "" << "#000000";
+        QTest::newRow("marker") << "130,255,255,0"
+                                << "#82ffff00";
+        QTest::newRow("pen") << "255,0,0,0"
+                             << "#ff000000";
+        QTest::newRow("no alpha") << "0,255,0,0"
+                                  << "#ff0000";
+        QTest::newRow("three parts") << "255,0,0"
+                                     << "#000000";
+        QTest::newRow("five parts") << "1,2,3,4,5"
+                                    << "#000000";
+        QTest::newRow("empty") << ""
+                               << "#000000";
     }
 
     void argbToHex()
@@ -133,12 +140,18 @@ private slots:
     {
         QTest::addColumn<QString>("hex");
         QTest::addColumn<QString>("rgb");
-        QTest::newRow("alpha dropped") << "#80FF8000" << "255,128,0";
-        QTest::newRow("six digits") << "#FF8000" << "255,128,0";
-        QTest::newRow("blue") << "#000000FF" << "0,0,255";
-        QTest::newRow("no hash") << "FF0000" << "255,0,0";
-        QTest::newRow("empty") << "" << "0,0,0";
-        QTest::newRow("unreadable") << "#zz" << "0,0,0";
+        QTest::newRow("alpha dropped") << "#80FF8000"
+                                       << "255,128,0";
+        QTest::newRow("six digits") << "#FF8000"
+                                    << "255,128,0";
+        QTest::newRow("blue") << "#000000FF"
+                              << "0,0,255";
+        QTest::newRow("no hash") << "FF0000"
+                                 << "255,0,0";
+        QTest::newRow("empty") << ""
+                               << "0,0,0";
+        QTest::newRow("unreadable") << "#zz"
+                                    << "0,0,0";
     }
 
     void hexToRgb()

@@ -1,13 +1,13 @@
 #include "syncfixture.h"
 
+#include "foundation/filemanager.h"
 #include "samplepublisher/cm_routes.h"
 #include "sync/serverdate.h"
 #include "sync/syncaction.h"
-#include "foundation/filemanager.h"
 #include "sync/syncexecutor.h"
+#include "sync/syncoverlaytext.h"
 #include "sync/syncpostprocessor.h"
 #include "usercontents/archivedbmanager.h"
-#include "sync/syncoverlaytext.h"
 #include "usercontents/bookmark.h"
 #include "usercontents/marker.h"
 #include "usercontents/note.h"
@@ -93,7 +93,8 @@ private slots:
         const CmResources::Resource stored = CmResources::get(SyncFixture::userId().toStdString(), "bm0001");
         QCOMPARE(stored.resourceType, 100801);
         QCOMPARE(stored.mimeType, std::string("application/json"));
-        const QVariantMap descriptor = QJsonDocument::fromJson(QByteArray::fromStdString(stored.data)).toVariant().toMap();
+        const QVariantMap descriptor =
+            QJsonDocument::fromJson(QByteArray::fromStdString(stored.data)).toVariant().toMap();
         QCOMPARE(descriptor.value("referenceId").toString(), QStringLiteral("7"));
         QCOMPARE(descriptor.value("title").toString(), QStringLiteral("Pagina 7"));
         QCOMPARE(descriptor.value("type").toString(), QStringLiteral("page"));
@@ -149,7 +150,8 @@ private slots:
         action.setItem(&item);
         action.setMetadata({{"ResourceType", 100801}});
         action.setUserId(SyncFixture::userId());
-        TestSupport::publisher().setFault(resourcePath("bm2"), jsonAnswer(R"({"Result":"KO","ErrorCodes":"NotExists"})"));
+        TestSupport::publisher().setFault(resourcePath("bm2"),
+                                          jsonAnswer(R"({"Result":"KO","ErrorCodes":"NotExists"})"));
         SyncExecutor executor;
         QTest::ignoreMessage(QtWarningMsg, "SyncExecutor::requestComplete() Result = KO  \"bm2\"");
         run(executor, {&action});
@@ -220,27 +222,30 @@ private slots:
         QTest::addColumn<QVariantList>("position");
         QTest::addColumn<QVariantList>("files");
         QTest::addColumn<QString>("displayMode");
-        const QVariantMap page{{"issue_code", "DURN0001"}, {"location", "page"}, {"page_id", "4"},
-                               {"article_id", "a9"}, {"type", "text"}, {"note_text", "ciao"}, {"x", "12.5"},
-                               {"y", "abc"}, {"inplace", true}};
-        QTest::newRow("page, bad y") << page << "4" << "page" << QVariantList{12.5, 0.0} << QVariantList()
-                                     << "punctual";
+        const QVariantMap page{
+            {"issue_code", "DURN0001"}, {"location", "page"}, {"page_id", "4"}, {"article_id", "a9"}, {"type", "text"},
+            {"note_text", "ciao"},      {"x", "12.5"},        {"y", "abc"},     {"inplace", true}};
+        QTest::newRow("page, bad y") << page << "4"
+                                     << "page" << QVariantList{12.5, 0.0} << QVariantList() << "punctual";
         QVariantMap article = page;
         article.insert("location", "article");
         article.insert("inplace", false);
         article.insert("x", "");
         article.insert("y", "");
-        QTest::newRow("article") << article << "a9" << "article" << QVariantList() << QVariantList() << "float";
+        QTest::newRow("article") << article << "a9"
+                                 << "article" << QVariantList() << QVariantList() << "float";
         QVariantMap capital = page;
         capital.insert("location", "Page");
         capital.insert("y", "");
-        QTest::newRow("capital Page") << capital << "a9" << "Page" << QVariantList() << QVariantList() << "punctual";
+        QTest::newRow("capital Page") << capital << "a9"
+                                      << "Page" << QVariantList() << QVariantList() << "punctual";
         QVariantMap vocal = page;
         vocal.insert("type", "vocal");
         vocal.insert("associated_file", "/x/vocalNote_1.mp4");
         vocal.insert("y", "40");
-        QTest::newRow("vocal") << vocal << "4" << "page" << QVariantList{12.5, 40.0}
-                               << QVariantList{"/x/vocalNote_1.mp4"} << "punctual";
+        QTest::newRow("vocal") << vocal << "4"
+                               << "page" << QVariantList{12.5, 40.0} << QVariantList{"/x/vocalNote_1.mp4"}
+                               << "punctual";
     }
 
     void noteDescriptor()
@@ -267,8 +272,12 @@ private slots:
 
     void markerAndOverlayDescriptors()
     {
-        Marker marker({{"issue_code", "DURN0002"}, {"page_id", "3"}, {"alpha_channel", "130"}, {"color", "255,255,0"},
-                       {"weight", "6"}, {"points", "1,2,3.5,4"}},
+        Marker marker({{"issue_code", "DURN0002"},
+                       {"page_id", "3"},
+                       {"alpha_channel", "130"},
+                       {"color", "255,255,0"},
+                       {"weight", "6"},
+                       {"points", "1,2,3.5,4"}},
                       "m1", QVariantMap());
         SyncExecutor executor;
         const QVariantMap d = executor.createMarkerDescriptor(&marker);
@@ -279,9 +288,9 @@ private slots:
         QVERIFY2(json.contains(R"("thickness":"6")"), json.constData());
         QVERIFY2(json.contains(R"("points":[[1,2],[3.5,4]])"), json.constData());
 
-        SyncOverlayText overlay({{"issue_code", "DURN0002"}, {"body", "testo"}, {"page_id", "8"},
-                                 {"boundsRect", "[10, 20.5, 300, 40]"}},
-                                "o1", QVariantMap());
+        SyncOverlayText overlay(
+            {{"issue_code", "DURN0002"}, {"body", "testo"}, {"page_id", "8"}, {"boundsRect", "[10, 20.5, 300, 40]"}},
+            "o1", QVariantMap());
         const QVariantMap o = executor.createOverlayTextDescriptor(&overlay);
         QCOMPARE(o.value("boundsRect").toList(), (QVariantList{10.0, 20.5, 300.0, 40.0}));
         QCOMPARE(o.value("fontSize").toDouble(), 14.0);
@@ -352,7 +361,7 @@ private slots:
         post.load({&missing, &present});
         QVERIFY(post.isRunning());
         SyncAction ignored("x", SYNC_ACTION_TYPE_RECEIVE);
-        post.load({&ignored});   // refused while walking
+        post.load({&ignored}); // refused while walking
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncPostprocessor::requestComplete\\(\\) Error: "));
         QVERIFY(TestSupport::waitUntil([&] { return !finished.isEmpty(); }));
         QCOMPARE(finished.count(), 1);
@@ -372,7 +381,8 @@ private slots:
         SamplePublisher::Fault stall;
         stall.stall = true;
         TestSupport::publisher().setStallLimitMs(2000);
-        TestSupport::publisher().setFault("/cm/resources/" + SyncFixture::userId().toStdString() + "/ZEFIRA/pp-slow", stall);
+        TestSupport::publisher().setFault("/cm/resources/" + SyncFixture::userId().toStdString() + "/ZEFIRA/pp-slow",
+                                          stall);
         SyncAction slow("pp-slow", SYNC_ACTION_TYPE_RECEIVE);
         slow.setUserId(SyncFixture::userId());
         SyncPostprocessor post;

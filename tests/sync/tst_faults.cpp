@@ -68,8 +68,7 @@ class TestSyncFaults : public QObject
         QSignalSpy synced(sync, &Sync::synced);
         QSignalSpy notSynced(sync, &Sync::notSynced);
         sync->startSync();
-        if (!TestSupport::waitUntil([&] { return (!synced.isEmpty() || !notSynced.isEmpty()) && !sync->isBusy(); },
-                                    ms))
+        if (!TestSupport::waitUntil([&] { return (!synced.isEmpty() || !notSynced.isEmpty()) && !sync->isBusy(); }, ms))
             return Hanging;
         // A late signal of the same run would show here.
         QTest::qWait(50);
@@ -223,8 +222,8 @@ private slots:
     // any archive row owned by someone else survive this user's runs.
     void otherUsersContentsAreLeftAlone()
     {
-        serve("fo-shared", 100801, {{"issueCode", ISSUE}, {"referenceId", "9"}, {"title", "Condiviso"}},
-              1760000000u, "u-2001");
+        serve("fo-shared", 100801, {{"issueCode", ISSUE}, {"referenceId", "9"}, {"title", "Condiviso"}}, 1760000000u,
+              "u-2001");
         {
             ContentsManager contents(ISSUE);
             QVERIFY(contents.setBookmark("11", "Di un altro", "fo-other", 1700000000u));
@@ -270,8 +269,8 @@ private slots:
             serve(id, resType, {{"issueCode", ISSUE}, {"referenceId", "4"}, {"title", "sul server"}}, serverTime);
         const int kelId = onServer ? CmResources::get(user(), id.toStdString()).id : 0;
         // Newer locally than on the server, but the content row is gone.
-        QVERIFY(archive()->insertItem(id, resType == 100806 ? QString() : QString(ISSUE), serverTime + 500, resType,
-                                      "", "", kelId));
+        QVERIFY(archive()->insertItem(id, resType == 100806 ? QString() : QString(ISSUE), serverTime + 500, resType, "",
+                                      "", kelId));
         QDir(FileManager::getNotebooksFolder() + id).removeRecursively();
         const std::string before = onServer ? CmResources::get(user(), id.toStdString()).data : std::string();
         Sync *sync = SyncFixture::freshSync();
@@ -295,8 +294,9 @@ private slots:
         }
         // Gone from the server, stored there once: the run removes it here.
         QVERIFY(archive()->insertItem("fo-kept", ISSUE, 1700000000u, 100801, "", "", 12));
-        QVERIFY(execOnIssueDb(ISSUE, "CREATE TRIGGER fo_keep BEFORE DELETE ON bookmark "
-                                     "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        QVERIFY(execOnIssueDb(ISSUE,
+                              "CREATE TRIGGER fo_keep BEFORE DELETE ON bookmark "
+                              "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
         Sync *sync = SyncFixture::freshSync();
         const Outcome outcome = run(sync);
         QVERIFY(execOnIssueDb(ISSUE, "DROP TRIGGER fo_keep"));
@@ -316,7 +316,8 @@ private slots:
         QTest::addColumn<QString>("issue");
         QTest::addColumn<QString>("noteType");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("book not installed") << "DURF0404" << "page" << true;
+        QTest::newRow("book not installed") << "DURF0404"
+                                            << "page" << true;
         QTest::newRow("cannot be stored") << QString(ISSUE) << "nowhere" << false;
     }
 
@@ -327,13 +328,17 @@ private slots:
         QFETCH(bool, stored);
         QDir(FileManager::getIssueDataFolder("DURF0404")).removeRecursively();
         const QString id = "fo-recv-" + QString::number(stored);
-        serve(id, 100804, {{"issueCode", issue}, {"referenceId", "3"}, {"type", noteType},
-                           {"contentType", "text"}, {"body", "dal server"}, {"displayMode", "float"}},
+        serve(id, 100804,
+              {{"issueCode", issue},
+               {"referenceId", "3"},
+               {"type", noteType},
+               {"contentType", "text"},
+               {"body", "dal server"},
+               {"displayMode", "float"}},
               1750000000u);
         Sync *sync = SyncFixture::freshSync();
         QCOMPARE(run(sync), stored ? Synced : NotSynced);
-        const QVariantMap note =
-            archive()->getNoteFromLocalDB(FileManager::getIssueLocalDbPath(issue), issue, id);
+        const QVariantMap note = archive()->getNoteFromLocalDB(FileManager::getIssueLocalDbPath(issue), issue, id);
         QCOMPARE(note.value("note_text").toString(), stored ? QStringLiteral("dal server") : QString());
         // Not indexed unless stored, so the next run receives it again.
         QCOMPARE(archive()->getSyncData(id).isEmpty(), !stored);
@@ -377,8 +382,7 @@ private slots:
     // its list does not cancel that run: it completes and receives.
     void minuteCheckLeavesTheUserRunAlone()
     {
-        serve("fo-minute", 100801, {{"issueCode", ISSUE}, {"referenceId", "41"}, {"title", "Dal server"}},
-              1750000000u);
+        serve("fo-minute", 100801, {{"issueCode", ISSUE}, {"referenceId", "41"}, {"title", "Dal server"}}, 1750000000u);
         Sync *sync = SyncFixture::freshSync();
         SamplePublisher::Fault slow;
         slow.delayMs = 800;
@@ -390,7 +394,7 @@ private slots:
         sync->startSync();
         QVERIFY(TestSupport::waitUntil(
             [&] { return TestSupport::publisher().requestCount("/cm/resources/list") > before; }, 10000));
-        sync->checkSync();  // the minute timer
+        sync->checkSync(); // the minute timer
         QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() || !notSynced.isEmpty(); }, 15000));
         QVERIFY(TestSupport::waitUntil([&] { return !sync->isBusy(); }, 15000));
         QCOMPARE(notSynced.size(), 0);
@@ -425,7 +429,7 @@ private slots:
 
         serve("fo-retry", 100801, {{"issueCode", ISSUE}, {"referenceId", "42"}, {"title", "Riprovato"}}, 1750000000u);
         QSignalSpy synced(sync, &Sync::synced);
-        sync->checkSync();  // the minute timer
+        sync->checkSync(); // the minute timer
         QVERIFY(TestSupport::waitUntil([&] { return !synced.isEmpty() && !sync->isBusy(); }, 15000));
         QVERIFY(!archive()->getSyncData("fo-retry").isEmpty());
         QVERIFY(!Sync::lastRunFailed());
@@ -529,17 +533,20 @@ private slots:
         const QString folder = FileManager::getNotebooksFolder() + id + "/";
         QDir(folder).removeRecursively();
         auto action = receiving(id, 100806);
-        const bool notebook = post.storeResource(
-            action.get(), package({{"descriptor.json", R"({"id":"fo-modes","path":"SC_fo-modes","title":"X"})"},
-                                   {"SC_fo-modes/index.html", "<html>mio</html>"}}));
+        const bool notebook =
+            post.storeResource(action.get(),
+                               package({{"descriptor.json", R"({"id":"fo-modes","path":"SC_fo-modes","title":"X"})"},
+                                        {"SC_fo-modes/index.html", "<html>mio</html>"}}));
         const QString image = FileManager::getScreenCapturesFolder(ISSUE) + "SC_fo-modes.png";
         QFile::remove(image);
         auto capture = receiving("fo-modes-sc", 100805);
         const bool shot = post.storeResource(
-            capture.get(), package({{"descriptor.json", QJsonDocument::fromVariant(QVariantMap{
-                                                            {"issueCode", ISSUE}, {"files", QStringList{"SC_fo-modes.png"}}})
-                                                            .toJson()},
-                                    {"SC_fo-modes.png", "PNG PIXELS"}}));
+            capture.get(),
+            package({{"descriptor.json",
+                      QJsonDocument::fromVariant(
+                          QVariantMap{{"issueCode", ISSUE}, {"files", QStringList{"SC_fo-modes.png"}}})
+                          .toJson()},
+                     {"SC_fo-modes.png", "PNG PIXELS"}}));
         ::umask(old);
         QVERIFY(notebook);
         QCOMPARE(TestSupport::modeOf(QDir::cleanPath(folder)), 0700);
@@ -576,7 +583,8 @@ private slots:
         auto again = receiving(id, 100806);
         QVERIFY(post.storeResource(again.get(), good));
         QCOMPARE(readAll(folder + "index.html"), QByteArray("<html>nuovo</html>"));
-        QCOMPARE(QDir(FileManager::getNotebooksFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        QCOMPARE(QDir(FileManager::getNotebooksFolder())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                      .filter(id),
                  QStringList{id});
         QDir(folder).removeRecursively();
@@ -590,9 +598,9 @@ private slots:
         const QString image = FileManager::getScreenCapturesFolder(ISSUE) + "SC_fo.png";
         writeFile(image, "OLD PIXELS");
         const QByteArray bytes =
-            package({{"descriptor.json", QJsonDocument::fromVariant(QVariantMap{{"issueCode", ISSUE},
-                                                                                  {"files", QStringList{"SC_fo.png"}}})
-                                                  .toJson()}});
+            package({{"descriptor.json",
+                      QJsonDocument::fromVariant(QVariantMap{{"issueCode", ISSUE}, {"files", QStringList{"SC_fo.png"}}})
+                          .toJson()}});
         auto action = receiving("fo-sc", 100805);
         QVERIFY(!post.storeResource(action.get(), bytes));
         QCOMPARE(readAll(image), QByteArray("OLD PIXELS"));

@@ -56,11 +56,14 @@ private slots:
         QTest::addColumn<QString>("textStyle");
         QTest::addColumn<QString>("buttonText");
         QTest::newRow("synced") << 0 << "Tutti i tuoi contenuti sono sincronizzati!"
-                                << "font-size: 12px; color: #717171" << "Avvia sincronizzazione";
-        QTest::newRow("running") << 1 << "Sincronizzazione Cloud in corso..." << "font-size: 12px; color: #717171"
+                                << "font-size: 12px; color: #717171"
+                                << "Avvia sincronizzazione";
+        QTest::newRow("running") << 1 << "Sincronizzazione Cloud in corso..."
+                                 << "font-size: 12px; color: #717171"
                                  << "Interrompi sincronizzazione";
         QTest::newRow("not synced") << 2 << "I tuoi contenuti non sono sincronizzati!"
-                                    << "font-size: 12px; color: #717171;" << "Avvia sincronizzazione";
+                                    << "font-size: 12px; color: #717171;"
+                                    << "Avvia sincronizzazione";
     }
 
     void pages()

@@ -108,11 +108,13 @@ class TestReceive : public QObject
         if (!refusing)
             return !runOn(archive, "DROP TRIGGER IF EXISTS refuse_insert").contains("<failed>")
                 && !runOn(archive, "DROP TRIGGER IF EXISTS refuse_update").contains("<failed>");
-        return !runOn(archive, "CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        return !runOn(archive,
+                      "CREATE TRIGGER refuse_insert BEFORE INSERT ON contents "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                     .contains("<failed>")
-            && !runOn(archive, "CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            && !runOn(archive,
+                      "CREATE TRIGGER refuse_update BEFORE UPDATE ON contents "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                     .contains("<failed>");
     }
 
@@ -124,15 +126,20 @@ class TestReceive : public QObject
         if (resType == 100805) {
             const QString image = QDir::homePath() + "/work/SC_refused.png";
             writeFile(image, "PNGDATA");
-            ScreenCapture capture({{"issue_code", ISSUE}, {"associated_file", image}, {"body", "Rifiutata"},
-                                   {"kel_type", 100805}},
-                                  syncId, QVariantMap());
+            ScreenCapture capture(
+                {{"issue_code", ISSUE}, {"associated_file", image}, {"body", "Rifiutata"}, {"kel_type", 100805}},
+                syncId, QVariantMap());
             zip = executor.createResourceZip(&capture);
         } else {
             const QString audio = QDir::homePath() + "/work/vocalNote_refused.mp4";
             writeFile(audio, "AUDIO");
-            Note note({{"issue_code", ISSUE}, {"associated_file", audio}, {"location", "page"}, {"page_id", "6"},
-                       {"type", "vocal"}, {"inplace", false}, {"kel_type", 100804}},
+            Note note({{"issue_code", ISSUE},
+                       {"associated_file", audio},
+                       {"location", "page"},
+                       {"page_id", "6"},
+                       {"type", "vocal"},
+                       {"inplace", false},
+                       {"kel_type", 100804}},
                       syncId, QVariantMap());
             zip = executor.createResourceZip(&note);
         }
@@ -150,8 +157,8 @@ private slots:
 
     void jsonBookmark()
     {
-        QVERIFY(storeJson("jb1", 100801, {{"issueCode", ISSUE}, {"referenceId", "12"}, {"title", "Capitolo"},
-                                          {"type", "page"}}));
+        QVERIFY(storeJson("jb1", 100801,
+                          {{"issueCode", ISSUE}, {"referenceId", "12"}, {"title", "Capitolo"}, {"type", "page"}}));
         const QVariantMap row = ArchiveDbManager::getInstance()->getBookmarkFromLocalDB(dbPath(), ISSUE, "jb1");
         QCOMPARE(row.value("page_id").toString(), QStringLiteral("12"));
         QCOMPARE(row.value("label").toString(), QStringLiteral("Capitolo"));
@@ -163,8 +170,9 @@ private slots:
         QCOMPARE(archive.value("url").toString(), QStringLiteral("http://cm/resources/u/ZEFIRA/jb1"));
         // Again: updated in place.
         QVERIFY(storeJson("jb1", 100801, {{"issueCode", ISSUE}, {"referenceId", "12"}, {"title", "Nuovo"}}));
-        QCOMPARE(ArchiveDbManager::getInstance()->getBookmarkFromLocalDB(dbPath(), ISSUE, "jb1").value("label").toString(),
-                 QStringLiteral("Nuovo"));
+        QCOMPARE(
+            ArchiveDbManager::getInstance()->getBookmarkFromLocalDB(dbPath(), ISSUE, "jb1").value("label").toString(),
+            QStringLiteral("Nuovo"));
     }
 
     void jsonMarkerColours_data()
@@ -173,9 +181,18 @@ private slots:
         QTest::addColumn<QString>("alpha");
         QTest::addColumn<QString>("rgb");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("pen") << "#FF102030" << "255" << "16,32,48" << "pen";
-        QTest::newRow("marker") << "#82ffff00" << "130" << "255,255,0" << "marker";
-        QTest::newRow("six digits") << "#ffff00" << "0" << "255,255,0" << "pen";
+        QTest::newRow("pen") << "#FF102030"
+                             << "255"
+                             << "16,32,48"
+                             << "pen";
+        QTest::newRow("marker") << "#82ffff00"
+                                << "130"
+                                << "255,255,0"
+                                << "marker";
+        QTest::newRow("six digits") << "#ffff00"
+                                    << "0"
+                                    << "255,255,0"
+                                    << "pen";
     }
 
     void jsonMarkerColours()
@@ -185,9 +202,12 @@ private slots:
         QFETCH(QString, rgb);
         QFETCH(QString, stored);
         const QString id = "jm-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
-        QVERIFY(storeJson(id, 100802, {{"issueCode", ISSUE}, {"referenceId", "3"}, {"color", color},
-                                       {"thickness", "6"},
-                                       {"points", QVariantList{QVariantList{1.5, 2}, QVariantList{3, 4}}}}));
+        QVERIFY(storeJson(id, 100802,
+                          {{"issueCode", ISSUE},
+                           {"referenceId", "3"},
+                           {"color", color},
+                           {"thickness", "6"},
+                           {"points", QVariantList{QVariantList{1.5, 2}, QVariantList{3, 4}}}}));
         const QVariantMap row = ArchiveDbManager::getInstance()->getMarkerFromLocalDB(ISSUE, dbPath(), id);
         QCOMPARE(row.value("alpha_channel").toString(), alpha);
         QCOMPARE(row.value("color").toString(), rgb);
@@ -205,11 +225,16 @@ private slots:
         QTest::addColumn<bool>("inplace");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
-        QTest::newRow("in place") << "page" << "punctual" << QVariantList{120.5, 48} << true << true << 120.5 << 48.0;
-        QTest::newRow("one number") << "page" << "punctual" << QVariantList{120.5} << true << true << 0.0 << 0.0;
-        QTest::newRow("float") << "page" << "float" << QVariantList{1, 2} << true << false << 0.0 << 0.0;
-        QTest::newRow("article") << "article" << "punctual" << QVariantList{1, 2} << true << false << 0.0 << 0.0;
-        QTest::newRow("capital Page") << "Page" << "float" << QVariantList() << false << false << 0.0 << 0.0;
+        QTest::newRow("in place") << "page"
+                                  << "punctual" << QVariantList{120.5, 48} << true << true << 120.5 << 48.0;
+        QTest::newRow("one number") << "page"
+                                    << "punctual" << QVariantList{120.5} << true << true << 0.0 << 0.0;
+        QTest::newRow("float") << "page"
+                               << "float" << QVariantList{1, 2} << true << false << 0.0 << 0.0;
+        QTest::newRow("article") << "article"
+                                 << "punctual" << QVariantList{1, 2} << true << false << 0.0 << 0.0;
+        QTest::newRow("capital Page") << "Page"
+                                      << "float" << QVariantList() << false << false << 0.0 << 0.0;
     }
 
     void jsonNotes()
@@ -223,9 +248,14 @@ private slots:
         QFETCH(double, y);
         const QString id = "jn-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
         TestSupport::LogRecorder log;
-        QCOMPARE(storeJson(id, 100804, {{"issueCode", ISSUE}, {"referenceId", "5"}, {"type", type},
-                                        {"contentType", "text"}, {"body", "una nota"},
-                                        {"displayMode", displayMode}, {"position", position}}),
+        QCOMPARE(storeJson(id, 100804,
+                           {{"issueCode", ISSUE},
+                            {"referenceId", "5"},
+                            {"type", type},
+                            {"contentType", "text"},
+                            {"body", "una nota"},
+                            {"displayMode", displayMode},
+                            {"position", position}}),
                  stored);
         const QVariantMap row = ArchiveDbManager::getInstance()->getNoteFromLocalDB(dbPath(), ISSUE, id);
         if (!stored) {
@@ -247,9 +277,13 @@ private slots:
 
     void jsonOverlayText()
     {
-        QVERIFY(storeJson("jo1", 100807, {{"issueCode", ISSUE}, {"referenceId", 9}, {"body", "sopra"},
-                                          {"boundsRect", QVariantList{10, 20.5, 300, 40}}, {"fontSize", 30},
-                                          {"fontColor", "#FF112233"}}));
+        QVERIFY(storeJson("jo1", 100807,
+                          {{"issueCode", ISSUE},
+                           {"referenceId", 9},
+                           {"body", "sopra"},
+                           {"boundsRect", QVariantList{10, 20.5, 300, 40}},
+                           {"fontSize", 30},
+                           {"fontColor", "#FF112233"}}));
         const QVariantMap row = ArchiveDbManager::getInstance()->getOverlayTextFromLocalDB(dbPath(), ISSUE, "jo1");
         QCOMPARE(row.value("rect").toString(), QStringLiteral("[10, 20.5, 300, 40]"));
         QCOMPARE(row.value("font_size").toDouble(), 14.0);
@@ -257,9 +291,11 @@ private slots:
         QCOMPARE(row.value("bg_color").toString(), QStringLiteral("#B3FFFFFF"));
         QCOMPARE(row.value("page_id").toInt(), 9);
         QVERIFY(!ArchiveDbManager::getInstance()->isShownInArchive("jo1"));
-        QVERIFY(storeJson("jo2", 100807, {{"issueCode", ISSUE}, {"referenceId", "9"}, {"boundsRect", QVariantList{1, 2, 3}}}));
-        QCOMPARE(ArchiveDbManager::getInstance()->getOverlayTextFromLocalDB(dbPath(), ISSUE, "jo2").value("rect").toString(),
-                 QString());
+        QVERIFY(storeJson("jo2", 100807,
+                          {{"issueCode", ISSUE}, {"referenceId", "9"}, {"boundsRect", QVariantList{1, 2, 3}}}));
+        QCOMPARE(
+            ArchiveDbManager::getInstance()->getOverlayTextFromLocalDB(dbPath(), ISSUE, "jo2").value("rect").toString(),
+            QString());
     }
 
     void jsonRefused_data()
@@ -270,9 +306,10 @@ private slots:
         QTest::newRow("array") << QByteArray("[]") << 100801 << "Empty issue code for item";
         QTest::newRow("not json") << QByteArray("hello") << 100801 << "Empty issue code for item";
         QTest::newRow("climbing issue") << QByteArray(R"({"issueCode":".."})") << 100801 << "Empty issue code for item";
-        QTest::newRow("issue with slash") << QByteArray(R"({"issueCode":"a/b"})") << 100801 << "Empty issue code for item";
-        QTest::newRow("screenshot as json") << QByteArray(R"({"issueCode":"DURN0003"})") << 100805
-                                            << "Invalid res type \"SYNC_RES_TYPE_SCREENSHOT\"";
+        QTest::newRow("issue with slash")
+            << QByteArray(R"({"issueCode":"a/b"})") << 100801 << "Empty issue code for item";
+        QTest::newRow("screenshot as json")
+            << QByteArray(R"({"issueCode":"DURN0003"})") << 100805 << "Invalid res type \"SYNC_RES_TYPE_SCREENSHOT\"";
         QTest::newRow("test result") << QByteArray(R"({"issueCode":"DURN0003"})") << 100808
                                      << "Unable to insert item in db";
     }
@@ -298,9 +335,9 @@ private slots:
     {
         QTest::addColumn<QString>("syncId");
         QTest::addColumn<int>("resType");
-        QTest::addColumn<QVariantMap>("descriptor");  // empty: a package
+        QTest::addColumn<QVariantMap>("descriptor"); // empty: a package
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("earlier");  // a content stored before, that the received one replaces
+        QTest::addColumn<QString>("earlier"); // a content stored before, that the received one replaces
         const QVariantMap issue{{"issueCode", ISSUE}};
         auto with = [&issue](const QVariantMap &more) {
             QVariantMap map = issue;
@@ -309,34 +346,52 @@ private slots:
             return map;
         };
         const QVariantMap bookmark = with({{"referenceId", "31"}, {"title", "Rifiutato"}, {"type", "page"}});
-        const QVariantMap note = with({{"referenceId", "5"}, {"type", "page"}, {"contentType", "text"},
-                                       {"body", "rifiutata"}, {"displayMode", "float"}});
-        QTest::newRow("bookmark") << "rr-b1" << 100801 << bookmark << "bookmark" << "";
-        QTest::newRow("bookmark in place of the page's") << "rr-b2" << 100801 << bookmark << "bookmark" << "rr-b0";
+        const QVariantMap note = with({{"referenceId", "5"},
+                                       {"type", "page"},
+                                       {"contentType", "text"},
+                                       {"body", "rifiutata"},
+                                       {"displayMode", "float"}});
+        QTest::newRow("bookmark") << "rr-b1" << 100801 << bookmark << "bookmark"
+                                  << "";
+        QTest::newRow("bookmark in place of the page's") << "rr-b2" << 100801 << bookmark << "bookmark"
+                                                         << "rr-b0";
         QTest::newRow("drawing path") << "rr-p1" << 100802
-                                      << with({{"referenceId", "3"}, {"color", "#FF102030"}, {"thickness", "6"},
+                                      << with({{"referenceId", "3"},
+                                               {"color", "#FF102030"},
+                                               {"thickness", "6"},
                                                {"points", QVariantList{QVariantList{1, 2}, QVariantList{3, 4}}}})
-                                      << "path" << "";
+                                      << "path"
+                                      << "";
         QTest::newRow("article markers") << "rr-m1" << 100802
                                          << with({{"referenceId", "art-7"}, {"type", "article"}, {"body", "[]"}})
-                                         << "marker" << "";
-        QTest::newRow("page note") << "rr-n1" << 100804 << note << "note" << "";
+                                         << "marker"
+                                         << "";
+        QTest::newRow("page note") << "rr-n1" << 100804 << note << "note"
+                                   << "";
         QTest::newRow("note in place") << "rr-n2" << 100804
-                                       << with({{"referenceId", "5"}, {"type", "page"}, {"contentType", "text"},
-                                                {"body", "qui"}, {"displayMode", "punctual"},
+                                       << with({{"referenceId", "5"},
+                                                {"type", "page"},
+                                                {"contentType", "text"},
+                                                {"body", "qui"},
+                                                {"displayMode", "punctual"},
                                                 {"position", QVariantList{1, 2}}})
-                                       << "note" << "";
-        QTest::newRow("article note") << "rr-n3" << 100804
-                                      << with({{"referenceId", "art-7"}, {"type", "article"}, {"contentType", "text"},
-                                               {"body", "rifiutata"}})
-                                      << "note" << "";
-        QTest::newRow("note received again") << "rr-n4" << 100804 << note << "note" << "rr-n4";
-        QTest::newRow("overlay text") << "rr-o1" << 100807
-                                      << with({{"referenceId", 9}, {"body", "sopra"},
-                                               {"boundsRect", QVariantList{1, 2, 3, 4}}})
-                                      << "overlaytext" << "";
-        QTest::newRow("screen capture") << "rr-s1" << 100805 << QVariantMap() << "screencapture" << "";
-        QTest::newRow("vocal note") << "rr-v1" << 100804 << QVariantMap() << "note" << "";
+                                       << "note"
+                                       << "";
+        QTest::newRow("article note")
+            << "rr-n3" << 100804
+            << with({{"referenceId", "art-7"}, {"type", "article"}, {"contentType", "text"}, {"body", "rifiutata"}})
+            << "note"
+            << "";
+        QTest::newRow("note received again") << "rr-n4" << 100804 << note << "note"
+                                             << "rr-n4";
+        QTest::newRow("overlay text")
+            << "rr-o1" << 100807
+            << with({{"referenceId", 9}, {"body", "sopra"}, {"boundsRect", QVariantList{1, 2, 3, 4}}}) << "overlaytext"
+            << "";
+        QTest::newRow("screen capture") << "rr-s1" << 100805 << QVariantMap() << "screencapture"
+                                        << "";
+        QTest::newRow("vocal note") << "rr-v1" << 100804 << QVariantMap() << "note"
+                                    << "";
     }
 
     void aRefusedRecordLeavesNeitherHalf()
@@ -397,9 +452,9 @@ private slots:
     {
         const QString image = QDir::homePath() + "/work/SC_shot.png";
         writeFile(image, "PNGDATA");
-        ScreenCapture capture({{"issue_code", ISSUE}, {"associated_file", image}, {"body", "La mia cattura"},
-                               {"kel_type", 100805}},
-                              "sc1", QVariantMap());
+        ScreenCapture capture(
+            {{"issue_code", ISSUE}, {"associated_file", image}, {"body", "La mia cattura"}, {"kel_type", 100805}},
+            "sc1", QVariantMap());
         SyncExecutor executor;
         const QString zip = executor.createResourceZip(&capture);
         QCOMPARE(zip, FileManager::getArchiveFolder() + "sc1.zip");
@@ -426,8 +481,15 @@ private slots:
     {
         const QString audio = QDir::homePath() + "/work/vocalNote_7.MP4";
         writeFile(audio, "AUDIO");
-        Note note({{"issue_code", ISSUE}, {"associated_file", audio}, {"location", "page"}, {"page_id", "6"},
-                   {"type", "vocal"}, {"inplace", true}, {"x", "12.5"}, {"y", "40"}, {"kel_type", 100804}},
+        Note note({{"issue_code", ISSUE},
+                   {"associated_file", audio},
+                   {"location", "page"},
+                   {"page_id", "6"},
+                   {"type", "vocal"},
+                   {"inplace", true},
+                   {"x", "12.5"},
+                   {"y", "40"},
+                   {"kel_type", 100804}},
                   "vn1", QVariantMap());
         SyncExecutor executor;
         const QString zip = executor.createResourceZip(&note);
@@ -503,8 +565,9 @@ private slots:
         QVERIFY(m_post.storeResource(action.get(), bytes));
         // Under the server's time, address and id, as every received content.
         const QString served = QString::number(QDateTime(QDate(2026, 2, 2), QTime(10, 0), Qt::UTC).toSecsSinceEpoch());
-        QCOMPARE(written, (QStringList{"4", "a2", "8/10", "<p>Bravo</p>", ISSUE, "qr1", served, "100809",
-                                       "http://cm/resources/u/ZEFIRA/qr1", "77"}));
+        QCOMPARE(written,
+                 (QStringList{"4", "a2", "8/10", "<p>Bravo</p>", ISSUE, "qr1", served, "100809",
+                              "http://cm/resources/u/ZEFIRA/qr1", "77"}));
         ApplicationShell::installStartupSeams();
     }
 
@@ -513,9 +576,12 @@ private slots:
         QTest::addColumn<QString>("syncId");
         QTest::addColumn<int>("resType");
         QTest::addColumn<QByteArray>("descriptor");
-        QTest::newRow("climbing sync id") << ".." << 100805 << QByteArray(R"({"issueCode":"DURN0003","files":["a.png"]})");
-        QTest::newRow("sync id with slash") << "a/b" << 100805 << QByteArray(R"({"issueCode":"DURN0003","files":["a.png"]})");
-        QTest::newRow("climbing file") << "zr1" << 100805 << QByteArray(R"({"issueCode":"DURN0003","files":["../a.png"]})");
+        QTest::newRow("climbing sync id")
+            << ".." << 100805 << QByteArray(R"({"issueCode":"DURN0003","files":["a.png"]})");
+        QTest::newRow("sync id with slash")
+            << "a/b" << 100805 << QByteArray(R"({"issueCode":"DURN0003","files":["a.png"]})");
+        QTest::newRow("climbing file") << "zr1" << 100805
+                                       << QByteArray(R"({"issueCode":"DURN0003","files":["../a.png"]})");
         QTest::newRow("climbing issue") << "zr2" << 100804 << QByteArray(R"({"issueCode":"..","type":"page"})");
         QTest::newRow("climbing notebook path") << "zr3" << 100806 << QByteArray(R"({"path":"../.."})");
         QTest::newRow("overlay as zip") << "zr4" << 100807 << QByteArray(R"({"issueCode":"DURN0003"})");
@@ -594,7 +660,7 @@ private slots:
         QCOMPARE(QDir(nb).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"a.txt", "b.txt", "c.txt"}));
         QDir(nb).removeRecursively();
-        QDir().mkpath(nb + "/b.txt");   // a folder where the second file goes
+        QDir().mkpath(nb + "/b.txt"); // a folder where the second file goes
         QVERIFY(!m_post.copyNotebookAttachmentsToFolder(src, nb));
         QVERIFY(!QFileInfo::exists(nb));
         QVERIFY(!m_post.copyNotebookAttachmentsToFolder(src + "missing/", nb));

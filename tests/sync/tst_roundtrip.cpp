@@ -4,8 +4,8 @@
 #include "syncfixture.h"
 
 #include "extras/quizorasdbmanager.h"
-#include "samplepublisher/cm_routes.h"
 #include "foundation/filemanager.h"
+#include "samplepublisher/cm_routes.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
@@ -28,8 +28,19 @@ namespace {
 
 const QString ISSUE = QStringLiteral("DURN0005");
 
-enum Kind { Bookmark, DrawingPath, ArticleMarkers, PageNote, ArticleNote, OverlayText, ScreenCapture, VocalNote,
-            ArticleVocalNote, Notebook, TestReport };
+enum Kind {
+    Bookmark,
+    DrawingPath,
+    ArticleMarkers,
+    PageNote,
+    ArticleNote,
+    OverlayText,
+    ScreenCapture,
+    VocalNote,
+    ArticleVocalNote,
+    Notebook,
+    TestReport
+};
 
 // The row of a table with that sync id (its own id left out, which each
 // database numbers by itself).
@@ -135,7 +146,7 @@ private slots:
     void everyKindReachesASecondDataFolder_data()
     {
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QString>("table");   // empty: a folder or a store of its own
+        QTest::addColumn<QString>("table"); // empty: a folder or a store of its own
         QTest::newRow("bookmark") << Bookmark << "bookmark";
         QTest::newRow("drawing path") << DrawingPath << "path";
         QTest::newRow("article markers") << ArticleMarkers << "marker";
@@ -155,10 +166,12 @@ private slots:
         QFETCH(QString, table);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
         QString syncId;
-        QString file;          // a file that travels with the content
+        QString file; // a file that travels with the content
         QByteArray fileBytes;
-        QString fileBack;      // where it lands on the second data folder
-        { ContentsManager contents(ISSUE); }
+        QString fileBack; // where it lands on the second data folder
+        {
+            ContentsManager contents(ISSUE);
+        }
 
         switch (kind) {
         case Bookmark:
@@ -261,8 +274,7 @@ private slots:
         TestSupport::publisher().clearRequests();
         QVERIFY(runSync(SyncFixture::freshSync()));
         for (const SamplePublisher::LoggedRequest &r : TestSupport::publisher().requests())
-            QVERIFY2(r.path.rfind("/cm/", 0) != 0 || r.path == "/cm/resources/list",
-                     (r.method + " " + r.path).c_str());
+            QVERIFY2(r.path.rfind("/cm/", 0) != 0 || r.path == "/cm/resources/list", (r.method + " " + r.path).c_str());
         if (!table.isEmpty()) {
             QVariantMap received = localRow(table, syncId);
             QVariantMap expected = made;

@@ -3,9 +3,9 @@
 #include "accounts/onlinestatus.h"
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
-#include "shell/startupseams.h"
 #include "foundation/messagebox.h"
 #include "samplepublisher/cm_routes.h"
+#include "shell/startupseams.h"
 #include "sync/classmanager.h"
 #include "sync/serverdate.h"
 #include "sync/sync.h"
@@ -19,8 +19,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -66,7 +66,9 @@ class TestService : public QObject
                              const QString &owner = SyncFixture::userId())
     {
         // A missing date counts as the newest, so both are given.
-        return {{"Name", name}, {"OwnerId", owner}, {"Updated", updated},
+        return {{"Name", name},
+                {"OwnerId", owner},
+                {"Updated", updated},
                 {"Created", created.isEmpty() ? updated : created}};
     }
 
@@ -79,10 +81,7 @@ class TestService : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QDir().mkpath(FileManager::getIssueDataFolder(ISSUE));
-    }
+    void initTestCase() { QDir().mkpath(FileManager::getIssueDataFolder(ISSUE)); }
 
     void init() { resetStores(); }
     void cleanupTestCase() { resetStores(); }
@@ -111,7 +110,7 @@ private slots:
         QSignalSpy notSynced(sync, &Sync::notSynced);
         sync->startSync();
         QVERIFY(sync->isBusy());
-        sync->startSync();   // dropped: a list request is in flight
+        sync->startSync(); // dropped: a list request is in flight
         QCOMPARE(syncing.count(), 2);
         sync->stopSync();
         QVERIFY(!sync->isBusy());
@@ -136,7 +135,7 @@ private slots:
         QCOMPARE(notSynced.count(), 1);
         QVERIFY(!sync->isSynced());
         QCOMPARE(sync->executor()->loadedActions(), QList<SyncAction *>{&action});
-        sync->finishRequest();   // a check: nothing starts
+        sync->finishRequest(); // a check: nothing starts
         QVERIFY(!sync->executor()->isRunning());
         sync->executor()->releaseActions();
     }
@@ -182,11 +181,12 @@ private slots:
             types.insert(a->getSyncId(), a->getType());
             QCOMPARE(a->getUserId(), SyncFixture::userId());
         }
-        const QMap<QString, int> expected{{"r-new", SYNC_ACTION_TYPE_RECEIVE},   {"r-del", SYNC_ACTION_TYPE_DELETE},
-                                          {"r-newer", SYNC_ACTION_TYPE_RECEIVE}, {"r-older", SYNC_ACTION_TYPE_UPDATE},
-                                          {"r-created", SYNC_ACTION_TYPE_RECEIVE}, {"r-nodate", SYNC_ACTION_TYPE_RECEIVE},
-                                          {"l-send", SYNC_ACTION_TYPE_SEND},     {"l-gone", SYNC_ACTION_TYPE_DELETE},
-                                          {"other", SYNC_ACTION_TYPE_DELETE}};
+        const QMap<QString, int> expected{
+            {"r-new", SYNC_ACTION_TYPE_RECEIVE},     {"r-del", SYNC_ACTION_TYPE_DELETE},
+            {"r-newer", SYNC_ACTION_TYPE_RECEIVE},   {"r-older", SYNC_ACTION_TYPE_UPDATE},
+            {"r-created", SYNC_ACTION_TYPE_RECEIVE}, {"r-nodate", SYNC_ACTION_TYPE_RECEIVE},
+            {"l-send", SYNC_ACTION_TYPE_SEND},       {"l-gone", SYNC_ACTION_TYPE_DELETE},
+            {"other", SYNC_ACTION_TYPE_DELETE}};
         QCOMPARE(types, expected);
         // The first pass comes first, in the server's order.
         QCOMPARE(sync->actions().first()->getSyncId(), QStringLiteral("r-new"));
@@ -251,11 +251,16 @@ private slots:
             QVERIFY(contents.setBookmark("2", "Segnalibro", "e2e-bm", local));
         }
         QVERIFY(archive()->insertItem("e2e-bm", ISSUE, local, 100801, "", "", 0));
-        serve("e2e-note", 100804, {{"issueCode", ISSUE}, {"referenceId", "3"}, {"type", "page"},
-                                   {"contentType", "text"}, {"body", "dal server"}, {"displayMode", "float"}},
+        serve("e2e-note", 100804,
+              {{"issueCode", ISSUE},
+               {"referenceId", "3"},
+               {"type", "page"},
+               {"contentType", "text"},
+               {"body", "dal server"},
+               {"displayMode", "float"}},
               1750000000u);
         Sync *sync = SyncFixture::freshSync();
-        QVERIFY(!sync->isSynced());   // the check found work to do
+        QVERIFY(!sync->isSynced()); // the check found work to do
         QVERIFY(runSync(sync));
         QVERIFY(sync->isSynced());
 
@@ -339,8 +344,10 @@ private slots:
     {
         QTest::addColumn<QString>("syncId");
         QTest::addColumn<QString>("table");
-        QTest::newRow("drawing path") << "e2e-path" << "path";
-        QTest::newRow("article markers") << "e2e-markers" << "marker";
+        QTest::newRow("drawing path") << "e2e-path"
+                                      << "path";
+        QTest::newRow("article markers") << "e2e-markers"
+                                         << "marker";
     }
 
     void markerLinesTravelBothWays()
@@ -449,8 +456,7 @@ private slots:
         const QVariantMap row =
             archive()->getBookmarkFromLocalDB(FileManager::getIssueLocalDbPath(ISSUE), ISSUE, "nt-bm");
         QCOMPARE(row.value("label").toString(), QStringLiteral("Condiviso"));
-        QCOMPARE(archive()->getSyncData("nt-bm").value("kel_id").toInt(),
-                 CmResources::get("u-2001", "nt-bm").id);
+        QCOMPARE(archive()->getSyncData("nt-bm").value("kel_id").toInt(), CmResources::get("u-2001", "nt-bm").id);
     }
 
     void attachmentWhileBusy()
@@ -490,9 +496,9 @@ private slots:
         QSignalSpy synced(sync, &Sync::synced);
         QSignalSpy failed(sync, &Sync::syncFailed);
         TestSupport::LogRecorder log;
-        QVERIFY(QMetaObject::invokeMethod(sync, "postProcessorFinished",
-                                          Q_ARG(QList<SyncAction *>, (QList<SyncAction *>{&send, &update, &error,
-                                                                                          &highlight}))));
+        QVERIFY(QMetaObject::invokeMethod(
+            sync, "postProcessorFinished",
+            Q_ARG(QList<SyncAction *>, (QList<SyncAction *>{&send, &update, &error, &highlight}))));
         // One action failed: the run is not reported synced.
         QCOMPARE(synced.count(), 0);
         QCOMPARE(failed.count(), 1);
@@ -516,8 +522,9 @@ private slots:
         item.setKelType(100801);
         item.setUrl("http://x/r/1");
         const QString url = Sync::shareUrl(&item).toString(QUrl::FullyEncoded);
-        QVERIFY2(url.startsWith(CM_BASE_URL + "widget/share?id_res=44&res_name=Pagina%201%2F2%20bis&id_res_type=100801"),
-                 qPrintable(url));
+        QVERIFY2(
+            url.startsWith(CM_BASE_URL + "widget/share?id_res=44&res_name=Pagina%201%2F2%20bis&id_res_type=100801"),
+            qPrintable(url));
         QVERIFY2(url.contains("&url_redirect=https%3A%2F%2F"), qPrintable(url));
         QVERIFY(url.endsWith("&resource_url=http://x/r/1"));
     }
@@ -532,15 +539,16 @@ private slots:
         QPointer<QWidget> window = sync->shareWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(TestSupport::publisher().requestCount("/cm/widget/share") > 0
-                || TestSupport::waitUntil([] { return TestSupport::publisher().requestCount("/cm/widget/share") > 0; }));
+        QVERIFY(TestSupport::publisher().requestCount("/cm/widget/share") > 0 || TestSupport::waitUntil([] {
+                    return TestSupport::publisher().requestCount("/cm/widget/share") > 0;
+                }));
         const std::string query = TestSupport::publisher().requestsTo("/cm/widget/share").back().query;
         QVERIFY2(QString::fromStdString(query).startsWith("id_res=&res_name=Pagina&id_res_type="), query.c_str());
         // Another address leaves it open; the home page closes it.
         QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading", Q_ARG(QUrl, QUrl("http://elsewhere/"))));
         QVERIFY(window->isVisible());
-        QVERIFY(QMetaObject::invokeMethod(sync, "webviewStartedLoading",
-                                          Q_ARG(QUrl, QUrl(Sync::homePageUrl() + "done"))));
+        QVERIFY(
+            QMetaObject::invokeMethod(sync, "webviewStartedLoading", Q_ARG(QUrl, QUrl(Sync::homePageUrl() + "done"))));
         QVERIFY(TestSupport::waitUntil([&] { return window.isNull(); }));
         QVERIFY(!sync->shareWindow());
     }

@@ -21,14 +21,24 @@ private slots:
         QTest::addColumn<QString>("kelId");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("resourceUrl");
-        QTest::newRow("plain") << "44" << "Pagina 1" << "http://x/r/1";
-        QTest::newRow("never synchronised") << "" << "" << "";
-        QTest::newRow("query characters in the id") << "44&id_res_type=1&url_redirect=http://evil/" << "Pagina"
+        QTest::newRow("plain") << "44"
+                               << "Pagina 1"
+                               << "http://x/r/1";
+        QTest::newRow("never synchronised") << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("query characters in the id") << "44&id_res_type=1&url_redirect=http://evil/"
+                                                    << "Pagina"
                                                     << "http://x/r/1";
-        QTest::newRow("fragment, plus and percent in the id") << "7#top+%41" << "Pagina" << "http://x/r/1";
-        QTest::newRow("address with its own query")
-            << "12" << "Nota & co = 1/2" << "http://x/r/1?a=b&resource_url=http://evil/#frag";
-        QTest::newRow("address with spaces and escapes") << "12" << "Nota" << "http://x/r/a b%20c+d";
+        QTest::newRow("fragment, plus and percent in the id") << "7#top+%41"
+                                                              << "Pagina"
+                                                              << "http://x/r/1";
+        QTest::newRow("address with its own query") << "12"
+                                                    << "Nota & co = 1/2"
+                                                    << "http://x/r/1?a=b&resource_url=http://evil/#frag";
+        QTest::newRow("address with spaces and escapes") << "12"
+                                                         << "Nota"
+                                                         << "http://x/r/a b%20c+d";
     }
 
     void values()

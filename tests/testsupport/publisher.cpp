@@ -36,10 +36,7 @@ QJsonObject testEdition(const QJsonObject &overrides)
     return o;
 }
 
-void loadTestEdition(const QJsonObject &overrides)
-{
-    EditionConfig::loadForTests(testEdition(overrides));
-}
+void loadTestEdition(const QJsonObject &overrides) { EditionConfig::loadForTests(testEdition(overrides)); }
 
 void resetPublisher()
 {

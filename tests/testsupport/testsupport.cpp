@@ -192,10 +192,7 @@ int runTestProgram(int argc, char **argv, const std::function<bool()> &setUp)
     return status;
 }
 
-void atProgramEnd(std::function<void()> cleanup)
-{
-    programEndWork().push_back(std::move(cleanup));
-}
+void atProgramEnd(std::function<void()> cleanup) { programEndWork().push_back(std::move(cleanup)); }
 
 int modeOf(const QString &path)
 {

@@ -65,9 +65,9 @@ int modeOf(const QString &path);
 
 } // namespace TestSupport
 
-#define APP_TEST_CLASS(Class)                                                                          \
+#define APP_TEST_CLASS(Class)                                                                                          \
     static const TestSupport::Register s_registerTestClass_##Class([]() -> QObject * { return new Class; });
-#define APP_TEST_MAIN()                                                                                \
+#define APP_TEST_MAIN()                                                                                                \
     int main(int argc, char **argv) { return TestSupport::runTestProgram(argc, argv); }
-#define APP_TEST_MAIN_WITH(setUp)                                                                      \
+#define APP_TEST_MAIN_WITH(setUp)                                                                                      \
     int main(int argc, char **argv) { return TestSupport::runTestProgram(argc, argv, setUp); }

@@ -40,7 +40,8 @@ struct Message {
 
     QString name() const
     {
-        return context + QStringLiteral(" | ") + source + (comment.isEmpty() ? QString() : QStringLiteral(" (") + comment + QLatin1Char(')'));
+        return context + QStringLiteral(" | ") + source
+            + (comment.isEmpty() ? QString() : QStringLiteral(" (") + comment + QLatin1Char(')'));
     }
 };
 
@@ -164,7 +165,7 @@ private slots:
         std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
         QStringList actions;
         for (QAction *a : menu->actions())
-            actions << a->text().section(QLatin1Char('\t'), 0, 0);  // without the shortcut
+            actions << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
         QVERIFY2(actions.contains(QStringLiteral("Ann&ulla")), qPrintable(actions.join(' ')));
         for (QTranslator *t : installed) {
             QCoreApplication::removeTranslator(t);

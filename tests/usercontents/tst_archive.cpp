@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "accounts/sso.h"
@@ -72,8 +72,9 @@ private slots:
         QStringList columns;
         for (const QVariantList &r : archiveRows("alice", "PRAGMA table_info(contents)"))
             columns << r.at(1).toString();
-        QCOMPARE(columns, (QStringList{"sync_id", "kel_id", "issue_code", "timestamp", "type", "owner_id", "deleted",
-                                       "show_in_archive", "url"}));
+        QCOMPARE(columns,
+                 (QStringList{"sync_id", "kel_id", "issue_code", "timestamp", "type", "owner_id", "deleted",
+                              "show_in_archive", "url"}));
         QCOMPARE(archiveRows("alice", "SELECT count(*) FROM sqlite_master").at(0).at(0).toInt(), 1);
         // The connection is usable right away and closed between calls.
         QVERIFY(ar->insertItem("s", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
@@ -159,7 +160,8 @@ private slots:
         QVERIFY(ar->setUrl("s", "http://cm/77"));
         QVERIFY(ar->setOwnerId("s", "o"));
         QVERIFY(ar->setTimestamp("s", 4000000000u));
-        QCOMPARE(archiveRows("alice").at(0), (QVariantList{"s", 77, "ISS", 4000000000LL, "100804", "o", 0, 1, "http://cm/77"}));
+        QCOMPARE(archiveRows("alice").at(0),
+                 (QVariantList{"s", 77, "ISS", 4000000000LL, "100804", "o", 0, 1, "http://cm/77"}));
         QVERIFY(ar->setKelId("none", 1));
         ar->deleteAllItems();
         QVERIFY(ar->getAllSyncIds().isEmpty());
@@ -227,7 +229,8 @@ private slots:
     void followsTheLoggedInUser()
     {
         QVERIFY(ar->insertItem("alice-item", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
-        const QByteArray aliceFile = Fixture::rows(archivePath("alice"), "SELECT count(*) FROM contents").at(0).at(0).toByteArray();
+        const QByteArray aliceFile =
+            Fixture::rows(archivePath("alice"), "SELECT count(*) FROM contents").at(0).at(0).toByteArray();
         // Logout and a login as another user, without the archive screen
         // destroying the instance in between.
         UserTestAccess::setUsername(QStringLiteral("bob"));
@@ -236,7 +239,8 @@ private slots:
         QVERIFY(QFileInfo::exists(archivePath("bob")));
         QCOMPARE(ar->getAllSyncIds(), QStringList{"bob-item"});
         QCOMPARE(QSqlDatabase::database(ArchiveDbManager::CONNECTION_NAME, false).databaseName(), archivePath("bob"));
-        QCOMPARE(Fixture::rows(archivePath("alice"), "SELECT count(*) FROM contents").at(0).at(0).toByteArray(), aliceFile);
+        QCOMPARE(Fixture::rows(archivePath("alice"), "SELECT count(*) FROM contents").at(0).at(0).toByteArray(),
+                 aliceFile);
         // And through a new instance.
         ArchiveDbManager::destroy();
         UserTestAccess::setUsername(QStringLiteral("alice"));
@@ -280,12 +284,15 @@ private slots:
         f.write(QByteArray(3000, 'Z'));
         f.close();
         ar = ArchiveDbManager::getInstance();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ArchiveDbManager::insertItem\\(\\) l_query.prepare\\(\\) returned 'false'"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^ArchiveDbManager::insertItem\\(\\) l_query.prepare\\(\\) returned 'false'"));
         QVERIFY(!ar->insertItem("s", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
         QVERIFY(ar->getAllSyncIds().isEmpty());
         QVERIFY(ar->getSyncData("s").isEmpty());
         QVERIFY(!ar->isItemDeleted("s"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ArchiveDbManager::markRemoved\\(\\) Unable to set item removed"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^ArchiveDbManager::markRemoved\\(\\) Unable to set item removed"));
         QVERIFY(!ar->setItemRemoved("s"));
         QCOMPARE(QFileInfo(archivePath("alice")).size(), 3000);
     }

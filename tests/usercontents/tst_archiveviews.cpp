@@ -1,11 +1,11 @@
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
-#include "issuedata/issuemanager.h"
 #include "foundation/syncrestype.h"
+#include "issuedata/issuemanager.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
 
@@ -40,8 +40,11 @@ private slots:
         ar = ArchiveDbManager::getInstance();
         QDir(FileManager::getIssueFolder(code)).removeRecursively();
         QDir().mkpath(FileManager::getIssueFolder(code));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ContentsManager::openLocalIssueDescriptorDatabase\\(\\) Unexisting DB"));
-        { ContentsManager created(code); }  // a new user-contents file with its tables
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^ContentsManager::openLocalIssueDescriptorDatabase\\(\\) Unexisting DB"));
+        {
+            ContentsManager created(code);
+        } // a new user-contents file with its tables
         QVERIFY(QFileInfo::exists(dbPath()));
     }
 
@@ -101,9 +104,9 @@ private slots:
         }
         QVERIFY(ar->insertItem("c1", code, 42, SYNC_RES_TYPE_SCREENSHOT, "", "teacher", 0));
         const QVariantMap c = ar->getAllScreencapturesFromLocalDB(dbPath(), code).value(0);
-        QCOMPARE(c.keys(), (QStringList{"associated_file", "body", "deleted", "id", "issue_code", "kel_type", "label",
-                                        "owner_id", "page_id", "show_in_archive", "sync_data", "sync_id", "timestamp",
-                                        "type"}));
+        QCOMPARE(c.keys(),
+                 (QStringList{"associated_file", "body", "deleted", "id", "issue_code", "kel_type", "label", "owner_id",
+                              "page_id", "show_in_archive", "sync_data", "sync_id", "timestamp", "type"}));
         QCOMPARE(c.value("type"), QVariant("screencapture"));
         QCOMPARE(c.value("body"), QVariant("Title"));
         QCOMPARE(c.value("label"), QVariant("The view book"));
@@ -124,8 +127,9 @@ private slots:
         }
         QVERIFY(ar->insertItem("o1", "ELSEWHERE", 99, SYNC_RES_TYPE_OVERLAY_TEXT, "", "", 0));
         const QVariantMap b = ar->getBookmarkFromLocalDB(dbPath(), code, "b1");
-        QCOMPARE(b.keys(), (QStringList{"article_id", "issue_code", "kel_type", "label", "page_id", "show_in_archive",
-                                        "sync_data", "sync_id", "timestamp"}));
+        QCOMPARE(b.keys(),
+                 (QStringList{"article_id", "issue_code", "kel_type", "label", "page_id", "show_in_archive",
+                              "sync_data", "sync_id", "timestamp"}));
         QCOMPARE(b.value("timestamp"), QVariant("77"));
         QCOMPARE(int(b.value("timestamp").userType()), int(QMetaType::QString));
         QCOMPARE(b.value("label"), QVariant("My mark"));
@@ -133,16 +137,18 @@ private slots:
         QVERIFY(b.value("sync_data").toMap().isEmpty());
 
         const QVariantMap p = ar->getMarkerFromLocalDB(code, dbPath(), "p1");
-        QCOMPARE(p.keys(), (QStringList{"alpha_channel", "color", "id", "issue_code", "kel_type", "location", "page_id",
-                                        "points", "show_in_archive", "sync_data", "timestamp", "type", "weight"}));
+        QCOMPARE(p.keys(),
+                 (QStringList{"alpha_channel", "color", "id", "issue_code", "kel_type", "location", "page_id", "points",
+                              "show_in_archive", "sync_data", "timestamp", "type", "weight"}));
         QCOMPARE(p.value("location"), QVariant("page"));
         QCOMPARE(int(p.value("timestamp").userType()), int(QMetaType::UInt));
         QCOMPARE(p.value("type"), QVariant("marker"));
         QCOMPARE(p.value("kel_type"), QVariant(100802));
 
         const QVariantMap o = ar->getOverlayTextFromLocalDB(dbPath(), code, "o1");
-        QCOMPARE(o.keys(), (QStringList{"bg_color", "body", "boundsRect", "font_color", "font_size", "id", "issueCode",
-                                        "issue_code", "kel_type", "page_id", "rect", "sync_id", "text", "timestamp"}));
+        QCOMPARE(o.keys(),
+                 (QStringList{"bg_color", "body", "boundsRect", "font_color", "font_size", "id", "issueCode",
+                              "issue_code", "kel_type", "page_id", "rect", "sync_id", "text", "timestamp"}));
         QCOMPARE(o.value("id"), o.value("sync_id"));
         QCOMPARE(o.value("text"), o.value("body"));
         QCOMPARE(o.value("boundsRect"), o.value("rect"));
@@ -217,14 +223,16 @@ private slots:
                    "INSERT INTO overlaytext (sync_id) VALUES ('item')"});
         QVERIFY(ar->insertItem("item", code, 1, type, "", "", 0));
         if (!result)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-                "^ArchiveDbManager::removeItemFromLocalDb\\(\\) Invalid resource type " + QString::number(type)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("^ArchiveDbManager::removeItemFromLocalDb\\(\\) Invalid resource type "
+                                   + QString::number(type)));
         QCOMPARE(ar->removeItemFromLocalDb("item"), result);
         for (const QString &t : QStringList{"bookmark", "path", "note", "screencapture", "overlaytext"}) {
             const int left = Fixture::rows(dbPath(), "SELECT count(*) FROM " + t).at(0).at(0).toInt();
             QCOMPARE(left, t == table ? 0 : 1);
         }
-        QVERIFY(ar->itemExists("item"));  // the archive row is the caller's
+        QVERIFY(ar->itemExists("item")); // the archive row is the caller's
         QVERIFY(!QSqlDatabase::contains(ArchiveDbManager::TEMP_CONNECTION_NAME));
     }
 
@@ -260,7 +268,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("image");
         }
-        writeRows({"INSERT INTO screencapture (associated_file, sync_id) VALUES (" + Fixture::sqlText(file) + ", 'cap')"});
+        writeRows(
+            {"INSERT INTO screencapture (associated_file, sync_id) VALUES (" + Fixture::sqlText(file) + ", 'cap')"});
         QVERIFY(ar->insertItem("cap", code, 1, SYNC_RES_TYPE_SCREENSHOT, "", "", 0));
         if (!deleted)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refused capture file"));
@@ -283,7 +292,7 @@ private slots:
         QVERIFY(ar->insertItem("nb1", QString(), 1, SYNC_RES_TYPE_NOTEBOOK_DOC, "", "", 0));
         QVERIFY(ar->removeItemFromLocalDb("nb1"));
         QVERIFY(!QFileInfo::exists(folder));
-        QVERIFY(ar->removeItemFromLocalDb("nb1"));  // already gone
+        QVERIFY(ar->removeItemFromLocalDb("nb1")); // already gone
         QVERIFY(QFileInfo::exists(FileManager::getNotebooksFolder()));
 
         // A sync id from the data never names a folder outside the notebooks.

@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -37,16 +37,19 @@ private slots:
 
     void createsAMissingFileWithItsTables()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-            "^ContentsManager::openLocalIssueDescriptorDatabase\\(\\) Unexisting DB \".*RECV_local.sqlite\"$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                "^ContentsManager::openLocalIssueDescriptorDatabase\\(\\) Unexisting DB \".*RECV_local.sqlite\"$"));
         ContentsManager writer(code);
         QVERIFY(QFileInfo::exists(dbPath()));
         QStringList tables;
-        for (const QVariantList &r : rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
-                                          "ORDER BY rowid"))
+        for (const QVariantList &r :
+             rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
+                  "ORDER BY rowid"))
             tables << r.at(0).toString() + ";";
         QCOMPARE(tables, IssueManager::localTableStatements());
-        QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1));  // no second warning
+        QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1)); // no second warning
     }
 
     // A file that a kill left empty, right after it was made, is not taken
@@ -60,12 +63,14 @@ private slots:
         ContentsManager writer(code);
         QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1));
         QStringList tables;
-        for (const QVariantList &r : rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
-                                          "ORDER BY rowid"))
+        for (const QVariantList &r :
+             rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
+                  "ORDER BY rowid"))
             tables << r.at(0).toString() + ";";
         QCOMPARE(tables, IssueManager::localTableStatements());
-        QCOMPARE(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").at(0).at(0).toInt(),
-                 IssueManager::localIndexStatements().size());
+        QCOMPARE(
+            rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").at(0).at(0).toInt(),
+            IssueManager::localIndexStatements().size());
         QCOMPARE(rows("SELECT count(*) FROM note").at(0).at(0).toInt(), 1);
     }
 
@@ -80,8 +85,10 @@ private slots:
     void missingFolderOrBadCodeCreatesNothing()
     {
         QFETCH(QString, issue);
-        const QStringList before = QDir(FileManager::getUserFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        const QStringList issuesBefore = QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(FileManager::getUserFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList issuesBefore =
+            QDir(FileManager::getIssuesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         ContentsManager writer(issue);
         QVERIFY(!writer.insertPageNote("1", "t", "text", "s", 1));
         QVERIFY(!writer.setBookmark("1", "b", "s", 1));
@@ -93,7 +100,9 @@ private slots:
     void ownConnectionLeavesTheOpenIssueWorking()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Unexisting DB"));
-        { ContentsManager created(code); }
+        {
+            ContentsManager created(code);
+        }
         IssueManager *im = IssueManager::getInstance();
         im->setIssue(code);
         QVERIFY(im->insertPageNote("1", "reader", "text", "r1", 1));
@@ -108,7 +117,7 @@ private slots:
             QVERIFY(QSqlDatabase::contains("RECV_local"));
             QCOMPARE(im->getNotesByPage("1").size(), 2);
             QVERIFY(writer.insertPageNote("1", "received 2", "text", "x2", 3));
-            QVERIFY(!QSqlDatabase::contains(writer.getConnectionName()));  // released after each statement
+            QVERIFY(!QSqlDatabase::contains(writer.getConnectionName())); // released after each statement
         }
         QVERIFY(QSqlDatabase::contains("RECV_local"));
         QCOMPARE(QSqlDatabase::database("RECV_local", false).databaseName(), dbPath());
@@ -192,7 +201,7 @@ private slots:
         QVERIFY(writer.deleteScreenCapture("c2"));
         QVERIFY(QFileInfo::exists(outside));
         QCOMPARE(rows("SELECT count(*) FROM screencapture").at(0).at(0).toInt(), 0);
-        QVERIFY(writer.deleteScreenCapture("c1"));  // file and row already gone
+        QVERIFY(writer.deleteScreenCapture("c1")); // file and row already gone
     }
 
     void unknownTableIsNeverPasted()

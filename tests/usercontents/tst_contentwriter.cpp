@@ -1,6 +1,6 @@
 // A new user content is saved in both places or in neither.
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "foundation/editionconfig.h"
@@ -16,22 +16,16 @@
 
 namespace {
 
-QString archivePath()
-{
-    return FileManager::getArchiveDbPath();
-}
+QString archivePath() { return FileManager::getArchiveDbPath(); }
 
 // The local half: a table of a file of the test's own.
-QString localPath()
-{
-    return QDir::current().absoluteFilePath(QStringLiteral("writer_local.sqlite"));
-}
+QString localPath() { return QDir::current().absoluteFilePath(QStringLiteral("writer_local.sqlite")); }
 
 bool writeLocalRow(const QString &syncId, uint timestamp)
 {
-    return Fixture::exec(localPath(), {QStringLiteral("INSERT INTO item (sync_id, timestamp) VALUES ('%1', %2)")
-                                           .arg(syncId)
-                                           .arg(timestamp)});
+    return Fixture::exec(
+        localPath(),
+        {QStringLiteral("INSERT INTO item (sync_id, timestamp) VALUES ('%1', %2)").arg(syncId).arg(timestamp)});
 }
 
 bool removeLocalRow(const QString &syncId)

@@ -1,10 +1,10 @@
 // The databases that hold the user's contents are owner-only (0600), both
 // when they are made and when an older, wider file is opened again.
-#include "testsupport/testsupport.h"
-#include "testsupport_user.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
+#include "testsupport/testsupport.h"
+#include "testsupport_user.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
 
@@ -20,10 +20,7 @@ namespace {
 
 using TestSupport::modeOf;
 
-bool widen(const QString &path)
-{
-    return ::chmod(QFile::encodeName(path).constData(), 0644) == 0;
-}
+bool widen(const QString &path) { return ::chmod(QFile::encodeName(path).constData(), 0644) == 0; }
 
 } // namespace
 

@@ -34,10 +34,7 @@ class TestKilledWrites : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
-    }
+    void initTestCase() { EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}}); }
 
     // The child's part: runs only when started by killedArchiveWrites().
     void archiveWriterChild()
@@ -69,7 +66,7 @@ private slots:
         int early = 0;
         // Kill points: microseconds after the child says it opens the store,
         // then after a number of saves.
-        QList<QPair<int, int>> points;  // (saves to wait for, microseconds after)
+        QList<QPair<int, int>> points; // (saves to wait for, microseconds after)
         for (int us = 0; us <= 6000; us += 250)
             points << qMakePair(0, us);
         for (int n : {1, 2, 5, 20, 60})
@@ -100,8 +97,7 @@ private slots:
             }
             QElapsedTimer spin;
             spin.start();
-            while (spin.nsecsElapsed() < qint64(point.second) * 1000) {
-            }
+            while (spin.nsecsElapsed() < qint64(point.second) * 1000) {}
             child.kill();
             QVERIFY(child.waitForFinished(10000));
             out += child.readAllStandardOutput();
@@ -117,13 +113,13 @@ private slots:
                 if (!archive->itemExists(QString::fromUtf8(line.mid(6))))
                     ++losses;
             }
-            const bool usable =
-                archive->insertItem(QStringLiteral("after"), QStringLiteral("ISS"), 1, SYNC_RES_TYPE_NOTE, QString(),
-                                    QString(), 0)
+            const bool usable = archive->insertItem(QStringLiteral("after"), QStringLiteral("ISS"), 1,
+                                                    SYNC_RES_TYPE_NOTE, QString(), QString(), 0)
                 && archive->itemExists(QStringLiteral("after"));
-            QVERIFY2(usable, qPrintable(QStringLiteral("store not usable after a kill %1 us after opening, %2 saves")
-                                            .arg(point.second)
-                                            .arg(point.first)));
+            QVERIFY2(usable,
+                     qPrintable(QStringLiteral("store not usable after a kill %1 us after opening, %2 saves")
+                                    .arg(point.second)
+                                    .arg(point.first)));
             early += fileBefore && lines("saved ") == 0;
         }
         ArchiveDbManager::destroy();

@@ -13,8 +13,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -94,9 +94,10 @@ private slots:
                 rowsOf(localPath, QStringLiteral("SELECT sync_id FROM marker WHERE article_id = 42"));
             QCOMPARE(local.size(), 1);
             const QString current = local.at(0).at(0).toString();
-            const QList<QVariantList> live = rowsOf(
-                archivePath,
-                QStringLiteral("SELECT sync_id FROM contents WHERE type = 100802 AND (deleted = 0 OR deleted = 'false')"));
+            const QList<QVariantList> live =
+                rowsOf(archivePath,
+                       QStringLiteral(
+                           "SELECT sync_id FROM contents WHERE type = 100802 AND (deleted = 0 OR deleted = 'false')"));
             QCOMPARE(live.size(), 1);
             QCOMPARE(live.at(0).at(0).toString(), current);
             QCOMPARE(rowsOf(localPath, QStringLiteral("PRAGMA integrity_check")).value(0).value(0).toString(),

@@ -22,11 +22,14 @@ int main(int argc, char **argv)
     UserTestAccess::setUsername(QStringLiteral("markers"));
     FileManager::setUserNameProvider([] { return QStringLiteral("markers"); });
     const QString issue = qEnvironmentVariable("MARKERS_ISSUE");
-    { ContentsManager contents(issue); }
+    {
+        ContentsManager contents(issue);
+    }
     ArchiveDbManager::getInstance();
     for (int n = 1;; ++n) {
         const QString serialized = QStringLiteral("[{\"text\":\"riga %1\",\"ranges\":[\"1/2:0,1/2:4\"],"
-                                                  "\"color\":\"ffff00\"}]").arg(n);
+                                                  "\"color\":\"ffff00\"}]")
+                                       .arg(n);
         if (!UserContents::replaceArticleMarkers(issue, QStringLiteral("42"), serialized).written()) {
             std::fprintf(stderr, "tst_markerkills_child: save %d failed\n", n);
             return 1;

@@ -1,5 +1,5 @@
-#include "testsupport/testsupport.h"
 #include "issuedata/issuefixture.h"
+#include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
 #include "accounts/onlinestatus.h"
@@ -63,10 +63,19 @@ private slots:
 
     void noteFields()
     {
-        const QVariantMap item{{"issue_code", "ISS"}, {"location", "page"}, {"page_id", 3}, {"x", 0.5}, {"y", 12.0},
-                               {"note_text", "body"}, {"recording_duration", 900}, {"inplace", true},
-                               {"associated_file", "/v.mp4"}, {"timestamp", 1700000000}, {"label", "Book"},
-                               {"type", "vocal"}, {"kel_type", 100804}};
+        const QVariantMap item{{"issue_code", "ISS"},
+                               {"location", "page"},
+                               {"page_id", 3},
+                               {"x", 0.5},
+                               {"y", 12.0},
+                               {"note_text", "body"},
+                               {"recording_duration", 900},
+                               {"inplace", true},
+                               {"associated_file", "/v.mp4"},
+                               {"timestamp", 1700000000},
+                               {"label", "Book"},
+                               {"type", "vocal"},
+                               {"kel_type", 100804}};
         const Note note(item, "sync-1", onServer);
         QCOMPARE(note.getSyncId(), QStringLiteral("sync-1"));
         QCOMPARE(note.getIssueCode(), QStringLiteral("ISS"));
@@ -88,7 +97,7 @@ private slots:
         const Note bare(QVariantMap(), "s", QVariantMap{{"kel_id", "0"}, {"type", "100804"}});
         QCOMPARE(bare.getPosition(), QStringLiteral(","));
         QCOMPARE(bare.getDisplayMode(), QStringLiteral("float"));
-        QCOMPARE(bare.getKelType(), 0);  // the item map's kel_type, not the sync data's
+        QCOMPARE(bare.getKelType(), 0); // the item map's kel_type, not the sync data's
         QCOMPARE(bare.getKelId(), QStringLiteral("0"));
         const Note noSync(QVariantMap(), "s", QVariantMap());
         QCOMPARE(noSync.getKelId(), QString());
@@ -127,8 +136,13 @@ private slots:
 
     void markerFields()
     {
-        const Marker m(QVariantMap{{"issue_code", "ISS"}, {"page_id", 4}, {"alpha_channel", "130"},
-                                   {"color", "255,0,0"}, {"weight", 6}, {"timestamp", 9u}, {"kel_type", 100802}},
+        const Marker m(QVariantMap{{"issue_code", "ISS"},
+                                   {"page_id", 4},
+                                   {"alpha_channel", "130"},
+                                   {"color", "255,0,0"},
+                                   {"weight", 6},
+                                   {"timestamp", 9u},
+                                   {"kel_type", 100802}},
                        "s", onServer);
         QCOMPARE(m.getColorWithAlpha(), QStringLiteral("130,255,0,0"));
         QCOMPARE(m.getThickness(), QStringLiteral("6"));
@@ -139,10 +153,14 @@ private slots:
 
     void bookmarkReportAndCapture()
     {
-        const Bookmark b(QVariantMap{{"issue_code", "ISS"}, {"page_id", 12}, {"article_id", 0}, {"timestamp", "77"},
-                                     {"label", "mine"}, {"kel_type", 1}},
+        const Bookmark b(QVariantMap{{"issue_code", "ISS"},
+                                     {"page_id", 12},
+                                     {"article_id", 0},
+                                     {"timestamp", "77"},
+                                     {"label", "mine"},
+                                     {"kel_type", 1}},
                          "b", QVariantMap{{"type", "100801"}});
-        QCOMPARE(b.getKelType(), 100801);  // always the sync data's type
+        QCOMPARE(b.getKelType(), 100801); // always the sync data's type
         QCOMPARE(b.getTimestamp(), qint64(77));
         QCOMPARE(b.getLabel(), QStringLiteral("mine"));
         QCOMPARE(b.getArticleId(), QStringLiteral("0"));
@@ -153,8 +171,12 @@ private slots:
         QCOMPARE(r.getReport(), QStringLiteral("report"));
         QCOMPARE(r.getAreaId(), QStringLiteral("a"));
 
-        const ScreenCapture c(QVariantMap{{"issue_code", "ISS"}, {"body", "title"}, {"label", "Book"},
-                                          {"type", "screencapture"}, {"associated_file", "/c.png"}, {"timestamp", 5}},
+        const ScreenCapture c(QVariantMap{{"issue_code", "ISS"},
+                                          {"body", "title"},
+                                          {"label", "Book"},
+                                          {"type", "screencapture"},
+                                          {"associated_file", "/c.png"},
+                                          {"timestamp", 5}},
                               "c", onServer);
         QCOMPARE(c.getBody(), QStringLiteral("title"));
         QCOMPARE(c.getType(), QStringLiteral("screencapture"));

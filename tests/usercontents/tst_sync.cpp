@@ -20,7 +20,6 @@ class TestSync : public QObject
 {
     Q_OBJECT
 
-
 private slots:
     void initTestCase()
     {
@@ -65,15 +64,33 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("syncId");
         const QString base = CM_BASE_URL + "resources/";
-        QTest::newRow("plain") << base + "u42/ZEFIRA/abc123" << "u42" << "abc123";
-        QTest::newRow("encoded slashes") << base + "u42%2FZEFIRA%2Fabc123" << "u42" << "abc123";
-        QTest::newRow("lower-case encoding") << base + "u42%2fZEFIRA%2fabc123" << "u42" << "abc123";
-        QTest::newRow("no edition segment") << base + "u42/OTHER/abc" << "" << "";
-        QTest::newRow("twice") << base + "u/ZEFIRA/a/ZEFIRA/b" << "" << "";
-        QTest::newRow("empty user") << base + "/ZEFIRA/abc" << "" << "";
-        QTest::newRow("empty sync id") << base + "u42/ZEFIRA/" << "" << "";
-        QTest::newRow("climbing sync id") << base + "u42/ZEFIRA/../../x" << "refused" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("plain") << base + "u42/ZEFIRA/abc123"
+                               << "u42"
+                               << "abc123";
+        QTest::newRow("encoded slashes") << base + "u42%2FZEFIRA%2Fabc123"
+                                         << "u42"
+                                         << "abc123";
+        QTest::newRow("lower-case encoding") << base + "u42%2fZEFIRA%2fabc123"
+                                             << "u42"
+                                             << "abc123";
+        QTest::newRow("no edition segment") << base + "u42/OTHER/abc"
+                                            << ""
+                                            << "";
+        QTest::newRow("twice") << base + "u/ZEFIRA/a/ZEFIRA/b"
+                               << ""
+                               << "";
+        QTest::newRow("empty user") << base + "/ZEFIRA/abc"
+                                    << ""
+                                    << "";
+        QTest::newRow("empty sync id") << base + "u42/ZEFIRA/"
+                                       << ""
+                                       << "";
+        QTest::newRow("climbing sync id") << base + "u42/ZEFIRA/../../x"
+                                          << "refused"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
 
     void attachmentLinks()
@@ -85,11 +102,14 @@ private slots:
         Sync *sync = Sync::getInstance();
         QSignalSpy queued(sync, &Sync::receiveActionQueued);
         if (user == "refused")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Sync::downloadNotificationAttachment\\(\\) Refused"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Sync::downloadNotificationAttachment\\(\\) Refused"));
         else if (user.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-                "^Sync::downloadNotificationAttachment\\(\\) Unable to create action: m_pending_user_id: \".*\" , "
-                "m_pending_sync_id: \".*\"$"));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    "^Sync::downloadNotificationAttachment\\(\\) Unable to create action: m_pending_user_id: \".*\" , "
+                    "m_pending_sync_id: \".*\"$"));
         sync->downloadNotificationAttachment(url);
         if (user.isEmpty() || user == "refused") {
             QCOMPARE(queued.count(), 0);

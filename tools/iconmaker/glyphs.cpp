@@ -691,9 +691,6 @@ bool draw(QPainter &p, const QString &name, const QRectF &box, const Options &op
     return true;
 }
 
-QStringList names()
-{
-    return table().keys();
-}
+QStringList names() { return table().keys(); }
 
 } // namespace Glyphs

@@ -10,12 +10,11 @@
 // of the program shares one stroke weight and one set of shapes.
 namespace Glyphs {
 
-struct Options
-{
-    QColor fg;            // stroke and fill colour
-    QColor bg;            // colour of details cut out of filled shapes
-    qreal stroke = 9;     // stroke width in units of the 100-unit box
-    int number = 0;       // numbered glyphs (stroke weights)
+struct Options {
+    QColor fg;        // stroke and fill colour
+    QColor bg;        // colour of details cut out of filled shapes
+    qreal stroke = 9; // stroke width in units of the 100-unit box
+    int number = 0;   // numbered glyphs (stroke weights)
 };
 
 // Draws the named glyph into box. Returns false for an unknown name.

@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Palette
-{
+struct Palette {
     QRgb colours[256];
     Palette()
     {
@@ -44,7 +43,9 @@ struct Palette
 class BitWriter
 {
 public:
-    explicit BitWriter(QByteArray &out) : m_out(out) {}
+    explicit BitWriter(QByteArray &out)
+        : m_out(out)
+    {}
 
     void write(int code, int size)
     {
@@ -208,9 +209,9 @@ bool writeGif(const QString &path, const QList<QImage> &frames, int delayCs)
                     continue;
                 }
                 // Un-premultiplied ARGB32: blend over white.
-                const QRgb blended = qRgb((qRed(p) * a + 255 * (255 - a)) / 255,
-                                          (qGreen(p) * a + 255 * (255 - a)) / 255,
-                                          (qBlue(p) * a + 255 * (255 - a)) / 255);
+                const QRgb blended =
+                    qRgb((qRed(p) * a + 255 * (255 - a)) / 255, (qGreen(p) * a + 255 * (255 - a)) / 255,
+                         (qBlue(p) * a + 255 * (255 - a)) / 255);
                 auto it = cache.find(blended);
                 if (it == cache.end())
                     it = cache.insert(blended, palette.nearest(blended));
@@ -229,7 +230,10 @@ bool writeGif(const QString &path, const QList<QImage> &frames, int delayCs)
 
 bool writeIcns(const QString &path, const QImage &image)
 {
-    struct Entry { const char *type; int size; };
+    struct Entry {
+        const char *type;
+        int size;
+    };
     const Entry entries[] = {{"ic07", 128}, {"ic08", 256}, {"ic09", 512}};
     QByteArray body;
     for (const Entry &e : entries) {

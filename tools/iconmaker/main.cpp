@@ -29,8 +29,7 @@
 
 namespace {
 
-struct Row
-{
+struct Row {
     int line = 0;
     QString path;
     QSize size;
@@ -93,7 +92,11 @@ QString fontFamily(const QString &kind)
 {
     static QHash<QString, QString> families;
     if (families.isEmpty()) {
-        const struct { const char *kind; const char *file; const char *fallback; } fonts[] = {
+        const struct {
+            const char *kind;
+            const char *file;
+            const char *fallback;
+        } fonts[] = {
             {"sans", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", "Sans"},
             {"sansbold", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf", "Sans"},
             {"serif", "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf", "Serif"},
@@ -212,7 +215,8 @@ void drawDecorations(QPainter &p, const Row &r)
         p.drawEllipse(QRectF(s.width() - d, s.height() - d, d, d).adjusted(1, 1, -1, -1));
     }
     if (r.has("strike")) {
-        p.setPen(QPen(QColor(r.opt("strike").isEmpty() ? "#9a9a9a" : r.opt("strike")), side * 0.08, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(QColor(r.opt("strike").isEmpty() ? "#9a9a9a" : r.opt("strike")), side * 0.08, Qt::SolidLine,
+                      Qt::RoundCap));
         p.drawLine(QPointF(side * 0.18, side * 0.82), QPointF(side * 0.82, side * 0.18));
     }
 }
@@ -290,7 +294,8 @@ QImage drawIcon(const Row &r, QString *error)
         t.opts.insert("font", "sansbold");
         drawText(p, t, r.glyph, QRectF(h * 1.2, h * 0.1, s.width() - h * 1.3, h * 0.8), r.fg);
     } else if (r.shape == "splash") {
-        Glyphs::draw(p, "logo", QRectF(s.width() / 2 - side * 0.3, side * 0.08, side * 0.6, side * 0.6), glyphOptions(r, r.fg, r.bg));
+        Glyphs::draw(p, "logo", QRectF(s.width() / 2 - side * 0.3, side * 0.08, side * 0.6, side * 0.6),
+                     glyphOptions(r, r.fg, r.bg));
         Row t = r;
         t.opts.insert("font", "sansbold");
         drawText(p, t, r.glyph, QRectF(0, side * 0.72, s.width(), side * 0.2), r.fg);
@@ -316,7 +321,8 @@ QImage drawIcon(const Row &r, QString *error)
             Glyphs::draw(p, "speaker", QRectF(s.width() / 2 - 80, 90, 160, 160), glyphOptions(r, r.fg, r.bg));
             for (int i = 0; i < lines.size(); ++i) {
                 t.opts.insert("font", i == 0 ? "sansbold" : "sans");
-                drawText(p, t, lines.at(i), QRectF(40, 290 + i * 70, s.width() - 80, i == 0 ? 56 : 40), i == 0 ? r.fg : QColor("#3f3f3f"));
+                drawText(p, t, lines.at(i), QRectF(40, 290 + i * 70, s.width() - 80, i == 0 ? 56 : 40),
+                         i == 0 ? r.fg : QColor("#3f3f3f"));
             }
         } else {
             const QRectF win(80, 60, s.width() - 160, 380);
@@ -341,7 +347,8 @@ QImage drawIcon(const Row &r, QString *error)
                 p.setBrush(hot && step >= 2 ? QColor("#2f9be0") : QColor("#ffffff"));
                 p.drawRect(QRectF(row.left() + 12, row.top() + 12, 20, 20));
                 p.setPen(QPen(QColor("#b0b0b0"), 8, Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(QPointF(row.left() + 52, row.center().y()), QPointF(row.left() + 52 + 140 + 40 * (k % 3), row.center().y()));
+                p.drawLine(QPointF(row.left() + 52, row.center().y()),
+                           QPointF(row.left() + 52 + 140 + 40 * (k % 3), row.center().y()));
             }
             p.setPen(Qt::NoPen);
             p.setBrush(r.fg);

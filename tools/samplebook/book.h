@@ -24,7 +24,9 @@ namespace Detail {
 class Rng
 {
 public:
-    explicit Rng(quint64 seed) : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x1234567ULL) {}
+    explicit Rng(quint64 seed)
+        : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x1234567ULL)
+    {}
     quint64 next()
     {
         quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
@@ -32,7 +34,7 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
-    int range(int lo, int hi)  // lo..hi inclusive
+    int range(int lo, int hi) // lo..hi inclusive
     {
         if (hi <= lo)
             return lo;
@@ -63,45 +65,41 @@ enum class BlockKind {
     Spacer,
 };
 
-struct Line
-{
+struct Line {
     QPointF baseline;
     QString text;
 };
 
-struct Block
-{
+struct Block {
     BlockKind kind = BlockKind::Paragraph;
     QString text;
-    QString text2;             // box title, toc label, glossary definition
-    int level = 0;             // toc indent
-    double height = 0;         // figure / spacer height
+    QString text2;     // box title, toc label, glossary definition
+    int level = 0;     // toc indent
+    double height = 0; // figure / spacer height
     int figureStyle = 0;
     quint32 figureSeed = 0;
-    int linkPage = 0;          // toc line target position
+    int linkPage = 0; // toc line target position
     // Set by the layout:
     QRectF rect;
     QList<Line> lines;
     QList<Line> lines2;
 };
 
-struct PageModel
-{
+struct PageModel {
     int id = 0;
     int position = 0;
     QString label;
     QSizeF size;
-    QString header;            // running header (empty on the title page)
+    QString header; // running header (empty on the title page)
     QColor accent;
-    bool lined = false;        // note page with ruled lines
+    bool lined = false; // note page with ruled lines
     QList<Block> blocks;
 
     QString plainText() const;
-    const Block* firstBlock(BlockKind kind) const;
+    const Block *firstBlock(BlockKind kind) const;
 };
 
-struct AreaModel
-{
+struct AreaModel {
     int areaId = 0;
     QString type = QStringLiteral("extra");
     QRectF rect;
@@ -113,14 +111,13 @@ struct AreaModel
     QString extraType;
     QString embedded = QStringLiteral("false");
     QString viewMode;
-    QString definition;        // JSON text
+    QString definition; // JSON text
     int groupId = 0;
     QString restricted = QStringLiteral("false");
-    QVariant icon;             // null -> NULL
+    QVariant icon; // null -> NULL
 };
 
-struct ArticleModel
-{
+struct ArticleModel {
     int id = 0;
     QString title;
     QString teaser;
@@ -129,38 +126,34 @@ struct ArticleModel
     QString type = QStringLiteral("article");
     QList<int> pageIds;
     QString html;
-    QStringList images;        // paths relative to articles/, made by recipes
+    QStringList images; // paths relative to articles/, made by recipes
 };
 
-struct TermModel
-{
+struct TermModel {
     QString name;
     QList<int> pageIds;
 };
 
 // A file made on demand: an image, a PDF, a sound, a film or a text.
-struct FileRecipe
-{
+struct FileRecipe {
     enum Kind { Photo, Pdf, Wav, Avi, Text, Icon };
-    QString path;              // relative to the issue folder (or the extras folder for page extras)
+    QString path; // relative to the issue folder (or the extras folder for page extras)
     Kind kind = Text;
-    QByteArray text;           // Text: the content; Pdf: title; Avi: caption
-    QStringList lines;         // Pdf: body lines
+    QByteArray text;   // Text: the content; Pdf: title; Avi: caption
+    QStringList lines; // Pdf: body lines
     quint32 seed = 0;
     QSize size;
     QColor color;
     double seconds = 0;
 };
 
-struct PageExtras
-{
+struct PageExtras {
     int position = 0;
-    QStringList names;         // `file` rows (files and folders, relative to extras/)
-    QList<FileRecipe> files;   // the package's files (paths relative to extras/)
+    QStringList names;       // `file` rows (files and folders, relative to extras/)
+    QList<FileRecipe> files; // the package's files (paths relative to extras/)
 };
 
-struct Book
-{
+struct Book {
     IssueSpec spec;
     QString title;
     QString subtitle;
@@ -171,26 +164,26 @@ struct Book
     QList<TermModel> terms;
     QJsonArray index;
     QByteArray toolsJson;
-    QList<FileRecipe> files;   // extras/, tools/, articles/images/ files
+    QList<FileRecipe> files; // extras/, tools/, articles/images/ files
     QList<PageExtras> pageExtras;
 
-    const PageModel* pageAt(int position) const;
+    const PageModel *pageAt(int position) const;
 };
 
-Book buildBook(const IssueSpec& spec);
+Book buildBook(const IssueSpec &spec);
 
 // Painting (render.cpp)
-void paintPage(QPainter& p, const PageModel& page, const Book& book);
-QByteArray pagePdfFor(const PageModel& page, const Book& book);
-QImage renderPage(const PageModel& page, const Book& book, double scale);
-QByteArray toJpeg(const QImage& image, int quality = 85);
-QByteArray makeFile(const FileRecipe& recipe);
+void paintPage(QPainter &p, const PageModel &page, const Book &book);
+QByteArray pagePdfFor(const PageModel &page, const Book &book);
+QImage renderPage(const PageModel &page, const Book &book, double scale);
+QByteArray toJpeg(const QImage &image, int quality = 85);
+QByteArray makeFile(const FileRecipe &recipe);
 QImage photo(quint32 seed, QSize size, QColor accent);
 QByteArray stablePdf(QByteArray pdf);
 bool haveGuiApp();
 
 // Layout (book.cpp)
-QString pageName(int position);   // 4 digits
+QString pageName(int position); // 4 digits
 
 } // namespace Detail
 } // namespace SampleBook

@@ -3,12 +3,12 @@
 namespace SampleBook {
 namespace Content {
 
-const char* const kBookTitle = "Scoprire le scienze";
-const char* const kBookSubtitle = "Corso di scienze per la scuola secondaria di primo grado - Volume 1";
-const char* const kBookAuthors = "Giulia Marchetti, Paolo Ferraris";
-const char* const kPublisher = "Edizioni Zevuda";
+const char *const kBookTitle = "Scoprire le scienze";
+const char *const kBookSubtitle = "Corso di scienze per la scuola secondaria di primo grado - Volume 1";
+const char *const kBookAuthors = "Giulia Marchetti, Paolo Ferraris";
+const char *const kPublisher = "Edizioni Zevuda";
 
-const char* const kColophon[5] = {
+const char *const kColophon[5] = {
     "© 2017 Edizioni Zevuda. Tutti i diritti riservati.",
     "Prima edizione: settembre 2017.",
     "Coordinamento editoriale: Anna Rinaldi. Progetto grafico: Studio Orsa.",
@@ -16,7 +16,7 @@ const char* const kColophon[5] = {
     "L'editore resta a disposizione degli aventi diritto per eventuali omissioni.",
 };
 
-const char* const kPreface[3] = {
+const char *const kPreface[3] = {
     "Questo libro ti accompagna alla scoperta del mondo naturale che ti circonda. "
     "Ogni capitolo si apre con una domanda e con gli obiettivi che raggiungerai, "
     "prosegue con le lezioni e si chiude con gli esercizi di verifica.",
@@ -26,13 +26,13 @@ const char* const kPreface[3] = {
     "Osserva, fai domande, prova a dare una spiegazione: è così che lavorano gli scienziati.",
 };
 
-const char* const kTitleWords[12] = {
-    "Viaggio", "Storia", "Laboratorio", "Mondo", "Lingua", "Natura",
-    "Numeri", "Geografia", "Arte", "Musica", "Tecnologia", "Cittadinanza",
+const char *const kTitleWords[12] = {
+    "Viaggio", "Storia",    "Laboratorio", "Mondo",  "Lingua",     "Natura",
+    "Numeri",  "Geografia", "Arte",        "Musica", "Tecnologia", "Cittadinanza",
 };
 
-const char* const kSyllables[24] = {
-    "ra", "lo", "mi", "te", "su", "ca", "no", "vi", "pe", "da", "ri", "ge",
+const char *const kSyllables[24] = {
+    "ra", "lo", "mi", "te", "su", "ca", "no", "vi", "pe",  "da",  "ri",  "ge",
     "tu", "sa", "fo", "ne", "bi", "ma", "co", "li", "ver", "sol", "pan", "tor",
 };
 
@@ -125,7 +125,8 @@ const Chapter kChapters[kChapterCount] = {
         },
         {"1. Completa la frase: il passaggio dell'acqua da liquido a vapore si chiama ........",
          "2. Vero o falso? Il ghiaccio è più denso dell'acqua liquida.   V   F",
-         "3. Scegli la risposta corretta. L'acqua dolce è: a) la maggior parte dell'acqua terrestre  b) una piccola parte  c) assente",
+         "3. Scegli la risposta corretta. L'acqua dolce è: a) la maggior parte dell'acqua terrestre  b) una piccola "
+         "parte  c) assente",
          "4. Descrivi con un disegno il ciclo dell'acqua e spiega ogni sua fase.",
          "5. Elenca tre comportamenti che aiutano a non sprecare l'acqua."},
         {{"Solvente", "Sostanza capace di sciogliere altre sostanze."},
@@ -173,7 +174,8 @@ const Chapter kChapters[kChapterCount] = {
         },
         {"1. Completa la frase: il gas più abbondante nell'aria è ........",
          "2. Vero o falso? Lo strato di ozono si trova nella troposfera.   V   F",
-         "3. Scegli la risposta corretta. La pressione si misura con: a) il termometro  b) il barometro  c) il righello",
+         "3. Scegli la risposta corretta. La pressione si misura con: a) il termometro  b) il barometro  c) il "
+         "righello",
          "4. Spiega perché in alta montagna si respira con più fatica.",
          "5. Costruisci un grafico a torta con la composizione dell'aria."},
         {{"Atmosfera", "Involucro di gas che avvolge la Terra."},
@@ -221,7 +223,8 @@ const Chapter kChapters[kChapterCount] = {
         },
         {"1. Completa la frase: la parte del suolo ricca di resti decomposti si chiama ........",
          "2. Vero o falso? Un suolo sabbioso trattiene molta acqua.   V   F",
-         "3. Scegli la risposta corretta. Per formare pochi centimetri di suolo servono: a) pochi giorni  b) qualche mese  c) centinaia di anni",
+         "3. Scegli la risposta corretta. Per formare pochi centimetri di suolo servono: a) pochi giorni  b) qualche "
+         "mese  c) centinaia di anni",
          "4. Spiega che cos'è l'erosione e come si può evitare.",
          "5. Disegna gli strati del suolo e scrivi il nome di ciascuno."},
         {{"Humus", "Sostanza scura che deriva dalla decomposizione di resti vegetali e animali."},
@@ -245,7 +248,8 @@ const Chapter kChapters[kChapterCount] = {
               "germoglia e dà origine a una nuova pianta."},
              "Fig. 5.1 - Radice, fusto, foglie e fiore di una pianta.",
              "Ricorda",
-             "La linfa grezza sale dalle radici alle foglie; la linfa elaborata scende dalle foglie al resto della pianta."},
+             "La linfa grezza sale dalle radici alle foglie; la linfa elaborata scende dalle foglie al resto della "
+             "pianta."},
             {"5.2 La fotosintesi",
              {"Nelle foglie si trova una sostanza verde, la clorofilla, che cattura l'energia della luce. "
               "Con questa energia la pianta trasforma l'acqua e l'anidride carbonica in zuccheri, il suo "

@@ -11,7 +11,7 @@ namespace SampleBook {
 namespace Detail {
 namespace fonts {
 
-inline QFont make(const char* family, int px, bool bold = false, bool italic = false)
+inline QFont make(const char *family, int px, bool bold = false, bool italic = false)
 {
     QFont f(QString::fromLatin1(family));
     f.setPixelSize(px);
@@ -32,18 +32,30 @@ inline QFont boxTitle() { return sans(10, true); }
 inline QFont blockFont(BlockKind kind, int level)
 {
     switch (kind) {
-    case BlockKind::Title: return fonts::sans(30, true);
-    case BlockKind::Subtitle: return fonts::sans(13);
-    case BlockKind::Authors: return fonts::serif(13, false, true);
-    case BlockKind::Publisher: return fonts::sans(12, true);
-    case BlockKind::ChapterNumber: return fonts::sans(14, true);
-    case BlockKind::ChapterTitle: return fonts::sans(25, true);
-    case BlockKind::Heading: return fonts::sans(16, true);
-    case BlockKind::Caption: return fonts::serif(9, false, true);
-    case BlockKind::Box: return fonts::serif(10);
-    case BlockKind::TocLine: return fonts::sans(11, level == 0);
-    case BlockKind::Glossary: return fonts::sans(11, true);
-    default: return fonts::serif(11);
+    case BlockKind::Title:
+        return fonts::sans(30, true);
+    case BlockKind::Subtitle:
+        return fonts::sans(13);
+    case BlockKind::Authors:
+        return fonts::serif(13, false, true);
+    case BlockKind::Publisher:
+        return fonts::sans(12, true);
+    case BlockKind::ChapterNumber:
+        return fonts::sans(14, true);
+    case BlockKind::ChapterTitle:
+        return fonts::sans(25, true);
+    case BlockKind::Heading:
+        return fonts::sans(16, true);
+    case BlockKind::Caption:
+        return fonts::serif(9, false, true);
+    case BlockKind::Box:
+        return fonts::serif(10);
+    case BlockKind::TocLine:
+        return fonts::sans(11, level == 0);
+    case BlockKind::Glossary:
+        return fonts::sans(11, true);
+    default:
+        return fonts::serif(11);
     }
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool save(const QString& path, const QByteArray& data)
+bool save(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
@@ -31,7 +31,7 @@ bool save(const QString& path, const QByteArray& data)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,17 +41,26 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Makes sample issues, packages and catalogues."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("folder, packages, pageextras, catalog, demo, cover or page"));
-    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Issue code."), QStringLiteral("code"), QStringLiteral("SAMPLE"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output folder or file."), QStringLiteral("path"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Page count."), QStringLiteral("n"), QStringLiteral("12"));
-    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Page position."), QStringLiteral("n"), QStringLiteral("1"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("folder, packages, pageextras, catalog, demo, cover or page"));
+    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Issue code."), QStringLiteral("code"),
+                                  QStringLiteral("SAMPLE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output folder or file."),
+                                 QStringLiteral("path"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed."), QStringLiteral("n"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Page count."), QStringLiteral("n"),
+                                   QStringLiteral("12"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Page position."), QStringLiteral("n"),
+                                  QStringLiteral("1"));
     const QCommandLineOption textbook(QStringLiteral("textbook"), QStringLiteral("The Italian textbook."));
     const QCommandLineOption large(QStringLiteral("large"), QStringLiteral("500 pages, 2000 areas, 20000 terms."));
-    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Width (points, or pixels for a cover)."), QStringLiteral("w"));
-    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Height in points."), QStringLiteral("h"), QStringLiteral("842"));
-    const QCommandLineOption color(QStringLiteral("color"), QStringLiteral("Fill colour of a page."), QStringLiteral("colour"), QStringLiteral("red"));
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Width (points, or pixels for a cover)."),
+                                   QStringLiteral("w"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Height in points."), QStringLiteral("h"),
+                                    QStringLiteral("842"));
+    const QCommandLineOption color(QStringLiteral("color"), QStringLiteral("Fill colour of a page."),
+                                   QStringLiteral("colour"), QStringLiteral("red"));
     const QCommandLineOption text(QStringLiteral("text"), QStringLiteral("Text of a page."), QStringLiteral("text"));
     parser.addOptions({code, out, seed, pages, page, textbook, large, width, height, color, text});
     parser.process(app);
@@ -79,7 +88,7 @@ int main(int argc, char** argv)
         ok = save(target, SampleBook::pageExtrasPackage(spec, parser.value(page).toInt()));
     else if (cmd == QLatin1String("catalog")) {
         QList<SampleBook::CatalogEntry> entries;
-        for (const SampleBook::DemoBook& b : SampleBook::demoLibrary())
+        for (const SampleBook::DemoBook &b : SampleBook::demoLibrary())
             entries << b.entry;
         ok = SampleBook::writeCatalog(entries, target);
     } else if (cmd == QLatin1String("demo"))
@@ -87,9 +96,10 @@ int main(int argc, char** argv)
     else if (cmd == QLatin1String("cover"))
         ok = save(target, SampleBook::coverJpeg(spec, parser.isSet(width) ? parser.value(width).toInt() : 300));
     else if (cmd == QLatin1String("page"))
-        ok = save(target, SampleBook::pagePdf(QSizeF(parser.isSet(width) ? parser.value(width).toDouble() : 595,
-                                                     parser.value(height).toDouble()),
-                                              QColor(parser.value(color)), parser.value(text)));
+        ok = save(target,
+                  SampleBook::pagePdf(QSizeF(parser.isSet(width) ? parser.value(width).toDouble() : 595,
+                                             parser.value(height).toDouble()),
+                                      QColor(parser.value(color)), parser.value(text)));
     else
         parser.showHelp(2);
     if (!ok)

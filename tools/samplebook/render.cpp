@@ -33,33 +33,33 @@ QImage newImage(QSize size, QImage::Format format)
     return img;
 }
 
-QColor tint(const QColor& c, double amount)  // amount 0: c, 1: white
+QColor tint(const QColor &c, double amount) // amount 0: c, 1: white
 {
     return QColor(int(c.red() + (255 - c.red()) * amount), int(c.green() + (255 - c.green()) * amount),
                   int(c.blue() + (255 - c.blue()) * amount));
 }
 
-void drawLines(QPainter& p, const QList<Line>& lines)
+void drawLines(QPainter &p, const QList<Line> &lines)
 {
-    for (const Line& l : lines)
+    for (const Line &l : lines)
         p.drawText(l.baseline, l.text);
 }
 
-void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QColor& accent)
+void paintFigure(QPainter &p, const QRectF &r, int style, quint32 seed, const QColor &accent)
 {
     Rng rng(seed);
     p.save();
     p.setClipRect(r);
     p.setPen(Qt::NoPen);
     switch (style) {
-    case 0: {  // landscape
+    case 0: { // landscape
         QLinearGradient sky(r.topLeft(), r.bottomLeft());
         sky.setColorAt(0, tint(accent, 0.35));
         sky.setColorAt(1, tint(accent, 0.9));
         p.fillRect(r, sky);
         p.setBrush(QColor(0xff, 0xd2, 0x4a));
-        p.drawEllipse(QPointF(r.left() + r.width() * (0.6 + 0.3 * rng.unit()), r.top() + r.height() * 0.25), r.height() * 0.09,
-                      r.height() * 0.09);
+        p.drawEllipse(QPointF(r.left() + r.width() * (0.6 + 0.3 * rng.unit()), r.top() + r.height() * 0.25),
+                      r.height() * 0.09, r.height() * 0.09);
         const QColor greens[3] = {QColor(0x7c, 0xb3, 0x42), QColor(0x55, 0x8b, 0x2f), QColor(0x33, 0x69, 0x1e)};
         for (int h = 0; h < 3; ++h) {
             QPainterPath path;
@@ -86,7 +86,7 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
         p.drawEllipse(QPointF(tx, ty - 44), 22, 26);
         break;
     }
-    case 1: {  // particles: solid, liquid, gas
+    case 1: { // particles: solid, liquid, gas
         p.fillRect(r, tint(accent, 0.92));
         const double w = r.width() / 3;
         for (int k = 0; k < 3; ++k) {
@@ -113,7 +113,7 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
         }
         break;
     }
-    case 2: {  // bar chart
+    case 2: { // bar chart
         p.fillRect(r, Qt::white);
         const QRectF plot = r.adjusted(36, 16, -16, -28);
         p.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 1));
@@ -134,7 +134,7 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
         p.drawLine(plot.bottomLeft(), plot.topLeft());
         break;
     }
-    case 3: {  // cycle diagram
+    case 3: { // cycle diagram
         p.fillRect(r, tint(accent, 0.94));
         const QPointF c = r.center();
         const double rx = r.width() * 0.33, ry = r.height() * 0.32;
@@ -144,8 +144,8 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
             const double a0 = (i * 90 + 18) * M_PI / 180, a1 = (i * 90 + 72) * M_PI / 180;
             QPainterPath arc;
             arc.moveTo(c.x() + rx * qCos(a0), c.y() + ry * qSin(a0));
-            arc.quadTo(c.x() + rx * 1.25 * qCos((a0 + a1) / 2), c.y() + ry * 1.25 * qSin((a0 + a1) / 2), c.x() + rx * qCos(a1),
-                       c.y() + ry * qSin(a1));
+            arc.quadTo(c.x() + rx * 1.25 * qCos((a0 + a1) / 2), c.y() + ry * 1.25 * qSin((a0 + a1) / 2),
+                       c.x() + rx * qCos(a1), c.y() + ry * qSin(a1));
             p.drawPath(arc);
             // arrow head along the curve's direction at its end
             const QPointF ctrl(c.x() + rx * 1.25 * qCos((a0 + a1) / 2), c.y() + ry * 1.25 * qSin((a0 + a1) / 2));
@@ -164,7 +164,7 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
         p.drawEllipse(c, 18, 18);
         break;
     }
-    default: {  // a photograph
+    default: { // a photograph
         const QImage img = photo(seed, QSize(int(r.width() * 1.5), int(r.height() * 1.5)), accent);
         p.drawImage(r, img);
         break;
@@ -184,12 +184,17 @@ void paintFigure(QPainter& p, const QRectF& r, int style, quint32 seed, const QC
 class FixedHashSeed
 {
 public:
-    FixedHashSeed() : m_lock(&mutex()), m_old(qGlobalQHashSeed()) { qSetGlobalQHashSeed(0); }
+    FixedHashSeed()
+        : m_lock(&mutex())
+        , m_old(qGlobalQHashSeed())
+    {
+        qSetGlobalQHashSeed(0);
+    }
     // Qt takes 0 or -1 (a new random seed) only.
     ~FixedHashSeed() { qSetGlobalQHashSeed(m_old == 0 ? 0 : -1); }
 
 private:
-    static QMutex& mutex()
+    static QMutex &mutex()
     {
         static QMutex m;
         return m;
@@ -198,9 +203,9 @@ private:
     int m_old;
 };
 
-QPdfWriter* newWriter(QBuffer* buf, QSizeF size, const QString& title)
+QPdfWriter *newWriter(QBuffer *buf, QSizeF size, const QString &title)
 {
-    auto* w = new QPdfWriter(buf);
+    auto *w = new QPdfWriter(buf);
     w->setResolution(72);
     w->setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
     w->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
@@ -209,13 +214,13 @@ QPdfWriter* newWriter(QBuffer* buf, QSizeF size, const QString& title)
     return w;
 }
 
-void putLe32(QByteArray& b, quint32 v)
+void putLe32(QByteArray &b, quint32 v)
 {
     char c[4];
     qToLittleEndian(v, c);
     b.append(c, 4);
 }
-void putLe16(QByteArray& b, quint16 v)
+void putLe16(QByteArray &b, quint16 v)
 {
     char c[2];
     qToLittleEndian(v, c);
@@ -245,8 +250,8 @@ QByteArray wavFile(quint32 seed, double seconds)
     putLe32(b, 36 + pcm.size());
     b.append("WAVEfmt ");
     putLe32(b, 16);
-    putLe16(b, 1);            // PCM
-    putLe16(b, 1);            // mono
+    putLe16(b, 1); // PCM
+    putLe16(b, 1); // mono
     putLe32(b, rate);
     putLe32(b, rate * 2);
     putLe16(b, 2);
@@ -258,7 +263,7 @@ QByteArray wavFile(quint32 seed, double seconds)
 }
 
 // Motion-JPEG in an AVI container: every frame a JPEG, all key frames.
-QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accent, const QString& caption)
+QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor &accent, const QString &caption)
 {
     const int fps = 8;
     const int frames = qMax(1, int(seconds * fps));
@@ -282,7 +287,7 @@ QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accen
         jpegs << toJpeg(img, 80);
     }
     quint32 maxFrame = 0;
-    for (const QByteArray& j : jpegs)
+    for (const QByteArray &j : jpegs)
         maxFrame = qMax(maxFrame, quint32(j.size()));
 
     QByteArray hdrl;
@@ -292,7 +297,7 @@ QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accen
     putLe32(hdrl, 1000000 / fps);
     putLe32(hdrl, maxFrame * fps);
     putLe32(hdrl, 0);
-    putLe32(hdrl, 0x10);      // has index
+    putLe32(hdrl, 0x10); // has index
     putLe32(hdrl, frames);
     putLe32(hdrl, 0);
     putLe32(hdrl, 1);
@@ -339,7 +344,7 @@ QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accen
     QByteArray movi;
     movi.append("movi");
     QByteArray idx;
-    for (const QByteArray& j : jpegs) {
+    for (const QByteArray &j : jpegs) {
         idx.append("00dc");
         putLe32(idx, 0x10);
         putLe32(idx, movi.size());
@@ -368,7 +373,7 @@ QByteArray aviFile(quint32 seed, QSize size, double seconds, const QColor& accen
     return out;
 }
 
-QByteArray textPdf(const QString& title, const QStringList& lines, const QColor& accent)
+QByteArray textPdf(const QString &title, const QStringList &lines, const QColor &accent)
 {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
@@ -384,7 +389,7 @@ QByteArray textPdf(const QString& title, const QStringList& lines, const QColor&
         p.setPen(ink());
         p.setFont(fonts::serif(11));
         double y = 120;
-        for (const QString& l : lines) {
+        for (const QString &l : lines) {
             QRectF used;
             p.drawText(QRectF(56, y, 483, 200), Qt::TextWordWrap, l, &used);
             y += used.height() + 12;
@@ -393,7 +398,7 @@ QByteArray textPdf(const QString& title, const QStringList& lines, const QColor&
     return stablePdf(buf.data());
 }
 
-QByteArray iconPng(QSize size, const QColor& accent)
+QByteArray iconPng(QSize size, const QColor &accent)
 {
     QImage img = newImage(size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -424,7 +429,7 @@ QByteArray iconPng(QSize size, const QColor& accent)
 
 } // namespace
 
-bool haveGuiApp() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveGuiApp() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 QImage photo(quint32 seed, QSize size, QColor accent)
 {
@@ -439,7 +444,8 @@ QImage photo(quint32 seed, QSize size, QColor accent)
     p.fillRect(img.rect(), g);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 14; ++i) {
-        QRadialGradient rg(QPointF(rng.unit() * size.width(), rng.unit() * size.height()), size.height() * (0.08 + 0.25 * rng.unit()));
+        QRadialGradient rg(QPointF(rng.unit() * size.width(), rng.unit() * size.height()),
+                           size.height() * (0.08 + 0.25 * rng.unit()));
         QColor c = QColor::fromHsv(rng.range(0, 359), rng.range(60, 200), rng.range(150, 255));
         rg.setColorAt(0, QColor(c.red(), c.green(), c.blue(), 170));
         rg.setColorAt(1, QColor(c.red(), c.green(), c.blue(), 0));
@@ -449,7 +455,7 @@ QImage photo(quint32 seed, QSize size, QColor accent)
     p.end();
     // grain, so that the JPEG looks like a photograph and not a drawing
     for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const int d = int(rng.next() % 17) - 8;
             const QRgb c = line[x];
@@ -459,7 +465,7 @@ QImage photo(quint32 seed, QSize size, QColor accent)
     return img;
 }
 
-void paintPage(QPainter& p, const PageModel& page, const Book& book)
+void paintPage(QPainter &p, const PageModel &page, const Book &book)
 {
     Q_UNUSED(book);
     const double w = page.size.width(), h = page.size.height();
@@ -486,7 +492,7 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
             p.drawLine(QPointF(56, y), QPointF(w - 56, y));
     }
 
-    for (const Block& b : page.blocks) {
+    for (const Block &b : page.blocks) {
         const QFont f = blockFont(b.kind, b.level);
         p.setFont(f);
         switch (b.kind) {
@@ -541,7 +547,8 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
             p.setPen(ink());
             drawLines(p, b.lines);
             p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 0.8));
-            p.drawLine(QPointF(b.rect.left() + 14, b.rect.bottom() + 16), QPointF(b.rect.right(), b.rect.bottom() + 16));
+            p.drawLine(QPointF(b.rect.left() + 14, b.rect.bottom() + 16),
+                       QPointF(b.rect.right(), b.rect.bottom() + 16));
             break;
         default:
             p.setPen(ink());
@@ -550,7 +557,7 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
         }
     }
     // Small markers where the page's extras are, as printed books show them.
-    for (const AreaModel& a : book.areas) {
+    for (const AreaModel &a : book.areas) {
         if (a.pageId != page.id || a.viewMode != QLatin1String("icon") || a.groupId != 0 || a.rect.width() > 40)
             continue;
         // Teacher contents and 360° photos have no icon on a student's page:
@@ -563,7 +570,7 @@ void paintPage(QPainter& p, const PageModel& page, const Book& book)
     }
 }
 
-QByteArray pagePdfFor(const PageModel& page, const Book& book)
+QByteArray pagePdfFor(const PageModel &page, const Book &book)
 {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
@@ -576,10 +583,11 @@ QByteArray pagePdfFor(const PageModel& page, const Book& book)
     return stablePdf(buf.data());
 }
 
-QImage renderPage(const PageModel& page, const Book& book, double scale)
+QImage renderPage(const PageModel &page, const Book &book, double scale)
 {
-    QImage img = newImage(QSize(qMax(1, qRound(page.size.width() * scale)), qMax(1, qRound(page.size.height() * scale))),
-                          QImage::Format_RGB32);
+    QImage img =
+        newImage(QSize(qMax(1, qRound(page.size.width() * scale)), qMax(1, qRound(page.size.height() * scale))),
+                 QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.scale(double(img.width()) / page.size.width(), double(img.height()) / page.size.height());
@@ -587,7 +595,7 @@ QImage renderPage(const PageModel& page, const Book& book, double scale)
     return img;
 }
 
-QByteArray toJpeg(const QImage& image, int quality)
+QByteArray toJpeg(const QImage &image, int quality)
 {
     QByteArray out;
     QBuffer b(&out);
@@ -596,15 +604,21 @@ QByteArray toJpeg(const QImage& image, int quality)
     return out;
 }
 
-QByteArray makeFile(const FileRecipe& r)
+QByteArray makeFile(const FileRecipe &r)
 {
     switch (r.kind) {
-    case FileRecipe::Photo: return toJpeg(photo(r.seed, r.size, r.color));
-    case FileRecipe::Pdf: return textPdf(QString::fromUtf8(r.text), r.lines, r.color);
-    case FileRecipe::Wav: return wavFile(r.seed, r.seconds);
-    case FileRecipe::Avi: return aviFile(r.seed, r.size, r.seconds, r.color, QString::fromUtf8(r.text));
-    case FileRecipe::Icon: return iconPng(r.size, r.color);
-    case FileRecipe::Text: return r.text;
+    case FileRecipe::Photo:
+        return toJpeg(photo(r.seed, r.size, r.color));
+    case FileRecipe::Pdf:
+        return textPdf(QString::fromUtf8(r.text), r.lines, r.color);
+    case FileRecipe::Wav:
+        return wavFile(r.seed, r.seconds);
+    case FileRecipe::Avi:
+        return aviFile(r.seed, r.size, r.seconds, r.color, QString::fromUtf8(r.text));
+    case FileRecipe::Icon:
+        return iconPng(r.size, r.color);
+    case FileRecipe::Text:
+        return r.text;
     }
     return QByteArray();
 }
@@ -616,12 +630,14 @@ QByteArray stablePdf(QByteArray pdf)
 {
     static const QRegularExpression date(QStringLiteral("D:\\d{14}"));
     static const QRegularExpression isoDate(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
-    static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    static const QRegularExpression uuid(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
     static const QRegularExpression zone(QStringLiteral("(D:20170315102030)([-+Z])(\\d\\d)'(\\d\\d)'"));
     static const QRegularExpression idArray(QStringLiteral("/ID \\[<([0-9a-fA-F]+)> <([0-9a-fA-F]+)>\\]"));
     // Work on Latin-1 text: one character per byte, so lengths are kept.
     QString s = QString::fromLatin1(pdf.constData(), pdf.size());
-    auto replaceAll = [&s](const QRegularExpression& re, const std::function<QString(const QRegularExpressionMatch&)>& f) {
+    auto replaceAll = [&s](const QRegularExpression &re,
+                           const std::function<QString(const QRegularExpressionMatch &)> &f) {
         QString out;
         int last = 0;
         auto it = re.globalMatch(s);
@@ -635,20 +651,23 @@ QByteArray stablePdf(QByteArray pdf)
         out += s.midRef(last);
         s = out;
     };
-    replaceAll(date, [](const QRegularExpressionMatch&) { return QStringLiteral("D:20170315102030"); });
-    replaceAll(zone, [](const QRegularExpressionMatch& m) { return m.captured(1) + m.captured(2) + QStringLiteral("00'00'"); });
-    replaceAll(isoDate, [](const QRegularExpressionMatch&) { return QStringLiteral("2017-03-15T10:20:30"); });
-    replaceAll(uuid, [](const QRegularExpressionMatch&) { return QStringLiteral("00000000-0000-4000-8000-000000000000"); });
-    replaceAll(idArray, [](const QRegularExpressionMatch& m) {
-        return QStringLiteral("/ID [<%1> <%2>]").arg(QString(m.captured(1).size(), QLatin1Char('0')),
-                                                    QString(m.captured(2).size(), QLatin1Char('0')));
+    replaceAll(date, [](const QRegularExpressionMatch &) { return QStringLiteral("D:20170315102030"); });
+    replaceAll(zone, [](const QRegularExpressionMatch &m) {
+        return m.captured(1) + m.captured(2) + QStringLiteral("00'00'");
+    });
+    replaceAll(isoDate, [](const QRegularExpressionMatch &) { return QStringLiteral("2017-03-15T10:20:30"); });
+    replaceAll(uuid,
+               [](const QRegularExpressionMatch &) { return QStringLiteral("00000000-0000-4000-8000-000000000000"); });
+    replaceAll(idArray, [](const QRegularExpressionMatch &m) {
+        return QStringLiteral("/ID [<%1> <%2>]")
+            .arg(QString(m.captured(1).size(), QLatin1Char('0')), QString(m.captured(2).size(), QLatin1Char('0')));
     });
     return s.toLatin1();
 }
 
 } // namespace Detail
 
-QByteArray pagePdf(QSizeF points, QColor fill, const QString& text)
+QByteArray pagePdf(QSizeF points, QColor fill, const QString &text)
 {
     if (!Detail::haveGuiApp() || points.width() <= 0 || points.height() <= 0)
         return QByteArray();

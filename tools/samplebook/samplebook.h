@@ -71,62 +71,60 @@
 
 namespace SampleBook {
 
-struct IssueSpec
-{
-    QString code;              // issue code; one path component
-    quint32 seed = 1;          // everything random is drawn from it
-    int pages = 12;            // page count; the textbook has at least its 37 pages (more add note pages)
-    bool textbook = false;     // Italian school textbook: title page, contents, chapters, exercises
-    bool large = false;        // benchmark book: 500 pages, 2000 areas, 20000 terms (overrides the counts)
-    QString title;             // book title; made up when empty
-    QString authors;           // author line; made up when empty
-    int areas = -1;            // number of areas; -1: what the book kind brings
-    int terms = -1;            // number of term rows; -1: the distinct words of the text
-    double thumbScale = 0.2;   // thumbnail size as a fraction of the page size in points
-    bool pageExtras = true;    // list per-page extras in extras.sqlite
-    QString mediaBaseUrl = QStringLiteral("http://127.0.0.1:18080/media/");  // streamed contents
+struct IssueSpec {
+    QString code;            // issue code; one path component
+    quint32 seed = 1;        // everything random is drawn from it
+    int pages = 12;          // page count; the textbook has at least its 37 pages (more add note pages)
+    bool textbook = false;   // Italian school textbook: title page, contents, chapters, exercises
+    bool large = false;      // benchmark book: 500 pages, 2000 areas, 20000 terms (overrides the counts)
+    QString title;           // book title; made up when empty
+    QString authors;         // author line; made up when empty
+    int areas = -1;          // number of areas; -1: what the book kind brings
+    int terms = -1;          // number of term rows; -1: the distinct words of the text
+    double thumbScale = 0.2; // thumbnail size as a fraction of the page size in points
+    bool pageExtras = true;  // list per-page extras in extras.sqlite
+    QString mediaBaseUrl = QStringLiteral("http://127.0.0.1:18080/media/"); // streamed contents
 };
 
 // The unpacked layout of an installed issue in dir (the issue folder), minus
 // the install marker. dir is created when missing. False when a file cannot be
 // written.
-bool writeIssueFolder(const IssueSpec& spec, const QString& dir);
+bool writeIssueFolder(const IssueSpec &spec, const QString &dir);
 
 // The six packages issue.zip, pdf.zip, articles.zip, extras.zip, thumbs.zip
 // and searchdata.zip in dir (created when missing).
-bool writePackages(const IssueSpec& spec, const QString& dir);
+bool writePackages(const IssueSpec &spec, const QString &dir);
 
 // One package by its file name ("issue.zip", "pdf.zip", ...), as bytes;
 // empty for an unknown name.
-QByteArray package(const IssueSpec& spec, const QString& zipName);
+QByteArray package(const IssueSpec &spec, const QString &zipName);
 
 // Positions of the pages that have per-page extras, and the zip of one of
 // them (entries relative to the issue's "extras/" folder); empty when the page
 // has none.
-QList<int> pageExtrasPositions(const IssueSpec& spec);
-QByteArray pageExtrasPackage(const IssueSpec& spec, int position);
+QList<int> pageExtrasPositions(const IssueSpec &spec);
+QByteArray pageExtrasPackage(const IssueSpec &spec, int position);
 
 // Single page file (pdf/<position>.pdf) and thumbnail (JPEG) of one page;
 // empty outside 1..pages.
-QByteArray pageFile(const IssueSpec& spec, int position);
-QByteArray pageThumbnail(const IssueSpec& spec, int position);
+QByteArray pageFile(const IssueSpec &spec, int position);
+QByteArray pageThumbnail(const IssueSpec &spec, int position);
 
 // Catalogue cover and thumbnail: the title page as JPEG, width in pixels.
-QByteArray coverJpeg(const IssueSpec& spec, int widthPx);
+QByteArray coverJpeg(const IssueSpec &spec, int widthPx);
 
 // A single-page PDF of the given size in points, filled with one colour; text,
 // when not empty, is written in the middle in black or white (whichever
 // contrasts). With empty text the page holds nothing but the fill.
-QByteArray pagePdf(QSizeF points, QColor fill, const QString& text = QString());
+QByteArray pagePdf(QSizeF points, QColor fill, const QString &text = QString());
 
 // One row of the catalogue (tables `issue` and `issue_properties`).
 // Free issues: free "true", published "true". Purchased issues: free "false",
 // published "true", found through a release code magazineId_year_number of the
 // user catalogue. Gravo issues: magazineId "DURN". Unpublished: published "false".
-struct CatalogEntry
-{
+struct CatalogEntry {
     QString issueCode;
-    int id = 0;                // catalogue id (key of issue_properties)
+    int id = 0; // catalogue id (key of issue_properties)
     QString label;
     QString year = QStringLiteral("2017");
     QString teaser;
@@ -136,7 +134,7 @@ struct CatalogEntry
     bool published = true;
     bool free = true;
     QString releaseDate = QStringLiteral("2017-09-01");
-    QString latestExport = QStringLiteral("2017-03-15 10:20:30");  // UTC
+    QString latestExport = QStringLiteral("2017-03-15 10:20:30"); // UTC
     QString authors;
     QString brand = QStringLiteral("Edizioni Zevuda");
     QString volume = QStringLiteral("1");
@@ -145,17 +143,16 @@ struct CatalogEntry
 };
 
 // Writes catalog.sqlite at path (replacing a file that is there).
-bool writeCatalog(const QList<CatalogEntry>& entries, const QString& path);
+bool writeCatalog(const QList<CatalogEntry> &entries, const QString &path);
 // The same file as bytes, as the content service hands it out.
-QByteArray catalogFile(const QList<CatalogEntry>& entries);
+QByteArray catalogFile(const QList<CatalogEntry> &entries);
 
 // Catalogue entry that matches a spec (label = the book's title, authors).
-CatalogEntry catalogEntryFor(const IssueSpec& spec, int id);
+CatalogEntry catalogEntryFor(const IssueSpec &spec, int id);
 
 // The demo books: a complete textbook and a few smaller ones, free,
 // purchased and Gravo, with their catalogue rows.
-struct DemoBook
-{
+struct DemoBook {
     IssueSpec spec;
     CatalogEntry entry;
 };
@@ -164,10 +161,10 @@ QList<DemoBook> demoLibrary();
 // The demo catalogue, covers and packages laid out as the content service
 // serves them: dir/catalog.sqlite, dir/covers/<code>.jpg (cover, 75),
 // dir/thumbs/<code>.jpg (thumbnail, 20) and dir/issues/<code>/<package>.zip.
-bool writeDemoLibrary(const QString& dir);
+bool writeDemoLibrary(const QString &dir);
 
 // The book's title and author line as they are made for a spec.
-QString bookTitle(const IssueSpec& spec);
-QString bookAuthors(const IssueSpec& spec);
+QString bookTitle(const IssueSpec &spec);
+QString bookAuthors(const IssueSpec &spec);
 
 } // namespace SampleBook

@@ -37,10 +37,7 @@ QString serverDate(unsigned seconds)
     return QLocale(QLocale::English).toString(t, QStringLiteral("dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
 }
 
-unsigned now()
-{
-    return unsigned(QDateTime::currentSecsSinceEpoch());
-}
+unsigned now() { return unsigned(QDateTime::currentSecsSinceEpoch()); }
 
 std::string baseAddress(const SamplePublisher::Request &req)
 {
@@ -57,8 +54,8 @@ QJsonObject metadataOf(const CmResources::Resource &r, const std::string &base)
     m.insert(QStringLiteral("Size"), qint64(r.data.size()));
     m.insert(QStringLiteral("ResourceType"), r.resourceType);
     m.insert(QStringLiteral("OwnerId"), QString::fromStdString(r.owner));
-    m.insert(QStringLiteral("Uri"), QString::fromStdString(base + "resources/" + r.owner + "/" + r.application + "/"
-                                                           + r.name));
+    m.insert(QStringLiteral("Uri"),
+             QString::fromStdString(base + "resources/" + r.owner + "/" + r.application + "/" + r.name));
     m.insert(QStringLiteral("Application"), QString::fromStdString(r.application));
     m.insert(QStringLiteral("Status"), QStringLiteral("confirmed"));
     m.insert(QStringLiteral("Type"), QString::fromStdString(r.mimeType));
@@ -78,8 +75,9 @@ void ok(SamplePublisher::Response &res, const QJsonObject &metadata)
 
 void ko(SamplePublisher::Response &res, const char *errorCode)
 {
-    answer(res, QJsonObject{{QStringLiteral("Result"), QStringLiteral("KO")},
-                            {QStringLiteral("ErrorCodes"), QString::fromLatin1(errorCode)}});
+    answer(res,
+           QJsonObject{{QStringLiteral("Result"), QStringLiteral("KO")},
+                       {QStringLiteral("ErrorCodes"), QString::fromLatin1(errorCode)}});
 }
 
 std::string mimeOf(const SamplePublisher::Request &req)
@@ -101,10 +99,7 @@ unsigned updatedOf(const SamplePublisher::Request &req)
     return end && *end == '\0' && !text.empty() ? unsigned(value) : now();
 }
 
-bool knownMime(const std::string &type)
-{
-    return type == "application/zip" || type == "application/json";
-}
+bool knownMime(const std::string &type) { return type == "application/zip" || type == "application/json"; }
 
 } // namespace
 
@@ -319,11 +314,12 @@ void registerCmRoutes(SamplePublisher &publisher)
             if (!applications.contains(app))
                 applications.append(app);
         }
-        answer(res, QJsonObject{{QStringLiteral("Result"), QStringLiteral("OK")},
-                                {QStringLiteral("TotalBytes"), bytes},
-                                {QStringLiteral("TotalFiles"), files},
-                                {QStringLiteral("QuotaUsageBytes"), bytes},
-                                {QStringLiteral("QuotaLimitBytes"), QUOTA_LIMIT},
-                                {QStringLiteral("Applications"), applications}});
+        answer(res,
+               QJsonObject{{QStringLiteral("Result"), QStringLiteral("OK")},
+                           {QStringLiteral("TotalBytes"), bytes},
+                           {QStringLiteral("TotalFiles"), files},
+                           {QStringLiteral("QuotaUsageBytes"), bytes},
+                           {QStringLiteral("QuotaLimitBytes"), QUOTA_LIMIT},
+                           {QStringLiteral("Applications"), applications}});
     });
 }

@@ -29,11 +29,11 @@ namespace CmResources {
 struct Resource {
     std::string owner;
     std::string application;
-    std::string name;       // the sync id
+    std::string name; // the sync id
     int resourceType = 0;
-    std::string mimeType;   // "application/zip" or "application/json"
+    std::string mimeType; // "application/zip" or "application/json"
     std::string data;
-    unsigned created = 0;   // seconds since 1970
+    unsigned created = 0; // seconds since 1970
     unsigned updated = 0;
     int id = 0;
 };

@@ -120,8 +120,7 @@ public:
         return dir;
     }
 
-    QByteArray cached(const SampleBook::IssueSpec &spec, const QString &name,
-                      const std::function<QByteArray()> &make)
+    QByteArray cached(const SampleBook::IssueSpec &spec, const QString &name, const std::function<QByteArray()> &make)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const QString dir = folderLocked(spec);
@@ -140,9 +139,21 @@ public:
     {
         QByteArray key;
         for (const SampleBook::CatalogEntry &e : entries) {
-            key += QStringList{e.issueCode, QString::number(e.id), e.label, e.year, e.teaser, e.language,
-                               e.magazineId, e.number, e.published ? "1" : "0", e.free ? "1" : "0",
-                               e.releaseDate, e.latestExport, e.authors, e.brand, e.volume}
+            key += QStringList{e.issueCode,
+                               QString::number(e.id),
+                               e.label,
+                               e.year,
+                               e.teaser,
+                               e.language,
+                               e.magazineId,
+                               e.number,
+                               e.published ? "1" : "0",
+                               e.free ? "1" : "0",
+                               e.releaseDate,
+                               e.latestExport,
+                               e.authors,
+                               e.brand,
+                               e.volume}
                        .join(QChar(0x1f))
                        .toUtf8();
             key += '\x1e';
@@ -163,7 +174,8 @@ private:
     bool ensureRoot()
     {
         if (!m_root) {
-            m_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/samplepublisher-books-XXXXXX"));
+            m_root =
+                std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/samplepublisher-books-XXXXXX"));
             if (!m_root->isValid()) {
                 m_root.reset();
                 return false;
@@ -360,8 +372,8 @@ void applyDownloadFault(SamplePublisher &publisher, State &state, const Request 
     }
     if (fault.truncateBody) {
         const std::string body = res.body;
-        const std::string type = res.get_header_value("Content-Type").empty() ? contentType
-                                                                                : res.get_header_value("Content-Type");
+        const std::string type =
+            res.get_header_value("Content-Type").empty() ? contentType : res.get_header_value("Content-Type");
         res.headers.erase("Content-Type");
         res.headers.erase("Content-Length");
         res.body.clear();
@@ -397,8 +409,7 @@ QByteArray zipEntry(const QString &zipPath, const QString &entry)
 }
 
 // Answers one package of an issue.
-void answerPackage(SamplePublisher &publisher, State &state, const Request &req, Response &res,
-                   const QString &zipName)
+void answerPackage(SamplePublisher &publisher, State &state, const Request &req, Response &res, const QString &zipName)
 {
     bool test = false;
     if (!checkType(req, res, state, &test))
@@ -525,9 +536,9 @@ void registerContentRoutes(SamplePublisher &publisher)
             sendError(res, 404, "no such page");
             return;
         }
-        const QByteArray bytes = BookCache::instance().cached(
-            book.spec, QStringLiteral("page-%1.pdf").arg(position),
-            [&book, position] { return SampleBook::pageFile(book.spec, position); });
+        const QByteArray bytes =
+            BookCache::instance().cached(book.spec, QStringLiteral("page-%1.pdf").arg(position),
+                                         [&book, position] { return SampleBook::pageFile(book.spec, position); });
         if (bytes.isEmpty()) {
             sendError(res, 404, "no such page");
             return;
@@ -550,9 +561,9 @@ void registerContentRoutes(SamplePublisher &publisher)
         }
         const int size = std::stoi(req.matches[2].str());
         const int width = size == 75 ? 300 : size == 20 ? 120 : qBound(8, size * 4, 2000);
-        const QByteArray bytes = BookCache::instance().cached(
-            book.spec, QStringLiteral("cover-%1.jpg").arg(width),
-            [&book, width] { return SampleBook::coverJpeg(book.spec, width); });
+        const QByteArray bytes =
+            BookCache::instance().cached(book.spec, QStringLiteral("cover-%1.jpg").arg(width),
+                                         [&book, width] { return SampleBook::coverJpeg(book.spec, width); });
         if (bytes.isEmpty()) {
             sendError(res, 404, "no cover");
             return;
@@ -569,8 +580,9 @@ void registerContentRoutes(SamplePublisher &publisher)
         if (!findRequestedBook(*state, req, res, &book))
             return;
         const QString dir = BookCache::instance().packages(book.spec);
-        const QByteArray json = dir.isEmpty() ? QByteArray()
-                                              : zipEntry(dir + QStringLiteral("/extras.zip"), QStringLiteral("tools/tools.json"));
+        const QByteArray json = dir.isEmpty()
+            ? QByteArray()
+            : zipEntry(dir + QStringLiteral("/extras.zip"), QStringLiteral("tools/tools.json"));
         if (json.isEmpty()) {
             sendError(res, 404, "no tools");
             return;

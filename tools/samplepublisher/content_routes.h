@@ -51,7 +51,7 @@
 namespace SampleBook {
 struct IssueSpec;
 struct CatalogEntry;
-}
+} // namespace SampleBook
 
 void registerContentRoutes(SamplePublisher &publisher);
 

@@ -14,7 +14,7 @@ inline constexpr int ISSUE_COUNT = 4;
 struct Account {
     const char *username;
     const char *password;
-    const char *userId;      // what the class platform knows the user by
+    const char *userId; // what the class platform knows the user by
     const char *firstName;
     const char *secondName;
     const char *gender;
@@ -22,10 +22,14 @@ struct Account {
     const char *releases[4]; // issue codes owned (nullptr ends the list early)
 };
 
-inline constexpr Account STUDENT = {"studente.demo", "Quaderno-2024", "u-1001", "Lina", "Moravi", "F", false,
-                                    {"DURN0001", "DURN0002", "DURN0003", nullptr}};
-inline constexpr Account TEACHER = {"docente.demo", "Lavagna-2024", "u-2001", "Piero", "Castaldi", "M", true,
-                                    {"DURN0001", "DURN0002", "DURN0003", "DURN0004"}};
+inline constexpr Account STUDENT = {"studente.demo", "Quaderno-2024",
+                                    "u-1001",        "Lina",
+                                    "Moravi",        "F",
+                                    false,           {"DURN0001", "DURN0002", "DURN0003", nullptr}};
+inline constexpr Account TEACHER = {"docente.demo", "Lavagna-2024",
+                                    "u-2001",       "Piero",
+                                    "Castaldi",     "M",
+                                    true,           {"DURN0001", "DURN0002", "DURN0003", "DURN0004"}};
 
 inline constexpr const Account *ACCOUNTS[] = {&STUDENT, &TEACHER};
 

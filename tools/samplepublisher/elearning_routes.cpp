@@ -17,10 +17,7 @@ std::string sessionId()
     return bytes.toHex().toStdString();
 }
 
-std::string language(const SamplePublisher::Request &req)
-{
-    return req.get_param_value("lang") == "it" ? "it" : "en";
-}
+std::string language(const SamplePublisher::Request &req) { return req.get_param_value("lang") == "it" ? "it" : "en"; }
 
 void redirect(const SamplePublisher::Request &req, SamplePublisher::Response &res, const std::string &site)
 {
@@ -54,10 +51,9 @@ void registerELearningRoutes(SamplePublisher &publisher)
 {
     using S = SamplePublisher::Server;
     using M = SamplePublisher::Method;
-    publisher.handle(S::Tls, M::Get, "/webservices/trovel/webviewredirect/index.php",
-                     [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
-                         redirect(req, res, "/elearning/");
-                     });
+    publisher.handle(
+        S::Tls, M::Get, "/webservices/trovel/webviewredirect/index.php",
+        [](const SamplePublisher::Request &req, SamplePublisher::Response &res) { redirect(req, res, "/elearning/"); });
     publisher.handle(S::Tls, M::Get, "/webservices/ozra/webviewredirect/index.php",
                      [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
                          redirect(req, res, "/elearning/agorix/");
@@ -66,8 +62,7 @@ void registerELearningRoutes(SamplePublisher &publisher)
                      [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
                          home(req, res, "Area web riservata");
                      });
-    publisher.handle(S::Tls, M::Get, "/elearning/agorix/",
-                     [](const SamplePublisher::Request &req, SamplePublisher::Response &res) {
-                         home(req, res, "Agorix Campus");
-                     });
+    publisher.handle(
+        S::Tls, M::Get, "/elearning/agorix/",
+        [](const SamplePublisher::Request &req, SamplePublisher::Response &res) { home(req, res, "Agorix Campus"); });
 }

@@ -38,20 +38,26 @@ std::string escapeXml(const std::string &text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-bool hasSession(const Request &req)
-{
-    return req.get_header_value("Cookie").find("PHPSESSID=") != std::string::npos;
-}
+bool hasSession(const Request &req) { return req.get_header_value("Cookie").find("PHPSESSID=") != std::string::npos; }
 
 } // namespace
 
@@ -77,7 +83,8 @@ void registerExtrasRoutes(SamplePublisher &publisher)
         const QString term = QString::fromStdString(req.get_param_value("query"));
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>";
         for (const Entity &e : kEntities) {
-            if (term == QLatin1String("*") || (!term.isEmpty() && QString::fromUtf8(e.label).contains(term, Qt::CaseInsensitive)))
+            if (term == QLatin1String("*")
+                || (!term.isEmpty() && QString::fromUtf8(e.label).contains(term, Qt::CaseInsensitive)))
                 xml += std::string("<entity id=\"") + e.id + "\" type=\"" + e.type + "\">" + escapeXml(e.label)
                     + "</entity>";
         }

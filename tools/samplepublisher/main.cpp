@@ -7,13 +7,13 @@
 #include "demodata.h"
 #include "samplepublisher.h"
 
-#include <QGuiApplication>
-#include <QMetaObject>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 
 #include <signal.h>
 

@@ -3,10 +3,10 @@
 #include "account_routes.h"
 #include "cm_routes.h"
 #include "content_routes.h"
-#include "extras_routes.h"
 #include "elearning_routes.h"
-#include "update_routes.h"
+#include "extras_routes.h"
 #include "testcerts.h"
+#include "update_routes.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +77,7 @@ void dropConnection(const httplib::Request &req)
     else
         fd = findConnectionSocket(req.local_port, req.remote_port);
     if (fd >= 0) {
-        linger l{1, 0};   // reset, no orderly close
+        linger l{1, 0}; // reset, no orderly close
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
         shutdown(fd, SHUT_RDWR);
     }
@@ -94,12 +94,11 @@ void truncateBody(httplib::Response &res)
     res.body.clear();
     const size_t announced = body.size() < 2 ? body.size() + 16 : body.size();
     const size_t sent = body.size() / 2;
-    res.set_content_provider(announced, contentType,
-                             [body, sent](size_t offset, size_t, httplib::DataSink &sink) {
-                                 if (offset == 0 && sent > 0)
-                                     sink.write(body.data(), sent);
-                                 return false;   // ends the connection short of the announced length
-                             });
+    res.set_content_provider(announced, contentType, [body, sent](size_t offset, size_t, httplib::DataSink &sink) {
+        if (offset == 0 && sent > 0)
+            sink.write(body.data(), sent);
+        return false; // ends the connection short of the announced length
+    });
 }
 
 std::string decodeForm(const std::string &text, const std::string &name, bool *found)
@@ -146,10 +145,7 @@ bool SamplePublisher::LoggedRequest::hasField(const std::string &name) const
 
 SamplePublisher::SamplePublisher() = default;
 
-SamplePublisher::~SamplePublisher()
-{
-    stop();
-}
+SamplePublisher::~SamplePublisher() { stop(); }
 
 bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
 {
@@ -217,7 +213,8 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
     int p = plainPort > 0 ? (m_plain->bind_to_port(host, plainPort) ? plainPort : -1) : m_plain->bind_to_any_port(host);
     int t = tlsPort > 0 ? (m_tls->bind_to_port(host, tlsPort) ? tlsPort : -1) : m_tls->bind_to_any_port(host);
     if (p <= 0 || t <= 0) {
-        fprintf(stderr, "SamplePublisher::start() Unable to bind %s (plain %d, tls %d)\n", host.c_str(), plainPort, tlsPort);
+        fprintf(stderr, "SamplePublisher::start() Unable to bind %s (plain %d, tls %d)\n", host.c_str(), plainPort,
+                tlsPort);
         m_plain.reset();
         m_tls.reset();
         return false;
@@ -288,15 +285,9 @@ QString SamplePublisher::tlsHost() const
     return QString::fromStdString(m_host) + QLatin1Char(':') + QString::number(m_tlsPort);
 }
 
-QString SamplePublisher::plainUrl(const QString &path) const
-{
-    return QStringLiteral("http://") + plainHost() + path;
-}
+QString SamplePublisher::plainUrl(const QString &path) const { return QStringLiteral("http://") + plainHost() + path; }
 
-QString SamplePublisher::tlsUrl(const QString &path) const
-{
-    return QStringLiteral("https://") + tlsHost() + path;
-}
+QString SamplePublisher::tlsUrl(const QString &path) const { return QStringLiteral("https://") + tlsHost() + path; }
 
 QByteArray SamplePublisher::caCertificatePem() const
 {
@@ -304,10 +295,7 @@ QByteArray SamplePublisher::caCertificatePem() const
     return m_caPem;
 }
 
-QString SamplePublisher::caCertificatePath() const
-{
-    return m_caPath;
-}
+QString SamplePublisher::caCertificatePath() const { return m_caPath; }
 
 QJsonObject SamplePublisher::editionSettings() const
 {
@@ -441,10 +429,7 @@ std::vector<SamplePublisher::LoggedRequest> SamplePublisher::requestsTo(const st
     return out;
 }
 
-int SamplePublisher::requestCount(const std::string &path) const
-{
-    return int(requestsTo(path).size());
-}
+int SamplePublisher::requestCount(const std::string &path) const { return int(requestsTo(path).size()); }
 
 void SamplePublisher::clearRequests()
 {

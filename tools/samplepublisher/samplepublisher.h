@@ -63,8 +63,8 @@ public:
     using Handler = std::function<void(const Request &, Response &)>;
 
     struct Fault {
-        int status = 0;              // answer with this HTTP status and `body` instead of the route
-        std::string body;            // body sent with `status`
+        int status = 0;   // answer with this HTTP status and `body` instead of the route
+        std::string body; // body sent with `status`
         std::string contentType = "text/plain";
         int delayMs = 0;             // wait before answering (stop() cuts it short)
         bool stall = false;          // hold the request, no answer, until stop() or stallLimitMs
@@ -76,19 +76,19 @@ public:
     struct LoggedRequest {
         Server server = Server::Plain;
         std::string method;
-        std::string path;            // without the query
-        std::string query;           // raw query, without '?' (still percent-encoded)
+        std::string path;  // without the query
+        std::string query; // raw query, without '?' (still percent-encoded)
         httplib::Headers headers;
         std::string body;
 
-        std::string header(const std::string &name) const;   // first value, "" when absent
+        std::string header(const std::string &name) const; // first value, "" when absent
         // A field of the query or, for form bodies, of the body; decoded.
         std::string field(const std::string &name) const;
         bool hasField(const std::string &name) const;
     };
 
     SamplePublisher();
-    ~SamplePublisher();   // stops
+    ~SamplePublisher(); // stops
     SamplePublisher(const SamplePublisher &) = delete;
     SamplePublisher &operator=(const SamplePublisher &) = delete;
 
@@ -104,14 +104,14 @@ public:
 
     int plainPort() const;
     int tlsPort() const;
-    QString plainHost() const;   // "127.0.0.1:<port>"
+    QString plainHost() const; // "127.0.0.1:<port>"
     QString tlsHost() const;
-    QString plainUrl(const QString &path) const;   // "http://host:port" + path
-    QString tlsUrl(const QString &path) const;     // "https://host:port" + path
+    QString plainUrl(const QString &path) const; // "http://host:port" + path
+    QString tlsUrl(const QString &path) const;   // "https://host:port" + path
 
     // The CA that signed the TLS server's certificate.
     QByteArray caCertificatePem() const;
-    QString caCertificatePath() const;   // a PEM file that lives until the publisher is destroyed
+    QString caCertificatePath() const; // a PEM file that lives until the publisher is destroyed
 
     // edition.json keys that point the program at this publisher: every host
     // setting, the probe page, the trusted CA, the provider id and the logout

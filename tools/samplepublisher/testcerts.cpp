@@ -9,17 +9,14 @@
 
 namespace {
 
-EVP_PKEY *makeKey()
-{
-    return EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-}
+EVP_PKEY *makeKey() { return EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"); }
 
 bool setRandomSerial(X509 *cert)
 {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
         return false;
-    bytes[0] &= 0x7f;   // positive
+    bytes[0] &= 0x7f; // positive
     BIGNUM *bn = BN_bin2bn(bytes, sizeof bytes, nullptr);
     if (!bn)
         return false;
@@ -51,10 +48,14 @@ X509 *makeCert(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_PKEY *is
     ok = ok && X509_gmtime_adj(X509_getm_notAfter(cert), 365L * 24 * 3600) != nullptr;
     ok = ok && X509_set_pubkey(cert, key) == 1;
     X509_NAME *name = X509_get_subject_name(cert);
-    ok = ok && X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                          reinterpret_cast<const unsigned char *>("Sample Publisher"), -1, -1, 0) == 1;
-    ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                          reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0) == 1;
+    ok = ok
+        && X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                                      reinterpret_cast<const unsigned char *>("Sample Publisher"), -1, -1, 0)
+            == 1;
+    ok = ok
+        && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1,
+                                      -1, 0)
+            == 1;
     X509 *signer = issuer ? issuer : cert;
     ok = ok && X509_set_issuer_name(cert, X509_get_subject_name(signer)) == 1;
     if (isCa) {

@@ -17,7 +17,7 @@ struct TestCertificates {
     EVP_PKEY *caKey = nullptr;
     X509 *serverCert = nullptr;
     EVP_PKEY *serverKey = nullptr;
-    std::string caPem;   // the CA certificate, PEM
+    std::string caPem; // the CA certificate, PEM
 
     // Makes all of the above; false (with a reason) when OpenSSL refuses.
     bool generate(std::string *error);

@@ -23,7 +23,7 @@ struct Answer {
     std::string status = "OK";
     bool mustUpgrade = false;
     bool shouldUpgrade = false;
-    std::string to;          // empty: the asked version
+    std::string to; // empty: the asked version
     std::string upgradeUrl;
     bool hasRawBody = false; // send rawBody instead of the JSON answer
     std::string rawBody;

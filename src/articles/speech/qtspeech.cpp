@@ -32,8 +32,7 @@ QList<QPointer<QtSpeech>> &liveInstances()
 
 QString engineMessage(const char *errorClass, int line, const QString &text)
 {
-    return QStringLiteral("%1:%2:%3:%4").arg(QLatin1String(errorClass), QLatin1String(__FILE__))
-        .arg(line).arg(text);
+    return QStringLiteral("%1:%2:%3:%4").arg(QLatin1String(errorClass), QLatin1String(__FILE__)).arg(line).arg(text);
 }
 
 QString plainMessage(int line, const QString &text)
@@ -49,10 +48,10 @@ bool onGuiThread()
 
 } // namespace
 
-#define SPEECH_CHECK(cls, call, text)                                                           \
-    do {                                                                                        \
-        if ((call) != SpeechSynth::Ok)                                                          \
-            throw QtSpeech::cls(engineMessage(#cls, __LINE__, QStringLiteral(text)));           \
+#define SPEECH_CHECK(cls, call, text)                                                                                  \
+    do {                                                                                                               \
+        if ((call) != SpeechSynth::Ok)                                                                                 \
+            throw QtSpeech::cls(engineMessage(#cls, __LINE__, QStringLiteral(text)));                                  \
     } while (0)
 
 struct QtSpeech::Private {
@@ -68,13 +67,15 @@ struct QtSpeech::Private {
 };
 
 QtSpeech::QtSpeech(QObject *parent)
-    : QObject(parent), d(new Private)
+    : QObject(parent)
+    , d(new Private)
 {
     init(true, VoiceName());
 }
 
 QtSpeech::QtSpeech(VoiceName name, QObject *parent)
-    : QObject(parent), d(new Private)
+    : QObject(parent)
+    , d(new Private)
 {
     init(false, name);
 }
@@ -150,10 +151,7 @@ QtSpeech::~QtSpeech()
                                               QStringLiteral("DisposeSpeechChannel(d->channel)"));
 }
 
-const QtSpeech::VoiceName &QtSpeech::name() const
-{
-    return d->name;
-}
+const QtSpeech::VoiceName &QtSpeech::name() const { return d->name; }
 
 QtSpeech::VoiceNames QtSpeech::voices()
 {
@@ -162,8 +160,7 @@ QtSpeech::VoiceNames QtSpeech::voices()
     int count = 0;
     SPEECH_CHECK(LogicError, engine->countVoices(&count), "CountVoices(&count)");
     SpeechSynth::Voice desc;
-    SPEECH_CHECK(LogicError, engine->defaultVoice(&desc),
-                 "GetVoiceDescription(NULL, &desc, sizeof(VoiceDescription))");
+    SPEECH_CHECK(LogicError, engine->defaultVoice(&desc), "GetVoiceDescription(NULL, &desc, sizeof(VoiceDescription))");
     for (int i = 1; i <= count; ++i) {
         SpeechSynth::Voice voice;
         SPEECH_CHECK(LogicError, engine->voiceAt(i, &voice), "GetIndVoice(i, &voice)");
@@ -172,15 +169,12 @@ QtSpeech::VoiceNames QtSpeech::voices()
     return list;
 }
 
-void QtSpeech::tell(const QString &text, Fixed rate) const
-{
-    tell(text, nullptr, nullptr, rate);
-}
+void QtSpeech::tell(const QString &text, Fixed rate) const { tell(text, nullptr, nullptr, rate); }
 
 void QtSpeech::tell(const QString &text, QObject *receiver, const char *slot, Fixed rate) const
 {
     qDebug().noquote() << QStringLiteral("\n.......... QtSpeech  --->  tell (with rate %1  )\n").arg(rate);
-    d->engine->setRate(d->channel, rate);   // a refused rate keeps the previous one
+    d->engine->setRate(d->channel, rate); // a refused rate keeps the previous one
 
     {
         QMutexLocker locker(&kitLock());
@@ -234,10 +228,7 @@ void QtSpeech::say(const QString &text) const
         loop.exec();
 }
 
-void QtSpeech::stop() const
-{
-    SPEECH_CHECK(CloseError, d->engine->stop(d->channel), "StopSpeech(d->channel)");
-}
+void QtSpeech::stop() const { SPEECH_CHECK(CloseError, d->engine->stop(d->channel), "StopSpeech(d->channel)"); }
 
 int QtSpeech::liveInstanceCount()
 {
@@ -249,10 +240,7 @@ int QtSpeech::liveInstanceCount()
     return n;
 }
 
-void QtSpeech::timerEvent(QTimerEvent *event)
-{
-    QObject::timerEvent(event);
-}
+void QtSpeech::timerEvent(QTimerEvent *event) { QObject::timerEvent(event); }
 
 // ---- Reports of the synthesiser -------------------------------------------
 
@@ -261,8 +249,8 @@ void QtSpeech::doneCall(Channel channel, void *)
     // A report on the GUI thread is handled from the event loop, after the
     // call that caused it has returned.
     if (onGuiThread())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [channel] { handleDone(channel); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [channel] { handleDone(channel); }, Qt::QueuedConnection);
     else
         handleDone(channel);
 }
@@ -270,17 +258,16 @@ void QtSpeech::doneCall(Channel channel, void *)
 void QtSpeech::wordCall(Channel channel, void *, unsigned long position, unsigned long length)
 {
     if (onGuiThread())
-        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                  [channel, position, length] { handleWord(channel, position, length); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [channel, position, length] { handleWord(channel, position, length); },
+            Qt::QueuedConnection);
     else
         handleWord(channel, position, length);
 }
 
 namespace {
 
-QtSpeech *instanceOf(Channel channel, const QList<QPointer<QtSpeech>> &snapshot,
-                     Channel (*channelOf)(QtSpeech *))
+QtSpeech *instanceOf(Channel channel, const QList<QPointer<QtSpeech>> &snapshot, Channel (*channelOf)(QtSpeech *))
 {
     for (const QPointer<QtSpeech> &p : snapshot) {
         QtSpeech *s = p.data();

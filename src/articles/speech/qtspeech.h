@@ -25,20 +25,31 @@ public:
     using Fixed = SpeechSynth::Fixed;
 
     struct VoiceName {
-        QString id;     // "macosx:" followed by the voice's identifier
-        QString name;   // display name
+        QString id;   // "macosx:" followed by the voice's identifier
+        QString name; // display name
     };
     using VoiceNames = QList<VoiceName>;
 
     class Error
     {
     public:
-        explicit Error(const QString &message) : msg(message) {}
+        explicit Error(const QString &message)
+            : msg(message)
+        {}
         QString msg;
     };
-    class InitError : public Error { using Error::Error; };
-    class LogicError : public Error { using Error::Error; };
-    class CloseError : public Error { using Error::Error; };
+    class InitError : public Error
+    {
+        using Error::Error;
+    };
+    class LogicError : public Error
+    {
+        using Error::Error;
+    };
+    class CloseError : public Error
+    {
+        using Error::Error;
+    };
 
     // The system's default voice.
     explicit QtSpeech(QObject *parent = nullptr);

@@ -18,7 +18,7 @@ const QString tutorialRoot = QStringLiteral(":/tts_tutorials/tts_tutorials/");
 
 struct Row {
     const char *name;
-    const char *id;   // macOS: the engine's identifier; elsewhere the espeak-ng voice file
+    const char *id; // macOS: the engine's identifier; elsewhere the espeak-ng voice file
 };
 
 struct VoiceRow {
@@ -39,10 +39,7 @@ VoiceRow rowFor(const QString &language)
     return {{"Silvia", "826"}, {"Paola", "352567533"}, {"Italian", "roa/it"}};
 }
 
-bool isMac(const QOperatingSystemVersion &system)
-{
-    return system.type() == QOperatingSystemVersion::MacOS;
-}
+bool isMac(const QOperatingSystemVersion &system) { return system.type() == QOperatingSystemVersion::MacOS; }
 
 bool isMacTen(const QOperatingSystemVersion &system, int minor)
 {
@@ -117,14 +114,11 @@ QStringList TTSMacUtilities::tutorialImagesFor(const QString &language, const QO
     QStringList images;
     for (int n = 0; n <= 4; ++n)
         images << tutorialRoot + folder + QStringLiteral("/tutorial_") + folder + QStringLiteral("_0")
-                      + QString::number(n) + QStringLiteral(".png");
+                + QString::number(n) + QStringLiteral(".png");
     return images;
 }
 
-QString TTSMacUtilities::getMacOSVersionCode() const
-{
-    return versionCodeFor(system());
-}
+QString TTSMacUtilities::getMacOSVersionCode() const { return versionCodeFor(system()); }
 
 QString TTSMacUtilities::getVoiceName() const
 {

@@ -23,9 +23,9 @@ int truncated(double v)
 } // namespace
 
 TTSMetadata::TTSMetadata(const QString &fileName, const char *text)
-    : audioFileName(fileName), metadataText(QString::fromUtf8(text ? text : ""))
-{
-}
+    : audioFileName(fileName)
+    , metadataText(QString::fromUtf8(text ? text : ""))
+{}
 
 void TTSMetadata::addToMetadata(const QString &chunk)
 {

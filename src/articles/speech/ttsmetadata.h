@@ -5,9 +5,9 @@
 
 // One timed word of an externally synthesised sentence.
 struct TTSWordTiming {
-    int duration = 0;    // milliseconds until the next word
-    int starts_at = 0;   // position of the word's first character in its sentence
-    int length = 0;      // number of characters of the word
+    int duration = 0;  // milliseconds until the next word
+    int starts_at = 0; // position of the word's first character in its sentence
+    int length = 0;    // number of characters of the word
 };
 
 // The word timings of one sentence, as printed by an external speech

@@ -35,14 +35,15 @@ QString readableHtml(QString html)
     return html;
 }
 
-constexpr SpeechSynth::Fixed slowRate = 0x5A0000;     // 90 words per minute
-constexpr SpeechSynth::Fixed normalRate = 0xB40000;   // 180
-constexpr SpeechSynth::Fixed fastRate = 0xFA0000;     // 250
+constexpr SpeechSynth::Fixed slowRate = 0x5A0000;   // 90 words per minute
+constexpr SpeechSynth::Fixed normalRate = 0xB40000; // 180
+constexpr SpeechSynth::Fixed fastRate = 0xFA0000;   // 250
 
 } // namespace
 
 TTSPopup::TTSPopup(MarkedHTML marked, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), markedHtml(marked)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , markedHtml(marked)
 {
     markedHtml.html = readableHtml(markedHtml.html);
     qWarning() << "TTSPopup::TTSPopup() Language:"
@@ -52,8 +53,8 @@ TTSPopup::TTSPopup(MarkedHTML marked, QWidget *parent)
     sentenceSeparator = QStringLiteral(".");
     setWindowModality(Qt::WindowModal);
     if (parent)
-        setGeometry(parent->pos().x() + parent->width() / 2 - 400, parent->pos().y() + parent->height() / 2 - 300,
-                    800, 600);
+        setGeometry(parent->pos().x() + parent->width() / 2 - 400, parent->pos().y() + parent->height() / 2 - 300, 800,
+                    600);
     else
         resize(800, 600);
 
@@ -188,10 +189,7 @@ void TTSPopup::ttsText(const QString &, int)
     }
 }
 
-void TTSPopup::cancelPendingText()
-{
-    cancelRequested = true;
-}
+void TTSPopup::cancelPendingText() { cancelRequested = true; }
 
 void TTSPopup::play()
 {
@@ -202,7 +200,7 @@ void TTSPopup::play()
     if (device.isNull() || !device.isFormatSupported(audioFormat))
         qWarning() << "TTSPopup::play() Raw audio format not supported by backend, cannot play audio.";
     if (!speech || ttsPosition < 0 || ttsPosition >= sentences.size())
-        return;   // nothing prepared to read
+        return; // nothing prepared to read
     // Once in the run, where there is nowhere to play sound, the popup says
     // the reading goes on without it.
     const QString notice = SoundOutput::takeSilenceNotice();
@@ -347,10 +345,7 @@ void TTSPopup::ttsSpeedChangedSlot(QString speedString)
 
 // ---- Playing pieces fed by an external speech program ---------------------
 
-void TTSPopup::ttsStarted()
-{
-    qWarning() << "TTSPopup::ttsStarted()";
-}
+void TTSPopup::ttsStarted() { qWarning() << "TTSPopup::ttsStarted()"; }
 
 void TTSPopup::ttsReadyRead()
 {
@@ -359,7 +354,8 @@ void TTSPopup::ttsReadyRead()
         return;
     auto it = ttsMetadata->find(ttsPosition);
     if (it == ttsMetadata->end())
-        it = ttsMetadata->insert(ttsPosition, new TTSMetadata(QString::number(ttsPosition) + QStringLiteral(".pcm"), ""));
+        it = ttsMetadata->insert(ttsPosition,
+                                 new TTSMetadata(QString::number(ttsPosition) + QStringLiteral(".pcm"), ""));
     if (!it.value()) {
         qWarning() << "TTSPopup::ttsReadyRead()   NOTHING TO READ!!!!!";
         return;
@@ -403,8 +399,8 @@ void TTSPopup::ttsFinished(int exitStatus)
 
 void TTSPopup::ttsError(QProcess::ProcessError err)
 {
-    static const char *const names[] = {"FailedToStart", "Crashed", "Timedout", "ReadError", "WriteError",
-                                        "UnknownError"};
+    static const char *const names[] = {"FailedToStart", "Crashed",    "Timedout",
+                                        "ReadError",     "WriteError", "UnknownError"};
     const int n = int(err);
     const char *name = (n >= 0 && n <= 5) ? names[n] : "Unknown";
     qWarning().noquote() << QStringLiteral("TTSPopup::ttsError() Error: %1 [%2]").arg(QLatin1String(name)).arg(n);

@@ -50,15 +50,9 @@ ReaderLateralBar::ReaderLateralBar(int position, QWidget *parent)
 
 ReaderLateralBar::~ReaderLateralBar() = default;
 
-void ReaderLateralBar::setPageLabel(const QString &label)
-{
-    pageLabelButton->setText(label);
-}
+void ReaderLateralBar::setPageLabel(const QString &label) { pageLabelButton->setText(label); }
 
-void ReaderLateralBar::setChangePageButtonEnabled(bool enabled)
-{
-    changePageButton->setEnabled(enabled);
-}
+void ReaderLateralBar::setChangePageButtonEnabled(bool enabled) { changePageButton->setEnabled(enabled); }
 
 void ReaderLateralBar::setToolButtonEnabled(bool enabled)
 {

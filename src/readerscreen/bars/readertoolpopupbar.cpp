@@ -43,8 +43,8 @@ ReaderToolPopupBar::ReaderToolPopupBar(PagePosition pagePosition, QWidget *paren
     BlackBarButton *noteButton = makeButton(60, IconPaths::getNoteOffIcon());
     BlackBarButton *vocalNoteButton = makeButton(60, IconPaths::getVocalNoteOffIcon());
     BlackBarButton *captureButton = makeButton(60, IconPaths::getScreenshotOffIcon());
-    for (BlackBarButton *b : {closeButton, bookmarkButton, penButton, markerButton, noteButton, vocalNoteButton,
-                              captureButton})
+    for (BlackBarButton *b :
+         {closeButton, bookmarkButton, penButton, markerButton, noteButton, vocalNoteButton, captureButton})
         rowLayout->addWidget(b);
 
     connect(closeButton, &BlackBarButton::clicked, this, &ReaderToolPopupBar::closeButtonClicked);
@@ -58,10 +58,7 @@ ReaderToolPopupBar::ReaderToolPopupBar(PagePosition pagePosition, QWidget *paren
 
 ReaderToolPopupBar::~ReaderToolPopupBar() = default;
 
-void ReaderToolPopupBar::setBookmarkButtonChecked(bool checked)
-{
-    bookmarkButton->setChecked(checked);
-}
+void ReaderToolPopupBar::setBookmarkButtonChecked(bool checked) { bookmarkButton->setChecked(checked); }
 
 QList<BlackBarButton *> ReaderToolPopupBar::buttons() const
 {
@@ -73,37 +70,16 @@ QList<BlackBarButton *> ReaderToolPopupBar::buttons() const
     return result;
 }
 
-void ReaderToolPopupBar::bookmarkButtonToggledSlot(bool checked)
-{
-    emit bookmarkButtonToggled(position, checked);
-}
+void ReaderToolPopupBar::bookmarkButtonToggledSlot(bool checked) { emit bookmarkButtonToggled(position, checked); }
 
-void ReaderToolPopupBar::noteButtonClickedSlot()
-{
-    emit noteButtonClicked(position, QStringLiteral("text"));
-}
+void ReaderToolPopupBar::noteButtonClickedSlot() { emit noteButtonClicked(position, QStringLiteral("text")); }
 
-void ReaderToolPopupBar::markerButtonClickedSlot()
-{
-    emit showDrawTools(position, MARKER);
-}
+void ReaderToolPopupBar::markerButtonClickedSlot() { emit showDrawTools(position, MARKER); }
 
-void ReaderToolPopupBar::penButtonClickedSlot()
-{
-    emit showDrawTools(position, PEN);
-}
+void ReaderToolPopupBar::penButtonClickedSlot() { emit showDrawTools(position, PEN); }
 
-void ReaderToolPopupBar::vocalNoteClickedSlot()
-{
-    emit vocalNoteButtonClicked(position);
-}
+void ReaderToolPopupBar::vocalNoteClickedSlot() { emit vocalNoteButtonClicked(position); }
 
-void ReaderToolPopupBar::screenCaptureClickedSlot()
-{
-    emit showScreenCaptureTools(position);
-}
+void ReaderToolPopupBar::screenCaptureClickedSlot() { emit showScreenCaptureTools(position); }
 
-void ReaderToolPopupBar::shareClickedSlot()
-{
-    emit showReaderInfoPopup(QStringLiteral("share"));
-}
+void ReaderToolPopupBar::shareClickedSlot() { emit showReaderInfoPopup(QStringLiteral("share")); }

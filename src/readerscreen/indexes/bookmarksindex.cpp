@@ -5,8 +5,7 @@
 
 BookmarksIndex::BookmarksIndex(QWidget *parent)
     : RecordListIndex(tr("No Bookmarks Found"), parent)
-{
-}
+{}
 
 void BookmarksIndex::loadBookmarks(const QList<QVariantMap> &bookmarks)
 {

@@ -23,10 +23,7 @@ GeneralIndex::GeneralIndex(QWidget *parent)
 
 GeneralIndex::~GeneralIndex() = default;
 
-QString GeneralIndex::pageTextOf(const QJsonValue &page)
-{
-    return QString::number(page.toDouble(0), 'g', 6);
-}
+QString GeneralIndex::pageTextOf(const QJsonValue &page) { return QString::number(page.toDouble(0), 'g', 6); }
 
 int GeneralIndex::pagePositionOf(const QJsonValue &page)
 {
@@ -96,9 +93,7 @@ void GeneralIndex::parseJson(const QString &indexPath)
     indexDocument = QJsonDocument::fromJson(text.toUtf8());
 }
 
-void GeneralIndex::fixMissingItems()
-{
-}
+void GeneralIndex::fixMissingItems() {}
 
 void GeneralIndex::makeItemButton(QTreeWidgetItem *item, const QString &pageId)
 {

@@ -40,13 +40,11 @@ void IndexPopupButton::setButtonStyle(bool checked)
     if (checked) {
         m_iconLabel->setPixmap(QPixmap(m_onIconPath));
         m_textLabel->setStyleSheet(QStringLiteral("QLabel{color: #0073cf;}"));
-        setStyleSheet(QStringLiteral(
-            "IndexPopupButton{border-bottom : 1px solid #79b5e6; background-color: #f2f8fd}"));
+        setStyleSheet(QStringLiteral("IndexPopupButton{border-bottom : 1px solid #79b5e6; background-color: #f2f8fd}"));
     } else {
         m_iconLabel->setPixmap(QPixmap(m_offIconPath));
         m_textLabel->setStyleSheet(QStringLiteral("QLabel{color: #444444;}"));
-        setStyleSheet(QStringLiteral(
-            "IndexPopupButton{border-bottom : 1px solid #cccccc; background-color: white}"));
+        setStyleSheet(QStringLiteral("IndexPopupButton{border-bottom : 1px solid #cccccc; background-color: white}"));
     }
     m_iconLabel->setProperty("iconPath", checked ? m_onIconPath : m_offIconPath);
 }

@@ -37,8 +37,8 @@ IndexPopupMainWidget::IndexPopupMainWidget(QWidget *parent)
                                             IconPaths::getIndexMultimediaOnIcon());
     bookmarksButton = new IndexPopupButton(tr("Bookmarks<br>Index"), IconPaths::getIndexBookmarksOffIcon(),
                                            IconPaths::getIndexBookmarksOnIcon());
-    notesButton = new IndexPopupButton(tr("Notes<br>Index"), IconPaths::getIndexNotesOffIcon(),
-                                       IconPaths::getIndexNotesOnIcon());
+    notesButton =
+        new IndexPopupButton(tr("Notes<br>Index"), IconPaths::getIndexNotesOffIcon(), IconPaths::getIndexNotesOnIcon());
 
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -79,8 +79,7 @@ void IndexPopupMainWidget::loadGeneralIndex(const QString &indexPath, const QMap
     generalIndex->loadIndex(indexPath, pageLabelsByPosition, pageIdsByPosition);
 }
 
-void IndexPopupMainWidget::loadMultimediaIndex(const QString &indexPath,
-                                               const QMap<int, QString> &pageLabelsByPosition,
+void IndexPopupMainWidget::loadMultimediaIndex(const QString &indexPath, const QMap<int, QString> &pageLabelsByPosition,
                                                const QMap<int, QString> &pageIdsByPosition)
 {
     multimediaIndex->loadMultimediaContentsList();
@@ -92,32 +91,14 @@ void IndexPopupMainWidget::loadBookmarksIndex(const QList<QVariantMap> &bookmark
     bookmarksIndex->loadBookmarks(bookmarks);
 }
 
-void IndexPopupMainWidget::loadNotesIndex(const QList<QVariantMap> &notes)
-{
-    notesIndex->loadNotes(notes);
-}
+void IndexPopupMainWidget::loadNotesIndex(const QList<QVariantMap> &notes) { notesIndex->loadNotes(notes); }
 
-void IndexPopupMainWidget::checkGeneralIndexButton()
-{
-    generalButton->setChecked(true);
-}
+void IndexPopupMainWidget::checkGeneralIndexButton() { generalButton->setChecked(true); }
 
-void IndexPopupMainWidget::showGeneral()
-{
-    pages->setCurrentWidget(generalIndex);
-}
+void IndexPopupMainWidget::showGeneral() { pages->setCurrentWidget(generalIndex); }
 
-void IndexPopupMainWidget::showMultimedia()
-{
-    pages->setCurrentWidget(multimediaIndex);
-}
+void IndexPopupMainWidget::showMultimedia() { pages->setCurrentWidget(multimediaIndex); }
 
-void IndexPopupMainWidget::showBookmarks()
-{
-    pages->setCurrentWidget(bookmarksIndex);
-}
+void IndexPopupMainWidget::showBookmarks() { pages->setCurrentWidget(bookmarksIndex); }
 
-void IndexPopupMainWidget::showNotes()
-{
-    pages->setCurrentWidget(notesIndex);
-}
+void IndexPopupMainWidget::showNotes() { pages->setCurrentWidget(notesIndex); }

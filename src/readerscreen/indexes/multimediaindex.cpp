@@ -19,9 +19,9 @@ const QString KEY_PAGE_ID = QStringLiteral("page_id");
 
 bool isMultimediaType(const QString &type)
 {
-    static const QStringList types{QStringLiteral("video"), QStringLiteral("html"), QStringLiteral("gallery"),
-                                   QStringLiteral("audio"), QStringLiteral("fileattachment"),
-                                   QStringLiteral("photo360")};
+    static const QStringList types{QStringLiteral("video"),          QStringLiteral("html"),
+                                   QStringLiteral("gallery"),        QStringLiteral("audio"),
+                                   QStringLiteral("fileattachment"), QStringLiteral("photo360")};
     return types.contains(type.toLower());
 }
 
@@ -256,10 +256,7 @@ int MultimediaIndex::getPositionByLabel(const QString &label) const
     return position;
 }
 
-bool MultimediaIndex::containsPosition(const QString &position) const
-{
-    return contentPositions.contains(position);
-}
+bool MultimediaIndex::containsPosition(const QString &position) const { return contentPositions.contains(position); }
 
 QString MultimediaIndex::getPositionByAreaId(const QString &areaId) const
 {
@@ -276,10 +273,7 @@ QList<QVariantMap> MultimediaIndex::getItemsByPageId(const QString &pageId) cons
     return items;
 }
 
-bool MultimediaIndex::isAreaIdVisited(const QString &areaId) const
-{
-    return areaIdsVisitedSet.contains(areaId);
-}
+bool MultimediaIndex::isAreaIdVisited(const QString &areaId) const { return areaIdsVisitedSet.contains(areaId); }
 
 void MultimediaIndex::markLeafVisited(const QString &pageText)
 {

@@ -5,8 +5,7 @@
 
 NotesIndex::NotesIndex(QWidget *parent)
     : RecordListIndex(tr("No notes found"), parent)
-{
-}
+{}
 
 void NotesIndex::loadNotes(const QList<QVariantMap> &notes)
 {

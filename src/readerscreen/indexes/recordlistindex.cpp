@@ -1,7 +1,7 @@
 #include "readerscreen/indexes/recordlistindex.h"
 
-#include "readerscreen/indexes/rowlist.h"
 #include "foundation/indexlistelement.h"
+#include "readerscreen/indexes/rowlist.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -37,15 +37,9 @@ bool RecordListIndex::beginRows(bool hasRows)
     return hasRows;
 }
 
-void RecordListIndex::addRow(IndexListElement *row)
-{
-    m_listLayout->addWidget(row, 0);
-}
+void RecordListIndex::addRow(IndexListElement *row) { m_listLayout->addWidget(row, 0); }
 
-void RecordListIndex::endRows()
-{
-    m_listLayout->addStretch();
-}
+void RecordListIndex::endRows() { m_listLayout->addStretch(); }
 
 void RecordListIndex::resizeEvent(QResizeEvent *event)
 {

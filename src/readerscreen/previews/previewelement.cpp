@@ -5,8 +5,8 @@
 
 #include <QHash>
 #include <QImageReader>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <utility>
 
@@ -44,8 +44,7 @@ void PreviewElement::setRightPage(const QString &thumbnailPath, int position, co
     update();
 }
 
-void PreviewElement::fill(Half &half, const QString &thumbnailPath, int position, const QString &label,
-                          Thumbnail when)
+void PreviewElement::fill(Half &half, const QString &thumbnailPath, int position, const QString &label, Thumbnail when)
 {
     half.pendingThumbnail.clear();
     half.thumbnail = QPixmap();
@@ -185,9 +184,10 @@ QPixmap PreviewElement::extrasIcon(const QString &type)
     auto it = icons.constFind(type);
     if (it == icons.constEnd()) {
         const QPixmap pixmap(IconPaths::getExtraContentTypeIcon(type, QString()));
-        it = icons.insert(type, pixmap.isNull() ? pixmap
-                                                : pixmap.scaled(ICON_SIZE, ICON_SIZE, Qt::KeepAspectRatio,
-                                                                Qt::SmoothTransformation));
+        it = icons.insert(type,
+                          pixmap.isNull()
+                              ? pixmap
+                              : pixmap.scaled(ICON_SIZE, ICON_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     return it.value();
 }

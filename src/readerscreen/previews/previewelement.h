@@ -26,8 +26,7 @@ public:
     // (a panel of hundreds of tiles shows only a few of them at a time).
     enum class Thumbnail { Now, OnFirstPaint };
 
-    void setLeftPage(const QString &thumbnailPath, int position, const QString &label,
-                     Thumbnail when = Thumbnail::Now);
+    void setLeftPage(const QString &thumbnailPath, int position, const QString &label, Thumbnail when = Thumbnail::Now);
     void setRightPage(const QString &thumbnailPath, int position, const QString &label,
                       Thumbnail when = Thumbnail::Now);
     // Reads the thumbnails still waiting for the first paint.

@@ -34,10 +34,7 @@ void PreviewPanel::loadPreviews(const QList<PagePreview> &previews)
     m_lazy.load(previews, isVisible(), this, &PreviewPanel::previewClicked);
 }
 
-void PreviewPanel::selectPreview(int pagePosition)
-{
-    m_lazy.select(pagePosition);
-}
+void PreviewPanel::selectPreview(int pagePosition) { m_lazy.select(pagePosition); }
 
 QList<PreviewElement *> PreviewPanel::tiles()
 {
@@ -57,10 +54,7 @@ void PreviewPanel::showEvent(QShowEvent *event)
     makeWaitingTiles();
 }
 
-void PreviewPanel::makeWaitingTiles()
-{
-    m_lazy.make(this, &PreviewPanel::previewClicked);
-}
+void PreviewPanel::makeWaitingTiles() { m_lazy.make(this, &PreviewPanel::previewClicked); }
 
 void PreviewPanel::paintEvent(QPaintEvent *event)
 {

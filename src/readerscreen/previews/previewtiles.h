@@ -32,8 +32,8 @@ QList<PreviewElement *> build(const QList<PagePreview> &previews, QWidget *conta
 // call, and hundreds of those (with the hide of each old tile) fill the
 // application's event queue that every later delete then walks.
 template <typename Receiver, typename Signal>
-void reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<PagePreview> &previews,
-            Receiver *receiver, Signal clicked);
+void reload(QWidget *container, QList<PreviewElement *> &tiles, const QList<PagePreview> &previews, Receiver *receiver,
+            Signal clicked);
 
 // Marks the tiles that hold position, scrolling each into view, and unmarks
 // the others.

@@ -10,7 +10,7 @@
 namespace {
 // A video in its page area waits for a press before it builds its player.
 const int VideoStartDeferred = 1;
-}
+} // namespace
 
 Area::Area(const QVariantMap &area, QGraphicsItem *parent)
     : QGraphicsWidget(parent, Qt::WindowFlags())

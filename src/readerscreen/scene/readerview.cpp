@@ -34,8 +34,7 @@ void clearItems(QGraphicsScene *scene, QList<Item *> &items)
 PageGraphicsPixmap::PageGraphicsPixmap(QGraphicsItem *parent)
     : QObject(nullptr)
     , QGraphicsPixmapItem(parent)
-{
-}
+{}
 
 void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
@@ -61,8 +60,7 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
     // at most one pixel more or less) is shown pixel for pixel.
     const QSize difference = pixels.size() - source.size();
     const bool ownSize = qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1;
-    const QRectF target(QPointF(pixels.topLeft()) / dpr,
-                        QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
+    const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
     if (ownSize) {
         if (!shownImage.isNull()) {
             shownImage = QPixmap();
@@ -159,15 +157,9 @@ void ReaderView::setImage(PagePosition position, const QPixmap &image, double wi
     pageSide.page = placePageImage(pageSide.page, image, width, position == PagePositionLeft);
 }
 
-void ReaderView::setLeftImage(const QPixmap &image, double width)
-{
-    setImage(PagePositionLeft, image, width);
-}
+void ReaderView::setLeftImage(const QPixmap &image, double width) { setImage(PagePositionLeft, image, width); }
 
-void ReaderView::setRightImage(const QPixmap &image, double width)
-{
-    setImage(PagePositionRight, image, width);
-}
+void ReaderView::setRightImage(const QPixmap &image, double width) { setImage(PagePositionRight, image, width); }
 
 void ReaderView::deleteImage(PagePosition position)
 {
@@ -185,15 +177,9 @@ void ReaderView::deleteImage(PagePosition position)
     pageSide.page = nullptr;
 }
 
-void ReaderView::deleteLeftImage()
-{
-    deleteImage(PagePositionLeft);
-}
+void ReaderView::deleteLeftImage() { deleteImage(PagePositionLeft); }
 
-void ReaderView::deleteRightImage()
-{
-    deleteImage(PagePositionRight);
-}
+void ReaderView::deleteRightImage() { deleteImage(PagePositionRight); }
 
 QVariantMap ReaderView::pageGeometry(const QGraphicsPixmapItem *page)
 {
@@ -256,20 +242,11 @@ void ReaderView::deleteExtrasPageIcons(PagePosition position)
 
 // ---- Hand tool, display mode, mouse marks -------------------------------------
 
-void ReaderView::setDrag(bool enabled)
-{
-    setDragMode(enabled ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag);
-}
+void ReaderView::setDrag(bool enabled) { setDragMode(enabled ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag); }
 
-void ReaderView::setDisplayMode(DisplayMode mode)
-{
-    displayMode = mode;
-}
+void ReaderView::setDisplayMode(DisplayMode mode) { displayMode = mode; }
 
-void ReaderView::setMouseDraggedEnabled(bool enabled)
-{
-    mouseDragged = enabled;
-}
+void ReaderView::setMouseDraggedEnabled(bool enabled) { mouseDragged = enabled; }
 
 void ReaderView::noteInplaceButtonPressSlot()
 {
@@ -292,22 +269,13 @@ BackDrawWidget *ReaderView::getBackDrawArea(PagePosition position) const
     return position == PagePositionLeft || position == PagePositionRight ? side(position).backDrawArea : nullptr;
 }
 
-QList<Area *> ReaderView::getAreas(PagePosition position) const
-{
-    return side(position).areas;
-}
+QList<Area *> ReaderView::getAreas(PagePosition position) const { return side(position).areas; }
 
-QList<NoteInplace *> ReaderView::getNotesInplace(PagePosition position) const
-{
-    return side(position).notesInplace;
-}
+QList<NoteInplace *> ReaderView::getNotesInplace(PagePosition position) const { return side(position).notesInplace; }
 
 QList<OverlayTextItem *> ReaderView::getOverlayTexts(PagePosition position) const
 {
     return side(position).overlayTexts;
 }
 
-QList<ExtrasPageIcon *> ReaderView::getExtrasIcons(PagePosition position) const
-{
-    return side(position).extrasIcons;
-}
+QList<ExtrasPageIcon *> ReaderView::getExtrasIcons(PagePosition position) const { return side(position).extrasIcons; }

@@ -161,7 +161,7 @@ protected:
 private:
     // What the scene holds of one page side.
     struct PageSide {
-        PageGraphicsPixmap *page = nullptr;  // on the left also the only page in single-page mode
+        PageGraphicsPixmap *page = nullptr; // on the left also the only page in single-page mode
         DrawWidget *drawArea = nullptr;
         BackDrawWidget *backDrawArea = nullptr;
         QList<Area *> areas;
@@ -184,11 +184,11 @@ private:
     // Emits the page click of one side when the scene point lies on it.
     void reportPageClick(PagePosition position, const QPointF &scenePoint);
 
-    double scaleFactor = 1.0;                 // zoom factor of the view transform
-    QGraphicsScene *pageScene = nullptr;      // a child object of the view
-    PageSide sides[2];                        // left, right
-    RubberBand *rubberBand = nullptr;         // a child widget of the view
-    bool mouseDragged = false;                // the mouse moved since the last press
-    bool noteInplacePressed = false;          // a note icon was pressed since the last release
+    double scaleFactor = 1.0;            // zoom factor of the view transform
+    QGraphicsScene *pageScene = nullptr; // a child object of the view
+    PageSide sides[2];                   // left, right
+    RubberBand *rubberBand = nullptr;    // a child widget of the view
+    bool mouseDragged = false;           // the mouse moved since the last press
+    bool noteInplacePressed = false;     // a note icon was pressed since the last release
     DisplayMode displayMode = DisplayModeDouble;
 };

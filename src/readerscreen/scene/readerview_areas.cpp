@@ -7,15 +7,9 @@
 
 #include <QGraphicsScene>
 
-void ReaderView::addLeftArea(const QVariantMap &area)
-{
-    addArea(area, side(PagePositionLeft));
-}
+void ReaderView::addLeftArea(const QVariantMap &area) { addArea(area, side(PagePositionLeft)); }
 
-void ReaderView::addRightArea(const QVariantMap &area)
-{
-    addArea(area, side(PagePositionRight));
-}
+void ReaderView::addRightArea(const QVariantMap &area) { addArea(area, side(PagePositionRight)); }
 
 void ReaderView::addArea(const QVariantMap &area, PageSide &pageSide)
 {

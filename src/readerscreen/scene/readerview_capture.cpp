@@ -23,10 +23,7 @@ void ReaderView::showRubberBand()
     rubberBand->show();
 }
 
-void ReaderView::hideRubberBand()
-{
-    rubberBand->hide();
-}
+void ReaderView::hideRubberBand() { rubberBand->hide(); }
 
 bool ReaderView::saveScreenCapture(const QString &p_filename)
 {

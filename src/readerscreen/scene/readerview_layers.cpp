@@ -37,10 +37,7 @@ void ReaderView::createDrawAreas(const QList<QVariantMap> &paths, PagePosition p
     connect(front, &DrawWidget::deleteSinglePath, this, &ReaderView::deleteSingleDrawPath);
 }
 
-DrawWidget *ReaderView::frontLayerOrRight(PagePosition position) const
-{
-    return side(position).drawArea;
-}
+DrawWidget *ReaderView::frontLayerOrRight(PagePosition position) const { return side(position).drawArea; }
 
 void ReaderView::setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status)
 {

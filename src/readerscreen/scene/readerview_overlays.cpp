@@ -16,10 +16,7 @@ void insertAll(QVariantMap &target, const QVariantMap &values)
 }
 
 // A new overlay text given -1 starts at a tenth of the page and covers half.
-double orDefault(double value, double fallback)
-{
-    return value == -1 ? fallback : value;
-}
+double orDefault(double value, double fallback) { return value == -1 ? fallback : value; }
 
 } // namespace
 

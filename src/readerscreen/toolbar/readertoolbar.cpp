@@ -153,15 +153,9 @@ void ReaderToolBar::updateRichtextIcon(bool enabled)
     m_richtextButton->setIcon(QIcon(pixmap));
 }
 
-void ReaderToolBar::clearSearchText()
-{
-    m_search->clear();
-}
+void ReaderToolBar::clearSearchText() { m_search->clear(); }
 
-QString ReaderToolBar::getCurrentPageNumber() const
-{
-    return m_pageNumber->text();
-}
+QString ReaderToolBar::getCurrentPageNumber() const { return m_pageNumber->text(); }
 
 void ReaderToolBar::setIssueToolsJson(const QString &path)
 {
@@ -182,9 +176,7 @@ void ReaderToolBar::setIssueToolsJson(const QString &path)
     file.close();
 }
 
-void ReaderToolBar::reset()
-{
-}
+void ReaderToolBar::reset() {}
 
 void ReaderToolBar::setCurrentPageNumber(const QString &label)
 {
@@ -193,15 +185,9 @@ void ReaderToolBar::setCurrentPageNumber(const QString &label)
     connect(m_pageNumber, &QLineEdit::textChanged, this, &ReaderToolBar::currentPageChanged);
 }
 
-void ReaderToolBar::setZoom(int value)
-{
-    m_zoomSlider->setValue(value);
-}
+void ReaderToolBar::setZoom(int value) { m_zoomSlider->setValue(value); }
 
-void ReaderToolBar::deselectHandButton()
-{
-    m_handButton->setChecked(false);
-}
+void ReaderToolBar::deselectHandButton() { m_handButton->setChecked(false); }
 
 void ReaderToolBar::deselectAllPanels()
 {

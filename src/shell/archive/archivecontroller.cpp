@@ -24,8 +24,7 @@ QString ownerOf(const QVariantMap &map)
 
 bool noteFilterPasses(ArchiveFilter filter, const QString &type)
 {
-    return filter == ArchiveFilters::All
-        || (filter == ArchiveFilters::TextNotes && type == QLatin1String("text"))
+    return filter == ArchiveFilters::All || (filter == ArchiveFilters::TextNotes && type == QLatin1String("text"))
         || (filter == ArchiveFilters::HyperlinkNotes && type == QLatin1String("hyperlink"))
         || (filter == ArchiveFilters::VocalNotes && type == QLatin1String("vocal"));
 }
@@ -37,8 +36,7 @@ class ItemBatch : public QObject
 public:
     explicit ItemBatch(std::vector<std::unique_ptr<Synchronizable>> items)
         : m_items(std::move(items))
-    {
-    }
+    {}
 
 private:
     std::vector<std::unique_ptr<Synchronizable>> m_items;
@@ -76,25 +74,13 @@ void ArchiveController::setFilter(ArchiveFilter filter)
     loadArchiveContents();
 }
 
-void ArchiveController::resetFilter()
-{
-    currentFilter = ArchiveFilters::All;
-}
+void ArchiveController::resetFilter() { currentFilter = ArchiveFilters::All; }
 
-void ArchiveController::resetOrder()
-{
-    currentOrder = 0;
-}
+void ArchiveController::resetOrder() { currentOrder = 0; }
 
-void ArchiveController::quitSelectionMode()
-{
-    mainWidget->disableSelectionMode();
-}
+void ArchiveController::quitSelectionMode() { mainWidget->disableSelectionMode(); }
 
-void ArchiveController::filterButtonClickedSlot()
-{
-    emit showFilterWidget(currentFilter);
-}
+void ArchiveController::filterButtonClickedSlot() { emit showFilterWidget(currentFilter); }
 
 void ArchiveController::orderButtonClickedSlot()
 {
@@ -129,11 +115,13 @@ void ArchiveController::releaseEarlierItems()
 QList<Synchronizable *> ArchiveController::sortItems(QList<Synchronizable *> items, int order)
 {
     if (order == 0) {
-        std::sort(items.begin(), items.end(),
-                  [](const Synchronizable *a, const Synchronizable *b) { return a->getTimestamp() < b->getTimestamp(); });
+        std::sort(items.begin(), items.end(), [](const Synchronizable *a, const Synchronizable *b) {
+            return a->getTimestamp() < b->getTimestamp();
+        });
     } else if (order == 1) {
-        std::sort(items.begin(), items.end(),
-                  [](const Synchronizable *a, const Synchronizable *b) { return a->getTimestamp() > b->getTimestamp(); });
+        std::sort(items.begin(), items.end(), [](const Synchronizable *a, const Synchronizable *b) {
+            return a->getTimestamp() > b->getTimestamp();
+        });
     }
     return items;
 }

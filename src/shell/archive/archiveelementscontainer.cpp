@@ -56,10 +56,7 @@ QList<NoteElement *> ArchiveElementsContainer::elements() const
     return list;
 }
 
-int ArchiveElementsContainer::count() const
-{
-    return flowLayout->count();
-}
+int ArchiveElementsContainer::count() const { return flowLayout->count(); }
 
 void ArchiveElementsContainer::setSelectionMode(bool on)
 {

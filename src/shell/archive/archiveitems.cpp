@@ -40,8 +40,8 @@ QString shortDate(qint64 seconds)
 {
     // The users are Italian: the date reads the Italian way whatever the
     // machine's locale (e.g. 27/12/26 00:33).
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(QDateTime::fromSecsSinceEpoch(seconds),
-                                                              QLocale::ShortFormat);
+    return QLocale(QLocale::Italian, QLocale::Italy)
+        .toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
 }
 
 } // namespace ArchiveItems

@@ -30,7 +30,8 @@ ArchiveMainWidget::ArchiveMainWidget(QWidget *parent)
         connect(container, &ArchiveElementsContainer::showArchiveItem, this, &ArchiveMainWidget::showArchiveItem);
         connect(container, &ArchiveElementsContainer::shareArchiveItem, this, &ArchiveMainWidget::shareArchiveItem);
         connect(container, &ArchiveElementsContainer::deleteItem, this, &ArchiveMainWidget::deleteItem);
-        connect(container, &ArchiveElementsContainer::showSelectedNumber, m_toolBar, &ArchiveToolBar::setSelectedNumber);
+        connect(container, &ArchiveElementsContainer::showSelectedNumber, m_toolBar,
+                &ArchiveToolBar::setSelectedNumber);
     }
     connect(m_toolBar, &ArchiveToolBar::selectAll, ownElements, &ArchiveElementsContainer::selectAll);
     connect(m_toolBar, &ArchiveToolBar::deselectAll, ownElements, &ArchiveElementsContainer::deselectAll);
@@ -55,15 +56,9 @@ ArchiveElementsContainer *ArchiveMainWidget::visibleContainer() const
     return stack->currentIndex() == 0 ? ownElements : sharedElements;
 }
 
-void ArchiveMainWidget::addLocalElement(Synchronizable *item)
-{
-    ownElements->addElement(item);
-}
+void ArchiveMainWidget::addLocalElement(Synchronizable *item) { ownElements->addElement(item); }
 
-void ArchiveMainWidget::addSharedElement(Synchronizable *item)
-{
-    sharedElements->addElement(item);
-}
+void ArchiveMainWidget::addSharedElement(Synchronizable *item) { sharedElements->addElement(item); }
 
 void ArchiveMainWidget::clearElements()
 {
@@ -78,10 +73,7 @@ void ArchiveMainWidget::clearSharedElements()
     m_toolBar->setSelectedNumber(0);
 }
 
-QStringList ArchiveMainWidget::getSelectedIds() const
-{
-    return visibleContainer()->getSelectedIds();
-}
+QStringList ArchiveMainWidget::getSelectedIds() const { return visibleContainer()->getSelectedIds(); }
 
 void ArchiveMainWidget::toggleSelectionMode()
 {
@@ -110,12 +102,6 @@ void ArchiveMainWidget::deleteSelectedItems()
     visibleContainer()->setSelectionMode(selectionMode);
 }
 
-void ArchiveMainWidget::showLocalElements()
-{
-    stack->setCurrentIndex(0);
-}
+void ArchiveMainWidget::showLocalElements() { stack->setCurrentIndex(0); }
 
-void ArchiveMainWidget::showSharedElements()
-{
-    stack->setCurrentIndex(1);
-}
+void ArchiveMainWidget::showSharedElements() { stack->setCurrentIndex(1); }

@@ -16,10 +16,7 @@ ArchiveToolBarButton::ArchiveToolBarButton(const QString &iconPath, const QStrin
     setCheckable(true);
 }
 
-void ArchiveToolBarButton::uncheck()
-{
-    setChecked(false);
-}
+void ArchiveToolBarButton::uncheck() { setChecked(false); }
 
 void ArchiveToolBarButton::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -57,8 +54,9 @@ ArchiveToolBar::ArchiveToolBar(QWidget *parent)
     cancelButton->setText(tr("< Cancel"));
     auto *expander = new QWidget;
     expander->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    selectionButton = new ArchiveToolBarButton(QStringLiteral(":/archive/icons/archive/tavor_archive_selection.png"),
-                                               QStringLiteral(":/archive/icons/archive/tavor_archive_selection_hover.png"));
+    selectionButton =
+        new ArchiveToolBarButton(QStringLiteral(":/archive/icons/archive/tavor_archive_selection.png"),
+                                 QStringLiteral(":/archive/icons/archive/tavor_archive_selection_hover.png"));
     countLabel = new QLabel(tr("0 items selected"));
     menuButton = new QToolButton;
     menuButton->setText(QStringLiteral("..."));
@@ -96,10 +94,7 @@ ArchiveToolBar::ArchiveToolBar(QWidget *parent)
     deleteButtonAction->setEnabled(false);
 }
 
-QString ArchiveToolBar::countText() const
-{
-    return countLabel->text();
-}
+QString ArchiveToolBar::countText() const { return countLabel->text(); }
 
 void ArchiveToolBar::resetButtons()
 {

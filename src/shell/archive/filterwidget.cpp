@@ -32,24 +32,13 @@ FilterWidgetElement::FilterWidgetElement(const QString &text, bool p_selected, A
     box->addWidget(label, 1);
 }
 
-void FilterWidgetElement::mousePressEvent(QMouseEvent *)
-{
-}
+void FilterWidgetElement::mousePressEvent(QMouseEvent *) {}
 
-void FilterWidgetElement::mouseReleaseEvent(QMouseEvent *)
-{
-    emit buttonClicked(id);
-}
+void FilterWidgetElement::mouseReleaseEvent(QMouseEvent *) { emit buttonClicked(id); }
 
-void FilterWidgetElement::enterEvent(QEvent *)
-{
-    setPalette(hoverPalette);
-}
+void FilterWidgetElement::enterEvent(QEvent *) { setPalette(hoverPalette); }
 
-void FilterWidgetElement::leaveEvent(QEvent *)
-{
-    setPalette(normalPalette);
-}
+void FilterWidgetElement::leaveEvent(QEvent *) { setPalette(normalPalette); }
 
 // ---- FilterWidget ----------------------------------------------------------------
 
@@ -92,7 +81,4 @@ FilterWidget::FilterWidget(ArchiveFilter currentFilter, QWidget *parent)
     layout->addWidget(closeButton, 0, Qt::AlignCenter);
 }
 
-QList<FilterWidgetElement *> FilterWidget::rows() const
-{
-    return findChildren<FilterWidgetElement *>();
-}
+QList<FilterWidgetElement *> FilterWidget::rows() const { return findChildren<FilterWidgetElement *>(); }

@@ -28,10 +28,7 @@ const QString kScreenCaptureColor = QStringLiteral("#575756");
 const QString kNotebookColor = QStringLiteral("#1d71b8");
 const QString kNoteColor = QStringLiteral("#FFCC33");
 
-QString dateText(qint64 seconds)
-{
-    return ArchiveItems::shortDate(seconds);
-}
+QString dateText(qint64 seconds) { return ArchiveItems::shortDate(seconds); }
 
 } // namespace
 
@@ -150,7 +147,7 @@ void NoteElement::buildBody(int kind)
         thumbnailLabel->setStyleSheet(QStringLiteral("QLabel {color: #FFCC33}"));
         thumbnailLabel->setFixedWidth(100);
         const int side = thumbnailLabel->width();
-        const QPixmap image(associatedFile);  // a missing file gives an empty picture
+        const QPixmap image(associatedFile); // a missing file gives an empty picture
         if (!image.isNull())
             thumbnailLabel->setPixmap(image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
         box->addWidget(thumbnailLabel, 1, Qt::AlignTop | Qt::AlignHCenter);
@@ -207,10 +204,7 @@ void NoteElement::buildBody(int kind)
     // Any other note type has no body.
 }
 
-bool NoteElement::isOverlayShown() const
-{
-    return selectionOverlay && !selectionOverlay->isHidden();
-}
+bool NoteElement::isOverlayShown() const { return selectionOverlay && !selectionOverlay->isHidden(); }
 
 void NoteElement::setSelectionMode(bool on)
 {

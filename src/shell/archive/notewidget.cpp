@@ -5,8 +5,8 @@
 #include "foundation/htmlsanitizer.h"
 #include "foundation/jsstring.h"
 #include "foundation/loggingwebpage.h"
-#include "foundation/safewebview.h"
 #include "foundation/pathguard.h"
+#include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
 #include "readerscreen/notepopup.h"
@@ -138,10 +138,7 @@ void NoteWidget::chooseColours(int kind)
     }
 }
 
-QString NoteWidget::titleText() const
-{
-    return titleLabel ? titleLabel->text() : QString();
-}
+QString NoteWidget::titleText() const { return titleLabel ? titleLabel->text() : QString(); }
 
 void NoteWidget::buildTitleBar()
 {
@@ -255,7 +252,7 @@ void NoteWidget::buildScreenCapture()
     image->setObjectName(QStringLiteral("captureImage"));
     image->setStyleSheet(QStringLiteral("QLabel {color: #FFCC33}"));
     if (!associatedFile.isEmpty()) {
-        const QPixmap pixmap(associatedFile);  // a missing file gives an empty picture
+        const QPixmap pixmap(associatedFile); // a missing file gives an empty picture
         if (!pixmap.isNull())
             image->setPixmap(pixmap.scaled(500, 400, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -434,15 +431,9 @@ void NoteWidget::openNotebookSlot()
     emit closePopup();
 }
 
-void NoteWidget::deleteItemSlot()
-{
-    emit deleteItem(syncId);
-}
+void NoteWidget::deleteItemSlot() { emit deleteItem(syncId); }
 
-void NoteWidget::shareItemSlot()
-{
-    emit shareItem(item);
-}
+void NoteWidget::shareItemSlot() { emit shareItem(item); }
 
 void NoteWidget::mediaPlayerPlaySlot()
 {
@@ -456,7 +447,7 @@ void NoteWidget::mediaPlayerPlaySlot()
     audioFile = associatedFile;
     qWarning() << "NoteWidget::mediaPlayerPlaySlot() playing" << QFileInfo(audioFile).fileName();
     if (audioFile.isEmpty() || !QFileInfo::exists(audioFile))
-        return;  // nothing to play: the buttons keep their state
+        return; // nothing to play: the buttons keep their state
     QString source = audioFile;
     if (QFileInfo(audioFile).fileName().startsWith(QLatin1String("vocalNote"))) {
         // A recorded vocal note is played from a copy with the player's

@@ -91,7 +91,7 @@ private:
 
     std::unique_ptr<Synchronizable> ownCopy;
     class QLabel *titleLabel = nullptr;
-    QString itemText;        // note text of a note
-    QString captureTitle;    // body of a screen capture
-    QString associatedFile;  // image, audio or notebook file
+    QString itemText;       // note text of a note
+    QString captureTitle;   // body of a screen capture
+    QString associatedFile; // image, audio or notebook file
 };

@@ -2,5 +2,4 @@
 
 ArchiveNote::ArchiveNote(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}

@@ -84,10 +84,7 @@ void BarButton::setSelectedLook()
     showIcon(m_activeIconPath);
 }
 
-QBrush BarButton::background() const
-{
-    return m_background;
-}
+QBrush BarButton::background() const { return m_background; }
 
 // The look's palette, and the brush the button paints itself with: a style
 // sheet on an enclosing widget may replace the palette when it polishes.
@@ -104,15 +101,9 @@ void BarButton::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_background);
 }
 
-QString BarButton::text() const
-{
-    return m_text->text();
-}
+QString BarButton::text() const { return m_text->text(); }
 
-void BarButton::setSelectable(bool selectable)
-{
-    m_selectable = selectable;
-}
+void BarButton::setSelectable(bool selectable) { m_selectable = selectable; }
 
 void BarButton::setIconPixmap(const QString &path)
 {
@@ -128,10 +119,7 @@ void BarButton::showSyncingAnimation()
     m_icon->setMovie(m_syncing);
 }
 
-void BarButton::setText(const QString &text)
-{
-    m_text->setText(text);
-}
+void BarButton::setText(const QString &text) { m_text->setText(text); }
 
 void BarButton::select()
 {
@@ -164,12 +152,6 @@ void BarButton::mouseReleaseEvent(QMouseEvent *)
     emit buttonClicked(m_id);
 }
 
-void BarButton::enterEvent(QEvent *)
-{
-    applyPalette(m_checkable && m_selected ? m_selectedPalette : m_hover);
-}
+void BarButton::enterEvent(QEvent *) { applyPalette(m_checkable && m_selected ? m_selectedPalette : m_hover); }
 
-void BarButton::leaveEvent(QEvent *)
-{
-    applyPalette(m_checkable && m_selected ? m_selectedPalette : m_normal);
-}
+void BarButton::leaveEvent(QEvent *) { applyPalette(m_checkable && m_selected ? m_selectedPalette : m_normal); }

@@ -15,8 +15,8 @@ class BarButton : public QWidget
 {
     Q_OBJECT
 public:
-    BarButton(const QString &text, const QString &iconPath, const QString &activeIconPath,
-              const QString &buttonId, bool checkable, QWidget *parent = nullptr);
+    BarButton(const QString &text, const QString &iconPath, const QString &activeIconPath, const QString &buttonId,
+              bool checkable, QWidget *parent = nullptr);
     ~BarButton() override;
 
     void setSelectable(bool selectable);

@@ -42,15 +42,9 @@ BookButton::BookButton(const QString &text, QSize size, const QString &color, co
     layout->addWidget(m_text, 0, Qt::AlignCenter);
 }
 
-QString BookButton::text() const
-{
-    return m_text->text();
-}
+QString BookButton::text() const { return m_text->text(); }
 
-void BookButton::mousePressEvent(QMouseEvent *)
-{
-    setPalette(m_pressed);
-}
+void BookButton::mousePressEvent(QMouseEvent *) { setPalette(m_pressed); }
 
 void BookButton::mouseReleaseEvent(QMouseEvent *)
 {
@@ -58,12 +52,6 @@ void BookButton::mouseReleaseEvent(QMouseEvent *)
     emit buttonClicked();
 }
 
-void BookButton::enterEvent(QEvent *)
-{
-    setPalette(m_hover);
-}
+void BookButton::enterEvent(QEvent *) { setPalette(m_hover); }
 
-void BookButton::leaveEvent(QEvent *)
-{
-    setPalette(m_normal);
-}
+void BookButton::leaveEvent(QEvent *) { setPalette(m_normal); }

@@ -61,9 +61,7 @@ void BookGridWidget::addBook(const BookInfo &info)
     m_flow->update();
 }
 
-void BookGridWidget::addStretch()
-{
-}
+void BookGridWidget::addStretch() {}
 
 void BookGridWidget::clear()
 {

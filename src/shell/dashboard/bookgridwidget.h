@@ -11,8 +11,7 @@ class FlowLayout;
 class QScrollArea;
 
 // What the grid needs to build one tile.
-struct BookInfo
-{
+struct BookInfo {
     QString issueCode;
     QString thumbnailPath;
     QString title;

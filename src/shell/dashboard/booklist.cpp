@@ -32,8 +32,7 @@ BookList::BookList(QWidget *parent)
 
 BookList::BookList(const QList<QStringList> & /*books*/, QWidget *parent)
     : BookList(parent)
-{
-}
+{}
 
 void BookList::clear()
 {
@@ -55,7 +54,4 @@ void BookList::updateIssueThumb(const QString &issueCode)
         m_tiles.at(i)->reloadThumbnail();
 }
 
-void BookList::addStretch()
-{
-    m_row->addStretch();
-}
+void BookList::addStretch() { m_row->addStretch(); }

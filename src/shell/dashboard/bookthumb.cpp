@@ -29,8 +29,7 @@ QPixmap scaledThumb(const QString &path)
 
 BookThumb::BookThumb(QWidget *parent)
     : BookThumb(QString(), QString(), QString(), QString(), parent)
-{
-}
+{}
 
 BookThumb::BookThumb(const QString &thumbnailPath, const QString &title, const QString & /*authors*/,
                      const QString &issueCode, QWidget *parent)
@@ -241,10 +240,7 @@ void BookThumb::showNewReleaseNotice()
     m_newReleaseNotice->raise();
 }
 
-void BookThumb::hideNewReleaseNotice()
-{
-    removeNewReleaseLabels();
-}
+void BookThumb::hideNewReleaseNotice() { removeNewReleaseLabels(); }
 
 void BookThumb::removeNewReleaseLabels()
 {
@@ -260,30 +256,15 @@ void BookThumb::removeNewReleaseLabels()
     }
 }
 
-void BookThumb::setTitle(const QString &title)
-{
-    m_titleLabel->setText(title);
-}
+void BookThumb::setTitle(const QString &title) { m_titleLabel->setText(title); }
 
-void BookThumb::setIssueCode(const QString &issueCode)
-{
-    m_issueCode = issueCode;
-}
+void BookThumb::setIssueCode(const QString &issueCode) { m_issueCode = issueCode; }
 
-QString BookThumb::getTitle() const
-{
-    return m_titleLabel->text();
-}
+QString BookThumb::getTitle() const { return m_titleLabel->text(); }
 
-QString BookThumb::getThumbnailPath() const
-{
-    return m_thumbnailPath;
-}
+QString BookThumb::getThumbnailPath() const { return m_thumbnailPath; }
 
-int BookThumb::currentPage() const
-{
-    return m_stack->currentIndex();
-}
+int BookThumb::currentPage() const { return m_stack->currentIndex(); }
 
 void BookThumb::downloadButtonClicked()
 {
@@ -291,10 +272,7 @@ void BookThumb::downloadButtonClicked()
     emit trackIssueDownload(m_title);
 }
 
-void BookThumb::readButtonClicked()
-{
-    emit readIssue(m_issueCode);
-}
+void BookThumb::readButtonClicked() { emit readIssue(m_issueCode); }
 
 void BookThumb::cancelDownloadButtonClicked()
 {

@@ -34,8 +34,8 @@ public:
     enum Page { DownloadPage = 0, EmptyPage = 1, ProgressPage = 2, InstalledPage = 3 };
 
     explicit BookThumb(QWidget *parent = nullptr);
-    BookThumb(const QString &thumbnailPath, const QString &title, const QString &authors,
-              const QString &issueCode, QWidget *parent = nullptr);
+    BookThumb(const QString &thumbnailPath, const QString &title, const QString &authors, const QString &issueCode,
+              QWidget *parent = nullptr);
     ~BookThumb() override;
 
     void setThumbnail(const QString &path);

@@ -110,29 +110,15 @@ void DashboardController::setMainWindow(QMainWindow *window)
         window->setWindowTitle(EditionConfig::getAppTitle());
 }
 
-void DashboardController::init()
-{
-}
+void DashboardController::init() {}
 
-void DashboardController::trackShowDashboard()
-{
-    emit m_window->trackShowDashboard();
-}
+void DashboardController::trackShowDashboard() { emit m_window->trackShowDashboard(); }
 
-void DashboardController::hidePopupOverlay()
-{
-    m_window->hideTransparentWidget();
-}
+void DashboardController::hidePopupOverlay() { m_window->hideTransparentWidget(); }
 
-void DashboardController::createPopupOverlay()
-{
-    m_window->showTransparentWidget();
-}
+void DashboardController::createPopupOverlay() { m_window->showTransparentWidget(); }
 
-bool DashboardController::isDashboardSyncing() const
-{
-    return m_window->isSyncing();
-}
+bool DashboardController::isDashboardSyncing() const { return m_window->isSyncing(); }
 
 // ---- book list ----
 
@@ -204,10 +190,7 @@ void DashboardController::addIssues(const QStringList &codes, bool free)
         m_window->addStretchToDashGrid();
 }
 
-void DashboardController::downloadTabsContents()
-{
-    reloadDashboardBookList(true);
-}
+void DashboardController::downloadTabsContents() { reloadDashboardBookList(true); }
 
 void DashboardController::updateIssueThumb(const QString &issueCode)
 {

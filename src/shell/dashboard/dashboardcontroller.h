@@ -100,7 +100,7 @@ private:
     ArchiveController *m_archive = nullptr;
     DashboardMainWidget *m_window = nullptr;
     IssueDownloadManager *m_issueDownloads = nullptr;
-    QString m_cancelling;  // the issue whose download the user is cancelling
+    QString m_cancelling; // the issue whose download the user is cancelling
     QMainWindow *m_mainWindow = nullptr;
     TabsContentsDownloadManager *m_tabsDownloads = nullptr;
     EPubDownloadManager *m_ePubDownloads = nullptr;

@@ -75,18 +75,14 @@ void DashboardController::showNote(Synchronizable *p_note, bool p_from_notebook)
     m_window->showArchiveItem(p_note, p_from_notebook);
 }
 
-void DashboardController::shareNote(Note *)
-{
-}
+void DashboardController::shareNote(Note *) {}
 
 void DashboardController::showScreenCapture(Synchronizable *p_screen, bool p_from_notebook)
 {
     m_window->showArchiveItem(p_screen, p_from_notebook);
 }
 
-void DashboardController::shareScreenCapture(ScreenCapture *)
-{
-}
+void DashboardController::shareScreenCapture(ScreenCapture *) {}
 
 // ---- EPUB panel and downloads ----
 
@@ -130,10 +126,7 @@ void DashboardController::ePubDownloading(const QString &p_id, qlonglong p_curre
     m_window->setEPubProgressBar(p_id, p_current_size, p_total_size);
 }
 
-void DashboardController::ePubUnzipping(const QString &p_id)
-{
-    m_window->setEPubInfoState(p_id, EPubInfo::Extracting);
-}
+void DashboardController::ePubUnzipping(const QString &p_id) { m_window->setEPubInfoState(p_id, EPubInfo::Extracting); }
 
 void DashboardController::ePubDownloaded(const QString &p_id)
 {
@@ -152,6 +145,7 @@ void DashboardController::ePubDownloadFailed(const QString &p_id)
     // opens from the event loop, not inside the downloader's handler.
     m_window->setEPubInfoState(p_id, EPubInfo::NotDownloaded);
     QTimer::singleShot(0, this, []() {
-        showInformationBox(tr("Download non riuscito"), tr("Non è stato possibile scaricare l'ePub. Riprova più tardi."));
+        showInformationBox(tr("Download non riuscito"),
+                           tr("Non è stato possibile scaricare l'ePub. Riprova più tardi."));
     });
 }

@@ -13,8 +13,7 @@ LabelInfo::LabelInfo(QWidget *parent)
 
 LabelHeader::LabelHeader(QWidget *parent)
     : LabelHeader(QString(), parent)
-{
-}
+{}
 
 LabelHeader::LabelHeader(const QString &text, QWidget *parent)
     : QLabel(text, parent)

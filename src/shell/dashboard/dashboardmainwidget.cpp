@@ -81,8 +81,7 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     m_infoWidget = new InfoWidget(this);
     connect(m_infoWidget, &InfoWidget::closeButtonClicked, this, &DashboardMainWidget::hideInfoWidget);
     connect(m_infoWidget, &InfoWidget::markNotificationAsRead, this, &DashboardMainWidget::markNotificationAsRead);
-    connect(m_infoWidget, &InfoWidget::resetNotificationsCount, this,
-            &DashboardMainWidget::resetNotificationsCount);
+    connect(m_infoWidget, &InfoWidget::resetNotificationsCount, this, &DashboardMainWidget::resetNotificationsCount);
     connect(m_infoWidget, &InfoWidget::downloadNotificationAttachment, this,
             &DashboardMainWidget::downloadNotificationAttachment);
     connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
@@ -126,8 +125,8 @@ void DashboardMainWidget::resizeEvent(QResizeEvent *event)
 
 namespace {
 
-BookInfo makeInfo(const QString &issueCode, const QString &title, const QString &authors,
-                  const QString &thumbnailPath, BookThumb::State state)
+BookInfo makeInfo(const QString &issueCode, const QString &title, const QString &authors, const QString &thumbnailPath,
+                  BookThumb::State state)
 {
     BookInfo info;
     info.issueCode = issueCode;
@@ -152,15 +151,9 @@ void DashboardMainWidget::addIssueToBooks(const QString &issueCode, const QStrin
     m_booksGrid->addBook(makeInfo(issueCode, title, authors, thumbnailPath, state));
 }
 
-void DashboardMainWidget::addStretchToDashGrid()
-{
-    m_dashGrid->addStretch();
-}
+void DashboardMainWidget::addStretchToDashGrid() { m_dashGrid->addStretch(); }
 
-void DashboardMainWidget::addStretchToBooksGrid()
-{
-    m_booksGrid->addStretch();
-}
+void DashboardMainWidget::addStretchToBooksGrid() { m_booksGrid->addStretch(); }
 
 void DashboardMainWidget::clearGrids()
 {
@@ -168,20 +161,11 @@ void DashboardMainWidget::clearGrids()
     m_booksGrid->clear();
 }
 
-void DashboardMainWidget::updateIssueThumb(const QString &issueCode)
-{
-    m_dashGrid->updateIssueThumb(issueCode);
-}
+void DashboardMainWidget::updateIssueThumb(const QString &issueCode) { m_dashGrid->updateIssueThumb(issueCode); }
 
-void DashboardMainWidget::updateBooksIssueThumb(const QString &issueCode)
-{
-    m_booksGrid->updateIssueThumb(issueCode);
-}
+void DashboardMainWidget::updateBooksIssueThumb(const QString &issueCode) { m_booksGrid->updateIssueThumb(issueCode); }
 
-int DashboardMainWidget::currentPage() const
-{
-    return m_pages->currentIndex();
-}
+int DashboardMainWidget::currentPage() const { return m_pages->currentIndex(); }
 
 BookGridWidget *DashboardMainWidget::shownGrid() const
 {
@@ -202,10 +186,7 @@ void DashboardMainWidget::setBookInfoState(const QString &issueCode, BookThumb::
 namespace {
 
 // value out of maxValue as millionths, in 64 bits, truncated toward zero.
-int millionths(qlonglong value, qlonglong maxValue)
-{
-    return int(qint64(value) * qint64(1000000) / qint64(maxValue));
-}
+int millionths(qlonglong value, qlonglong maxValue) { return int(qint64(value) * qint64(1000000) / qint64(maxValue)); }
 
 } // namespace
 
@@ -252,15 +233,9 @@ void DashboardMainWidget::showDashboard(const QString &buttonId)
     m_mainBar->setButtonSelected(buttonId, true);
 }
 
-void DashboardMainWidget::showCatalog()
-{
-    showDashboard(QStringLiteral("dash"));
-}
+void DashboardMainWidget::showCatalog() { showDashboard(QStringLiteral("dash")); }
 
-QWidget *DashboardMainWidget::webPage() const
-{
-    return m_webPage;
-}
+QWidget *DashboardMainWidget::webPage() const { return m_webPage; }
 
 void DashboardMainWidget::showAgorix()
 {
@@ -309,24 +284,16 @@ void DashboardMainWidget::notificationsCount(int p_count)
         m_featureButton->setNotificationsCount(p_count);
 }
 
-void DashboardMainWidget::showEPubs(const QVariantList &)
-{
-    TabContentsDbManager::getInstance()->deleteAllEPubs();
-}
+void DashboardMainWidget::showEPubs(const QVariantList &) { TabContentsDbManager::getInstance()->deleteAllEPubs(); }
 
-void DashboardMainWidget::showEPubsFromDb()
-{
-}
+void DashboardMainWidget::showEPubsFromDb() {}
 
 void DashboardMainWidget::openDashboardFeature(const QString &url)
 {
     QDesktopServices::openUrl(QUrl(SSO::getInstance()->buildCookieTokenUrl(url), QUrl::TolerantMode));
 }
 
-void DashboardMainWidget::closeApplication()
-{
-    QCoreApplication::quit();
-}
+void DashboardMainWidget::closeApplication() { QCoreApplication::quit(); }
 
 void DashboardMainWidget::showBookInfo(const QString &issueCode, const QString &label, const QString &cover)
 {
@@ -337,12 +304,6 @@ void DashboardMainWidget::showBookInfo(const QString &issueCode, const QString &
     Q_UNUSED(record)
 }
 
-QSize DashboardMainWidget::getSize() const
-{
-    return size();
-}
+QSize DashboardMainWidget::getSize() const { return size(); }
 
-QPoint DashboardMainWidget::getPosition() const
-{
-    return pos();
-}
+QPoint DashboardMainWidget::getPosition() const { return pos(); }

@@ -166,7 +166,8 @@ private:
     BookGridWidget *buildGrid();
     void updatePopupsGeometry();
     void removeOverlay();
-    template <typename Popup> void dropPopup(Popup *&popup);
+    template <typename Popup>
+    void dropPopup(Popup *&popup);
 
     MainBar *m_mainBar = nullptr;
     BookGridWidget *m_dashGrid = nullptr;
@@ -182,7 +183,7 @@ private:
     TestCatalogRequestPopup *m_testCatalogPopup = nullptr;
     TransparentWidget *m_overlay = nullptr;
     CheckSoftwareUpdatesPopup *m_updatePopup = nullptr;
-    CheckSoftwareUpdatesManager *m_updateManager = nullptr;  // lives for the run
+    CheckSoftwareUpdatesManager *m_updateManager = nullptr; // lives for the run
 
     ArchiveController *m_archiveController = nullptr;
     NotebookController *m_notebookController = nullptr;

@@ -11,7 +11,6 @@
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/filterwidget.h"
 #include "shell/archive/notewidget.h"
-#include "sync/sync.h"
 #include "shell/update/checksoftwareupdatesmanager.h"
 #include "shell/update/checksoftwareupdatespopup.h"
 #include "sync/sync.h"
@@ -48,15 +47,9 @@ void DashboardMainWidget::showTransparentWidget()
     updatePopupsGeometry();
 }
 
-void DashboardMainWidget::hideTransparentWidget()
-{
-    removeOverlay();
-}
+void DashboardMainWidget::hideTransparentWidget() { removeOverlay(); }
 
-void DashboardMainWidget::removeOverlay()
-{
-    dropPopup(m_overlay);
-}
+void DashboardMainWidget::removeOverlay() { dropPopup(m_overlay); }
 
 void DashboardMainWidget::updatePopupsGeometry()
 {

@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-FeatureButton::FeatureButton(const QString &id, const QString &iconPath, const QString &text,
-                             const QString &color, const QString &hoverColor, QWidget *parent)
+FeatureButton::FeatureButton(const QString &id, const QString &iconPath, const QString &text, const QString &color,
+                             const QString &hoverColor, QWidget *parent)
     : QWidget(parent)
     , m_id(id)
 {
@@ -42,10 +42,7 @@ FeatureButton::FeatureButton(const QString &id, const QString &iconPath, const Q
     layout->addStretch(1);
 }
 
-void FeatureButton::setUrl(const QString &url)
-{
-    m_url = url;
-}
+void FeatureButton::setUrl(const QString &url) { m_url = url; }
 
 void FeatureButton::setNotificationsCount(int count)
 {
@@ -66,12 +63,6 @@ void FeatureButton::mouseReleaseEvent(QMouseEvent *)
     emit openDashboardFeature(m_url);
 }
 
-void FeatureButton::enterEvent(QEvent *)
-{
-    setPalette(m_hover);
-}
+void FeatureButton::enterEvent(QEvent *) { setPalette(m_hover); }
 
-void FeatureButton::leaveEvent(QEvent *)
-{
-    setPalette(m_normal);
-}
+void FeatureButton::leaveEvent(QEvent *) { setPalette(m_normal); }

@@ -84,10 +84,7 @@ BarButton *MainBar::button(const QString &buttonId) const
     return nullptr;
 }
 
-QList<BarButton *> MainBar::buttons() const
-{
-    return findChildren<BarButton *>(QString(), Qt::FindDirectChildrenOnly);
-}
+QList<BarButton *> MainBar::buttons() const { return findChildren<BarButton *>(QString(), Qt::FindDirectChildrenOnly); }
 
 void MainBar::setButtonSelected(const QString &buttonId, bool selected)
 {
@@ -104,20 +101,11 @@ void MainBar::setButtonSelected(const QString &buttonId, bool selected)
         b->deselect();
 }
 
-void MainBar::setBooksButtonSelected(bool selected)
-{
-    selected ? m_books->select() : m_books->deselect();
-}
+void MainBar::setBooksButtonSelected(bool selected) { selected ? m_books->select() : m_books->deselect(); }
 
-void MainBar::setArchiveButtonSelected(bool selected)
-{
-    selected ? m_archive->select() : m_archive->deselect();
-}
+void MainBar::setArchiveButtonSelected(bool selected) { selected ? m_archive->select() : m_archive->deselect(); }
 
-void MainBar::setAgorixButtonSelected(bool selected)
-{
-    selected ? m_agorix->select() : m_agorix->deselect();
-}
+void MainBar::setAgorixButtonSelected(bool selected) { selected ? m_agorix->select() : m_agorix->deselect(); }
 
 void MainBar::deselectAllButtons()
 {

@@ -25,10 +25,7 @@ SlideContainerButton::SlideContainerButton(const QString &iconPath, QWidget *par
     m_icon->setPixmap(QPixmap(iconPath).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void SlideContainerButton::mouseReleaseEvent(QMouseEvent *)
-{
-    emit buttonClicked();
-}
+void SlideContainerButton::mouseReleaseEvent(QMouseEvent *) { emit buttonClicked(); }
 
 SlideContainer::SlideContainer(QWidget *parent)
     : QWidget(parent)

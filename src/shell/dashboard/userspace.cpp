@@ -16,8 +16,7 @@ UserSpace::UserSpace(const QString &name, const QString &greeting, const QString
     build(name, greeting, picturePath, true);
 }
 
-void UserSpace::build(const QString &name, const QString &greeting, const QString &picturePath,
-                      bool withTexts)
+void UserSpace::build(const QString &name, const QString &greeting, const QString &picturePath, bool withTexts)
 {
     setFixedSize(225, 80);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

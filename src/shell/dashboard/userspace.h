@@ -13,8 +13,7 @@ class UserSpace : public QWidget
     Q_OBJECT
 public:
     explicit UserSpace(QWidget *parent = nullptr);
-    UserSpace(const QString &name, const QString &greeting, const QString &picturePath,
-              QWidget *parent = nullptr);
+    UserSpace(const QString &name, const QString &greeting, const QString &picturePath, QWidget *parent = nullptr);
 
     QLabel *pictureLabel() const { return m_picture; }
     QLabel *greetingLabel() const { return m_greeting; }

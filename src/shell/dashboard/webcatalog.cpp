@@ -18,8 +18,7 @@ class WebCatalogPage : public LoggingWebPage
 public:
     explicit WebCatalogPage(QObject *parent)
         : LoggingWebPage(parent)
-    {
-    }
+    {}
 
     bool supportsExtension(Extension extension) const override
     {
@@ -43,10 +42,7 @@ public:
 
 // A URL query value: unreserved characters stand for themselves, every other
 // UTF-8 byte is written as "%XX".
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+QString encoded(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 } // namespace
 
@@ -57,8 +53,7 @@ WebCatalog::WebCatalog()
     , redirectServiceUrl(QStringLiteral("https://")
                          + EditionConfig::setting(QStringLiteral("AGORIX_SITE_HOST"), EditionConfig::editionSiteHost())
                          + QStringLiteral("/webservices/ozra/webviewredirect/index.php"))
-{
-}
+{}
 
 WebCatalog::~WebCatalog() = default;
 
@@ -68,10 +63,7 @@ QString WebCatalog::webViewRedirectUrlTemplate()
         + QStringLiteral("/webservices/trovel/webviewredirect/index.php?token=%1&lang=%2");
 }
 
-void WebCatalog::setTokenForTests(const QString &token)
-{
-    s_testToken = token;
-}
+void WebCatalog::setTokenForTests(const QString &token) { s_testToken = token; }
 
 QString WebCatalog::currentToken()
 {

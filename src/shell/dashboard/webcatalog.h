@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/safewebview.h"
 #include <QString>
 #include <QUrl>
-#include "foundation/safewebview.h"
 
 // The dashboard's page of the publisher's reserved web area (the e-learning
 // site). It opens a redirect page of the publisher's web services with the

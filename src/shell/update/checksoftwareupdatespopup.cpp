@@ -22,30 +22,15 @@ QPushButton *CheckSoftwareUpdatesPopup::button(int page, const QString &text) co
     return UpdatePages::button(pages, page, text);
 }
 
-int CheckSoftwareUpdatesPopup::currentPage() const
-{
-    return pages.stack->currentIndex();
-}
+int CheckSoftwareUpdatesPopup::currentPage() const { return pages.stack->currentIndex(); }
 
-QString CheckSoftwareUpdatesPopup::messageText() const
-{
-    return pages.message->text();
-}
+QString CheckSoftwareUpdatesPopup::messageText() const { return pages.message->text(); }
 
-void CheckSoftwareUpdatesPopup::setWaitState()
-{
-    pages.stack->setCurrentWidget(pages.checking);
-}
+void CheckSoftwareUpdatesPopup::setWaitState() { pages.stack->setCurrentWidget(pages.checking); }
 
-void CheckSoftwareUpdatesPopup::setErrorState()
-{
-    pages.stack->setCurrentWidget(pages.error);
-}
+void CheckSoftwareUpdatesPopup::setErrorState() { pages.stack->setCurrentWidget(pages.error); }
 
-void CheckSoftwareUpdatesPopup::setNoUpdateAvailableState()
-{
-    pages.stack->setCurrentWidget(pages.noUpdate);
-}
+void CheckSoftwareUpdatesPopup::setNoUpdateAvailableState() { pages.stack->setCurrentWidget(pages.noUpdate); }
 
 void CheckSoftwareUpdatesPopup::setUpdateAvailableState(bool criticalUpdate, const QString &p_upgradeUrl)
 {
@@ -61,7 +46,4 @@ void CheckSoftwareUpdatesPopup::downloadUpgrade()
     emit hidePopup();
 }
 
-void CheckSoftwareUpdatesPopup::startCheckSoftwareUpdateSlot()
-{
-    emit startCheckSoftwareUpdate(false);
-}
+void CheckSoftwareUpdatesPopup::startCheckSoftwareUpdateSlot() { emit startCheckSoftwareUpdate(false); }

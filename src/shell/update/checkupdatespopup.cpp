@@ -35,20 +35,11 @@ QPushButton *CheckUpdatesPopup::button(int page, const QString &text) const
     return UpdatePages::button(pages, page, text);
 }
 
-int CheckUpdatesPopup::currentPage() const
-{
-    return pages.stack->currentIndex();
-}
+int CheckUpdatesPopup::currentPage() const { return pages.stack->currentIndex(); }
 
-QString CheckUpdatesPopup::messageText() const
-{
-    return pages.message->text();
-}
+QString CheckUpdatesPopup::messageText() const { return pages.message->text(); }
 
-QString CheckUpdatesPopup::versionText() const
-{
-    return pages.version->text();
-}
+QString CheckUpdatesPopup::versionText() const { return pages.version->text(); }
 
 void CheckUpdatesPopup::checkVersion()
 {
@@ -109,27 +100,12 @@ void CheckUpdatesPopup::startupReplyFinished(QNetworkReply *reply)
     emit showPopupOnStartup();
 }
 
-void CheckUpdatesPopup::setWaitState()
-{
-    pages.stack->setCurrentWidget(pages.checking);
-}
+void CheckUpdatesPopup::setWaitState() { pages.stack->setCurrentWidget(pages.checking); }
 
-void CheckUpdatesPopup::setErrorState()
-{
-    pages.stack->setCurrentWidget(pages.error);
-}
+void CheckUpdatesPopup::setErrorState() { pages.stack->setCurrentWidget(pages.error); }
 
-void CheckUpdatesPopup::setNoUpdateAvailableState()
-{
-    pages.stack->setCurrentWidget(pages.noUpdate);
-}
+void CheckUpdatesPopup::setNoUpdateAvailableState() { pages.stack->setCurrentWidget(pages.noUpdate); }
 
-void CheckUpdatesPopup::setUpdateAvailableState(bool criticalUpdate)
-{
-    UpdatePages::showUpdate(pages, criticalUpdate);
-}
+void CheckUpdatesPopup::setUpdateAvailableState(bool criticalUpdate) { UpdatePages::showUpdate(pages, criticalUpdate); }
 
-void CheckUpdatesPopup::downloadUpgrade()
-{
-    UpdatePages::openDownloadPage(upgradeUrl);
-}
+void CheckUpdatesPopup::downloadUpgrade() { UpdatePages::openDownloadPage(upgradeUrl); }

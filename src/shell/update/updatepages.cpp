@@ -43,8 +43,7 @@ QPushButton *addButton(QWidget *page, const QString &text)
 }
 
 // "Chiudi" and the page's other button side by side at the foot of box.
-void addButtonRow(QWidget *page, QVBoxLayout *box, const QString &otherText, QPushButton **close,
-                  QPushButton **other)
+void addButtonRow(QWidget *page, QVBoxLayout *box, const QString &otherText, QPushButton **close, QPushButton **other)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -102,10 +101,10 @@ Pages build(QWidget *popup)
         box->addWidget(styledLabel(QStringLiteral("Nessun aggiornamento disponibile"), kBold16, p.noUpdate), 0,
                        Qt::AlignCenter);
         box->addSpacing(15);
-        box->addWidget(styledLabel(QStringLiteral("(versione corrente :  ") + EditionConfig::getAppVersion()
-                                       + QLatin1Char(')'),
-                                   kBold12, p.noUpdate),
-                       0, Qt::AlignCenter);
+        box->addWidget(
+            styledLabel(QStringLiteral("(versione corrente :  ") + EditionConfig::getAppVersion() + QLatin1Char(')'),
+                        kBold12, p.noUpdate),
+            0, Qt::AlignCenter);
         box->addStretch(1);
         p.noUpdateClose = addButton(p.noUpdate, QStringLiteral("Chiudi"));
         box->addWidget(p.noUpdateClose, 0, Qt::AlignCenter);
