@@ -6,6 +6,7 @@
 #include "articles/richtextcontroller.h"
 #include "articles/richtextmainwidget.h"
 #include "articles/richtextmarkertoolbar.h"
+#include "articleselection.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -29,17 +30,6 @@
 namespace {
 
 const char *kIssue = "ARTFAULT";
-
-// Selects characters [from, to) of the first long text node of the body.
-const char *kSelectText = "(function () {"
-                          "  var body = document.getElementById('articleBody');"
-                          "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
-                          "  var t = walker.nextNode();"
-                          "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
-                          "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
-                          "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
-                          "  return s.toString();"
-                          "})()";
 
 // Puts nodes before the article container, as the page's scripts do with
 // the body (formula typesetting adds hidden elements at its start).

@@ -16,6 +16,7 @@
 #include "articles/speech/ttsmactutorialpopup.h"
 #include "articles/speech/ttsmacutilities.h"
 #include "articles/speech/ttspopup.h"
+#include "articleselection.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
@@ -41,20 +42,6 @@
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
-
-namespace {
-
-const char *kSelectText = "(function () {"
-                          "  var body = document.getElementById('articleBody');"
-                          "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
-                          "  var t = walker.nextNode();"
-                          "  while (t && t.data.replace(/\\s/g, '').length < 30) t = walker.nextNode();"
-                          "  var r = document.createRange(); r.setStart(t, %1); r.setEnd(t, %2);"
-                          "  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
-                          "  return s.toString();"
-                          "})()";
-
-} // namespace
 
 class TestArticleView : public QObject
 {
