@@ -436,6 +436,7 @@ int main(int argc, char **argv)
     results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 120, QStringLiteral("MB"));
     results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 15, QStringLiteral("MB"));
     const int result = results.print();
+    x.close();
     server.terminate();
     server.waitForFinished(5000);
     return result;

@@ -21,13 +21,17 @@ double msSince(XWatch::Clock::time_point origin, XWatch::Clock::time_point t)
 
 } // namespace
 
-XWatch::~XWatch()
+XWatch::~XWatch() { close(); }
+
+void XWatch::close()
 {
     if (!m_display)
         return;
     if (m_damage)
         XDamageDestroy(display(m_display), m_damage);
     XCloseDisplay(display(m_display));
+    m_display = nullptr;
+    m_damage = 0;
 }
 
 bool XWatch::open(const std::string &name)

@@ -24,6 +24,9 @@ public:
     // cannot or the server lacks the damage or test extensions.
     bool open(const std::string &display);
     std::string error() const { return m_error; }
+    // Lets the server go; to be called before the server ends, which would
+    // otherwise end this process from inside Xlib.
+    void close();
 
     // Forgets the damage reported so far.
     void drain();

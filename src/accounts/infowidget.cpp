@@ -20,17 +20,14 @@ InfoWidget::InfoWidget(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFixedSize(800, 600);
 
-    // The page is written in place without a base: it reads no local file.
-    m_webView = new SafeWebView(this);
     m_closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
     m_notifications = new NotificationsWidget();
     m_notifications->hide();
 
-    QVBoxLayout *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(60, 60, 60, 30);
-    layout->addWidget(m_webView, 1, Qt::AlignCenter);
-    layout->addWidget(m_notifications, 0);
-    layout->addWidget(m_closeButton, 0, Qt::AlignCenter);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(60, 60, 60, 30);
+    m_layout->addWidget(m_notifications, 0);
+    m_layout->addWidget(m_closeButton, 0, Qt::AlignCenter);
 
     connect(m_closeButton, &QPushButton::clicked, this, &InfoWidget::closeButtonClicked);
     connect(m_notifications, &NotificationsWidget::closeNotifications, this, &InfoWidget::closeButtonClicked);
@@ -48,6 +45,19 @@ InfoWidget::~InfoWidget()
     delete m_closeButton;
 }
 
+QWebView *InfoWidget::ensureWebView()
+{
+    if (!m_webView) {
+        // The page is written in place without a base: it reads no local file.
+        m_webView = new SafeWebView(this);
+        m_webView->hide();
+        m_layout->insertWidget(0, m_webView, 1, Qt::AlignCenter);
+    }
+    return m_webView;
+}
+
+QWebView *InfoWidget::webView() const { return const_cast<InfoWidget *>(this)->ensureWebView(); }
+
 void InfoWidget::showHtmlFile(const QString &path)
 {
     m_notifications->hide();
@@ -58,8 +68,9 @@ void InfoWidget::showHtmlFile(const QString &path)
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    m_webView->setHtml(QString::fromUtf8(bytes), QUrl());
-    m_webView->show();
+    QWebView *view = ensureWebView();
+    view->setHtml(QString::fromUtf8(bytes), QUrl());
+    view->show();
     m_closeButton->show();
 }
 
@@ -70,7 +81,8 @@ void InfoWidget::setNotifications(const QList<Notification> &notifications)
 
 void InfoWidget::showNotifications()
 {
-    m_webView->hide();
+    if (m_webView)
+        m_webView->hide();
     m_closeButton->hide();
     m_notifications->show();
     m_notifications->showNotifications();

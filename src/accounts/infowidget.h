@@ -8,6 +8,7 @@
 
 class NotificationsWidget;
 class QPushButton;
+class QVBoxLayout;
 class QWebView;
 
 // The fixed-size panel that screens lay over themselves: one information
@@ -24,7 +25,8 @@ public:
     void setNotifications(const QList<Notification> &notifications);
     void showNotifications();
 
-    QWebView *webView() const { return m_webView; }
+    // Made when a page is first shown (a web view is costly to make).
+    QWebView *webView() const;
     QPushButton *closeButton() const { return m_closeButton; }
     NotificationsWidget *notificationsWidget() const { return m_notifications; }
 
@@ -36,6 +38,9 @@ signals:
     void openQuizora(QString p_url);
 
 private:
+    QWebView *ensureWebView();
+
+    QVBoxLayout *m_layout = nullptr;
     QWebView *m_webView = nullptr;
     QPushButton *m_closeButton = nullptr;
     NotificationsWidget *m_notifications = nullptr;

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QtDebug>
 
 namespace NetworkTrust {
@@ -15,10 +16,15 @@ void install()
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
+    // Reading the CA list loads the whole system store: only when there is
+    // something to add to it.
+    const QStringList paths = EditionConfig::trustedCaCertificates();
+    if (paths.isEmpty())
+        return;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> cas = config.caCertificates();
     bool changed = false;
-    for (const QString &path : EditionConfig::trustedCaCertificates()) {
+    for (const QString &path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning() << "NetworkTrust::install() Unable to read CA certificate" << path;

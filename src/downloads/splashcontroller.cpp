@@ -60,14 +60,23 @@ bool SplashController::isUsableCatalog(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-void SplashController::start(bool forceDownload, bool switchCatalog)
+SplashMainWidget *SplashController::widget()
 {
+    // Made only when it is to be shown: a start with a fresh catalogue goes
+    // straight to the dashboard.
     if (!m_widget) {
         m_widget = new SplashMainWidget(nullptr);
         connect(m_widget, &SplashMainWidget::exitButtonClicked, this, &SplashController::closeApplication);
         connect(m_widget, &SplashMainWidget::reDownloadButtonClicked, this, &SplashController::reDownloadCatalogSlot);
         connect(m_widget, &SplashMainWidget::continueButtonClicked, this, &SplashController::usingCurrentCatalog);
     }
+    return m_widget;
+}
+
+SplashMainWidget *SplashController::getWidget() const { return const_cast<SplashController *>(this)->widget(); }
+
+void SplashController::start(bool forceDownload, bool switchCatalog)
+{
     if (!m_downloadManager)
         return;
     m_forceDownload = forceDownload;
@@ -77,9 +86,9 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
         installCatalog();
         return;
     }
-    m_widget->setMessage(tr("Downloading catalog..."));
-    m_widget->setBusy();
-    m_widget->show();
+    widget()->setMessage(tr("Downloading catalog..."));
+    widget()->setBusy();
+    widget()->show();
     connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
     m_catalogUrl = runCatalogUrl();
     if (!QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection, Q_ARG(QString, runId()),
@@ -103,8 +112,8 @@ void SplashController::catalogHeadComplete(const QString &id, qlonglong contentS
 {
     if (!isSplashId(id) || getIdKind(id) != m_idKind)
         return;
-    m_widget->setDownloadSize(contentSize);
-    m_widget->setDownloadProgress(0);
+    widget()->setDownloadSize(contentSize);
+    widget()->setDownloadProgress(0);
     disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
     connect(m_downloadManager, &DownloadManager::downloadComplete, this,
             &SplashController::catalogDownloadCompleteSlot);
@@ -131,7 +140,7 @@ void SplashController::catalogDownloadProgress(const QString &id, qlonglong rece
     Q_UNUSED(total)
     if (id != runId())
         return;
-    m_widget->setDownloadProgress(received);
+    widget()->setDownloadProgress(received);
 }
 
 void SplashController::disconnectDownloader()
@@ -172,8 +181,8 @@ void SplashController::installCatalog()
         if (!QFile::rename(tempPath, catalogPath)) {
             qWarning() << "SplashController::installCatalog() Unable to install the new catalogue" << tempPath;
             if (!isUsableCatalog(catalogPath)) {
-                m_widget->show();
-                m_widget->showError(tr("The catalog could not be downloaded. Please check your connection."));
+                widget()->show();
+                widget()->showError(tr("The catalog could not be downloaded. Please check your connection."));
                 return;
             }
         }
@@ -195,8 +204,8 @@ void SplashController::installCatalog()
         QFile::remove(tempPath);
     }
     if (!isUsableCatalog(catalogPath)) {
-        m_widget->show();
-        m_widget->showError(tr("The catalog could not be downloaded. Please check your connection."));
+        widget()->show();
+        widget()->showError(tr("The catalog could not be downloaded. Please check your connection."));
         return;
     }
     if (!m_forceDownload) {
@@ -204,8 +213,8 @@ void SplashController::installCatalog()
         emit complete();
         return;
     }
-    m_widget->show();
-    m_widget->showErrorWithContinue(forcedFailureMessage());
+    widget()->show();
+    widget()->showErrorWithContinue(forcedFailureMessage());
 }
 
 void SplashController::catalogDownloadError(const QString &id, const QString &error)
@@ -226,7 +235,7 @@ void SplashController::catalogDownloadError(const QString &id, const QString &er
         emit complete();
         return;
     }
-    m_widget->showErrorWithContinue(forcedFailureMessage());
+    widget()->showErrorWithContinue(forcedFailureMessage());
 }
 
 void SplashController::closeApplication()

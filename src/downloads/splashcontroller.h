@@ -27,7 +27,7 @@ public:
     void setDownloadManager(DownloadManager *downloadManager);
     void start(bool forceDownload, bool switchCatalog);
 
-    SplashMainWidget *getWidget() const { return m_widget; }
+    SplashMainWidget *getWidget() const;
     static bool isSplashId(const QString &id);
     static QString getIdKind(const QString &id);
     static QString getIdThird(const QString &id);
@@ -55,6 +55,7 @@ private slots:
     void reDownloadCatalogSlot();
 
 private:
+    SplashMainWidget *widget();
     void installCatalog();
     void startCatalogDownload();
     void disconnectDownloader();

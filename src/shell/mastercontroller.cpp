@@ -26,9 +26,15 @@
 #include <QNetworkAccessManager>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 Q_DECLARE_METATYPE(IssueDownloadManager *)
+
+namespace {
+// After the catalogue is installed, how long the descriptor downloads wait.
+const int kDescriptorDelayMs = 250;
+} // namespace
 
 MasterController::MasterController(QObject *parent)
     : QObject(parent)
@@ -52,6 +58,21 @@ void MasterController::setMainWindow(AppMainWindow *window)
     User *user = User::getInstance();
     connect(user, &User::ready, this, &MasterController::init);
     connect(user, &User::ready, QuizorasDbManager::getInstance(), &QuizorasDbManager::startSendTimer);
+    // A stored login is being checked with the server: while its answer
+    // comes, the event loop is free for what every start needs. Without one
+    // nothing runs until the user has logged in.
+    if (User::hasStoredLogin())
+        QTimer::singleShot(0, this, &MasterController::prepareScreens);
+}
+
+void MasterController::prepareScreens()
+{
+    if (m_screensPrepared)
+        return;
+    m_screensPrepared = true;
+    registerFonts();
+    registerMetaTypes();
+    startWorkerThreads();
 }
 
 void MasterController::init()
@@ -83,7 +104,7 @@ void MasterController::init()
         m_loginPopup = nullptr;
     }
 
-    registerFonts();
+    prepareScreens();
 
     m_screens = new QStackedWidget(nullptr);
     m_screens->layout()->setSpacing(0);
@@ -91,8 +112,6 @@ void MasterController::init()
     m_screens->setContentsMargins(0, 0, 0, 0);
     m_mainWindow->setCentralWidget(m_screens);
 
-    registerMetaTypes();
-    startWorkerThreads();
     // The reader of EPub books (a web view) is made when a book is first
     // opened; the window takes its title now as it always has.
     EPubReader::setMainWindow(m_mainWindow);
@@ -173,8 +192,8 @@ void MasterController::initAndShowSplash(bool forceDownload, bool switchCatalog)
 {
     if (!m_splash)
         m_splash = new SplashController(this);
-    connect(m_splash, &SplashController::startDescriptorDownload, this, &MasterController::startDescriptorDownload,
-            Qt::UniqueConnection);
+    connect(m_splash, &SplashController::startDescriptorDownload, this,
+            &MasterController::startDescriptorDownloadSoon, Qt::UniqueConnection);
     connect(m_splash, &SplashController::complete, this, &MasterController::deleteSplash, Qt::UniqueConnection);
     connect(m_splash, &SplashController::reDownloadCatalog, this, &MasterController::reloadSplash,
             Qt::UniqueConnection);
@@ -218,6 +237,13 @@ void MasterController::reloadSplash(bool forceDownload, bool switchCatalog)
     initAndShowSplash(forceDownload, switchCatalog);
 }
 
+void MasterController::startDescriptorDownloadSoon()
+{
+    // The splash asks as it hands over to the dashboard: the dashboard is
+    // drawn first, then the list of books to bring up to date is read.
+    QTimer::singleShot(kDescriptorDelayMs, this, &MasterController::startDescriptorDownload);
+}
+
 void MasterController::startDescriptorDownload()
 {
     if (!m_descriptorManager) {
@@ -230,6 +256,7 @@ void MasterController::startDescriptorDownload()
     m_descriptorManager->updateIssueList();
     m_descriptorManager->startDownloads();
 }
+
 
 void MasterController::descriptorsDownloadComplete() { removeDescriptorManager(); }
 

@@ -71,10 +71,14 @@ private slots:
     void destructAndDisconnectSplash();
     void reloadSplash(bool forceDownload, bool switchCatalog);
     void startDescriptorDownload();
+    void startDescriptorDownloadSoon();
     void descriptorsDownloadComplete();
     void issueThumbDownloadComplete(const QString &issueCode);
 
 private:
+    // What the screens need whoever logs in (fonts, types, worker threads),
+    // done once: while the stored login is being checked, or at init.
+    void prepareScreens();
     void registerFonts();
     void registerMetaTypes();
     void startWorkerThreads();
@@ -90,6 +94,7 @@ private:
     void ensureRichtextController();
 
     AppMainWindow *m_mainWindow = nullptr;
+    bool m_screensPrepared = false;
     QStackedWidget *m_screens = nullptr;
     LoginPopup *m_loginPopup = nullptr;
     DownloadManager *m_descriptorDownloader = nullptr;

@@ -139,6 +139,11 @@ void MasterController::showDashboard(bool reloadBooks)
     m_mainWindow->setMinimumSize(1024, 640);
     m_screens->setCurrentWidget(m_dashboard->getMainWidget());
 
+    // The books are on the dashboard before the window first shows: it is
+    // then drawn once, complete, rather than laid out and drawn again.
+    if (reloadBooks)
+        m_dashboard->downloadTabsContents();
+
     if (!m_mainWindow->isVisible()) {
         m_mainWindow->resize(1024, 640);
         // The whole desktop when the screens form one virtual desktop.
@@ -152,9 +157,6 @@ void MasterController::showDashboard(bool reloadBooks)
     }
 
     Notifications::getInstance()->start();
-
-    if (reloadBooks)
-        m_dashboard->downloadTabsContents();
 }
 
 void MasterController::ensureRichtextController()

@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 using TestSupport::inkPixels;
@@ -59,6 +61,17 @@ QString smallestPurchased(const QStringList &codes)
     }
     return best;
 }
+
+// Runs onShow when the watched widget is shown.
+struct ShowWatch : QObject {
+    std::function<void()> onShow;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && onShow)
+            onShow();
+        return false;
+    }
+};
 
 // One pass of the program made by hand (the QApplication of the test
 // program stands for the pass's own).
@@ -117,6 +130,15 @@ private slots:
             QVERIFY(!pass.controller->threadsStarted());
 
             QTest::keyClick(popup, Qt::Key_Return); // back to the fields
+            // The window first shows with the user's books already on the
+            // dashboard: it is drawn once, complete.
+            QStringList booksAtShow;
+            ShowWatch watch;
+            watch.onShow = [&] {
+                if (booksAtShow.isEmpty() && pass.controller->dashboard())
+                    booksAtShow = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
+            };
+            pass.window->installEventFilter(&watch);
             QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QString::fromUtf8(DemoData::STUDENT.password)));
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
             QVERIFY(pass.controller->loginPopup() == nullptr);
@@ -133,6 +155,8 @@ private slots:
             QCOMPARE(bought,
                      CatalogManager::getInstance()->getPurchasedIssueCodes(
                          CatalogManager::getInstance()->getUserReleaseCodes()));
+            QCOMPARE(booksAtShow, bought);
+            pass.window->removeEventFilter(&watch);
 
             const QString code = smallestPurchased(bought);
             QVERIFY(!code.isEmpty());

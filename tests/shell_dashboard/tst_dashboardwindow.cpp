@@ -73,10 +73,13 @@ private slots:
     {
         DashboardMainWidget w;
         QCOMPARE(w.minimumSize(), QSize(800, 600));
-        QCOMPARE(w.pageStack()->count(), 3);
+        // The web area takes its place when first asked for.
+        QCOMPARE(w.pageStack()->count(), 2);
         QCOMPARE(w.pageStack()->widget(0), w.dashGrid());
         QCOMPARE(w.pageStack()->widget(1), w.booksGrid());
-        QCOMPARE(w.pageStack()->widget(2), w.webPage());
+        QWidget *web = w.webPage();
+        QCOMPARE(w.pageStack()->count(), 3);
+        QCOMPARE(w.pageStack()->widget(2), web);
         QCOMPARE(w.currentPage(), int(DashboardMainWidget::DashPage));
         QCOMPARE(w.mainBar()->objectName(), QStringLiteral("mainBar"));
         QCOMPARE(w.dashGrid()->objectName(), QStringLiteral("bookGrid"));
@@ -306,10 +309,13 @@ private slots:
         ArchiveController archive;
         w.setArchiveController(&archive);
         w.setArchiveController(&archive); // once only
+        QCOMPARE(w.pageStack()->count(), 3);
+        QCOMPARE(w.pageStack()->indexOf(archive.getMainWidget()), 2);
+
+        // Shown, the archive stands after the web area, made by then.
+        click(w.mainBar()->button("archive"));
         QCOMPARE(w.pageStack()->count(), 4);
         QCOMPARE(w.pageStack()->widget(3), archive.getMainWidget());
-
-        click(w.mainBar()->button("archive"));
         QCOMPARE(w.currentPage(), int(DashboardMainWidget::ArchivePage));
         QVERIFY(w.mainBar()->button("archive")->isSelected());
         w.setBookInfoState(kCode, BookThumb::DOWNLOADED); // no shown grid: nothing

@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -205,6 +206,7 @@ bool SamplePublisher::start(int plainPort, int tlsPort, const std::string &host)
         server->set_socket_options([](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void *>(&yes), sizeof(yes));
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<void *>(&yes), sizeof(yes));
         });
     }
     installCatchAll(*m_plain, Server::Plain);

@@ -18,9 +18,13 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyleOption>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
+
+// How long after the dashboard is built its web area is made.
+const int kWebAreaDelayMs = 1000;
 
 const char *kGridStyle =
     "BookGridWidget#bookGrid{background-color: #ffffff; background-image: url(:/images/images/bkg-dashboard.png); "
@@ -50,16 +54,11 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     connect(m_dashGrid, &BookGridWidget::reloadIssues, this, &DashboardMainWidget::reloadIssues);
     m_booksGrid = buildGrid();
 
-    // The web area's page, with its first page loading at once.
-    m_webPage = new WebCatalog;
-    m_webPage->setObjectName(QStringLiteral("webCatalog"));
-    m_webPage->loadAgorixPage();
 
     m_pages = new QStackedLayout;
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_dashGrid);
     m_pages->addWidget(m_booksGrid);
-    m_pages->addWidget(m_webPage);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -68,11 +67,6 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     row->addWidget(m_mainBar);
     row->addLayout(m_pages);
 
-    m_syncPopup = new SyncPopup(this);
-    connect(m_syncPopup, &SyncPopup::closePopup, this, &DashboardMainWidget::hideSyncPopup);
-    connect(m_syncPopup, &SyncPopup::startSync, this, &DashboardMainWidget::setSyncingState);
-    connect(m_syncPopup, &SyncPopup::stopSync, this, &DashboardMainWidget::setNotSyncedState);
-    m_syncPopup->hide();
     connect(Sync::getInstance(), &Sync::synced, this, &DashboardMainWidget::setSyncedState);
     connect(Sync::getInstance(), &Sync::notSynced, this, &DashboardMainWidget::setNotSyncedState);
 
@@ -86,6 +80,55 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
             &DashboardMainWidget::downloadNotificationAttachment);
     connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
     m_infoWidget->hide();
+
+    // The web area's page starts loading once the dashboard has been drawn,
+    // so that it is ready when the user turns to it.
+    QTimer::singleShot(kWebAreaDelayMs, this, [this] { ensureWebCatalog(); });
+}
+
+WebCatalog *DashboardMainWidget::ensureWebCatalog()
+{
+    if (!m_webPage) {
+        m_webPage = new WebCatalog;
+        m_webPage->setObjectName(QStringLiteral("webCatalog"));
+        // A hidden child until it takes its place among the pages.
+        m_webPage->setParent(this);
+        m_webPage->hide();
+        m_webPage->loadAgorixPage();
+    }
+    return m_webPage;
+}
+
+WebCatalog *DashboardMainWidget::placeWebCatalog()
+{
+    // Into the pages only when asked for: a new page in the stack lays the
+    // dashboard out again, which the user would see drawn anew.
+    WebCatalog *web = ensureWebCatalog();
+    if (m_pages->indexOf(web) < 0)
+        m_pages->insertWidget(WebPage, web);
+    return web;
+}
+
+WebCatalog *DashboardMainWidget::webCatalog() const
+{
+    return const_cast<DashboardMainWidget *>(this)->placeWebCatalog();
+}
+
+SyncPopup *DashboardMainWidget::ensureSyncPopup()
+{
+    if (!m_syncPopup) {
+        m_syncPopup = new SyncPopup(this);
+        connect(m_syncPopup, &SyncPopup::closePopup, this, &DashboardMainWidget::hideSyncPopup);
+        connect(m_syncPopup, &SyncPopup::startSync, this, &DashboardMainWidget::setSyncingState);
+        connect(m_syncPopup, &SyncPopup::stopSync, this, &DashboardMainWidget::setNotSyncedState);
+        m_syncPopup->hide();
+    }
+    return m_syncPopup;
+}
+
+SyncPopup *DashboardMainWidget::syncPopup() const
+{
+    return const_cast<DashboardMainWidget *>(this)->ensureSyncPopup();
 }
 
 DashboardMainWidget::~DashboardMainWidget()
@@ -235,11 +278,11 @@ void DashboardMainWidget::showDashboard(const QString &buttonId)
 
 void DashboardMainWidget::showCatalog() { showDashboard(QStringLiteral("dash")); }
 
-QWidget *DashboardMainWidget::webPage() const { return m_webPage; }
+QWidget *DashboardMainWidget::webPage() const { return webCatalog(); }
 
 void DashboardMainWidget::showAgorix()
 {
-    m_pages->setCurrentWidget(m_webPage);
+    m_pages->setCurrentWidget(placeWebCatalog());
     m_webPage->loadRedirectPage();
     m_mainBar->setAgorixButtonSelected(true);
 }
@@ -252,6 +295,8 @@ void DashboardMainWidget::showArchive()
     m_archiveController->resetOrder();
     m_archiveController->quitSelectionMode();
     m_archiveController->loadArchiveContents();
+    // The pages keep their places: the web area before the archive.
+    placeWebCatalog();
     if (QWidget *page = m_archiveController->getMainWidget())
         m_pages->setCurrentWidget(page);
 }
@@ -265,10 +310,10 @@ void DashboardMainWidget::setArchiveController(ArchiveController *controller)
         connect(Sync::getInstance(), &Sync::synced, controller, &ArchiveController::loadArchiveContents);
         connect(controller, &ArchiveController::showFilterWidget, this, &DashboardMainWidget::showFilterWidget);
     }
-    if (m_pages->count() <= ArchivePage) {
-        if (QWidget *page = controller->getMainWidget())
-            m_pages->addWidget(page);
-    }
+    // After the web area, made or not yet (it takes its place before this page).
+    QWidget *page = controller->getMainWidget();
+    if (page && m_pages->indexOf(page) < 0)
+        m_pages->addWidget(page);
 }
 
 // ---- other slots ----

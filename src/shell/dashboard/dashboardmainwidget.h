@@ -73,14 +73,16 @@ public:
     MainBar *mainBar() const { return m_mainBar; }
     BookGridWidget *dashGrid() const { return m_dashGrid; }
     BookGridWidget *booksGrid() const { return m_booksGrid; }
+    // Made on first use (or shortly after the dashboard is built).
     QWidget *webPage() const;
-    WebCatalog *webCatalog() const { return m_webPage; }
+    WebCatalog *webCatalog() const;
     QStackedLayout *pageStack() const { return m_pages; }
     int currentPage() const;
     BookGridWidget *shownGrid() const;
     TransparentWidget *overlay() const { return m_overlay; }
     InfoWidget *infoWidget() const { return m_infoWidget; }
-    SyncPopup *syncPopup() const { return m_syncPopup; }
+    // Made on first use.
+    SyncPopup *syncPopup() const;
     EPubInfo *ePubInfo() const { return m_ePubInfo; }
     NoteWidget *noteWidget() const { return m_noteWidget; }
     FilterWidget *filterWidget() const { return m_filterWidget; }
@@ -164,6 +166,11 @@ protected:
 
 private:
     BookGridWidget *buildGrid();
+    // The web area and the sync popup are made when first needed: most runs
+    // never open them, and making them is a good part of the start.
+    WebCatalog *ensureWebCatalog();
+    WebCatalog *placeWebCatalog();
+    SyncPopup *ensureSyncPopup();
     void updatePopupsGeometry();
     void removeOverlay();
     template <typename Popup>

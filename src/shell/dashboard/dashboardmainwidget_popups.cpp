@@ -223,40 +223,45 @@ void DashboardMainWidget::hideTestCatalogRequestPopup(bool hideTransparentWidget
 void DashboardMainWidget::showSyncPopup()
 {
     showTransparentWidget();
+    SyncPopup *popup = ensureSyncPopup();
     if (m_syncing)
-        m_syncPopup->setSyncingStateWidget();
+        popup->setSyncingStateWidget();
     else if (Sync::getInstance()->isSynced())
-        m_syncPopup->setSyncedStateWidget();
+        popup->setSyncedStateWidget();
     else
-        m_syncPopup->setNotSyncedStateWidget();
-    m_syncPopup->show();
-    m_syncPopup->raise();
+        popup->setNotSyncedStateWidget();
+    popup->show();
+    popup->raise();
     updatePopupsGeometry();
 }
 
 void DashboardMainWidget::hideSyncPopup()
 {
-    m_syncPopup->hide();
+    if (m_syncPopup)
+        m_syncPopup->hide();
     removeOverlay();
 }
 
 void DashboardMainWidget::setSyncingState()
 {
     m_syncing = true;
-    m_syncPopup->setSyncingStateWidget();
+    if (m_syncPopup)
+        m_syncPopup->setSyncingStateWidget();
     Sync::getInstance()->startSync();
 }
 
 void DashboardMainWidget::setSyncedState()
 {
     m_syncing = false;
-    m_syncPopup->setSyncedStateWidget();
+    if (m_syncPopup)
+        m_syncPopup->setSyncedStateWidget();
 }
 
 void DashboardMainWidget::setNotSyncedState()
 {
     m_syncing = false;
-    m_syncPopup->setNotSyncedStateWidget();
+    if (m_syncPopup)
+        m_syncPopup->setNotSyncedStateWidget();
     Sync::getInstance()->stopSync();
 }
 
