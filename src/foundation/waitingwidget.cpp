@@ -30,10 +30,21 @@ WaitingWidget::WaitingWidget(QSize size, QWidget *parent)
 
     m_movie = new QMovie(IconPaths::getWaitingAnimation());
     label->setMovie(m_movie);
-    m_movie->start();
 
     layout->addWidget(label, 1, Qt::AlignCenter);
     setLayout(layout);
 }
 
 WaitingWidget::~WaitingWidget() { delete m_movie; }
+
+void WaitingWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_movie->start();
+}
+
+void WaitingWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_movie->stop();
+}

@@ -1271,6 +1271,13 @@ void TestFoundationWidgets::waitingWidgetFixedWhite()
     if (QFile::exists(IconPaths::getWaitingAnimation())) {
         QVERIFY(movie->isValid());
         QCOMPARE(movie->state(), QMovie::Running);
+        // It plays only while it is on screen.
+        waiting->hide();
+        QCOMPARE(movie->state(), QMovie::NotRunning);
+        waiting->show();
+        QCOMPARE(movie->state(), QMovie::Running);
+        WaitingWidget unshown(QSize(10, 10));
+        QCOMPARE(unshown.findChild<QLabel *>()->movie()->state(), QMovie::NotRunning);
     }
 
     // Away from the centre the box is white.

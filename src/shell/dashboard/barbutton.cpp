@@ -55,9 +55,6 @@ BarButton::BarButton(const QString &text, const QString &iconPath, const QString
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_text, 1, Qt::AlignVCenter);
 
-    m_syncing = new QMovie(QStringLiteral(":/sync/icons/sync/cloud_syncing_dashboard.gif"), QByteArray(), this);
-    m_syncing->start();
-
     m_text->setText(text);
     setNormalLook();
 }
@@ -116,6 +113,11 @@ void BarButton::showSyncingAnimation()
 {
     m_icon->clear();
     m_shownIcon.clear();
+    // Only the sync button ever plays it: made at its first turn.
+    if (!m_syncing) {
+        m_syncing = new QMovie(QStringLiteral(":/sync/icons/sync/cloud_syncing_dashboard.gif"), QByteArray(), this);
+        m_syncing->start();
+    }
     m_icon->setMovie(m_syncing);
 }
 
