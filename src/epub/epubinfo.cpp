@@ -61,7 +61,7 @@ EPubInfo::EPubInfo(QWidget *parent)
     QPalette pattern = palette();
     pattern.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(IconPaths::getBookInfoPattern())));
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QScrollArea(this); // a child: the page stack shows it at once
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     scroll->setWidgetResizable(true);
     scroll->setAutoFillBackground(true);
@@ -136,14 +136,14 @@ EPubInfo::~EPubInfo() = default;
 
 void EPubInfo::buildActionPages()
 {
-    m_download_page = new QWidget;
+    m_download_page = new QWidget(this); // a child: the page stack shows it at once
     QVBoxLayout *download = tightColumn();
     auto *downloadButton = fixedButton(tr("Download"));
     connect(downloadButton, &QPushButton::clicked, this, &EPubInfo::downloadButtonClicked);
     download->addWidget(downloadButton, 1, Qt::AlignHCenter);
     m_download_page->setLayout(download);
 
-    m_progress_page = new QWidget;
+    m_progress_page = new QWidget(this); // a child: the page stack shows it at once
     QVBoxLayout *progress = tightColumn();
     m_progress_bar = new QProgressBar;
     m_progress_bar->setMinimumWidth(200);
@@ -158,7 +158,7 @@ void EPubInfo::buildActionPages()
     progress->addWidget(m_cancel_button, 1, Qt::AlignHCenter);
     m_progress_page->setLayout(progress);
 
-    m_read_page = new QWidget;
+    m_read_page = new QWidget(this); // a child: the page stack shows it at once
     QVBoxLayout *read = tightColumn();
     auto *readButton = fixedButton(tr("Read"));
     connect(readButton, &QPushButton::clicked, this, &EPubInfo::readButtonClicked);

@@ -20,8 +20,10 @@ ArchiveMainWidget::ArchiveMainWidget(QWidget *parent)
     connect(m_toolBar, &ArchiveToolBar::filterButtonClicked, this, &ArchiveMainWidget::filterButtonClicked);
     connect(m_toolBar, &ArchiveToolBar::orderButtonClicked, this, &ArchiveMainWidget::orderButtonClicked);
 
-    ownElements = new ArchiveElementsContainer;
-    sharedElements = new ArchiveElementsContainer;
+    // Children from the start: the page stack shows its first page at once,
+    // which would otherwise be a window of its own.
+    ownElements = new ArchiveElementsContainer(this);
+    sharedElements = new ArchiveElementsContainer(this);
     stack = new QStackedLayout;
     stack->addWidget(ownElements);
     stack->addWidget(sharedElements);

@@ -69,7 +69,9 @@ BookThumb::~BookThumb() = default;
 
 QWidget *BookThumb::newPage()
 {
-    auto *page = new QWidget;
+    // A child from the start: the page stack shows its first page at once,
+    // which would otherwise be a window of its own.
+    auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -54,18 +54,18 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     connect(m_dashGrid, &BookGridWidget::reloadIssues, this, &DashboardMainWidget::reloadIssues);
     m_booksGrid = buildGrid();
 
-
-    m_pages = new QStackedLayout;
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_pages->addWidget(m_dashGrid);
-    m_pages->addWidget(m_booksGrid);
-
+    // The page stack is in its place before it takes the pages: a stack
+    // without a widget shows its first page as a window of its own.
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
     setLayout(row);
     row->addWidget(m_mainBar);
+    m_pages = new QStackedLayout;
+    m_pages->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_pages);
+    m_pages->addWidget(m_dashGrid);
+    m_pages->addWidget(m_booksGrid);
 
     connect(Sync::getInstance(), &Sync::synced, this, &DashboardMainWidget::setSyncedState);
     connect(Sync::getInstance(), &Sync::notSynced, this, &DashboardMainWidget::setNotSyncedState);
