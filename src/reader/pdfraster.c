@@ -223,7 +223,9 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
 
         if (!engine->doc) {
             struct stat st;
-            const int known = stat(request->path, &st) == 0;
+            int known;
+            memset(&st, 0, sizeof st);
+            known = stat(request->path, &st) == 0;
             engine->doc = fz_open_document(ctx, request->path);
             engine->docPath = strdup(request->path);
             engine->docStat = st;
