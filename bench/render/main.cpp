@@ -177,8 +177,10 @@ bool samePixels(const QString &mutool, const QString &page, int zoom, const QStr
     return true;
 }
 
-// Our side of one page: exactly the renderer's rasterising step (fresh engine
-// context, open, load, draw, QImage copy), in milliseconds.
+// Our side of one page: exactly the renderer's rasterising step (the thread's
+// engine context, open, load, draw, QImage copy), in milliseconds. The file
+// the engine keeps for a next request of the same file is let go within the
+// timing, so that every repeat reads the page file afresh, as mutool does.
 Timing runOurs(const QString &path, int zoom, QSize *size)
 {
     RenderQueueElement request;
@@ -190,6 +192,7 @@ Timing runOurs(const QString &path, int zoom, QSize *size)
     const double wall = cpuMs(CLOCK_MONOTONIC);
     const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     const PageRasteriser::Result result = PageRasteriser::render(request, zoom);
+    PageRasteriser::releaseThreadEngine();
     timing.cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu;
     timing.wall = cpuMs(CLOCK_MONOTONIC) - wall;
     if (result.image.isNull())
@@ -326,8 +329,9 @@ int main(int argc, char **argv)
 
     out << "Page rendering: " << files.size() << "-page sample textbook, median of " << repeats << " runs\n\n"
         << "Method\n"
-        << "  ours:   the renderer's rasterising step for one request, in process: a fresh engine\n"
-        << "          context, open the page file, load the page, draw it into the cached QImage.\n"
+        << "  ours:   the renderer's rasterising step for one request, in process: the thread's engine\n"
+        << "          context (kept, as mutool keeps one), open the page file, load the page, draw it\n"
+        << "          into the cached QImage, close the file (each repeat reads the file afresh).\n"
         << "  mutool: `mutool draw -q -D -c rgb -F pnm -o /dev/null -r <dpi> <page> <page> ...` with the\n"
         << "          page file named " << repeats << " times (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a\n"
         << "          display list, as we do; -c rgb makes the colour raster we make, checked byte for\n"
@@ -335,8 +339,8 @@ int main(int argc, char **argv)
         << "          named file as a new document. The process's time, less that of a mutool process\n"
         << "          that only starts and ends (`mutool -v`), is divided by the number of copies.\n"
         << "  The sides are timed in turn: one render of ours, then one mutool process, per run.\n"
-        << "  Both sides open the file afresh for every page (we also make a new engine context\n"
-        << "  each time; mutool keeps one per process). Times are CPU time (user + system) of the\n"
+        << "  Both sides open the file afresh for every page and keep one engine context per thread\n"
+        << "  or process. Times are CPU time (user + system) of the\n"
         << "  drawing thread or process, which a loaded machine disturbs far less than wall time;\n"
         << "  wall-time means follow the table. A failed render or mutool run is told and left out.\n"
         << "  ratio:  ours / mutool.\n\n";

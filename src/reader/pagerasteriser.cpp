@@ -7,6 +7,38 @@
 
 namespace PageRasteriser {
 
+namespace {
+
+// The calling thread's engine, made at its first page and freed when the
+// thread ends: engines are never shared between threads.
+class ThreadEngine
+{
+public:
+    ThreadEngine() = default;
+    ThreadEngine(const ThreadEngine &) = delete;
+    ThreadEngine &operator=(const ThreadEngine &) = delete;
+    ~ThreadEngine() { pdfRasterEngineFree(m_engine); }
+
+    PdfRasterEngine *get()
+    {
+        if (!m_engine)
+            m_engine = pdfRasterEngineNew(StoreBytes);
+        return m_engine;
+    }
+    PdfRasterEngine *existing() const { return m_engine; }
+
+private:
+    PdfRasterEngine *m_engine = nullptr;
+};
+
+thread_local ThreadEngine threadEngine;
+
+} // namespace
+
+void releaseThreadEngine() { pdfRasterEngineRelease(threadEngine.existing()); }
+
+bool threadEngineHasDocument() { return pdfRasterEngineHasDocument(threadEngine.existing()) != 0; }
+
 Result render(const RenderQueueElement &request, int zoom) { return render(request, zoom, QImage()); }
 
 Result render(const RenderQueueElement &request, int zoom, QImage reuse)
@@ -27,8 +59,13 @@ Result render(const RenderQueueElement &request, int zoom, QImage reuse)
     engineRequest.clipY1 = float(clip.bottom()) + 1.0f;
     engineRequest.maxPixels = MaxPixels;
 
+    PdfRasterEngine *engine = threadEngine.get();
+    if (!engine) {
+        result.error = QStringLiteral("cannot create the engine context");
+        return result;
+    }
     char error[256];
-    PdfRasterPage *page = pdfRasterOpen(&engineRequest, error, sizeof error);
+    PdfRasterPage *page = pdfRasterOpen(engine, &engineRequest, error, sizeof error);
     if (!page) {
         result.error = QString::fromLocal8Bit(error);
         return result;

@@ -5,14 +5,22 @@
 #include <QImage>
 #include <QString>
 
-// Draws one page of a PDF file into a QImage with the PDF engine. Every call
-// opens the file anew with an engine context of its own, so calls on several
-// threads at once are safe.
+#include <cstddef>
+
+// Draws one page of a PDF file into a QImage with the PDF engine. Each thread
+// that draws has an engine of its own (context, bounded resource store), kept
+// until the thread ends, so calls on several threads at once are safe. The
+// engine keeps the last file it read while the next calls are for the same
+// file, unchanged on disk; a file replaced or rewritten is read anew.
 namespace PageRasteriser {
 
 // Largest image drawn, in pixels (a damaged page size must not exhaust the
 // memory): a 600 % image of a page of about 1 m by 1.4 m still fits.
 constexpr qint64 MaxPixels = 100 * 1000 * 1000;
+
+// Decoded resources (fonts, images) the engine of a thread keeps between
+// the draws of one file, in bytes, at most.
+constexpr size_t StoreBytes = 64 * 1024 * 1024;
 
 struct Result {
     QImage image;     // Format_RGB32; null on failure
@@ -29,5 +37,12 @@ Result render(const RenderQueueElement &request, int zoom);
 // nothing else shares its memory (a dropped cache image): its pages are
 // already mapped, so the draw starts without faulting in fresh memory.
 Result render(const RenderQueueElement &request, int zoom, QImage reuse);
+
+// Lets the calling thread's engine close the file it keeps and free its
+// decoded resources (when nothing more is to be drawn for a while).
+void releaseThreadEngine();
+
+// Whether the calling thread's engine keeps a file open (for tests).
+bool threadEngineHasDocument();
 
 } // namespace PageRasteriser

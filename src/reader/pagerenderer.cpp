@@ -98,9 +98,14 @@ void PageRenderer::render(int index)
     RenderQueueElement request;
     quint64 generation = 0;
     {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (index < 0 || index >= m_renderQueue.size())
+        std::unique_lock<std::mutex> lock(m_queueMutex);
+        if (index < 0 || index >= m_renderQueue.size()) {
+            lock.unlock();
+            // Nothing more to draw for now: the file the engine kept for a
+            // next request and its decoded resources are given back.
+            PageRasteriser::releaseThreadEngine();
             return;
+        }
         const Pending &pending = m_renderQueue.at(index);
         if (pending.generation != m_generation.load()) {
             // Queued before the cache was cleared: no longer wanted.

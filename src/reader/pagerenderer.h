@@ -20,8 +20,9 @@
 // connections to itself, one request per event: every addToRenderQueue posts
 // a renderFirst, every image announced with renderComplete posts the next
 // one, a request whose file is missing posts a renderNext past it, and a step
-// that finds no request ends that chain. Calls queued to the renderer run
-// between two pages.
+// that finds no request ends that chain (and lets the rasteriser give back
+// the file and the decoded resources it kept for a next request of the same
+// file). Calls queued to the renderer run between two pages.
 //
 // addToRenderQueue, getImage and removeImage may be called directly from any
 // thread (the reader calls them from the GUI thread); the queue and the cache

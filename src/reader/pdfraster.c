@@ -1,18 +1,36 @@
 #include "reader/pdfraster.h"
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+/* A file changed less than this long before it was read may change again
+ * within the same timestamp: its document is not kept. */
+#define RECENT_CHANGE_SECONDS 2
+
+struct PdfRasterEngine {
+    fz_context *ctx;
+    fz_document *doc; /* the kept document, or that of the open page */
+    char *docPath;
+    struct stat docStat;
+    int docKeepable; /* the file's identity was read, and it was not changed just before */
+    int warnings;    /* counted while counting is set */
+    int counting;
+    int pageOpen;
+};
 
 struct PdfRasterPage {
-    fz_context *ctx;
-    fz_document *doc;
+    PdfRasterEngine *engine;
     fz_page *page;
     fz_matrix ctm;
     fz_irect box;
-    int warnings;
+    int warningsAtStart;
+    int failed;
 };
 
 /* The engine would print to stderr; the caller reports failures itself. */
@@ -24,8 +42,10 @@ static void quietError(void *user, const char *message)
 
 static void countWarning(void *user, const char *message)
 {
+    PdfRasterEngine *engine = (PdfRasterEngine *)user;
     (void)message;
-    ((PdfRasterPage *)user)->warnings++;
+    if (engine->counting)
+        engine->warnings++;
 }
 
 static void setError(char *error, size_t errorSize, const char *message)
@@ -34,10 +54,166 @@ static void setError(char *error, size_t errorSize, const char *message)
         snprintf(error, errorSize, "%s", message ? message : "unknown error");
 }
 
+/*
+ * The engine holds back a warning equal to the one before and tells the
+ * repetitions later: ending every page with a flush that is not counted
+ * keeps the warnings of one page from being told on the next.
+ */
+static void flushWarningsUncounted(PdfRasterEngine *engine)
+{
+    const int counting = engine->counting;
+    engine->counting = 0;
+    fz_flush_warnings(engine->ctx);
+    engine->counting = counting;
+}
+
+static void dropDocument(PdfRasterEngine *engine)
+{
+    if (engine->doc) {
+        fz_drop_document(engine->ctx, engine->doc);
+        engine->doc = NULL;
+    }
+    free(engine->docPath);
+    engine->docPath = NULL;
+    engine->docKeepable = 0;
+}
+
+static int sameIdentity(const struct stat *a, const struct stat *b)
+{
+    return a->st_dev == b->st_dev && a->st_ino == b->st_ino && a->st_size == b->st_size
+        && a->st_mtim.tv_sec == b->st_mtim.tv_sec && a->st_mtim.tv_nsec == b->st_mtim.tv_nsec
+        && a->st_ctim.tv_sec == b->st_ctim.tv_sec && a->st_ctim.tv_nsec == b->st_ctim.tv_nsec;
+}
+
+/* Whether the kept document is the file at path as it is now. */
+static int keptDocumentFits(const PdfRasterEngine *engine, const char *path)
+{
+    struct stat now;
+    if (!engine->doc || !engine->docKeepable || !engine->docPath || strcmp(engine->docPath, path) != 0)
+        return 0;
+    return stat(path, &now) == 0 && sameIdentity(&now, &engine->docStat);
+}
+
+static int changedRecently(const struct stat *st)
+{
+    const time_t now = time(NULL);
+    const time_t changed = st->st_mtim.tv_sec > st->st_ctim.tv_sec ? st->st_mtim.tv_sec : st->st_ctim.tv_sec;
+    return changed > now - RECENT_CHANGE_SECONDS;
+}
+
+/*
+ * Drawing never uses a font's map from character codes to Unicode text: it
+ * is only read for text extraction, which this engine is not used for, and
+ * for a two-byte encoding its loading walks every code of the encoding.
+ * Removing it from the loaded fonts of the page (in memory, the file is
+ * never written) leaves the drawn pixels the same. Fonts reached through
+ * forms, patterns and Type 3 glyphs count too.
+ */
+static void dropTextMaps(fz_context *ctx, pdf_obj *resources, int depth)
+{
+    static const int MaxDepth = 16;
+    pdf_obj *fonts, *xobjects, *patterns;
+    int i, n;
+
+    if (!pdf_is_dict(ctx, resources) || depth > MaxDepth || pdf_mark_obj(ctx, resources))
+        return;
+    fz_try(ctx)
+    {
+        fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+        n = pdf_dict_len(ctx, fonts);
+        for (i = 0; i < n; i++) {
+            pdf_obj *font = pdf_dict_get_val(ctx, fonts, i);
+            if (!pdf_is_dict(ctx, font))
+                continue;
+            if (pdf_dict_get(ctx, font, PDF_NAME(ToUnicode)))
+                pdf_dict_del(ctx, font, PDF_NAME(ToUnicode));
+            dropTextMaps(ctx, pdf_dict_get(ctx, font, PDF_NAME(Resources)), depth + 1);
+        }
+        xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+        n = pdf_dict_len(ctx, xobjects);
+        for (i = 0; i < n; i++) {
+            pdf_obj *xobject = pdf_dict_get_val(ctx, xobjects, i);
+            if (pdf_name_eq(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Subtype)), PDF_NAME(Form)))
+                dropTextMaps(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), depth + 1);
+        }
+        patterns = pdf_dict_get(ctx, resources, PDF_NAME(Pattern));
+        n = pdf_dict_len(ctx, patterns);
+        for (i = 0; i < n; i++)
+            dropTextMaps(ctx, pdf_dict_get(ctx, pdf_dict_get_val(ctx, patterns, i), PDF_NAME(Resources)), depth + 1);
+    }
+    fz_always(ctx)
+    {
+        /* A mark left behind would make the page's own forms look recursive. */
+        pdf_unmark_obj(ctx, resources);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+static void dropPageTextMaps(fz_context *ctx, fz_page *page)
+{
+    pdf_page *pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return;
+    /* A page whose maps cannot be taken out is drawn with them. */
+    fz_try(ctx) { dropTextMaps(ctx, pdf_page_resources(ctx, pdfPage), 0); }
+    fz_catch(ctx) {}
+}
+
+static int registerHandlers(fz_context *ctx)
+{
+    int failed = 0;
+    fz_try(ctx) { fz_register_document_handlers(ctx); }
+    fz_catch(ctx) { failed = 1; }
+    return failed ? -1 : 0;
+}
+
+PdfRasterEngine *pdfRasterEngineNew(size_t storeBytes)
+{
+    PdfRasterEngine *engine = (PdfRasterEngine *)calloc(1, sizeof(PdfRasterEngine));
+
+    if (!engine)
+        return NULL;
+    engine->ctx = fz_new_context(NULL, NULL, storeBytes);
+    if (!engine->ctx) {
+        free(engine);
+        return NULL;
+    }
+    fz_set_error_callback(engine->ctx, quietError, NULL);
+    fz_set_warning_callback(engine->ctx, countWarning, engine);
+    if (registerHandlers(engine->ctx) != 0) {
+        pdfRasterEngineFree(engine);
+        return NULL;
+    }
+    return engine;
+}
+
+void pdfRasterEngineRelease(PdfRasterEngine *engine)
+{
+    if (!engine || engine->pageOpen)
+        return;
+    dropDocument(engine);
+    fz_empty_store(engine->ctx);
+}
+
+int pdfRasterEngineHasDocument(const PdfRasterEngine *engine) { return engine && engine->doc ? 1 : 0; }
+
+void pdfRasterEngineFree(PdfRasterEngine *engine)
+{
+    if (!engine)
+        return;
+    if (engine->ctx) {
+        dropDocument(engine);
+        engine->counting = 0;
+        fz_drop_context(engine->ctx);
+    }
+    free(engine);
+}
+
 /* Loads document and page into p and sets its box; 0 or -1. */
 static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *error, size_t errorSize)
 {
-    fz_context *ctx = p->ctx;
+    PdfRasterEngine *engine = p->engine;
+    fz_context *ctx = engine->ctx;
     int failed = 0;
 
     fz_try(ctx)
@@ -45,9 +221,18 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
         fz_rect area;
         long long pixels;
 
-        fz_register_document_handlers(ctx);
-        p->doc = fz_open_document(ctx, request->path);
-        p->page = fz_load_page(ctx, p->doc, request->pageIndex);
+        if (!engine->doc) {
+            struct stat st;
+            int known;
+            memset(&st, 0, sizeof st);
+            known = stat(request->path, &st) == 0;
+            engine->doc = fz_open_document(ctx, request->path);
+            engine->docPath = strdup(request->path);
+            engine->docStat = st;
+            engine->docKeepable = known && engine->docPath && !changedRecently(&st);
+        }
+        p->page = fz_load_page(ctx, engine->doc, request->pageIndex);
+        dropPageTextMaps(ctx, p->page);
 
         p->ctm = fz_scale(request->scale, request->scale);
         if (request->useClip)
@@ -71,13 +256,17 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
     return failed ? -1 : 0;
 }
 
-PdfRasterPage *pdfRasterOpen(const PdfRasterRequest *request, char *error, size_t errorSize)
+PdfRasterPage *pdfRasterOpen(PdfRasterEngine *engine, const PdfRasterRequest *request, char *error, size_t errorSize)
 {
     PdfRasterPage *p;
 
     setError(error, errorSize, "");
-    if (!request || !request->path) {
-        setError(error, errorSize, "no file given");
+    if (!engine || !request || !request->path) {
+        setError(error, errorSize, "no engine or no file given");
+        return NULL;
+    }
+    if (engine->pageOpen) {
+        setError(error, errorSize, "the engine already has a page open");
         return NULL;
     }
     p = (PdfRasterPage *)calloc(1, sizeof(PdfRasterPage));
@@ -85,16 +274,15 @@ PdfRasterPage *pdfRasterOpen(const PdfRasterRequest *request, char *error, size_
         setError(error, errorSize, "out of memory");
         return NULL;
     }
-    p->ctx = fz_new_context(NULL, NULL, FZ_STORE_UNLIMITED);
-    if (!p->ctx) {
-        free(p);
-        setError(error, errorSize, "cannot create engine context");
-        return NULL;
-    }
-    fz_set_error_callback(p->ctx, quietError, NULL);
-    fz_set_warning_callback(p->ctx, countWarning, p);
+    p->engine = engine;
+    engine->pageOpen = 1;
+    if (engine->doc && !keptDocumentFits(engine, request->path))
+        dropDocument(engine);
+    engine->counting = 1;
+    p->warningsAtStart = engine->warnings;
 
     if (openPage(p, request, error, errorSize) != 0) {
+        p->failed = 1;
         pdfRasterClose(p);
         return NULL;
     }
@@ -118,7 +306,7 @@ int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRaste
         setError(error, errorSize, "no page or no buffer to draw into");
         return -1;
     }
-    ctx = p->ctx;
+    ctx = p->engine->ctx;
 
     fz_var(pix);
     fz_var(dev);
@@ -145,19 +333,28 @@ int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRaste
         setError(error, errorSize, fz_caught_message(ctx));
         failed = 1;
     }
+    if (failed)
+        p->failed = 1;
     return failed ? -1 : 0;
 }
 
-int pdfRasterWarnings(const PdfRasterPage *page) { return page ? page->warnings : 0; }
+int pdfRasterWarnings(const PdfRasterPage *page) { return page ? page->engine->warnings - page->warningsAtStart : 0; }
 
 void pdfRasterClose(PdfRasterPage *p)
 {
+    PdfRasterEngine *engine;
+
     if (!p)
         return;
-    if (p->ctx) {
-        fz_drop_page(p->ctx, p->page);
-        fz_drop_document(p->ctx, p->doc);
-        fz_drop_context(p->ctx);
-    }
+    engine = p->engine;
+    engine->counting = 0;
+    fz_drop_page(engine->ctx, p->page);
+    /* A document that warned or failed is read anew next time, so that its
+     * warnings are told again; so is one that may still be changing. */
+    if (p->failed || pdfRasterWarnings(p) > 0 || !engine->docKeepable)
+        dropDocument(engine);
+    flushWarningsUncounted(engine);
+    engine->counting = 0;
+    engine->pageOpen = 0;
     free(p);
 }

@@ -5,9 +5,17 @@
  * interface. The engine reports failures by long jumps; keeping every engine
  * call in C code means no jump ever crosses a C++ frame.
  *
- * A page is opened with an engine context of its own, which is freed with the
- * page: the functions are safe to use from any thread, on different pages at
- * the same time.
+ * Pages are opened through an engine: an engine context with its resource
+ * store (bounded), set up once and kept for many pages. An engine is used by
+ * one thread at a time, with one page open on it at a time; engines on
+ * different threads are independent of each other.
+ *
+ * An engine keeps the last document it opened after its page is closed, and
+ * uses it again while the requests are for the same file and the file on
+ * disk is still the one that was read (same device, inode, size, modification
+ * and change times, and not changed so recently that a further change could
+ * go unseen). A document that gave warnings, or whose page failed, is never
+ * kept: every draw of it reads it anew and reports its warnings again.
  */
 
 #include <stddef.h>
@@ -16,6 +24,7 @@
 extern "C" {
 #endif
 
+typedef struct PdfRasterEngine PdfRasterEngine;
 typedef struct PdfRasterPage PdfRasterPage;
 
 typedef struct PdfRasterRequest {
@@ -31,11 +40,25 @@ typedef struct PdfRasterRequest {
 typedef enum PdfRasterOrder { PdfRasterRgba = 0, PdfRasterBgra = 1 } PdfRasterOrder;
 
 /*
- * Opens the file, loads the page and works out its pixel box: the transformed
- * area widened to whole pixels. NULL on failure, with a message in error
- * (always terminated when errorSize > 0).
+ * A new engine whose store keeps at most storeBytes of decoded resources
+ * (fonts, images) between the draws of one document; NULL on failure.
  */
-PdfRasterPage *pdfRasterOpen(const PdfRasterRequest *request, char *error, size_t errorSize);
+PdfRasterEngine *pdfRasterEngineNew(size_t storeBytes);
+
+/* Lets go of the kept document and empties the store; the engine stays usable. */
+void pdfRasterEngineRelease(PdfRasterEngine *engine);
+
+/* Whether the engine holds a document for the next request (for tests). */
+int pdfRasterEngineHasDocument(const PdfRasterEngine *engine);
+
+void pdfRasterEngineFree(PdfRasterEngine *engine);
+
+/*
+ * Opens the file (or takes the kept document), loads the page and works out
+ * its pixel box: the transformed area widened to whole pixels. NULL on
+ * failure, with a message in error (always terminated when errorSize > 0).
+ */
+PdfRasterPage *pdfRasterOpen(PdfRasterEngine *engine, const PdfRasterRequest *request, char *error, size_t errorSize);
 
 int pdfRasterWidth(const PdfRasterPage *page);
 int pdfRasterHeight(const PdfRasterPage *page);
@@ -49,9 +72,14 @@ int pdfRasterHeight(const PdfRasterPage *page);
 int pdfRasterDraw(PdfRasterPage *page, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
                   size_t errorSize);
 
-/* Number of warnings the engine gave so far (a repaired file gives some). */
+/*
+ * Number of warnings the engine gave for this page so far (a repaired file
+ * gives some): those of opening its document, loading and drawing it, as if
+ * the file had been read for this page alone.
+ */
 int pdfRasterWarnings(const PdfRasterPage *page);
 
+/* Closes the page; its document stays with the engine when it may be kept. */
 void pdfRasterClose(PdfRasterPage *page);
 
 #ifdef __cplusplus

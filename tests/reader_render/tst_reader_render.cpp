@@ -10,6 +10,7 @@
 #include "testpdf.h"
 #include "testsupport_user.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,7 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -227,6 +230,11 @@ class TestReaderRender : public QObject
         return path;
     }
     QString redPage() { return write("red.pdf", TestPdf::filledPage(A4, Qt::red)); }
+    static bool setModified(const QString &path, const QDateTime &time)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    }
     QString bluePage() { return write("blue.pdf", TestPdf::filledPage(A4, Qt::blue)); }
 
 private slots:
@@ -447,6 +455,170 @@ private slots:
         QVERIFY2(!result.image.isNull(), qPrintable(result.error));
         QCOMPARE(result.image.size(), size);
         QCOMPARE(pixel(result.image, at.x(), at.y()), color);
+    }
+
+    // ---- The engine kept between pages -----------------------------------
+
+    void fileChangedOnDiskIsReadAnew()
+    {
+        // The engine keeps a file only when it was last changed a while
+        // before it was read: the files are made first, then left to age.
+        const QByteArray red = TestPdf::filledPage(A4, Qt::red);
+        const QByteArray blue = TestPdf::filledPage(A4, Qt::blue);
+        QCOMPARE(red.size(), blue.size());
+        const QStringList names = {"kept.pdf", "inplace.pdf", "backdated.pdf", "renamed.pdf"};
+        for (const QString &name : names)
+            QVERIFY(!write(name, red).isEmpty());
+        const QString replacement = write("replacement.pdf", blue);
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-600);
+        QVERIFY(setModified(dir.filePath("backdated.pdf"), past));
+        QTest::qWait(2500);
+
+        auto colourOf = [](const QString &path) {
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-100", 100, 0), 100);
+            return result.image.isNull() ? QColor() : pixel(result.image, 100, 100);
+        };
+        // An unchanged file is kept and drawn again from what was read.
+        const QString kept = dir.filePath("kept.pdf");
+        QCOMPARE(colourOf(kept), QColor(Qt::red));
+        QVERIFY(PageRasteriser::threadEngineHasDocument());
+        QCOMPARE(colourOf(kept), QColor(Qt::red));
+        QVERIFY(PageRasteriser::threadEngineHasDocument());
+
+        // Rewritten in place with the same size; the same with its old time
+        // put back; replaced by another file under the same name.
+        const QString inPlace = dir.filePath("inplace.pdf");
+        QCOMPARE(colourOf(inPlace), QColor(Qt::red));
+        QVERIFY(PageRasteriser::threadEngineHasDocument());
+        QVERIFY(!write("inplace.pdf", blue).isEmpty());
+        QCOMPARE(colourOf(inPlace), QColor(Qt::blue));
+
+        const QString backdated = dir.filePath("backdated.pdf");
+        QCOMPARE(colourOf(backdated), QColor(Qt::red));
+        QVERIFY(PageRasteriser::threadEngineHasDocument());
+        QVERIFY(!write("backdated.pdf", blue).isEmpty());
+        QVERIFY(setModified(backdated, past));
+        QCOMPARE(colourOf(backdated), QColor(Qt::blue));
+
+        const QString renamed = dir.filePath("renamed.pdf");
+        QCOMPARE(colourOf(renamed), QColor(Qt::red));
+        QVERIFY(PageRasteriser::threadEngineHasDocument());
+        QCOMPARE(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(renamed).constData()), 0);
+        QCOMPARE(colourOf(renamed), QColor(Qt::blue));
+
+        // A file that warned is never kept.
+        QByteArray badXref = red;
+        badXref.replace("startxref", "startxrex");
+        const QString bad = write("repaired.pdf", badXref);
+        QVERIFY(setModified(bad, past));
+        QVERIFY(!colourOf(bad).isValid() || !PageRasteriser::threadEngineHasDocument());
+        PageRasteriser::releaseThreadEngine();
+        QVERIFY(!PageRasteriser::threadEngineHasDocument());
+
+        // The renderer's engine lets go of its file once the queue is done.
+        Rig rig;
+        rig.renderer->addToRenderQueue({request(kept, "rc-1-100", 100, 0), request(kept, "rc-1-zoom", 200, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 2, 20000);
+        rig.settle();
+        bool holding = true;
+        QVERIFY(QMetaObject::invokeMethod(
+            rig.renderer.data(), [&holding] { holding = PageRasteriser::threadEngineHasDocument(); },
+            Qt::BlockingQueuedConnection));
+        QVERIFY(!holding);
+    }
+
+    void warningsBelongToTheirPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray badXref = TestPdf::filledPage(A4, Qt::red);
+        badXref.replace("startxref", "startxrex");
+        QTest::newRow("repaired cross reference") << badXref;
+        // One part of the page's content missing: a warning on every draw.
+        const QByteArray content = "1 0 0 rg 0 0 50 50 re f";
+        QTest::newRow("missing content part") << TestPdf::document(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << >> /Contents [4 0 R 9 0 R] >>",
+             "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+    }
+    void warningsBelongToTheirPage()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString bad = write("warns.pdf", bytes);
+        const QString clean = redPage();
+        QList<int> counts;
+        for (const QString &path : {bad, clean, bad, clean, clean}) {
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-100", 100, 0), 100);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            counts << result.warnings;
+        }
+        QVERIFY(counts.at(0) > 0);
+        QCOMPARE(counts, QList<int>({counts.at(0), 0, counts.at(0), 0, 0}));
+    }
+
+    void textMapsAndForms()
+    {
+        // A form drawn twice, a font with a map to Unicode text in the page's
+        // and in the form's resources, and a form that names itself: every
+        // part is drawn, on the first draw of the file and on the next.
+        const QByteArray toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                     "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                     "1 beginbfrange <20> <7E> <0020> endbfrange\n"
+                                     "endcmap CMapName currentdict /CMap defineresource pop end end";
+        const QByteArray form = "1 0 0 rg 0 0 50 50 re f BT /F1 10 Tf 5 5 Td (Ab) Tj ET";
+        const QByteArray content = "q /Fm Do Q q 1 0 0 1 100 0 cm /Fm Do Q BT /F1 10 Tf 10 80 Td (Ab) Tj ET";
+        const QList<QByteArray> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /Fm 5 0 R >> "
+            "/Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /Font << /F1 6 0 R >> "
+            "/XObject << /Fm 5 0 R >> >> /Length "
+                + QByteArray::number(form.size()) + " >>\nstream\n" + form + "\nendstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>",
+            "<< /Length " + QByteArray::number(toUnicode.size()) + " >>\nstream\n" + toUnicode + "\nendstream",
+        };
+        const QString path = write("forms.pdf", TestPdf::document(objects));
+        for (int round = 0; round < 2; ++round) {
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-100", 100, 0), 100);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QCOMPARE(result.warnings, 0);
+            QCOMPARE(pixel(result.image, 40, 60), QColor(Qt::red));
+            QCOMPARE(pixel(result.image, 140, 60), QColor(Qt::red));
+            QCOMPARE(pixel(result.image, 75, 60), QColor(Qt::white));
+            // The text on the page itself is drawn.
+            bool ink = false;
+            for (int y = 5; y < 25 && !ink; ++y)
+                for (int x = 8; x < 30 && !ink; ++x)
+                    ink = pixel(result.image, x, y) != QColor(Qt::white);
+            QVERIFY(ink);
+        }
+    }
+
+    void threadsDrawAtOnce()
+    {
+        // Each thread its own engine: pages drawn on several threads at
+        // once come out as drawn alone.
+        const QString red = redPage();
+        const QString blue = bluePage();
+        std::atomic<int> wrong{0};
+        auto draw = [&](const QString &mine, const QString &other, QColor mineColour, QColor otherColour) {
+            for (int i = 0; i < 12; ++i) {
+                const bool own = i % 3 != 2;
+                const int zoom = 100 * (1 + i % 2);
+                const PageRasteriser::Result result =
+                    PageRasteriser::render(request(own ? mine : other, "rc-1-zoom", zoom, 2), zoom);
+                if (result.image.isNull() || result.image.size() != QSize(595, 842) * zoom / 100
+                    || !uniform(result.image, own ? mineColour : otherColour) || result.warnings != 0)
+                    ++wrong;
+            }
+        };
+        std::thread first(draw, red, blue, QColor(Qt::red), QColor(Qt::blue));
+        std::thread second(draw, blue, red, QColor(Qt::blue), QColor(Qt::red));
+        draw(red, blue, QColor(Qt::red), QColor(Qt::blue));
+        first.join();
+        second.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     // ---- Queue and cache --------------------------------------------------
