@@ -13,14 +13,22 @@ IdleSteps::IdleSteps(QWidget *window, int quietMs, QVector<std::function<void()>
     m_quiet.setInterval(quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &IdleSteps::runNext);
     // A repaint paints the window's widget (an update that paints nothing,
-    // of a hidden child, does not count); input comes to its window.
+    // of a hidden child, does not count); input comes to its window. The
+    // quiet is counted from the window's next paint: before it the window
+    // is still to be drawn.
     if (m_window) {
         m_window->installEventFilter(this);
         m_windowHandle = m_window->windowHandle();
         if (m_windowHandle)
             m_windowHandle->installEventFilter(this);
+        // Without the window the steps are left to the quiet alone.
+        connect(m_window, &QObject::destroyed, this, [this] {
+            if (!m_steps.isEmpty())
+                m_quiet.start();
+        });
+    } else {
+        m_quiet.start();
     }
-    m_quiet.start();
 }
 
 IdleSteps::~IdleSteps()

@@ -11,10 +11,10 @@ class QWidget;
 class QWindow;
 
 // Work that can wait for the screen to settle, done where it delays nothing
-// the user sees: the steps run one at a time, each once the window has gone
-// a quiet interval without repainting and without a press of a key or a
-// button. finish runs what is left at once, for the moment the work is
-// needed. The object deletes itself after the last step.
+// the user sees: the steps run one at a time, each once the window, after
+// it has painted, has gone a quiet interval without repainting and without
+// a press of a key or a button. finish runs what is left at once, for the
+// moment the work is needed. The object deletes itself after the last step.
 class IdleSteps : public QObject
 {
     Q_OBJECT

@@ -85,7 +85,7 @@ void MasterController::prepareReaderAhead()
         return;
     // The controller, then its screen's widgets, each in a quiet moment of
     // the dashboard: nothing of it is shown until a book is opened.
-    m_readerAhead = new IdleSteps(m_mainWindow, 250,
+    m_readerAhead = new IdleSteps(m_mainWindow, 300,
                                   {[this] {
                                        makeReaderController();
                                        keepUnshownReaderScreen();

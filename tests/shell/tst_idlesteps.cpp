@@ -18,6 +18,7 @@ private slots:
         window.resize(200, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(100);
         QStringList ran;
         QPointer<IdleSteps> steps = new IdleSteps(&window, 1000,
                                                   {[&] { ran << "first"; },
@@ -26,6 +27,9 @@ private slots:
                                                        QCOMPARE(ran, QStringList{"first"});
                                                        ran << "second";
                                                    }});
+        // Counted from the window's next paint: a window drawn already and
+        // left alone runs nothing yet.
+        QTest::qWait(1200);
         QVERIFY(ran.isEmpty());
         // While the window keeps repainting, nothing runs.
         for (int i = 0; i < 5; ++i) {
