@@ -88,7 +88,6 @@ private:
 
     void showDashboard(bool reloadBooks);
     void installToolBar(QToolBar *toolBar);
-    void ensureReaderController();
     void makeReaderController();
     void placeReaderScreen();
     void keepUnshownReaderScreen();

@@ -97,16 +97,6 @@ void MasterController::prepareReaderAhead()
                                   this);
 }
 
-void MasterController::ensureReaderController()
-{
-    if (m_readerAhead)
-        m_readerAhead->finish();
-    makeReaderController();
-    placeReaderScreen();
-    m_reader->setMainWindow(m_mainWindow);
-    m_reader->createPopupOverlay();
-}
-
 void MasterController::showIssue(const QString &issueCode)
 {
     if (!m_screens)
