@@ -19,6 +19,7 @@ class IssueDownloadManager;
 class OverlayTextPopup;
 class PageRenderer;
 class PdfDownload;
+class QEvent;
 class QMainWindow;
 class QTimer;
 class QWidget;
@@ -35,9 +36,12 @@ struct RenderQueueElement;
 // spreads, zooms them, moves between them, asks the page renderer for their
 // images and keeps the user's contents on the pages.
 //
-// One controller serves the whole run: the shell hands it the renderer once
-// and, for every issue it opens, calls setMainWindow, reset, fitZoomToView,
-// extendSceneRect and loadPreviews in that order.
+// One controller serves the whole run: the shell hands it the renderer once,
+// may have it build its screen ahead (prepareScreen) and, for every issue it
+// opens, calls askFirstPage before the issue's data is read, then
+// setMainWindow and, with the screen shown, openIssue. openIssue ends where
+// the step-by-step sequence reset, fitZoomToView, extendSceneRect and
+// loadPreviews ends, which stays for callers that drive the steps one by one.
 //
 // Three jobs are done by helpers it owns, which its slots of those jobs
 // hand on to: the notes and their popups (ReaderNotes), the digital tests
@@ -53,6 +57,19 @@ public:
     ~ReaderController() override;
 
     // Issue set-up, called by the shell.
+    // Builds the screen's widgets before the first issue is opened, so that
+    // the first opening finds them made. Shows nothing.
+    void prepareScreen();
+    // Empties the renderer's queue and cache and asks for the first page of
+    // the issue about to be opened, so that it is drawn while the issue's
+    // data is read and the screen set up. The reset that follows for the
+    // same issue keeps that request.
+    void askFirstPage(const QString &issueCode);
+    // The issue IssueManager holds, on the screen already shown: the reset,
+    // the zoom that fits the first page, that page shown once and the scene
+    // rectangle widened; the index lists and the previews, which the page
+    // does not show, are loaded right after.
+    void openIssue();
     void setMainWindow(QMainWindow *window);
     void loadPreviews();
     void loadBookmarksIndex();
@@ -80,6 +97,9 @@ public:
     DisplayMode getDisplayMode() const { return displayMode; }
     int getZoom() const { return zoom; }
     PageRenderer *getPageRenderer() const { return pageRenderer; }
+
+protected:
+    bool event(QEvent *event) override;
 
 signals:
     void pageRenderReady(int number, int zoom, QString pathToImage);
@@ -211,6 +231,18 @@ private slots:
     void addNewVocalNote(QString pageId, QString p_type);
 
 private:
+    // What reset does, the page not shown.
+    void prepareIssue();
+    // The index lists and previews left by openIssue, when still pending.
+    void finishOpening();
+    // Sets the mode on the tool bar, the screen and here; true when it
+    // changed, the current page then taken from the tool bar's page field.
+    bool switchDisplayMode(DisplayMode mode);
+    // The zoom at which the first page fits the view in the current mode.
+    int fittingZoom() const;
+    // Puts the page images the renderer already holds for the pages shown
+    // in place of their thumbnails, as their announcements would.
+    void showCachedImages();
     void setupIssue();
     void showPage(int page);
     void showThumbnail(int position, PagePosition side);
@@ -277,4 +309,15 @@ private:
     int pagesAfterZoom = 1;
     QTimer *searchTimer = nullptr;
     QString searchWord;
+    // The issue open when the tool bar was made, which wrote that issue's
+    // first page label into its page field; a controller made ahead of any
+    // issue writes it at its first reset.
+    QString m_toolBarMadeForIssue;
+    bool m_toolBarPageFieldSet = false;
+    // The issue whose first page askFirstPage asked for, until its reset.
+    QString m_firstPageAskedFor;
+    bool m_openingPending = false;
+    // The image showCachedImages put up on a side (its cache key) while the
+    // side shows it: its announcements set nothing again; 0 for none.
+    qint64 m_aheadImageKeys[2] = {0, 0};
 };

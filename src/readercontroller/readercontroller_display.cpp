@@ -87,6 +87,12 @@ void ReaderController::renderComplete(QString id, int zoomValue)
         qWarning() << "ReaderController::renderComplete() No image for" << id;
         return;
     }
+    // The image showCachedImages put up already, announced when it was
+    // drawn and when the plan asked for it once more: setting it anew would
+    // only draw it again.
+    if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
+        return;
+    m_aheadImageKeys[side] = 0;
     const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
     mainWidget->setPageImage(side, pixmap, width);
@@ -104,8 +110,31 @@ void ReaderController::renderUnavaiable(QString id)
 
 // ---- Page display -------------------------------------------------------------
 
+void ReaderController::showCachedImages()
+{
+    if (!pageRenderer)
+        return;
+    IssueManager *issue = IssueManager::getInstance();
+    const int pageCount = issue->getPageCount();
+    for (const PagePosition side : PageSides) {
+        const bool shown = PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
+                                                                 : side == PagePositionLeft;
+        if (!shown)
+            continue;
+        const int position = PageSpread::positionForSide(currentPage, displayMode, side);
+        // The image the announcement of the page at 100 % would set.
+        const QImage image = pageRenderer->getImage(getRenderId(position, 100));
+        if (image.isNull())
+            continue;
+        m_aheadImageKeys[side] = image.cacheKey();
+        const double width = issue->getPageByPosition(position).value("width").toDouble();
+        mainWidget->setPageImage(side, QPixmap::fromImage(image), width);
+    }
+}
+
 void ReaderController::showThumbnail(int position, PagePosition side)
 {
+    m_aheadImageKeys[side] = 0;
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
     const double width = issue->getPageByPosition(position).value("width").toDouble();
@@ -151,6 +180,7 @@ void ReaderController::showPage(int page)
         const int pageCount = issue->getPageCount();
         for (const PagePosition side : PageSides) {
             if (!spreadSideHasPage(c, side, pageCount)) {
+                m_aheadImageKeys[side] = 0;
                 mainWidget->deletePageImage(side);
                 mainWidget->setLateralBarShown(side, false);
                 continue;
@@ -171,6 +201,7 @@ void ReaderController::showPage(int page)
         }
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
     } else {
+        m_aheadImageKeys[PagePositionRight] = 0;
         mainWidget->deletePageImage(PagePositionRight);
         if (currentPage == 0)
             currentPage = 1;
@@ -293,12 +324,17 @@ void ReaderController::zoomDown()
         zoomChange(z);
 }
 
-void ReaderController::fitZoomToView()
+int ReaderController::fittingZoom() const
 {
     const QVariantMap first = IssueManager::getInstance()->getPageByPosition(1);
-    const int z = ZoomFit::fitZoom(first.value("width").toDouble(), first.value("height").toDouble(), displayMode,
-                                   mainWidget->getViewWidth(), mainWidget->height(), EditionConfig::getMinZoom(),
-                                   EditionConfig::getMaxZoom());
+    return ZoomFit::fitZoom(first.value("width").toDouble(), first.value("height").toDouble(), displayMode,
+                            mainWidget->getViewWidth(), mainWidget->height(), EditionConfig::getMinZoom(),
+                            EditionConfig::getMaxZoom());
+}
+
+void ReaderController::fitZoomToView()
+{
+    const int z = fittingZoom();
     if (z != zoom)
         zoomChange(z);
     const int page = currentPage;

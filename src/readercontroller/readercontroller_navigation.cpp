@@ -96,14 +96,24 @@ void ReaderController::noteSelectedFromIndex(QString locationId, QString type)
 
 void ReaderController::setDisplayMode(DisplayMode mode)
 {
+    if (switchDisplayMode(mode))
+        showPage(currentPage);
+}
+
+bool ReaderController::switchDisplayMode(DisplayMode mode)
+{
+    const bool changed = mode != displayMode;
+    if (changed) {
+        // Stored before the tool bar hears of it, so that its echo finds
+        // nothing to do.
+        displayMode = mode;
+        m_aheadImageKeys[PagePositionLeft] = m_aheadImageKeys[PagePositionRight] = 0;
+        emit mainWidget->deleteLeftImage();
+        emit mainWidget->deleteRightImage();
+        IssueManager *issue = IssueManager::getInstance();
+        currentPage = issue->getPagePositionById(issue->getPageIdByLabel(toolBar->getCurrentPageNumber()));
+    }
     toolBar->setDisplayMode(mode);
     mainWidget->setDisplayMode(mode);
-    if (mode == displayMode)
-        return;
-    displayMode = mode;
-    emit mainWidget->deleteLeftImage();
-    emit mainWidget->deleteRightImage();
-    IssueManager *issue = IssueManager::getInstance();
-    currentPage = issue->getPagePositionById(issue->getPageIdByLabel(toolBar->getCurrentPageNumber()));
-    showPage(currentPage);
+    return changed;
 }

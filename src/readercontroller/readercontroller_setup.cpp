@@ -5,9 +5,11 @@
 #include "extras/extrasmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
 #include "readercontroller/digitaltestview.h"
 #include "readercontroller/pdfdownload.h"
 #include "readercontroller/readernotes.h"
@@ -16,7 +18,10 @@
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "sync/sync.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
@@ -29,6 +34,7 @@ ReaderController::ReaderController(QObject *parent)
     qRegisterMetaType<DrawToolPopupBarStatus>("DrawToolPopupBarStatus");
 
     mainWidget = new ReaderMainWidget();
+    m_toolBarMadeForIssue = IssueManager::getInstance()->getIssueCode();
     toolBar = new ReaderToolBar();
 
     // The reader screen.
@@ -81,6 +87,10 @@ ReaderController::ReaderController(QObject *parent)
     connect(toolBar, &ReaderToolBar::zoomUpClicked, this, &ReaderController::zoomUp);
     connect(toolBar, &ReaderToolBar::zoomValueChanged, this, [this](int value) { setZoomValue(value); });
     connect(toolBar, &ReaderToolBar::displayModeChanged, this, &ReaderController::setDisplayMode);
+    // The panels that list what openIssue loads after the first page find
+    // it loaded.
+    for (auto toggled : {&ReaderToolBar::sliderToggled, &ReaderToolBar::vitrinToggled, &ReaderToolBar::indexToggled})
+        connect(toolBar, toggled, this, &ReaderController::finishOpening);
     connect(toolBar, &ReaderToolBar::sliderToggled, mainWidget, &ReaderMainWidget::displaySlider);
     connect(toolBar, &ReaderToolBar::vitrinToggled, mainWidget, &ReaderMainWidget::displayVitrin);
     connect(toolBar, &ReaderToolBar::indexToggled, mainWidget, &ReaderMainWidget::displayIndex);
@@ -148,28 +158,122 @@ void ReaderController::setMainWindow(QMainWindow *window)
     }
 }
 
+namespace {
+
+// The renderer's queue and image cache emptied before any image of a new
+// issue is asked for: the clearing runs to its end on the renderer's thread
+// while this one waits.
+void clearRenderer(PageRenderer *renderer)
+{
+    if (!renderer)
+        return;
+    auto clear = [renderer]() {
+        renderer->clearRenderQueue(true);
+        renderer->clearRenderMap(true);
+    };
+    QThread *rendererThread = renderer->thread();
+    if (rendererThread == QThread::currentThread() || !rendererThread || !rendererThread->isRunning())
+        clear();
+    else
+        QMetaObject::invokeMethod(renderer, clear, Qt::BlockingQueuedConnection);
+}
+
+QEvent::Type finishOpeningEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+void ReaderController::prepareScreen()
+{
+    mainWidget->init();
+    // The style's and the style sheets' polish of every child, which the
+    // first showing would do.
+    mainWidget->ensurePolished();
+    toolBar->ensurePolished();
+}
+
+void ReaderController::askFirstPage(const QString &issueCode)
+{
+    clearRenderer(pageRenderer);
+    m_aheadImageKeys[PagePositionLeft] = m_aheadImageKeys[PagePositionRight] = 0;
+    m_firstPageAskedFor = issueCode;
+    // A code the issue manager refuses opens nothing, and names no file.
+    if (!pageRenderer || issueCode.isEmpty() || !PathGuard::isSafeComponent(issueCode))
+        return;
+    // The first request of any plan of the first spread: page 1 at 100 %.
+    // The plan asked for when the page is shown starts with it again and
+    // finds it drawn or being drawn.
+    pageRenderer->addToRenderQueue({::createRenderQueueElement(issueCode, 1, 100, RenderQueueElement::TypeFull)}, true);
+}
+
 void ReaderController::reset()
 {
-    // The renderer's queue and image cache are emptied before any image of
-    // the new issue is asked for: the clearing runs to its end on the
-    // renderer's thread while this one waits.
-    if (pageRenderer) {
-        PageRenderer *renderer = pageRenderer;
-        auto clear = [renderer]() {
-            renderer->clearRenderQueue(true);
-            renderer->clearRenderMap(true);
-        };
-        QThread *rendererThread = renderer->thread();
-        if (rendererThread == QThread::currentThread() || !rendererThread || !rendererThread->isRunning())
-            clear();
-        else
-            QMetaObject::invokeMethod(renderer, clear, Qt::BlockingQueuedConnection);
+    prepareIssue();
+    loadBookmarksIndex();
+    loadNotesIndex();
+    setDisplayMode(DisplayModeDouble);
+}
+
+void ReaderController::openIssue()
+{
+    prepareIssue();
+    switchDisplayMode(DisplayModeDouble);
+    // Shows the page once, at the zoom it is shown at.
+    zoomChange(fittingZoom());
+    // The scene rectangle of the thumbnails, as when the images come later.
+    extendSceneRect();
+    // The first page asked for ahead is drawn by now, as a rule: it goes up
+    // before the first paint instead of after the thumbnail's.
+    showCachedImages();
+    // The lateral bars the page hid or showed take their room before the
+    // paint, not in a second one.
+    if (QLayout *layout = mainWidget->layout())
+        layout->activate();
+    // Posted behind the repaint the page asked for, which is posted at the
+    // same low priority: the lists are loaded after the page is painted.
+    m_openingPending = true;
+    QCoreApplication::postEvent(this, new QEvent(finishOpeningEvent()), Qt::LowEventPriority);
+}
+
+bool ReaderController::event(QEvent *event)
+{
+    if (event->type() == finishOpeningEvent()) {
+        finishOpening();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void ReaderController::finishOpening()
+{
+    if (!m_openingPending)
+        return;
+    m_openingPending = false;
+    loadBookmarksIndex();
+    loadNotesIndex();
+    loadPreviews();
+}
+
+void ReaderController::prepareIssue()
+{
+    // A request askFirstPage made for this issue stays; any other image goes.
+    if (m_firstPageAskedFor.isEmpty() || m_firstPageAskedFor != IssueManager::getInstance()->getIssueCode())
+        clearRenderer(pageRenderer);
+    m_firstPageAskedFor.clear();
+    m_openingPending = false;
+    if (!m_toolBarPageFieldSet) {
+        m_toolBarPageFieldSet = true;
+        IssueManager *issue = IssueManager::getInstance();
+        if (issue->getIssueCode() != m_toolBarMadeForIssue)
+            toolBar->setCurrentPageNumber(issue->getPageLabelByPosition(1));
     }
     toolBar->deselectHandButton();
     toolBar->reset();
     mainWidget->hideTransparentOverlay();
     setupIssue();
-    setDisplayMode(DisplayModeDouble);
 }
 
 void ReaderController::setupIssue()
@@ -185,8 +289,6 @@ void ReaderController::setupIssue()
     mainWidget->loadGeneralIndex(indexPath, labels, ids);
     mainWidget->loadMultimediaIndex(indexPath, labels, ids);
     mainWidget->checkGeneralIndexButton();
-    loadBookmarksIndex();
-    loadNotesIndex();
     currentPage = 1;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class AppMainWindow;
 class DashboardController;
 class DownloadManager;
 class EPubReader;
+class IdleSteps;
 class IssueDescriptorDownloadManager;
 class IssueDownloadManager;
 class LoginPopup;
@@ -90,7 +92,12 @@ private:
 
     void showDashboard(bool reloadBooks);
     void installToolBar(QToolBar *toolBar);
-    void ensureReaderController();
+    void makeReaderController();
+    void placeReaderScreen();
+    void keepUnshownReaderScreen();
+    // The reader's screen built once the dashboard has settled, so that the
+    // first opening of a book finds it made.
+    void prepareReaderAhead();
     void ensureRichtextController();
 
     AppMainWindow *m_mainWindow = nullptr;
@@ -110,6 +117,7 @@ private:
     PageRenderer *m_pageRenderer = nullptr;
     DashboardController *m_dashboard = nullptr;
     ReaderController *m_reader = nullptr;
+    QPointer<IdleSteps> m_readerAhead;
     RichtextController *m_richtext = nullptr;
     SplashController *m_splash = nullptr;
     QToolBar *m_currentToolBar = nullptr;

@@ -19,10 +19,12 @@
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/idlesteps.h"
 #include "sync/sync.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -39,7 +41,7 @@ void MasterController::installToolBar(QToolBar *toolBar)
     toolBar->show();
 }
 
-void MasterController::ensureReaderController()
+void MasterController::makeReaderController()
 {
     if (!m_reader) {
         m_reader = new ReaderController(this);
@@ -49,25 +51,72 @@ void MasterController::ensureReaderController()
                 static_cast<void (MasterController::*)()>(&MasterController::showDashboard));
         connect(m_reader, &ReaderController::showRichtext, this, &MasterController::showRichtext);
         connect(m_reader, &ReaderController::inhibitRichText, this, &MasterController::inhibitRichText);
-        m_screens->addWidget(m_reader->getMainWidget());
     }
-    m_reader->setMainWindow(m_mainWindow);
-    m_reader->createPopupOverlay();
+}
+
+void MasterController::placeReaderScreen()
+{
+    // Added to the screens only when it is to be shown: adding it repaints
+    // the screen on top.
+    if (m_screens->indexOf(m_reader->getMainWidget()) < 0)
+        m_screens->addWidget(m_reader->getMainWidget());
+}
+
+void MasterController::keepUnshownReaderScreen()
+{
+    // The screen and its tool bar belong to the window that shows them; made
+    // ahead and never shown they are no window's, and go with the reader.
+    const QPointer<ReaderController> reader = m_reader;
+    const QPointer<QWidget> screen = m_reader->getMainWidget();
+    const QPointer<QWidget> toolBar = m_reader->getToolBar();
+    connect(this, &QObject::destroyed, [reader, screen, toolBar] {
+        if (!screen || screen->parent())
+            return;
+        delete reader.data();
+        delete screen.data();
+        if (toolBar && !toolBar->parent())
+            delete toolBar.data();
+    });
+}
+
+void MasterController::prepareReaderAhead()
+{
+    if (m_reader || m_readerAhead || !m_mainWindow || !m_screens)
+        return;
+    // The controller, then its screen's widgets, each in a quiet moment of
+    // the dashboard: nothing of it is shown until a book is opened.
+    m_readerAhead = new IdleSteps(m_mainWindow, 300,
+                                  {[this] {
+                                       makeReaderController();
+                                       keepUnshownReaderScreen();
+                                   },
+                                   [this] {
+                                       if (m_reader)
+                                           m_reader->prepareScreen();
+                                   }},
+                                  this);
 }
 
 void MasterController::showIssue(const QString &issueCode)
 {
     if (!m_screens)
         return;
+    // The reader's screen is made (as a rule ahead, on the dashboard) and
+    // the first page asked of the renderer before the issue's data is read:
+    // the page is drawn on the renderer's thread meanwhile.
+    if (m_readerAhead)
+        m_readerAhead->finish();
+    makeReaderController();
+    m_reader->askFirstPage(issueCode);
     IssueManager::getInstance()->setIssue(issueCode);
     IssueManager::getInstance()->setIssueLanguage(issueCode);
-    ensureReaderController();
-    m_reader->reset();
+    m_reader->setMainWindow(m_mainWindow);
+    m_reader->createPopupOverlay();
+    m_reader->prepareScreen();
+    placeReaderScreen();
     installToolBar(m_reader->getToolBar());
     m_screens->setCurrentWidget(m_reader->getMainWidget());
-    m_reader->fitZoomToView();
-    m_reader->extendSceneRect();
-    m_reader->loadPreviews();
+    m_reader->openIssue();
 }
 
 void MasterController::showQuizora(const QString &crQuizoraURL)
@@ -157,6 +206,7 @@ void MasterController::showDashboard(bool reloadBooks)
     }
 
     Notifications::getInstance()->start();
+    prepareReaderAhead();
 }
 
 void MasterController::ensureRichtextController()

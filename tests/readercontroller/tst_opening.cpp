@@ -1,0 +1,173 @@
+// The shell's opening of an issue: the first page asked of the renderer
+// before the issue is read, the screen set up with the page shown once, the
+// lists the page does not show loaded after it. It must end on the screen
+// the step-by-step opening ends on.
+#include "readerfixture.h"
+
+#include "reader/renderqueueelement.h"
+#include "readerscreen/previews/slidermainwidget.h"
+#include "readerscreen/previews/vitrinmainwidget.h"
+
+#include <QGraphicsScene>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+class TestReaderOpening : public QObject
+{
+    Q_OBJECT
+private:
+    ReaderFixture f;
+    ReaderController *c() const { return f.controller; }
+
+    // What a person sees of the opened reader.
+    QVariantMap screenState() const
+    {
+        ReaderView *view = f.view();
+        QVariantMap state;
+        state["zoom"] = c()->getZoom();
+        state["page"] = c()->getCurrentPage();
+        state["mode"] = int(c()->getDisplayMode());
+        state["scale"] = view->getScale();
+        state["sceneRect"] = view->sceneRect();
+        state["left"] = view->getLeftPage() != nullptr;
+        state["right"] = view->getRightPage() != nullptr;
+        state["rightRect"] = view->getRightPage() ? view->getRightPage()->sceneBoundingRect() : QRectF();
+        state["items"] = view->scene()->items().size();
+        state["field"] = f.toolBar()->getCurrentPageNumber();
+        state["title"] = f.window->windowTitle();
+        return state;
+    }
+
+    static bool sameState(const QVariantMap &a, const QVariantMap &b)
+    {
+        bool same = true;
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            if (b.value(it.key()) != it.value()) {
+                qWarning() << "differs:" << it.key() << it.value() << b.value(it.key());
+                same = false;
+            }
+        }
+        return same;
+    }
+
+    void openAsTheShell()
+    {
+        c()->askFirstPage(ReaderFixture::issueCode());
+        IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
+        c()->setMainWindow(f.window.get());
+        c()->openIssue();
+    }
+
+    bool cached(const QString &id) const { return f.renderer->cachedIds().contains(id); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.start());
+        // The screen built ahead, before any issue is open.
+        c()->prepareScreen();
+        f.window->setCentralWidget(c()->getMainWidget());
+        f.window->addToolBar(c()->getToolBar());
+        f.window->show();
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    void theFirstOpeningEndsOnTheScreenOfTheSteps()
+    {
+        // A screen made before any issue still shows the first page's label.
+        openAsTheShell();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        const QVariantMap opened = screenState();
+        QCOMPARE(opened.value("field").toString(), IssueManager::getInstance()->getPageLabelByPosition(1));
+        QCOMPARE(opened.value("page").toInt(), 0);
+        QVERIFY(!opened.value("left").toBool());
+
+        f.openIssue();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        QVERIFY(sameState(screenState(), opened));
+        // Again with the page drawn before the opening shows it.
+        c()->askFirstPage(ReaderFixture::issueCode());
+        QVERIFY(TestSupport::waitUntil([&] { return cached(RenderId::forPage(1, 100)); }, 20000));
+        IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
+        c()->setMainWindow(f.window.get());
+        c()->openIssue();
+        QVERIFY(f.showsRenderedImage(PagePositionRight, 1));
+        QVERIFY(sameState(screenState(), opened));
+    }
+
+    void theFirstPageIsDrawnBeforeTheIssueIsRead()
+    {
+        // The request names its file by the issue code alone.
+        IssueManager::getInstance()->setIssue(QString());
+        c()->askFirstPage(ReaderFixture::issueCode());
+        QVERIFY(TestSupport::waitUntil([&] { return cached(RenderId::forPage(1, 100)); }, 20000));
+        QCOMPARE(f.renderer->cachedIds(), QStringList{RenderId::forPage(1, 100)});
+
+        // Opened, the page shows that image at once; when the page's plan
+        // announces it again, nothing is set again.
+        IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
+        c()->setMainWindow(f.window.get());
+        QSignalSpy images(f.screen(), &ReaderMainWidget::setRightImage);
+        c()->openIssue();
+        QVERIFY(f.showsRenderedImage(PagePositionRight, 1));
+        PageGraphicsPixmap *shown = f.view()->getRightPage();
+        const int set = images.count();
+        QVERIFY(TestSupport::waitUntil(
+            [&] { return f.renderer->queuedRequests().isEmpty() && cached(RenderId::forPage(2, 100)); }, 20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(images.count(), set);
+        QCOMPARE(f.view()->getRightPage(), shown);
+
+        emit f.renderer->renderComplete(RenderId::forPage(1, 100), 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(images.count(), set);
+
+        // Once the side has shown something else, an announcement sets the
+        // image as ever.
+        emit f.toolBar()->nextPageClicked();
+        emit f.toolBar()->previousPageClicked();
+        QCOMPARE(c()->getCurrentPage(), 0);
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        const int turned = images.count();
+        emit f.renderer->renderComplete(RenderId::forPage(1, 100), 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(images.count(), turned + 1);
+        QVERIFY(f.showsRenderedImage(PagePositionRight, 1));
+    }
+
+    void aRefusedCodeAsksForNothing()
+    {
+        f.openIssue();
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        c()->askFirstPage(QStringLiteral("../CTRLBOOK"));
+        QVERIFY(f.renderer->queuedRequests().isEmpty());
+        QVERIFY(f.renderer->cachedIds().isEmpty());
+        // The reset of the issue that is open then empties the renderer anew.
+        f.openIssue();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+    }
+
+    void theListsComeAfterThePageAndBeforeAnyPanel()
+    {
+        SliderMainWidget *slider = f.screen()->getSlider();
+        VitrinMainWidget *vitrin = f.screen()->getVitrinWidget();
+        slider->loadPreviews({});
+        vitrin->loadPreviews({});
+        openAsTheShell();
+        QVERIFY(slider->tiles().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!slider->tiles().isEmpty());
+        QVERIFY(!vitrin->tiles().isEmpty());
+
+        // A panel opened before the event loop ran finds its list.
+        slider->loadPreviews({});
+        openAsTheShell();
+        emit f.toolBar()->sliderToggled(true);
+        QVERIFY(!slider->tiles().isEmpty());
+        emit f.toolBar()->sliderToggled(false);
+    }
+};
+
+APP_TEST_CLASS(TestReaderOpening)
+#include "tst_opening.moc"
