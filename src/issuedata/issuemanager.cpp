@@ -19,6 +19,8 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <sqlite3.h>
+
 const QString IssueManager::NOTE_TYPE_TEXT = QStringLiteral("text");
 const QString IssueManager::NOTE_TYPE_VOCAL = QStringLiteral("vocal");
 const QString IssueManager::NOTE_TYPE_HYPERLINK = QStringLiteral("hyperlink");
@@ -369,22 +371,95 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
     return ok;
 }
 
-QString IssueManager::localString(const QString &statement, const QVariantList &values)
+IssueManager::KeptSql::KeptSql(const QString &statement)
+    : text(statement)
+    , utf8(statement.toUtf8())
+{
+    // Given on the owner thread, as every read runs there.
+    static int given = 0;
+    slot = given++;
+}
+
+namespace {
+
+// The kept statement of the text on the connection, prepared when first
+// asked for and back at its start; null when it cannot be prepared (a table
+// still missing: it is not kept then).
+SqliteColumns::Statement *keptStatement(std::vector<std::unique_ptr<SqliteColumns::Statement>> &kept,
+                                        const QSqlDatabase &db, const QByteArray &statement, int slot)
+{
+    if (slot >= int(kept.size()))
+        kept.resize(size_t(slot) + 1);
+    std::unique_ptr<SqliteColumns::Statement> &query = kept[size_t(slot)];
+    if (!query) {
+        auto prepared = std::make_unique<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.constData());
+        if (!prepared->isValid())
+            return nullptr;
+        query = std::move(prepared);
+    }
+    query->reset();
+    return query.get();
+}
+
+// Binds the values in order from the first parameter.
+template <typename... Values>
+bool bindAll(SqliteColumns::Statement *query, const Values &...values)
+{
+    int at = 0;
+    bool ok = true;
+    ((ok = ok && query->bind(at++, values)), ...);
+    return ok;
+}
+
+} // namespace
+
+SqliteColumns::Statement *IssueManager::localStatement(const KeptSql &statement)
+{
+    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement.utf8, statement.slot) : nullptr;
+}
+
+SqliteColumns::Statement *IssueManager::issueStatement(const KeptSql &statement)
+{
+    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement.utf8, statement.slot) : nullptr;
+}
+
+template <typename Record, typename... Values>
+QVector<Record> IssueManager::localRows(const KeptSql &statement, Record (*read)(const SqliteColumns::Statement &),
+                                        bool *ran, const Values &...values)
+{
+    QVector<Record> rows;
+    SqliteColumns::Statement *query = localStatement(statement);
+    if (query && !bindAll(query, values...))
+        query = nullptr;
+    if (ran)
+        *ran = query != nullptr;
+    if (!query)
+        return rows;
+    while (query->next())
+        rows.append(read(*query));
+    // The file is let go until the next read.
+    query->reset();
+    return rows;
+}
+
+template <typename... Values>
+QString IssueManager::localString(const KeptSql &statement, const Values &...values)
 {
     QString result;
-    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = localStatement(statement)) {
+        if (bindAll(query, values...) && query->next())
             result = query->value(0).toString();
         query->reset();
     }
     return result;
 }
 
-int IssueManager::localCount(const QString &statement, const QVariantList &values)
+template <typename... Values>
+int IssueManager::localCount(const KeptSql &statement, const Values &...values)
 {
     int result = -1;
-    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = localStatement(statement)) {
+        if (bindAll(query, values...) && query->next())
             result = query->value(0).toInt();
         query->reset();
     }
@@ -795,7 +870,8 @@ bool IssueManager::addPageBookmark(const QString &pageId, const QString &label, 
 
 bool IssueManager::countPageBookmarks(const QString &pageId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"), {pageId}) == 1;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"));
+    return localCount(statement, pageId) == 1;
 }
 
 bool IssueManager::removePageBookmark(const QString &pageId)
@@ -809,7 +885,8 @@ bool IssueManager::removePageBookmark(const QString &pageId)
 
 QString IssueManager::getPageBookmarkSyncId(const QString &pageId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM bookmark WHERE page_id = ?"), {pageId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM bookmark WHERE page_id = ?"));
+    return localString(statement, pageId);
 }
 
 ListMapModel IssueManager::bookmarksOfPage(QSqlQuery &query, const QString &pageId)
@@ -861,7 +938,8 @@ ListMapModel IssueManager::getAllBookmarks()
 
 bool IssueManager::countArticleBookmarks(const QString &articleId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE article_id = ?"), {articleId}) == 1;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE article_id = ?"));
+    return localCount(statement, articleId) == 1;
 }
 
 bool IssueManager::addArticleBookmark(const QString &articleId, const QString &label)
@@ -897,12 +975,14 @@ bool IssueManager::deleteMarkers(const QString &articleId)
 
 QString IssueManager::getMarkers(const QString &articleId)
 {
-    return localString(QStringLiteral("SELECT serialized_markers FROM marker WHERE article_id = ?"), {articleId});
+    static const KeptSql statement(QStringLiteral("SELECT serialized_markers FROM marker WHERE article_id = ?"));
+    return localString(statement, articleId);
 }
 
 QString IssueManager::getMarkersSyncId(const QString &articleId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM marker WHERE article_id = ?"), {articleId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM marker WHERE article_id = ?"));
+    return localString(statement, articleId);
 }
 
 // ---- Notes -----------------------------------------------------------------
@@ -988,66 +1068,11 @@ bool IssueManager::deleteNote(const QString &noteId)
 
 QString IssueManager::getNoteSyncId(const QString &noteId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"), {noteId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"));
+    return localString(statement, noteId);
 }
 
 // ---- Typed reads of the user contents -----------------------------------------
-
-namespace {
-
-using KeptStatements = QHash<QString, std::shared_ptr<SqliteColumns::Statement>>;
-
-// The kept statement of the text on the connection, prepared when first
-// asked for, back at its start and with the values bound; null when it
-// cannot be prepared (a table still missing: it is not kept then) or bound.
-SqliteColumns::Statement *keptStatement(KeptStatements &kept, const QSqlDatabase &db, const QString &statement,
-                                        const QVariantList &values)
-{
-    auto it = kept.find(statement);
-    if (it == kept.end()) {
-        auto prepared =
-            std::make_shared<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.toUtf8().constData());
-        if (!prepared->isValid())
-            return nullptr;
-        it = kept.insert(statement, prepared);
-    }
-    SqliteColumns::Statement *query = it.value().get();
-    query->reset();
-    for (int i = 0; i < values.size(); ++i) {
-        if (!query->bind(i, values.at(i)))
-            return nullptr;
-    }
-    return query;
-}
-
-} // namespace
-
-SqliteColumns::Statement *IssueManager::localStatement(const QString &statement, const QVariantList &values)
-{
-    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement, values) : nullptr;
-}
-
-SqliteColumns::Statement *IssueManager::issueStatement(const QString &statement, const QVariantList &values)
-{
-    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement, values) : nullptr;
-}
-
-template <typename Record>
-QVector<Record> IssueManager::localRows(const QString &statement, const QVariantList &values,
-                                        Record (*read)(const SqliteColumns::Statement &), bool *ran)
-{
-    QVector<Record> rows;
-    SqliteColumns::Statement *query = localStatement(statement, values);
-    if (ran)
-        *ran = query != nullptr;
-    if (!query)
-        return rows;
-    while (query->next())
-        rows.append(read(*query));
-    // The file is let go until the next read.
-    query->reset();
-    return rows;
-}
 
 namespace {
 
@@ -1078,40 +1103,39 @@ QVariantMap noteListMap(const NoteRecord &note, const QVariantMap &base)
 
 NoteRecords IssueManager::notesOfPage(const QString &pageId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst);
-    return localRows(statement, {pageId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr, pageId);
 }
 
 NoteRecords IssueManager::inPlaceNotesOfPage(const QString &pageId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1"));
-    return localRows(statement, {pageId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1")));
+    return localRows(statement, readNoteRow, nullptr, pageId);
 }
 
 NoteRecords IssueManager::allNoteRecords()
 {
-    static const QString statement = ContentRecords::noteSelect(kNewestFirst);
-    return localRows(statement, {}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr);
 }
 
 NoteRecords IssueManager::notesOfArticle(const QString &articleId, const QString &type)
 {
-    static const QString statement =
-        ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst);
-    return localRows(statement, {articleId, type}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr, articleId, type);
 }
 
 NoteRecord IssueManager::noteRecord(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     return rows.isEmpty() ? NoteRecord() : rows.last();
 }
 
 NoteRecord IssueManager::noteRecordBySyncId(const QString &syncId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
-    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, syncId);
     return rows.isEmpty() ? NoteRecord() : rows.last();
 }
 
@@ -1294,8 +1318,8 @@ QVariantMap wholeNoteMap(const NoteRecord &note, const QVariant &id)
 
 QVariantMap IssueManager::getNoteById(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     if (rows.isEmpty())
         return QVariantMap();
     QVariantMap map = wholeNoteMap(rows.last(), noteId.toInt());
@@ -1305,8 +1329,8 @@ QVariantMap IssueManager::getNoteById(const QString &noteId)
 
 QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     if (rows.isEmpty())
         return QVariantMap();
     const NoteRecord &note = rows.first();
@@ -1325,8 +1349,8 @@ QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 
 QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
-    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, syncId);
     if (rows.isEmpty())
         return QVariantMap();
     return wholeNoteMap(rows.last(), rows.last().id);
@@ -1368,15 +1392,14 @@ QVariantMap pathMap(const QString &firstKey, const QString &first, const PathRec
 PathRecords IssueManager::pathsOfPage(const QString &pageId)
 {
     // Oldest first; strokes of the same second in the order they were stored.
-    static const QString statement =
-        ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
-    return localRows(statement, {pageId}, readPathRow);
+    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
+    return localRows(statement, readPathRow, nullptr, pageId);
 }
 
 PathRecord IssueManager::pathRecord(const QString &id)
 {
-    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
-    return localRows(statement, {id}, readPathRow).value(0);
+    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?")));
+    return localRows(statement, readPathRow, nullptr, id).value(0);
 }
 
 ListMapModel IssueManager::getPathsByPage(const QString &pageId)
@@ -1391,7 +1414,8 @@ ListMapModel IssueManager::getPathsByPage(const QString &pageId)
 
 bool IssueManager::countPathsOfPage(const QString &pageId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM path WHERE page_id = ?"), {pageId}) > 0;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM path WHERE page_id = ?"));
+    return localCount(statement, pageId) > 0;
 }
 
 QStringList IssueManager::getPathSyncIdsOfPage(const QString &pageId)
@@ -1412,7 +1436,7 @@ bool IssueManager::deletePathsOfPage(const QString &pageId)
 
 // The index of a stroke counts the page's strokes in the order in which the
 // page shows them (getPathsByPage): by time, then by storing order.
-QString IssueManager::pathIndexSelect(const char *head) const
+QString IssueManager::pathIndexSelect(const char *head)
 {
     return QString::fromLatin1(head)
         + QStringLiteral(" FROM path WHERE id = (SELECT id FROM path WHERE page_id = ? "
@@ -1423,7 +1447,8 @@ QString IssueManager::getPathSyncIdByIndex(int index, const QString &pageId)
 {
     if (index < 0)
         return QString();
-    return localString(pathIndexSelect("SELECT sync_id"), {pageId, index});
+    static const KeptSql statement(pathIndexSelect("SELECT sync_id"));
+    return localString(statement, pageId, index);
 }
 
 bool IssueManager::deletePathByIndex(int index, const QString &pageId)
@@ -1440,8 +1465,8 @@ bool IssueManager::deletePath(const QString &id)
 
 QVariantMap IssueManager::getPath(const QString &id)
 {
-    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
-    const PathRecords rows = localRows(statement, {id}, readPathRow);
+    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?")));
+    const PathRecords rows = localRows(statement, readPathRow, nullptr, id);
     return rows.isEmpty() ? QVariantMap() : pathMap(QStringLiteral("page_id"), rows.first().pageId, rows.first());
 }
 
@@ -1484,10 +1509,9 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
 
 OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
 {
-    static const QString statement =
-        ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
+    static const KeptSql statement(ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")));
     bool ran = false;
-    OverlayTextRecords texts = localRows(statement, {pageId}, readOverlayTextRow, &ran);
+    OverlayTextRecords texts = localRows(statement, readOverlayTextRow, &ran, pageId);
     if (ran)
         return texts;
     // The failure, with its reason, as the named connection reports it.
@@ -1495,7 +1519,7 @@ OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
     QString error;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
-        ok = SqlRows::runReporting(query, statement, {pageId}, &error);
+        ok = SqlRows::runReporting(query, statement.text, {pageId}, &error);
         while (ok && query.next())
             texts.append(ContentRecords::readOverlayText(query));
     } else {
@@ -1524,9 +1548,8 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
 
 OverlayTextRecords IssueManager::allOverlayTextRecords()
 {
-    static const QString statement =
-        ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC"));
-    return localRows(statement, {}, readOverlayTextRow);
+    static const KeptSql statement(ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")));
+    return localRows(statement, readOverlayTextRow, nullptr);
 }
 
 ListMapModel IssueManager::getAllOverlayTexts()
@@ -1606,14 +1629,50 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
 {
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    static const QString statement = QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?");
     int count = 0;
-    if (SqliteColumns::Statement *query = issueStatement(statement, {pageId})) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = articleCountStatement()) {
+        if (query->bind(0, pageId) && query->next())
             count = query->value(0).toInt();
         query->reset();
     }
     return count > 0;
+}
+
+SqliteColumns::Statement *IssueManager::articleCountStatement()
+{
+    static const KeptSql indexed(QStringLiteral("SELECT count(*) FROM issue_article_pages WHERE page_id = ?"));
+    static const KeptSql plain(QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"));
+    const auto kept = [this](const KeptSql &statement) {
+        return statement.slot < int(m_issueStatements.size()) && m_issueStatements[size_t(statement.slot)];
+    };
+    if (kept(indexed))
+        return issueStatement(indexed);
+    if (kept(plain))
+        return issueStatement(plain);
+    // The page ids copied as they are, with their column's affinity (a table
+    // made from a select takes it), so that the bound id compares with them
+    // as with the file's own; only a column of the plain byte order can be
+    // copied so. Temporary tables live in memory with the connection, even
+    // on a read-only one; the kept statements go with it too.
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
+    const char *collation = nullptr;
+    const bool copyable = db
+        && sqlite3_table_column_metadata(db, "main", "article_page", "page_id", nullptr, &collation, nullptr, nullptr,
+                                         nullptr)
+            == SQLITE_OK
+        && collation && qstricmp(collation, "BINARY") == 0;
+    if (copyable
+        && sqlite3_exec(db,
+                        "CREATE TEMP TABLE IF NOT EXISTS issue_article_pages AS "
+                        "SELECT page_id FROM main.article_page;"
+                        "CREATE INDEX IF NOT EXISTS temp.issue_article_pages_page_id "
+                        "ON issue_article_pages (page_id);",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK) {
+        if (SqliteColumns::Statement *query = issueStatement(indexed))
+            return query;
+    }
+    return issueStatement(plain);
 }
 
 QString IssueManager::getArticleTitle(const QString &articleId)

@@ -34,6 +34,10 @@ bool IssueManager::localReadsReady()
 {
     if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openLocalDb()"))
         return false;
+    // The reads of one pass (a page turn reads half a dozen statements) ask
+    // for the file once.
+    if (m_readFileChecked && m_readDb.isOpen())
+        return true;
     const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
     if (path.isEmpty())
         return false;
@@ -48,7 +52,7 @@ bool IssueManager::localReadsReady()
     }
     // A file replaced under the same name is a new file: read that one.
     if (m_readDb.isOpen() && device == m_readDevice && inode == m_readInode)
-        return true;
+        return readFileChecked();
     closeLocalReads();
     FileManager::prepareOwnerOnlyFile(path);
     m_readDb =
@@ -60,6 +64,16 @@ bool IssueManager::localReadsReady()
     }
     m_readDevice = device;
     m_readInode = inode;
+    return readFileChecked();
+}
+
+bool IssueManager::readFileChecked()
+{
+    if (!m_readFileChecked) {
+        m_readFileChecked = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_readFileChecked = false; }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -73,6 +87,7 @@ void IssueManager::closeLocalReads()
     if (!name.isEmpty() && QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
     m_readDevice = m_readInode = 0;
+    m_readFileChecked = false;
 }
 
 // ---- Word index ----------------------------------------------------------------
