@@ -1121,7 +1121,8 @@ NoteRecords IssueManager::allNoteRecords()
 
 NoteRecords IssueManager::notesOfArticle(const QString &articleId, const QString &type)
 {
-    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst));
+    static const KeptSql statement(
+        ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst));
     return localRows(statement, readNoteRow, nullptr, articleId, type);
 }
 
@@ -1392,7 +1393,8 @@ QVariantMap pathMap(const QString &firstKey, const QString &first, const PathRec
 PathRecords IssueManager::pathsOfPage(const QString &pageId)
 {
     // Oldest first; strokes of the same second in the order they were stored.
-    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
+    static const KeptSql statement(
+        ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
     return localRows(statement, readPathRow, nullptr, pageId);
 }
 
@@ -1509,7 +1511,8 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
 
 OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
 {
-    static const KeptSql statement(ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")));
+    static const KeptSql statement(
+        ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")));
     bool ran = false;
     OverlayTextRecords texts = localRows(statement, readOverlayTextRow, &ran, pageId);
     if (ran)
@@ -1548,7 +1551,8 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
 
 OverlayTextRecords IssueManager::allOverlayTextRecords()
 {
-    static const KeptSql statement(ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")));
+    static const KeptSql statement(
+        ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")));
     return localRows(statement, readOverlayTextRow, nullptr);
 }
 

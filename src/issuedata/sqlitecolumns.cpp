@@ -89,8 +89,7 @@ bool Statement::bind(int index, const QString &text)
         if (any < 0x80)
             return sqlite3_bind_text(m_statement, at, ascii, size, SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    return sqlite3_bind_text16(m_statement, at, text.utf16(), size * int(sizeof(QChar)), SQLITE_TRANSIENT)
-        == SQLITE_OK;
+    return sqlite3_bind_text16(m_statement, at, text.utf16(), size * int(sizeof(QChar)), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 bool Statement::bind(int index, qint64 number)
