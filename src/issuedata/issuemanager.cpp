@@ -1733,11 +1733,21 @@ TermHits IssueManager::searchTermHits(const QString &pattern)
         int count = 0;
         for (const int w : words)
             count += index->pageCount(w);
+        // The label of each of the index's pages, found once per issue.
+        if (m_termLabelsIndex != index || m_termLabelsPageCount != m_pages.size()) {
+            m_termPageLabels.clear();
+            m_termPageLabels.reserve(index->distinctPageCount());
+            for (int slot = 0; slot < index->distinctPageCount(); ++slot)
+                m_termPageLabels.append(labelOf(index->distinctPage(slot)));
+            m_termLabelsIndex = index;
+            m_termLabelsPageCount = m_pages.size();
+        }
         hits.reserve(count);
         for (const int w : words) {
-            for (int i = 0; i < index->pageCount(w); ++i) {
-                const QString &pageId = index->pageId(w, i);
-                hits.append(TermHit{index->word(w), pageId, labelOf(pageId)});
+            const QString &word = index->word(w);
+            for (int i = 0, n = index->pageCount(w); i < n; ++i) {
+                const int slot = index->pageSlot(w, i);
+                hits.append(TermHit{word, index->distinctPage(slot), m_termPageLabels.at(slot)});
             }
         }
         m_searchDb.close();

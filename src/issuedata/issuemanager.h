@@ -340,6 +340,11 @@ private:
     std::shared_ptr<TermIndexJob> m_termIndexJob;
     std::shared_ptr<const TermIndex> m_termIndex;
     bool m_termIndexTried = false;
+    // The page labels of that index's pages by their slots, and the index
+    // and the count of pages they were found for.
+    std::shared_ptr<const TermIndex> m_termLabelsIndex;
+    QVector<QString> m_termPageLabels;
+    int m_termLabelsPageCount = -1;
 
     // The extra-content answers by area (restricted flag, own icon), the
     // first area of each page and the page at each position, read in one

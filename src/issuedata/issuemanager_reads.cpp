@@ -149,7 +149,8 @@ void IssueManager::releaseCachesLater()
         QHash<QString, QVariantMap> pageMaps, areaMaps;
         QList<PagePreview> previews;
         QList<QVariantMap> extras;
-        std::shared_ptr<const TermIndex> terms;
+        std::shared_ptr<const TermIndex> terms, labelledTerms;
+        QVector<QString> termLabels;
     };
     auto old = std::make_shared<Old>();
     old->pages.swap(m_pages);
@@ -165,6 +166,10 @@ void IssueManager::releaseCachesLater()
     old->extras.swap(m_extraContentsList);
     old->terms = std::move(m_termIndex);
     m_termIndex.reset();
+    old->labelledTerms = std::move(m_termLabelsIndex);
+    m_termLabelsIndex.reset();
+    old->termLabels.swap(m_termPageLabels);
+    m_termLabelsPageCount = -1;
     if (m_termIndexJob)
         m_termIndexJob->cancelled = true;
     m_termIndexJob.reset();
