@@ -126,7 +126,7 @@ void IssueManager::setIssue(const QString &issueCode)
     closeIssueDb();
     closeLocalDb();
     closeSearchDb();
-    releaseCachesLater();
+    std::shared_ptr<void> previous = takeCaches();
     m_lastInsertedNoteId = -1;
     resetTeacherFlag();
 
@@ -140,6 +140,8 @@ void IssueManager::setIssue(const QString &issueCode)
     loadAreas();
     // The word index is read beside the reader's first page.
     startTermIndex();
+    // The previous issue's caches go once this one's are made.
+    previous.reset();
 }
 
 QString IssueManager::getIssueCode() const { return m_issueCode; }
@@ -660,10 +662,10 @@ void IssueManager::loadAreas()
                                        "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
                                        "group_id, restricted FROM extra_content");
         while (query.next()) {
-            const QString areaId = query.text(0);
-            if (extras.contains(areaId))
+            const int known = extras.size();
+            Extra &e = extras[query.text(0)];
+            if (extras.size() == known)
                 continue;
-            Extra e;
             e.title = query.text(1);
             e.caption = query.text(2);
             e.type = query.text(3);
@@ -672,7 +674,6 @@ void IssueManager::loadAreas()
             e.definition = query.bytes(6);
             e.groupId = query.text(7).trimmed().toInt();
             e.restricted = readFlag(query.value(8));
-            extras.insert(areaId, e);
         }
     }
 
@@ -681,14 +682,16 @@ void IssueManager::loadAreas()
     while (query.next()) {
         const QString areaId = query.text(0);
         // The first row of an area id is the one that counts.
-        if (m_areas.contains(areaId))
+        const int known = m_areas.size();
+        AreaRecord &area = m_areas[areaId];
+        if (m_areas.size() == known)
             continue;
-        AreaRecord &area = *m_areas.insert(areaId, AreaRecord());
         area.id = areaId;
         area.type = query.text(1);
         area.pageId = query.text(8);
         area.issueCode = m_issueCode;
-        area.pagePosition = m_pages.value(area.pageId).position;
+        const auto page = m_pages.constFind(area.pageId);
+        area.pagePosition = page == m_pages.constEnd() ? 0 : page->position;
         area.x = query.value(2);
         area.y = query.value(3);
         area.width = query.value(4);

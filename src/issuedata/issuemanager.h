@@ -285,8 +285,11 @@ private:
     // opens; null until it is ready or when it could not be read.
     void startTermIndex();
     std::shared_ptr<const TermIndex> readyTermIndex();
-    // Hands the previous issue's caches to a worker thread to be freed.
-    void releaseCachesLater();
+    // Takes the previous issue's caches, to be let go once the next issue is
+    // read: freed here on the thread that made them, as another thread's
+    // frees would hold up this one's allocations meanwhile. The word index
+    // goes to a worker thread.
+    std::shared_ptr<void> takeCaches();
 
     // Pages and areas are kept as plain values; their record maps are made
     // when a caller asks for one.

@@ -137,7 +137,7 @@ bool IssueManager::termIndexReady()
 
 // ---- Previous issue ------------------------------------------------------------
 
-void IssueManager::releaseCachesLater()
+std::shared_ptr<void> IssueManager::takeCaches()
 {
     struct Old {
         QHash<QString, PageRecord> pages;
@@ -149,7 +149,6 @@ void IssueManager::releaseCachesLater()
         QHash<QString, QVariantMap> pageMaps, areaMaps;
         QList<PagePreview> previews;
         QList<QVariantMap> extras;
-        std::shared_ptr<const TermIndex> terms, labelledTerms;
         QVector<QString> termLabels;
     };
     auto old = std::make_shared<Old>();
@@ -164,17 +163,25 @@ void IssueManager::releaseCachesLater()
     old->areaMaps.swap(m_areaMaps);
     old->previews.swap(m_pagePreviews);
     old->extras.swap(m_extraContentsList);
-    old->terms = std::move(m_termIndex);
-    m_termIndex.reset();
-    old->labelledTerms = std::move(m_termLabelsIndex);
-    m_termLabelsIndex.reset();
     old->termLabels.swap(m_termPageLabels);
     m_termLabelsPageCount = -1;
+    // The word index was made on a worker thread, in that thread's own
+    // memory: another worker lets it go without holding up this thread's
+    // allocations. Containers share their data with atomic counts, so the
+    // last owner may let it go on any thread.
+    struct OldTerms {
+        std::shared_ptr<const TermIndex> index, labelled;
+    };
+    auto terms = std::make_shared<OldTerms>();
+    terms->index = std::move(m_termIndex);
+    terms->labelled = std::move(m_termLabelsIndex);
+    m_termIndex.reset();
+    m_termLabelsIndex.reset();
     if (m_termIndexJob)
         m_termIndexJob->cancelled = true;
     m_termIndexJob.reset();
     m_termIndexTried = false;
-    // Containers share their data with atomic counts: the last owner may let
-    // it go on any thread.
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    if (terms->index || terms->labelled)
+        QThreadPool::globalInstance()->start([terms = std::move(terms)]() mutable { terms.reset(); });
+    return old;
 }
