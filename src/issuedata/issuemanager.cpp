@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 const QString IssueManager::NOTE_TYPE_TEXT = QStringLiteral("text");
 const QString IssueManager::NOTE_TYPE_VOCAL = QStringLiteral("vocal");
 const QString IssueManager::NOTE_TYPE_HYPERLINK = QStringLiteral("hyperlink");
@@ -734,10 +736,16 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
     const QStringList ids = m_areaIdsByPageId.value(pageId);
     if (teacherContentsVisible())
         return ids;
+    const auto hidden = [this](const QString &id) {
+        const auto it = m_areas.constFind(id);
+        return it != m_areas.constEnd() && it->extra && it->restricted;
+    };
+    // The page's own list when it hides nothing.
+    if (std::none_of(ids.cbegin(), ids.cend(), hidden))
+        return ids;
     QStringList visible;
     for (const QString &id : ids) {
-        const auto it = m_areas.constFind(id);
-        if (it == m_areas.constEnd() || !(it->extra && it->restricted))
+        if (!hidden(id))
             visible.append(id);
     }
     return visible;
@@ -1164,18 +1172,22 @@ ListMapModel IssueManager::getAllNotes()
 ListMapModel IssueManager::getNotesByPage(const QString &pageId)
 {
     const NoteRecords notes = notesOfPage(pageId);
-    QVariantMap base;
-    base.insert(QStringLiteral("location"), QStringLiteral("page"));
-    base.insert(QStringLiteral("page_id"), pageId);
-    base.insert(QStringLiteral("article_id"), QString());
-    base.insert(QStringLiteral("page_label"), pageRecord(pageId).label);
     ListMapModel list;
+    if (notes.isEmpty())
+        return list;
+    // The keys of noteListMap() and the page's.
+    static const ContentRecords::MapShape shape({"id", "note_text", "inplace", "x", "y", "timestamp", "type",
+                                                 "associated_file", "recording_duration", "location", "page_id",
+                                                 "article_id", "page_label", "sync_id"});
+    static const QString page = QStringLiteral("page");
+    loadPages();
+    const auto record = m_pages.constFind(pageId);
+    const QString label = record == m_pages.constEnd() ? QString() : record->label;
     list.reserve(notes.size());
-    for (const NoteRecord &note : notes) {
-        QVariantMap map = noteListMap(note, base);
-        map.insert(QStringLiteral("sync_id"), note.syncId);
-        list.append(map);
-    }
+    for (const NoteRecord &note : notes)
+        list.append(
+            shape.make({note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
+                        note.associatedFile, note.recordingDuration, page, pageId, QString(), label, note.syncId}));
     return list;
 }
 
@@ -1259,15 +1271,9 @@ ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
     const NoteRecords notes = inPlaceNotesOfPage(pageId);
     ListMapModel list;
     list.reserve(notes.size());
-    for (const NoteRecord &note : notes) {
-        QVariantMap map;
-        map.insert(QStringLiteral("id"), note.id);
-        map.insert(QStringLiteral("x"), note.x);
-        map.insert(QStringLiteral("y"), note.y);
-        map.insert(QStringLiteral("type"), note.type);
-        map.insert(QStringLiteral("sync_id"), note.syncId);
-        list.append(map);
-    }
+    static const ContentRecords::MapShape shape({"id", "x", "y", "type", "sync_id"});
+    for (const NoteRecord &note : notes)
+        list.append(shape.make({note.id, note.x, note.y, note.type, note.syncId}));
     return list;
 }
 
@@ -1412,8 +1418,11 @@ ListMapModel IssueManager::getPathsByPage(const QString &pageId)
     const PathRecords paths = pathsOfPage(pageId);
     ListMapModel list;
     list.reserve(paths.size());
+    static const ContentRecords::MapShape shape(
+        {"id", "path_type", "color", "alpha_channel", "weight", "points", "timestamp"});
     for (const PathRecord &path : paths)
-        list.append(pathMap(QStringLiteral("id"), path.id, path));
+        list.append(
+            shape.make({path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp}));
     return list;
 }
 
