@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 #include <iterator>
 
@@ -78,7 +79,7 @@ MapShape::MapShape(std::initializer_list<const char *> keys)
 
 QVariantMap MapShape::make(std::initializer_list<QVariant> values) const
 {
-    QVector<QVariant> ordered(m_shape.size());
+    QVarLengthArray<QVariant, 16> ordered(m_shape.size());
     int i = 0;
     for (const QVariant &value : values)
         ordered[m_places.at(i++)] = value;
