@@ -2,6 +2,9 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
+
+#include <iterator>
 
 namespace ContentRecords {
 
@@ -66,6 +69,27 @@ const QStringList &markersColumns()
     return columns;
 }
 
+MapShape::MapShape(std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys)
+        m_shape.insert(QString::fromLatin1(key), QVariant());
+    for (const char *key : keys)
+        m_places.append(int(std::distance(m_shape.constBegin(), m_shape.constFind(QString::fromLatin1(key)))));
+}
+
+QVariantMap MapShape::make(std::initializer_list<QVariant> values) const
+{
+    QVarLengthArray<QVariant, 16> ordered(m_shape.size());
+    int i = 0;
+    for (const QVariant &value : values)
+        ordered[m_places.at(i++)] = value;
+    QVariantMap map = m_shape;
+    i = 0;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        it.value() = std::move(ordered[i++]);
+    return map;
+}
+
 QString noteSelect(const QString &tail) { return select(noteColumns(), "note", tail); }
 
 QString pathSelect(const QString &tail) { return select(pathColumns(), "path", tail); }
@@ -91,6 +115,17 @@ QVariant NamedRow::value(int column) const
 
 QVariantMap overlayTextMap(const OverlayTextRecord &text, bool withBounds, const QVariantMap &base)
 {
+    if (base.isEmpty()) {
+        static const MapShape plain(
+            {"sync_id", "id", "timestamp", "page_id", "font_size", "font_color", "bg_color", "body", "text", "rect"});
+        static const MapShape bounded({"sync_id", "id", "timestamp", "page_id", "font_size", "font_color", "bg_color",
+                                       "body", "text", "rect", "boundsRect"});
+        if (withBounds)
+            return bounded.make({text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
+                                 text.bgColor, text.body, text.body, text.rect, text.rect});
+        return plain.make({text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
+                           text.bgColor, text.body, text.body, text.rect});
+    }
     QVariantMap map = base;
     map.insert(QStringLiteral("sync_id"), text.syncId);
     map.insert(QStringLiteral("id"), text.syncId);

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <initializer_list>
+
 class QSqlQuery;
 
 // The rows of an issue's user-contents file, read once where the row is
@@ -75,6 +77,21 @@ struct MarkersRecord {
 };
 
 namespace ContentRecords {
+
+// Record maps of one set of keys made for many rows: the keys go in once,
+// and each map is a copy of that shape with its values set in place, with
+// no key looked up or inserted.
+class MapShape
+{
+public:
+    // The keys in the order make() takes their values (any order).
+    explicit MapShape(std::initializer_list<const char *> keys);
+    QVariantMap make(std::initializer_list<QVariant> values) const;
+
+private:
+    QVariantMap m_shape;
+    QVector<int> m_places; // where each key of the given order sits in the map
+};
 
 // Every column of a table in the reader's order.
 const QStringList &noteColumns();

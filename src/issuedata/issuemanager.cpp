@@ -19,6 +19,10 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 const QString IssueManager::NOTE_TYPE_TEXT = QStringLiteral("text");
 const QString IssueManager::NOTE_TYPE_VOCAL = QStringLiteral("vocal");
 const QString IssueManager::NOTE_TYPE_HYPERLINK = QStringLiteral("hyperlink");
@@ -124,7 +128,7 @@ void IssueManager::setIssue(const QString &issueCode)
     closeIssueDb();
     closeLocalDb();
     closeSearchDb();
-    releaseCachesLater();
+    std::shared_ptr<void> previous = takeCaches();
     m_lastInsertedNoteId = -1;
     resetTeacherFlag();
 
@@ -138,6 +142,8 @@ void IssueManager::setIssue(const QString &issueCode)
     loadAreas();
     // The word index is read beside the reader's first page.
     startTermIndex();
+    // The previous issue's caches go once this one's are made.
+    previous.reset();
 }
 
 QString IssueManager::getIssueCode() const { return m_issueCode; }
@@ -369,22 +375,95 @@ bool IssueManager::runLocal(const QString &statement, const QVariantList &values
     return ok;
 }
 
-QString IssueManager::localString(const QString &statement, const QVariantList &values)
+IssueManager::KeptSql::KeptSql(const QString &statement)
+    : text(statement)
+    , utf8(statement.toUtf8())
+{
+    // Given on the owner thread, as every read runs there.
+    static int given = 0;
+    slot = given++;
+}
+
+namespace {
+
+// The kept statement of the text on the connection, prepared when first
+// asked for and back at its start; null when it cannot be prepared (a table
+// still missing: it is not kept then).
+SqliteColumns::Statement *keptStatement(std::vector<std::unique_ptr<SqliteColumns::Statement>> &kept,
+                                        const QSqlDatabase &db, const QByteArray &statement, int slot)
+{
+    if (slot >= int(kept.size()))
+        kept.resize(size_t(slot) + 1);
+    std::unique_ptr<SqliteColumns::Statement> &query = kept[size_t(slot)];
+    if (!query) {
+        auto prepared = std::make_unique<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.constData());
+        if (!prepared->isValid())
+            return nullptr;
+        query = std::move(prepared);
+    }
+    query->reset();
+    return query.get();
+}
+
+// Binds the values in order from the first parameter.
+template <typename... Values>
+bool bindAll(SqliteColumns::Statement *query, const Values &...values)
+{
+    int at = 0;
+    bool ok = true;
+    ((ok = ok && query->bind(at++, values)), ...);
+    return ok;
+}
+
+} // namespace
+
+SqliteColumns::Statement *IssueManager::localStatement(const KeptSql &statement)
+{
+    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement.utf8, statement.slot) : nullptr;
+}
+
+SqliteColumns::Statement *IssueManager::issueStatement(const KeptSql &statement)
+{
+    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement.utf8, statement.slot) : nullptr;
+}
+
+template <typename Record, typename... Values>
+QVector<Record> IssueManager::localRows(const KeptSql &statement, Record (*read)(const SqliteColumns::Statement &),
+                                        bool *ran, const Values &...values)
+{
+    QVector<Record> rows;
+    SqliteColumns::Statement *query = localStatement(statement);
+    if (query && !bindAll(query, values...))
+        query = nullptr;
+    if (ran)
+        *ran = query != nullptr;
+    if (!query)
+        return rows;
+    while (query->next())
+        rows.append(read(*query));
+    // The file is let go until the next read.
+    query->reset();
+    return rows;
+}
+
+template <typename... Values>
+QString IssueManager::localString(const KeptSql &statement, const Values &...values)
 {
     QString result;
-    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = localStatement(statement)) {
+        if (bindAll(query, values...) && query->next())
             result = query->value(0).toString();
         query->reset();
     }
     return result;
 }
 
-int IssueManager::localCount(const QString &statement, const QVariantList &values)
+template <typename... Values>
+int IssueManager::localCount(const KeptSql &statement, const Values &...values)
 {
     int result = -1;
-    if (SqliteColumns::Statement *query = localStatement(statement, values)) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = localStatement(statement)) {
+        if (bindAll(query, values...) && query->next())
             result = query->value(0).toInt();
         query->reset();
     }
@@ -585,10 +664,10 @@ void IssueManager::loadAreas()
                                        "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
                                        "group_id, restricted FROM extra_content");
         while (query.next()) {
-            const QString areaId = query.text(0);
-            if (extras.contains(areaId))
+            const int known = extras.size();
+            Extra &e = extras[query.text(0)];
+            if (extras.size() == known)
                 continue;
-            Extra e;
             e.title = query.text(1);
             e.caption = query.text(2);
             e.type = query.text(3);
@@ -597,7 +676,6 @@ void IssueManager::loadAreas()
             e.definition = query.bytes(6);
             e.groupId = query.text(7).trimmed().toInt();
             e.restricted = readFlag(query.value(8));
-            extras.insert(areaId, e);
         }
     }
 
@@ -606,14 +684,16 @@ void IssueManager::loadAreas()
     while (query.next()) {
         const QString areaId = query.text(0);
         // The first row of an area id is the one that counts.
-        if (m_areas.contains(areaId))
+        const int known = m_areas.size();
+        AreaRecord &area = m_areas[areaId];
+        if (m_areas.size() == known)
             continue;
-        AreaRecord &area = *m_areas.insert(areaId, AreaRecord());
         area.id = areaId;
         area.type = query.text(1);
         area.pageId = query.text(8);
         area.issueCode = m_issueCode;
-        area.pagePosition = m_pages.value(area.pageId).position;
+        const auto page = m_pages.constFind(area.pageId);
+        area.pagePosition = page == m_pages.constEnd() ? 0 : page->position;
         area.x = query.value(2);
         area.y = query.value(3);
         area.width = query.value(4);
@@ -656,10 +736,16 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
     const QStringList ids = m_areaIdsByPageId.value(pageId);
     if (teacherContentsVisible())
         return ids;
+    const auto hidden = [this](const QString &id) {
+        const auto it = m_areas.constFind(id);
+        return it != m_areas.constEnd() && it->extra && it->restricted;
+    };
+    // The page's own list when it hides nothing.
+    if (std::none_of(ids.cbegin(), ids.cend(), hidden))
+        return ids;
     QStringList visible;
     for (const QString &id : ids) {
-        const auto it = m_areas.constFind(id);
-        if (it == m_areas.constEnd() || !(it->extra && it->restricted))
+        if (!hidden(id))
             visible.append(id);
     }
     return visible;
@@ -795,7 +881,8 @@ bool IssueManager::addPageBookmark(const QString &pageId, const QString &label, 
 
 bool IssueManager::countPageBookmarks(const QString &pageId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"), {pageId}) == 1;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"));
+    return localCount(statement, pageId) == 1;
 }
 
 bool IssueManager::removePageBookmark(const QString &pageId)
@@ -809,7 +896,8 @@ bool IssueManager::removePageBookmark(const QString &pageId)
 
 QString IssueManager::getPageBookmarkSyncId(const QString &pageId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM bookmark WHERE page_id = ?"), {pageId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM bookmark WHERE page_id = ?"));
+    return localString(statement, pageId);
 }
 
 ListMapModel IssueManager::bookmarksOfPage(QSqlQuery &query, const QString &pageId)
@@ -861,7 +949,8 @@ ListMapModel IssueManager::getAllBookmarks()
 
 bool IssueManager::countArticleBookmarks(const QString &articleId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM bookmark WHERE article_id = ?"), {articleId}) == 1;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE article_id = ?"));
+    return localCount(statement, articleId) == 1;
 }
 
 bool IssueManager::addArticleBookmark(const QString &articleId, const QString &label)
@@ -897,12 +986,14 @@ bool IssueManager::deleteMarkers(const QString &articleId)
 
 QString IssueManager::getMarkers(const QString &articleId)
 {
-    return localString(QStringLiteral("SELECT serialized_markers FROM marker WHERE article_id = ?"), {articleId});
+    static const KeptSql statement(QStringLiteral("SELECT serialized_markers FROM marker WHERE article_id = ?"));
+    return localString(statement, articleId);
 }
 
 QString IssueManager::getMarkersSyncId(const QString &articleId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM marker WHERE article_id = ?"), {articleId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM marker WHERE article_id = ?"));
+    return localString(statement, articleId);
 }
 
 // ---- Notes -----------------------------------------------------------------
@@ -988,66 +1079,11 @@ bool IssueManager::deleteNote(const QString &noteId)
 
 QString IssueManager::getNoteSyncId(const QString &noteId)
 {
-    return localString(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"), {noteId});
+    static const KeptSql statement(QStringLiteral("SELECT sync_id FROM note WHERE id = ?"));
+    return localString(statement, noteId);
 }
 
 // ---- Typed reads of the user contents -----------------------------------------
-
-namespace {
-
-using KeptStatements = QHash<QString, std::shared_ptr<SqliteColumns::Statement>>;
-
-// The kept statement of the text on the connection, prepared when first
-// asked for, back at its start and with the values bound; null when it
-// cannot be prepared (a table still missing: it is not kept then) or bound.
-SqliteColumns::Statement *keptStatement(KeptStatements &kept, const QSqlDatabase &db, const QString &statement,
-                                        const QVariantList &values)
-{
-    auto it = kept.find(statement);
-    if (it == kept.end()) {
-        auto prepared =
-            std::make_shared<SqliteColumns::Statement>(SqliteColumns::handle(db), statement.toUtf8().constData());
-        if (!prepared->isValid())
-            return nullptr;
-        it = kept.insert(statement, prepared);
-    }
-    SqliteColumns::Statement *query = it.value().get();
-    query->reset();
-    for (int i = 0; i < values.size(); ++i) {
-        if (!query->bind(i, values.at(i)))
-            return nullptr;
-    }
-    return query;
-}
-
-} // namespace
-
-SqliteColumns::Statement *IssueManager::localStatement(const QString &statement, const QVariantList &values)
-{
-    return localReadsReady() ? keptStatement(m_readStatements, m_readDb, statement, values) : nullptr;
-}
-
-SqliteColumns::Statement *IssueManager::issueStatement(const QString &statement, const QVariantList &values)
-{
-    return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement, values) : nullptr;
-}
-
-template <typename Record>
-QVector<Record> IssueManager::localRows(const QString &statement, const QVariantList &values,
-                                        Record (*read)(const SqliteColumns::Statement &), bool *ran)
-{
-    QVector<Record> rows;
-    SqliteColumns::Statement *query = localStatement(statement, values);
-    if (ran)
-        *ran = query != nullptr;
-    if (!query)
-        return rows;
-    while (query->next())
-        rows.append(read(*query));
-    // The file is let go until the next read.
-    query->reset();
-    return rows;
-}
 
 namespace {
 
@@ -1078,40 +1114,40 @@ QVariantMap noteListMap(const NoteRecord &note, const QVariantMap &base)
 
 NoteRecords IssueManager::notesOfPage(const QString &pageId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst);
-    return localRows(statement, {pageId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr, pageId);
 }
 
 NoteRecords IssueManager::inPlaceNotesOfPage(const QString &pageId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1"));
-    return localRows(statement, {pageId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1")));
+    return localRows(statement, readNoteRow, nullptr, pageId);
 }
 
 NoteRecords IssueManager::allNoteRecords()
 {
-    static const QString statement = ContentRecords::noteSelect(kNewestFirst);
-    return localRows(statement, {}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr);
 }
 
 NoteRecords IssueManager::notesOfArticle(const QString &articleId, const QString &type)
 {
-    static const QString statement =
-        ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst);
-    return localRows(statement, {articleId, type}, readNoteRow);
+    static const KeptSql statement(
+        ContentRecords::noteSelect(QStringLiteral(" WHERE article_id = ? AND type = ?") + kNewestFirst));
+    return localRows(statement, readNoteRow, nullptr, articleId, type);
 }
 
 NoteRecord IssueManager::noteRecord(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     return rows.isEmpty() ? NoteRecord() : rows.last();
 }
 
 NoteRecord IssueManager::noteRecordBySyncId(const QString &syncId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
-    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, syncId);
     return rows.isEmpty() ? NoteRecord() : rows.last();
 }
 
@@ -1136,18 +1172,22 @@ ListMapModel IssueManager::getAllNotes()
 ListMapModel IssueManager::getNotesByPage(const QString &pageId)
 {
     const NoteRecords notes = notesOfPage(pageId);
-    QVariantMap base;
-    base.insert(QStringLiteral("location"), QStringLiteral("page"));
-    base.insert(QStringLiteral("page_id"), pageId);
-    base.insert(QStringLiteral("article_id"), QString());
-    base.insert(QStringLiteral("page_label"), pageRecord(pageId).label);
     ListMapModel list;
+    if (notes.isEmpty())
+        return list;
+    // The keys of noteListMap() and the page's.
+    static const ContentRecords::MapShape shape({"id", "note_text", "inplace", "x", "y", "timestamp", "type",
+                                                 "associated_file", "recording_duration", "location", "page_id",
+                                                 "article_id", "page_label", "sync_id"});
+    static const QString page = QStringLiteral("page");
+    loadPages();
+    const auto record = m_pages.constFind(pageId);
+    const QString label = record == m_pages.constEnd() ? QString() : record->label;
     list.reserve(notes.size());
-    for (const NoteRecord &note : notes) {
-        QVariantMap map = noteListMap(note, base);
-        map.insert(QStringLiteral("sync_id"), note.syncId);
-        list.append(map);
-    }
+    for (const NoteRecord &note : notes)
+        list.append(
+            shape.make({note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
+                        note.associatedFile, note.recordingDuration, page, pageId, QString(), label, note.syncId}));
     return list;
 }
 
@@ -1231,15 +1271,9 @@ ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
     const NoteRecords notes = inPlaceNotesOfPage(pageId);
     ListMapModel list;
     list.reserve(notes.size());
-    for (const NoteRecord &note : notes) {
-        QVariantMap map;
-        map.insert(QStringLiteral("id"), note.id);
-        map.insert(QStringLiteral("x"), note.x);
-        map.insert(QStringLiteral("y"), note.y);
-        map.insert(QStringLiteral("type"), note.type);
-        map.insert(QStringLiteral("sync_id"), note.syncId);
-        list.append(map);
-    }
+    static const ContentRecords::MapShape shape({"id", "x", "y", "type", "sync_id"});
+    for (const NoteRecord &note : notes)
+        list.append(shape.make({note.id, note.x, note.y, note.type, note.syncId}));
     return list;
 }
 
@@ -1294,8 +1328,8 @@ QVariantMap wholeNoteMap(const NoteRecord &note, const QVariant &id)
 
 QVariantMap IssueManager::getNoteById(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     if (rows.isEmpty())
         return QVariantMap();
     QVariantMap map = wholeNoteMap(rows.last(), noteId.toInt());
@@ -1305,8 +1339,8 @@ QVariantMap IssueManager::getNoteById(const QString &noteId)
 
 QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?"));
-    const NoteRecords rows = localRows(statement, {noteId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, noteId);
     if (rows.isEmpty())
         return QVariantMap();
     const NoteRecord &note = rows.first();
@@ -1325,8 +1359,8 @@ QVariantMap IssueManager::getInPlaceNoteById(const QString &noteId)
 
 QVariantMap IssueManager::getNoteBySyncId(const QString &syncId)
 {
-    static const QString statement = ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?"));
-    const NoteRecords rows = localRows(statement, {syncId}, readNoteRow);
+    static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE sync_id = ?")));
+    const NoteRecords rows = localRows(statement, readNoteRow, nullptr, syncId);
     if (rows.isEmpty())
         return QVariantMap();
     return wholeNoteMap(rows.last(), rows.last().id);
@@ -1368,15 +1402,15 @@ QVariantMap pathMap(const QString &firstKey, const QString &first, const PathRec
 PathRecords IssueManager::pathsOfPage(const QString &pageId)
 {
     // Oldest first; strokes of the same second in the order they were stored.
-    static const QString statement =
-        ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"));
-    return localRows(statement, {pageId}, readPathRow);
+    static const KeptSql statement(
+        ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
+    return localRows(statement, readPathRow, nullptr, pageId);
 }
 
 PathRecord IssueManager::pathRecord(const QString &id)
 {
-    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
-    return localRows(statement, {id}, readPathRow).value(0);
+    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?")));
+    return localRows(statement, readPathRow, nullptr, id).value(0);
 }
 
 ListMapModel IssueManager::getPathsByPage(const QString &pageId)
@@ -1384,14 +1418,18 @@ ListMapModel IssueManager::getPathsByPage(const QString &pageId)
     const PathRecords paths = pathsOfPage(pageId);
     ListMapModel list;
     list.reserve(paths.size());
+    static const ContentRecords::MapShape shape(
+        {"id", "path_type", "color", "alpha_channel", "weight", "points", "timestamp"});
     for (const PathRecord &path : paths)
-        list.append(pathMap(QStringLiteral("id"), path.id, path));
+        list.append(
+            shape.make({path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp}));
     return list;
 }
 
 bool IssueManager::countPathsOfPage(const QString &pageId)
 {
-    return localCount(QStringLiteral("SELECT count(*) FROM path WHERE page_id = ?"), {pageId}) > 0;
+    static const KeptSql statement(QStringLiteral("SELECT count(*) FROM path WHERE page_id = ?"));
+    return localCount(statement, pageId) > 0;
 }
 
 QStringList IssueManager::getPathSyncIdsOfPage(const QString &pageId)
@@ -1412,7 +1450,7 @@ bool IssueManager::deletePathsOfPage(const QString &pageId)
 
 // The index of a stroke counts the page's strokes in the order in which the
 // page shows them (getPathsByPage): by time, then by storing order.
-QString IssueManager::pathIndexSelect(const char *head) const
+QString IssueManager::pathIndexSelect(const char *head)
 {
     return QString::fromLatin1(head)
         + QStringLiteral(" FROM path WHERE id = (SELECT id FROM path WHERE page_id = ? "
@@ -1423,7 +1461,8 @@ QString IssueManager::getPathSyncIdByIndex(int index, const QString &pageId)
 {
     if (index < 0)
         return QString();
-    return localString(pathIndexSelect("SELECT sync_id"), {pageId, index});
+    static const KeptSql statement(pathIndexSelect("SELECT sync_id"));
+    return localString(statement, pageId, index);
 }
 
 bool IssueManager::deletePathByIndex(int index, const QString &pageId)
@@ -1440,8 +1479,8 @@ bool IssueManager::deletePath(const QString &id)
 
 QVariantMap IssueManager::getPath(const QString &id)
 {
-    static const QString statement = ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?"));
-    const PathRecords rows = localRows(statement, {id}, readPathRow);
+    static const KeptSql statement(ContentRecords::pathSelect(QStringLiteral(" WHERE id = ?")));
+    const PathRecords rows = localRows(statement, readPathRow, nullptr, id);
     return rows.isEmpty() ? QVariantMap() : pathMap(QStringLiteral("page_id"), rows.first().pageId, rows.first());
 }
 
@@ -1484,10 +1523,10 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
 
 OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
 {
-    static const QString statement =
-        ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC "));
+    static const KeptSql statement(
+        ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")));
     bool ran = false;
-    OverlayTextRecords texts = localRows(statement, {pageId}, readOverlayTextRow, &ran);
+    OverlayTextRecords texts = localRows(statement, readOverlayTextRow, &ran, pageId);
     if (ran)
         return texts;
     // The failure, with its reason, as the named connection reports it.
@@ -1495,7 +1534,7 @@ OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
     QString error;
     if (localDbReady()) {
         QSqlQuery query(m_localDb);
-        ok = SqlRows::runReporting(query, statement, {pageId}, &error);
+        ok = SqlRows::runReporting(query, statement.text, {pageId}, &error);
         while (ok && query.next())
             texts.append(ContentRecords::readOverlayText(query));
     } else {
@@ -1524,9 +1563,9 @@ bool IssueManager::updateOverlayTextRect(const QString &syncId, const QString &r
 
 OverlayTextRecords IssueManager::allOverlayTextRecords()
 {
-    static const QString statement =
-        ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC"));
-    return localRows(statement, {}, readOverlayTextRow);
+    static const KeptSql statement(
+        ContentRecords::overlayTextSelect(QStringLiteral(" ORDER BY timestamp DESC, id DESC")));
+    return localRows(statement, readOverlayTextRow, nullptr);
 }
 
 ListMapModel IssueManager::getAllOverlayTexts()
@@ -1606,14 +1645,50 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
 {
     if (pageId.isEmpty() || !issueDbReady())
         return false;
-    static const QString statement = QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?");
     int count = 0;
-    if (SqliteColumns::Statement *query = issueStatement(statement, {pageId})) {
-        if (query->next())
+    if (SqliteColumns::Statement *query = articleCountStatement()) {
+        if (query->bind(0, pageId) && query->next())
             count = query->value(0).toInt();
         query->reset();
     }
     return count > 0;
+}
+
+SqliteColumns::Statement *IssueManager::articleCountStatement()
+{
+    static const KeptSql indexed(QStringLiteral("SELECT count(*) FROM issue_article_pages WHERE page_id = ?"));
+    static const KeptSql plain(QStringLiteral("SELECT count(*) FROM article_page WHERE page_id = ?"));
+    const auto kept = [this](const KeptSql &statement) {
+        return statement.slot < int(m_issueStatements.size()) && m_issueStatements[size_t(statement.slot)];
+    };
+    if (kept(indexed))
+        return issueStatement(indexed);
+    if (kept(plain))
+        return issueStatement(plain);
+    // The page ids copied as they are, with their column's affinity (a table
+    // made from a select takes it), so that the bound id compares with them
+    // as with the file's own; only a column of the plain byte order can be
+    // copied so. Temporary tables live in memory with the connection, even
+    // on a read-only one; the kept statements go with it too.
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
+    const char *collation = nullptr;
+    const bool copyable = db
+        && sqlite3_table_column_metadata(db, "main", "article_page", "page_id", nullptr, &collation, nullptr, nullptr,
+                                         nullptr)
+            == SQLITE_OK
+        && collation && qstricmp(collation, "BINARY") == 0;
+    if (copyable
+        && sqlite3_exec(db,
+                        "CREATE TEMP TABLE IF NOT EXISTS issue_article_pages AS "
+                        "SELECT page_id FROM main.article_page;"
+                        "CREATE INDEX IF NOT EXISTS temp.issue_article_pages_page_id "
+                        "ON issue_article_pages (page_id);",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK) {
+        if (SqliteColumns::Statement *query = issueStatement(indexed))
+            return query;
+    }
+    return issueStatement(plain);
 }
 
 QString IssueManager::getArticleTitle(const QString &articleId)
@@ -1670,11 +1745,21 @@ TermHits IssueManager::searchTermHits(const QString &pattern)
         int count = 0;
         for (const int w : words)
             count += index->pageCount(w);
+        // The label of each of the index's pages, found once per issue.
+        if (m_termLabelsIndex != index || m_termLabelsPageCount != m_pages.size()) {
+            m_termPageLabels.clear();
+            m_termPageLabels.reserve(index->distinctPageCount());
+            for (int slot = 0; slot < index->distinctPageCount(); ++slot)
+                m_termPageLabels.append(labelOf(index->distinctPage(slot)));
+            m_termLabelsIndex = index;
+            m_termLabelsPageCount = m_pages.size();
+        }
         hits.reserve(count);
         for (const int w : words) {
-            for (int i = 0; i < index->pageCount(w); ++i) {
-                const QString &pageId = index->pageId(w, i);
-                hits.append(TermHit{index->word(w), pageId, labelOf(pageId)});
+            const QString &word = index->word(w);
+            for (int i = 0, n = index->pageCount(w); i < n; ++i) {
+                const int slot = index->pageSlot(w, i);
+                hits.append(TermHit{word, index->distinctPage(slot), m_termPageLabels.at(slot)});
             }
         }
         m_searchDb.close();

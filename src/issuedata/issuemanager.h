@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -251,18 +252,29 @@ private:
     void releaseConnection(QSqlDatabase &handle, const QString &name);
     bool openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path, void (IssueManager::*add)());
     bool runLocal(const QString &statement, const QVariantList &values, qint64 *insertId = nullptr);
-    QString localString(const QString &statement, const QVariantList &values);
-    int localCount(const QString &statement, const QVariantList &values);
+    // A read statement kept prepared on its connection once first run,
+    // found again by its slot (given once per text, at its first use).
+    struct KeptSql {
+        explicit KeptSql(const QString &statement);
+        QString text;
+        QByteArray utf8;
+        int slot = 0;
+    };
+    using KeptStatements = std::vector<std::unique_ptr<SqliteColumns::Statement>>;
+    template <typename... Values>
+    QString localString(const KeptSql &statement, const Values &...values);
+    template <typename... Values>
+    int localCount(const KeptSql &statement, const Values &...values);
     bool runLocalReporting(const QString &statement, const QVariantList &values, QString *error);
     bool insertNote(const QString &statement, const QVariantList &values);
     ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
     QString issueString(const QString &statement, const QVariant &value);
     // Every row of statement on the read connection, made by read from the
     // current row of a kept statement; ran, when given, tells whether it ran.
-    template <typename Record>
-    QVector<Record> localRows(const QString &statement, const QVariantList &values,
-                              Record (*read)(const SqliteColumns::Statement &), bool *ran = nullptr);
-    QString pathIndexSelect(const char *head) const;
+    template <typename Record, typename... Values>
+    QVector<Record> localRows(const KeptSql &statement, Record (*read)(const SqliteColumns::Statement &), bool *ran,
+                              const Values &...values);
+    static QString pathIndexSelect(const char *head);
 
     // Reads of the user contents go through a connection of their own that
     // stays open for the issue, with its statements kept prepared; writes
@@ -273,8 +285,11 @@ private:
     // opens; null until it is ready or when it could not be read.
     void startTermIndex();
     std::shared_ptr<const TermIndex> readyTermIndex();
-    // Hands the previous issue's caches to a worker thread to be freed.
-    void releaseCachesLater();
+    // Takes the previous issue's caches, to be let go once the next issue is
+    // read: freed here on the thread that made them, as another thread's
+    // frees would hold up this one's allocations meanwhile. The word index
+    // goes to a worker thread.
+    std::shared_ptr<void> takeCaches();
 
     // Pages and areas are kept as plain values; their record maps are made
     // when a caller asks for one.
@@ -304,19 +319,35 @@ private:
 
     QSqlDatabase m_readDb;
     // The statements of the reads on that connection, kept prepared.
-    QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_readStatements;
-    SqliteColumns::Statement *localStatement(const QString &statement, const QVariantList &values);
+    KeptStatements m_readStatements;
+    // The kept statement back at its start, to be bound; null when the
+    // connection or the statement cannot be had.
+    SqliteColumns::Statement *localStatement(const KeptSql &statement);
     // Statements of the issue file kept the same way, let go whenever its
     // connection closes.
-    QHash<QString, std::shared_ptr<SqliteColumns::Statement>> m_issueStatements;
-    SqliteColumns::Statement *issueStatement(const QString &statement, const QVariantList &values);
+    KeptStatements m_issueStatements;
+    SqliteColumns::Statement *issueStatement(const KeptSql &statement);
+    // The statement that counts a page's articles: on a copy of the
+    // article-page rows indexed by page, made on the issue's connection
+    // when first asked for (the file itself has no such index).
+    SqliteColumns::Statement *articleCountStatement();
     void closeIssueDbOnly();
     quint64 m_readDevice = 0;
     quint64 m_readInode = 0;
+    // The user-contents file is looked at (its name, and whether another
+    // file took that name) once per pass of the event loop: set once it
+    // was, cleared by the next pass.
+    bool m_readFileChecked = false;
+    bool readFileChecked();
     struct TermIndexJob;
     std::shared_ptr<TermIndexJob> m_termIndexJob;
     std::shared_ptr<const TermIndex> m_termIndex;
     bool m_termIndexTried = false;
+    // The page labels of that index's pages by their slots, and the index
+    // and the count of pages they were found for.
+    std::shared_ptr<const TermIndex> m_termLabelsIndex;
+    QVector<QString> m_termPageLabels;
+    int m_termLabelsPageCount = -1;
 
     // The extra-content answers by area (restricted flag, own icon), the
     // first area of each page and the page at each position, read in one

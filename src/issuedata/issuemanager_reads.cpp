@@ -34,6 +34,10 @@ bool IssueManager::localReadsReady()
 {
     if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::openLocalDb()"))
         return false;
+    // The reads of one pass (a page turn reads half a dozen statements) ask
+    // for the file once.
+    if (m_readFileChecked && m_readDb.isOpen())
+        return true;
     const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
     if (path.isEmpty())
         return false;
@@ -48,7 +52,7 @@ bool IssueManager::localReadsReady()
     }
     // A file replaced under the same name is a new file: read that one.
     if (m_readDb.isOpen() && device == m_readDevice && inode == m_readInode)
-        return true;
+        return readFileChecked();
     closeLocalReads();
     FileManager::prepareOwnerOnlyFile(path);
     m_readDb =
@@ -60,6 +64,16 @@ bool IssueManager::localReadsReady()
     }
     m_readDevice = device;
     m_readInode = inode;
+    return readFileChecked();
+}
+
+bool IssueManager::readFileChecked()
+{
+    if (!m_readFileChecked) {
+        m_readFileChecked = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_readFileChecked = false; }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -73,6 +87,7 @@ void IssueManager::closeLocalReads()
     if (!name.isEmpty() && QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
     m_readDevice = m_readInode = 0;
+    m_readFileChecked = false;
 }
 
 // ---- Word index ----------------------------------------------------------------
@@ -122,7 +137,7 @@ bool IssueManager::termIndexReady()
 
 // ---- Previous issue ------------------------------------------------------------
 
-void IssueManager::releaseCachesLater()
+std::shared_ptr<void> IssueManager::takeCaches()
 {
     struct Old {
         QHash<QString, PageRecord> pages;
@@ -134,7 +149,7 @@ void IssueManager::releaseCachesLater()
         QHash<QString, QVariantMap> pageMaps, areaMaps;
         QList<PagePreview> previews;
         QList<QVariantMap> extras;
-        std::shared_ptr<const TermIndex> terms;
+        QVector<QString> termLabels;
     };
     auto old = std::make_shared<Old>();
     old->pages.swap(m_pages);
@@ -148,13 +163,25 @@ void IssueManager::releaseCachesLater()
     old->areaMaps.swap(m_areaMaps);
     old->previews.swap(m_pagePreviews);
     old->extras.swap(m_extraContentsList);
-    old->terms = std::move(m_termIndex);
+    old->termLabels.swap(m_termPageLabels);
+    m_termLabelsPageCount = -1;
+    // The word index was made on a worker thread, in that thread's own
+    // memory: another worker lets it go without holding up this thread's
+    // allocations. Containers share their data with atomic counts, so the
+    // last owner may let it go on any thread.
+    struct OldTerms {
+        std::shared_ptr<const TermIndex> index, labelled;
+    };
+    auto terms = std::make_shared<OldTerms>();
+    terms->index = std::move(m_termIndex);
+    terms->labelled = std::move(m_termLabelsIndex);
     m_termIndex.reset();
+    m_termLabelsIndex.reset();
     if (m_termIndexJob)
         m_termIndexJob->cancelled = true;
     m_termIndexJob.reset();
     m_termIndexTried = false;
-    // Containers share their data with atomic counts: the last owner may let
-    // it go on any thread.
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    if (terms->index || terms->labelled)
+        QThreadPool::globalInstance()->start([terms = std::move(terms)]() mutable { terms.reset(); });
+    return old;
 }

@@ -68,6 +68,35 @@ bool Statement::bind(int index, const QVariant &value)
     return rc == SQLITE_OK;
 }
 
+bool Statement::bind(int index, const QString &text)
+{
+    if (!m_statement)
+        return false;
+    const int at = index + 1;
+    if (text.isNull())
+        return sqlite3_bind_null(m_statement, at) == SQLITE_OK;
+    // Short plain ASCII (ids) goes in as the UTF-8 it already is; SQLite
+    // stores the same text either way.
+    char ascii[64];
+    const int size = text.size();
+    if (size <= int(sizeof ascii)) {
+        const QChar *c = text.constData();
+        ushort any = 0;
+        for (int i = 0; i < size; ++i) {
+            any |= c[i].unicode();
+            ascii[i] = char(c[i].unicode());
+        }
+        if (any < 0x80)
+            return sqlite3_bind_text(m_statement, at, ascii, size, SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    return sqlite3_bind_text16(m_statement, at, text.utf16(), size * int(sizeof(QChar)), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool Statement::bind(int index, qint64 number)
+{
+    return m_statement && sqlite3_bind_int64(m_statement, index + 1, number) == SQLITE_OK;
+}
+
 void Statement::reset()
 {
     if (m_statement)

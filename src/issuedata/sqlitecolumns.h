@@ -42,6 +42,11 @@ public:
     // Binds the value to the parameter at index (from 0) as the SQL
     // module's SQLite driver binds it; false when it cannot.
     bool bind(int index, const QVariant &value);
+    // The same for a text (a null one as NULL) and a number, without the
+    // variant in between.
+    bool bind(int index, const QString &text);
+    bool bind(int index, qint64 number);
+    bool bind(int index, int number) { return bind(index, qint64(number)); }
     // Back before the first row, the values kept; the statement lets go of
     // the file until it is run again.
     void reset();

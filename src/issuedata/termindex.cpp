@@ -174,11 +174,23 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
     // Page ids by word id, in the order the join's index would give them.
     struct PageRow {
         Key pageKey;
-        QString pageId;
+        int slot = 0; // in m_distinctPages
     };
     QVector<QVector<PageRow>> groups;
+    auto index = std::make_shared<TermIndex>();
     {
-        QHash<qint64, QString> pageTexts; // one text per numeric page id
+        // One slot per numeric page id, and per text of the others.
+        QHash<qint64, int> numericSlots;
+        QHash<QString, int> textSlots;
+        int nullSlot = 0; // a NULL id reads as a null text, which a hash takes for an empty one
+        auto slotOfText = [&index, &textSlots, &nullSlot](const QString &text) {
+            int &slot = text.isNull() ? nullSlot : textSlots[text];
+            if (slot == 0) {
+                index->m_distinctPages.append(text);
+                slot = index->m_distinctPages.size();
+            }
+            return slot - 1;
+        };
         Statement q;
         if (sqlite3_prepare_v2(c.db, "SELECT term_id, page_id FROM page_term", -1, &q.s, nullptr) != SQLITE_OK)
             return nullptr;
@@ -194,14 +206,14 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
                 groups.append(QVector<PageRow>());
                 group = groups.size();
             }
-            PageRow row{Key::read(q.s, 1), QString()};
+            PageRow row{Key::read(q.s, 1)};
             if (row.pageKey.kind == 1 && row.pageKey.isInteger) {
-                QString &text = pageTexts[row.pageKey.integer];
-                if (text.isNull())
-                    text = SqliteColumns::text(q.s, 1);
-                row.pageId = text;
+                int &slot = numericSlots[row.pageKey.integer];
+                if (slot == 0)
+                    slot = slotOfText(SqliteColumns::text(q.s, 1)) + 1;
+                row.slot = slot - 1;
             } else {
-                row.pageId = SqliteColumns::text(q.s, 1);
+                row.slot = slotOfText(SqliteColumns::text(q.s, 1));
             }
             groups[group - 1].append(row);
         }
@@ -209,11 +221,10 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
             return nullptr;
     }
 
-    auto index = std::make_shared<TermIndex>();
     Statement q;
     if (sqlite3_prepare_v2(c.db, "SELECT id, name FROM term", -1, &q.s, nullptr) != SQLITE_OK)
         return nullptr;
-    QVector<QPair<int, int>> placed(groups.size(), qMakePair(-1, 0)); // group -> range in m_pages
+    QVector<QPair<int, int>> placed(groups.size(), qMakePair(-1, 0)); // group -> range in m_pageSlots
     // Built so, SQLite's LIKE matches no blob.
     const bool blobsNeverMatch = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") != 0;
     int rc;
@@ -232,9 +243,9 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
             QVector<PageRow> &pages = groups[group - 1];
             std::stable_sort(pages.begin(), pages.end(),
                              [](const PageRow &a, const PageRow &b) { return a.pageKey < b.pageKey; });
-            range = qMakePair(index->m_pages.size(), int(pages.size()));
+            range = qMakePair(index->m_pageSlots.size(), int(pages.size()));
             for (const PageRow &row : qAsConst(pages))
-                index->m_pages.append(row.pageId);
+                index->m_pageSlots.append(row.slot);
             pages = QVector<PageRow>();
         }
         Term term;
@@ -254,6 +265,7 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
 QVector<int> TermIndex::matchingWords(const QString &pattern) const
 {
     QVector<int> places;
+    places.reserve(m_terms.size());
     const Like like(pattern);
     const char *names = m_names.constData();
     for (int i = 0; i < m_terms.size(); ++i) {
@@ -270,7 +282,7 @@ QVector<TermIndex::Hit> TermIndex::search(const QString &pattern) const
     for (const int place : matchingWords(pattern)) {
         const Term &term = m_terms.at(place);
         for (int i = 0; i < term.pageCount; ++i)
-            hits.append(Hit{term.word, m_pages.at(term.firstPage + i)});
+            hits.append(Hit{term.word, m_distinctPages.at(m_pageSlots.at(term.firstPage + i))});
     }
     return hits;
 }

@@ -35,7 +35,12 @@ public:
     QVector<int> matchingWords(const QString &pattern) const;
     const QString &word(int place) const { return m_terms.at(place).word; }
     int pageCount(int place) const { return m_terms.at(place).pageCount; }
-    const QString &pageId(int place, int i) const { return m_pages.at(m_terms.at(place).firstPage + i); }
+    const QString &pageId(int place, int i) const { return m_distinctPages.at(pageSlot(place, i)); }
+    // The pages by slot: each page id once, numbered from 0 in the order
+    // first met, and the slot of a word's page.
+    int pageSlot(int place, int i) const { return m_pageSlots.at(m_terms.at(place).firstPage + i); }
+    int distinctPageCount() const { return m_distinctPages.size(); }
+    const QString &distinctPage(int slot) const { return m_distinctPages.at(slot); }
 
 private:
     struct Term {
@@ -44,10 +49,11 @@ private:
         int nameAt = 0;
         int nameSize = 0;
         QString word;
-        int firstPage = 0; // range in m_pages
+        int firstPage = 0; // range in m_pageSlots
         int pageCount = 0;
     };
     QVector<Term> m_terms;
-    QByteArray m_names; // one block, read in order by a search
-    QVector<QString> m_pages;
+    QByteArray m_names;       // one block, read in order by a search
+    QVector<int> m_pageSlots; // the words' pages, by slot
+    QVector<QString> m_distinctPages;
 };

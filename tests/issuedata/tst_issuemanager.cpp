@@ -531,6 +531,51 @@ private slots:
         QCOMPARE(im->getArticles().size(), 3);
     }
 
+    // Whether a page has articles is answered as the file's own statement
+    // answers it, whatever the page-id column is declared as and however the
+    // id is written; also after the issue's connection was closed between.
+    void articleCountFollowsTheColumnsRules_data()
+    {
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("integer") << "INTEGER";
+        QTest::newRow("text") << "TEXT";
+        QTest::newRow("real") << "REAL";
+        QTest::newRow("numeric") << "NUMERIC";
+        QTest::newRow("no type") << "";
+        QTest::newRow("text, any case") << "TEXT COLLATE NOCASE";
+    }
+
+    void articleCountFollowsTheColumnsRules()
+    {
+        QFETCH(QString, declared);
+        const QString code = QStringLiteral("ARTPAGES");
+        Fixture::writeIssue(code,
+                            {Fixture::page(12, 1, "a"), "DROP TABLE article_page",
+                             "CREATE TABLE article_page (article_id INTEGER, page_id " + declared + ")",
+                             "INSERT INTO article_page VALUES (1, 12)", "INSERT INTO article_page VALUES (2, 7.5)",
+                             "INSERT INTO article_page VALUES (3, '0x1')", "INSERT INTO article_page VALUES (4, 'Abc')",
+                             "INSERT INTO article_page VALUES (5, x'3939')",
+                             "INSERT INTO article_page VALUES (6, NULL)"});
+        im->setIssue(code);
+        const QString path = FileManager::getIssueDbPath(code);
+        const QStringList ids = {"12",  "012", "12.0", " 12", "1.2e1", "7.5", "7.50",
+                                 "0x1", "abc", "Abc",  "99",  "13",    ""};
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &id : ids) {
+                const bool expected = !id.isEmpty()
+                    && Fixture::rows(path, "SELECT count(*) FROM article_page WHERE page_id = ?", {id})
+                            .value(0)
+                            .value(0)
+                            .toInt()
+                        > 0;
+                QVERIFY2(im->getArticleCountByPageId(id) == expected, qPrintable(id));
+            }
+            // Closes the issue's connection: the next count opens it again.
+            QCOMPARE(im->getMaxPagePosition(), 1);
+        }
+        im->setIssue(QStringLiteral("ISS"));
+    }
+
     // ---- search --------------------------------------------------------------
 
     void search()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 
 const QString kCode = QStringLiteral("LOCAL");
@@ -579,6 +581,36 @@ private slots:
         QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
         QVERIFY(!im->getAllNotes().isEmpty());
         QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
+    }
+
+    // A user-contents file put in place of the open one (a copy renamed over
+    // it) is the one read once the event loop has run, for every read.
+    void replacedFileIsReadAfterTheEventLoop()
+    {
+        QVERIFY(im->insertPageNote("12", "old", "text", "s1", 1));
+        QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0,1,1", "p1", 1));
+        QCOMPARE(im->notesOfPage("12").size(), 1);
+        QCOMPARE(im->pathsOfPage("12").size(), 1);
+        const QString copy = localPath() + ".new";
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(localPath(), copy));
+        QVERIFY(Fixture::exec(copy,
+                              {"INSERT INTO note (page_id, note_text, type, timestamp, sync_id) "
+                               "VALUES (12, 'new', 'text', 2, 's2')",
+                               "DELETE FROM path", "INSERT INTO bookmark (page_id, label) VALUES (12, 'b')"}));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(localPath()).constData()) == 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(im->notesOfPage("12").size(), 2);
+        QCOMPARE(im->notesOfPage("12").first().text, QStringLiteral("new"));
+        QVERIFY(im->pathsOfPage("12").isEmpty());
+        QVERIFY(im->countPageBookmarks("12"));
+        // Removed and made again by a write: the new, empty file is read.
+        QVERIFY(QFile::remove(localPath()));
+        QCoreApplication::processEvents();
+        QVERIFY(im->insertPageNote("13", "alone", "text", "s3", 3));
+        QVERIFY(im->notesOfPage("12").isEmpty());
+        QCOMPARE(im->notesOfPage("13").size(), 1);
+        QVERIFY(!im->countPageBookmarks("12"));
     }
 
     // A table that went missing from an existing file (dropped, or never
