@@ -1,3 +1,4 @@
+#include "platform/lowdelaysockets.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
 #include "shell/startupseams.h"
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     // OpenGL): the window system's GL libraries, tens of MB resident and a
     // good part of the start, are never loaded.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // Requests go out as soon as they are written (see the header).
+    LowDelaySockets::enable();
 
     for (;;) {
         QByteArrayList passArguments = arguments;

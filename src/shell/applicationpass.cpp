@@ -6,6 +6,7 @@
 #include "extras/vitrinsearchengine.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "platform/runlock.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "shell/appmainwindow.h"
@@ -18,7 +19,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QList>
-#include <QLockFile>
 #include <QTranslator>
 #include <QVector>
 #include <QtDebug>
@@ -32,9 +32,9 @@ namespace {
 // A stored login, in the keyring or in its file.
 bool credentialsFileExists() { return User::hasStoredLogin(); }
 
-std::unique_ptr<QLockFile> &dataFolderLock()
+std::unique_ptr<RunLock> &dataFolderLock()
 {
-    static std::unique_ptr<QLockFile> lock;
+    static std::unique_ptr<RunLock> lock;
     return lock;
 }
 
@@ -46,21 +46,18 @@ QString dataFolderLockPath() { return FileManager::getAppFolder() + QStringLiter
 
 bool claimDataFolder()
 {
-    std::unique_ptr<QLockFile> &lock = dataFolderLock();
-    if (lock && lock->isLocked())
+    std::unique_ptr<RunLock> &lock = dataFolderLock();
+    if (lock && lock->isClaimed())
         return true;
     const QString path = dataFolderLockPath();
-    lock = std::make_unique<QLockFile>(path);
+    lock = std::make_unique<RunLock>(path);
     // A run that is alive keeps its claim however long it runs; the lock of
     // a run that is gone (its process no longer exists) is taken over.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const RunLock::Result result = lock->claim();
+    if (result == RunLock::Result::Claimed)
         return true;
-    }
-    const QLockFile::LockError error = lock->error();
     lock.reset();
-    if (error != QLockFile::LockFailedError) {
+    if (result == RunLock::Result::Unavailable) {
         // No lock can be made here (a read-only folder): the run goes on
         // without one rather than not at all.
         qWarning() << "ApplicationShell::claimDataFolder() Unable to make the lock file" << path;

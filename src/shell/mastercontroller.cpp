@@ -62,7 +62,30 @@ void MasterController::setMainWindow(AppMainWindow *window)
     // comes, the event loop is free for what every start needs. Without one
     // nothing runs until the user has logged in.
     if (User::hasStoredLogin())
-        QTimer::singleShot(0, this, &MasterController::prepareScreens);
+        QTimer::singleShot(0, this, [this] { prepareScreensStep(0); });
+}
+
+void MasterController::prepareScreensStep(int step)
+{
+    switch (step) {
+    case 0:
+        if (!m_fontsRegistered)
+            registerFonts();
+        break;
+    case 1:
+        prepareScreens();
+        break;
+    default:
+        if (!m_dashboard && !m_styledWarmUp) {
+            m_styledWarmUp = std::make_unique<QLabel>();
+            m_styledWarmUp->setStyleSheet(QStringLiteral("color: #3f3f3f"));
+            m_styledWarmUp->setText(QStringLiteral("<b>Aa</b> Aa"));
+            m_styledWarmUp->ensurePolished();
+            m_styledWarmUp->sizeHint();
+        }
+        return;
+    }
+    QTimer::singleShot(0, this, [this, step] { prepareScreensStep(step + 1); });
 }
 
 void MasterController::prepareScreens()
@@ -70,7 +93,8 @@ void MasterController::prepareScreens()
     if (m_screensPrepared)
         return;
     m_screensPrepared = true;
-    registerFonts();
+    if (!m_fontsRegistered)
+        registerFonts();
     registerMetaTypes();
     startWorkerThreads();
 }
@@ -126,6 +150,7 @@ void MasterController::registerFonts()
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
     for (const char *file : files)
         QFontDatabase::addApplicationFont(folder + QLatin1String(file)); // a missing font is skipped
+    m_fontsRegistered = true;
 }
 
 void MasterController::registerMetaTypes()

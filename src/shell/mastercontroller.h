@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class AppMainWindow;
 class DashboardController;
@@ -81,6 +84,11 @@ private:
     // What the screens need whoever logs in (fonts, types, worker threads),
     // done once: while the stored login is being checked, or at init.
     void prepareScreens();
+    // The same, one step per pass of the event loop so that the server's
+    // answers are read between the steps; the last step makes the style
+    // sheets' machinery and the fonts' engines that the dashboard's first
+    // widgets would otherwise make.
+    void prepareScreensStep(int step);
     void registerFonts();
     void registerMetaTypes();
     void startWorkerThreads();
@@ -102,6 +110,10 @@ private:
 
     AppMainWindow *m_mainWindow = nullptr;
     bool m_screensPrepared = false;
+    bool m_fontsRegistered = false;
+    // Kept until the dashboard is made: the style sheets' machinery lives as
+    // long as a widget with a style sheet does.
+    std::unique_ptr<QLabel> m_styledWarmUp;
     QStackedWidget *m_screens = nullptr;
     LoginPopup *m_loginPopup = nullptr;
     DownloadManager *m_descriptorDownloader = nullptr;

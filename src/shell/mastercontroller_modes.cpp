@@ -158,6 +158,7 @@ void MasterController::showDashboard(bool reloadBooks)
         m_dashboard = new DashboardController(nullptr);
         m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
         m_dashboard->init();
+        m_styledWarmUp.reset();
 
         Notifications *notifications = Notifications::getInstance();
         connect(m_dashboard, &DashboardController::readIssue, this, &MasterController::showIssue);

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlDatabase>
@@ -281,6 +282,39 @@ private slots:
         }
         QVERIFY(ApplicationShell::claimDataFolder());
         QCOMPARE(boxes.count(), 1);
+        ApplicationShell::releaseDataFolder();
+        QVERIFY(!QFile::exists(path));
+
+        // Another process holding the file's lock keeps this run out,
+        // whatever the file says; once it is gone its file is taken over.
+        QProcess holder;
+        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                             QStringLiteral("exec 9>\"$0\"; flock 9; echo locked; exec sleep 60"), path});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(TestSupport::waitUntil([&] { return holder.readAllStandardOutput().contains("locked"); }, 10000));
+        QVERIFY(!ApplicationShell::claimDataFolder());
+        QCOMPARE(boxes.count(MessageBox::Kind::Information), 2);
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QVERIFY(QFile::exists(path));
+        QVERIFY(ApplicationShell::claimDataFolder());
+        ApplicationShell::releaseDataFolder();
+
+        // A file naming a process that is alive but runs another program
+        // (its number taken again after the run ended) is stale too.
+        QProcess other;
+        other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted());
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(other.processId()) + '\n' + QCoreApplication::applicationName().toUtf8()
+                       + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        QVERIFY(ApplicationShell::claimDataFolder());
+        QCOMPARE(boxes.count(), 2);
+        other.kill();
+        other.waitForFinished();
         ApplicationShell::releaseDataFolder();
         QVERIFY(!QFile::exists(path));
     }
