@@ -128,18 +128,19 @@ void IssueManager::setIssue(const QString &issueCode)
     closeIssueDb();
     closeLocalDb();
     closeSearchDb();
+    dropAreaRead();
     std::shared_ptr<void> previous = takeCaches();
     m_lastInsertedNoteId = -1;
     resetTeacherFlag();
 
     m_issueCode = issueCode;
+    // The pages and areas are read on workers while the connections open
+    // here and the reader's screen is set up.
+    startAreaRead();
 
     openIssueDb();
     openLocalDb();
     openSearchDb();
-
-    m_areas.clear();
-    loadAreas();
     // The word index is read beside the reader's first page.
     startTermIndex();
     // The previous issue's caches go once this one's are made.
@@ -287,6 +288,8 @@ void IssueManager::closeSearchDb() { releaseConnection(m_searchDb, getSearchDbCo
 
 void IssueManager::clearAreas()
 {
+    // A read still under way would bring them back.
+    dropAreaRead();
     // The per-page lists go too: a later load must not list an area twice.
     m_areas.clear();
     m_areaIdsByPageId.clear();
@@ -352,11 +355,46 @@ QStringList IssueManager::localIndexStatements()
 
 QStringList IssueManager::localSchemaStatements() { return localTableStatements() + localIndexStatements(); }
 
+namespace {
+
+// Whether the file holds every table and index the statements make, so that
+// each of them would leave it as it is: one look at its schema instead of a
+// statement per table. A name that an object of another kind holds too is
+// left to the statements.
+bool holdsSchema(const QSqlDatabase &db, const QStringList &statements)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, name FROM sqlite_master")))
+        return false;
+    // SQLite's names compare without regard to ASCII case.
+    QHash<QString, QStringList> kinds;
+    while (query.next())
+        kinds[query.value(1).toString().toLower()].append(query.value(0).toString());
+    static const QLatin1String kTable("CREATE TABLE "), kIndex("CREATE INDEX ");
+    for (const QString &statement : statements) {
+        const QStringList held = kinds.value(statement.section(QLatin1Char(' '), 2, 2).toLower());
+        if (statement.startsWith(kIndex)) {
+            if (held != QStringList{QStringLiteral("index")})
+                return false;
+        } else if (!statement.startsWith(kTable)
+                   || (held != QStringList{QStringLiteral("table")} && held != QStringList{QStringLiteral("view")})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void IssueManager::createLocalTables()
 {
     if (!m_localDb.isOpen())
         return;
-    if (!SqlRows::createMissing(m_localDb, localSchemaStatements()))
+    const QStringList statements = localSchemaStatements();
+    if (holdsSchema(m_localDb, statements))
+        return;
+    if (!SqlRows::createMissing(m_localDb, statements))
         qWarning() << "IssueManager::createLocalTables() Unable to create the tables of" << m_localDb.databaseName();
 }
 
@@ -496,10 +534,15 @@ QString IssueManager::issueString(const QString &statement, const QVariant &valu
 // (or has none) is asked again at the next call.
 void IssueManager::loadPages()
 {
-    if (!m_pages.isEmpty() || !issueDbReady())
+    if (!m_pages.isEmpty() || !issueDbReady() || takeOpeningPages())
         return;
-    SqliteColumns::Statement query(SqliteColumns::handle(m_issueDb),
-                                   "SELECT id, position, label, width, height FROM page ORDER BY position");
+    readPages(SqliteColumns::handle(m_issueDb), m_pages, m_pageIdsByPosition, m_pageLabelsByPosition);
+}
+
+void IssueManager::readPages(sqlite3 *db, QHash<QString, PageRecord> &pages, QMap<int, QString> &idsByPosition,
+                             QMap<int, QString> &labelsByPosition)
+{
+    SqliteColumns::Statement query(db, "SELECT id, position, label, width, height FROM page ORDER BY position");
     while (query.next()) {
         PageRecord page;
         page.id = query.text(0);
@@ -507,10 +550,10 @@ void IssueManager::loadPages()
         page.label = query.text(2);
         page.width = query.value(3).toDouble();
         page.height = query.value(4).toDouble();
-        m_pageIdsByPosition.insert(page.position, page.id);
-        m_pageLabelsByPosition.insert(page.position, page.label);
+        idsByPosition.insert(page.position, page.id);
+        labelsByPosition.insert(page.position, page.label);
         // A later row of the same id takes the earlier one's place.
-        m_pages.insert(page.id, page);
+        pages.insert(page.id, page);
     }
 }
 
@@ -644,84 +687,15 @@ QString IssueManager::getPageLabelByPositionAndClose(int position)
 
 // ---- Areas and extra contents ----------------------------------------------
 
-void IssueManager::loadAreas()
+AreaRecord IssueManager::areaRecord(const QString &areaId) const
 {
-    if (!issueDbReady())
-        return;
-
-    // The extra contents of all areas in one pass: the first row of an area
-    // id is the one that counts, as a look-up by area id would find it.
-    struct Extra {
-        QString title, caption, type, viewMode;
-        bool embedded = false, restricted = false;
-        QByteArray definition;
-        int groupId = 0;
-    };
-    QHash<QString, Extra> extras;
-    sqlite3 *db = SqliteColumns::handle(m_issueDb);
-    {
-        SqliteColumns::Statement query(db,
-                                       "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
-                                       "group_id, restricted FROM extra_content");
-        while (query.next()) {
-            const int known = extras.size();
-            Extra &e = extras[query.text(0)];
-            if (extras.size() == known)
-                continue;
-            e.title = query.text(1);
-            e.caption = query.text(2);
-            e.type = query.text(3);
-            e.embedded = readFlag(query.value(4));
-            e.viewMode = query.text(5);
-            e.definition = query.bytes(6);
-            e.groupId = query.text(7).trimmed().toInt();
-            e.restricted = readFlag(query.value(8));
-        }
-    }
-
-    loadPages();
-    SqliteColumns::Statement query(db, "SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area");
-    while (query.next()) {
-        const QString areaId = query.text(0);
-        // The first row of an area id is the one that counts.
-        const int known = m_areas.size();
-        AreaRecord &area = m_areas[areaId];
-        if (m_areas.size() == known)
-            continue;
-        area.id = areaId;
-        area.type = query.text(1);
-        area.pageId = query.text(8);
-        area.issueCode = m_issueCode;
-        const auto page = m_pages.constFind(area.pageId);
-        area.pagePosition = page == m_pages.constEnd() ? 0 : page->position;
-        area.x = query.value(2);
-        area.y = query.value(3);
-        area.width = query.value(4);
-        area.height = query.value(5);
-        area.xNorm = query.value(6);
-        area.yNorm = query.value(7);
-        if (area.type == QLatin1String("extra")) {
-            area.extra = true;
-            const auto e = extras.constFind(areaId);
-            if (e != extras.constEnd()) {
-                area.title = e->title;
-                area.caption = e->caption;
-                area.extraType = e->type;
-                area.embedded = e->embedded;
-                area.viewMode = e->viewMode;
-                area.definition = e->definition;
-                area.groupId = e->groupId;
-                area.restricted = e->restricted;
-            }
-        }
-        m_areaIdsByPageId[area.pageId].append(areaId);
-    }
+    finishAreaRead();
+    return m_areas.value(areaId);
 }
-
-AreaRecord IssueManager::areaRecord(const QString &areaId) const { return m_areas.value(areaId); }
 
 QVariantMap IssueManager::getArea(const QString &areaId) const
 {
+    finishAreaRead();
     const auto it = m_areas.constFind(areaId);
     if (it == m_areas.constEnd())
         return QVariantMap();
@@ -733,6 +707,7 @@ QVariantMap IssueManager::getArea(const QString &areaId) const
 
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
 {
+    finishAreaRead();
     const QStringList ids = m_areaIdsByPageId.value(pageId);
     if (teacherContentsVisible())
         return ids;
@@ -829,6 +804,7 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
 
 QMap<QString, QVariantMap> IssueManager::getAreas() const
 {
+    finishAreaRead();
     QMap<QString, QVariantMap> areas;
     for (auto it = m_areas.constBegin(); it != m_areas.constEnd(); ++it)
         areas.insert(it.key(), it->toMap());
@@ -837,6 +813,7 @@ QMap<QString, QVariantMap> IssueManager::getAreas() const
 
 QStringList IssueManager::getRichTextAreaIdsByPosition(int pagePosition)
 {
+    finishAreaRead();
     QStringList ids;
     const QString pageId = pageIdAt(pagePosition);
     for (const QString &id : m_areaIdsByPageId.value(pageId)) {

@@ -294,6 +294,25 @@ private:
     // Pages and areas are kept as plain values; their record maps are made
     // when a caller asks for one.
     void loadPages();
+    // The pages of the file, as loadPages keeps them.
+    static void readPages(sqlite3 *db, QHash<QString, PageRecord> &pages, QMap<int, QString> &idsByPosition,
+                          QMap<int, QString> &labelsByPosition);
+    // Takes the pages read as the issue opened, when the read is under way
+    // or done and found some.
+    bool takeOpeningPages();
+    // The areas, their extra contents and the extra-content answers by area
+    // and page are read as the issue opens on a worker thread, through a
+    // connection of its own, beside the reader's first page. Every getter of
+    // them takes that read's result first, waiting for it (or making it
+    // here when the worker has not begun) when it is not done yet, so that
+    // no caller sees them half read. Leaving the issue or clearing the
+    // areas drops the read; its result never reaches another issue.
+    struct AreaRead;
+    void startAreaRead();
+    void finishAreaRead() const;
+    void takeAreaRead();
+    void dropAreaRead();
+    std::shared_ptr<AreaRead> m_areaRead;
     // The id of the page at the position, empty when there is none.
     QString pageIdAt(int position);
 

@@ -1,13 +1,25 @@
-// Look-ups of the open issue's extra-content rows by area and by page: the
-// restricted flag, the area's own icon and the first area of a page. The
-// table is read once, when one of them is first asked, and the answers are
-// kept until the issue's connection is released.
+// The areas of the open issue with their extra contents, and the look-ups
+// of its extra-content rows by area and by page: the restricted flag, the
+// area's own icon and the first area of a page. Both are read as the issue
+// opens, on workers beside the reader's first page; the look-ups' answers
+// are kept until the issue's connection is released, and read again from
+// the file when next asked.
 #include "issuedata/issuemanager.h"
 
-#include <QSqlQuery>
+#include "foundation/filemanager.h"
+#include "issuedata/sqlitecolumns.h"
 
+#include <QSqlQuery>
+#include <QThreadPool>
+
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -83,10 +95,509 @@ bool positionKey(const QVariant &value, int *key)
     }
 }
 
+// The extra contents of an area as its record carries them.
+struct Extra {
+    QString title, caption, type, viewMode;
+    bool embedded = false, restricted = false;
+    QByteArray definition;
+    int groupId = 0;
+};
+
+// A flag column of the current row as readRestricted reads its value,
+// without the value in between for plain text and integers.
+bool flagAt(const SqliteColumns::Statement &query, int column)
+{
+    sqlite3_stmt *statement = query.get();
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        // Its text is "0" for 0 only.
+        return sqlite3_column_int64(statement, column) != 0;
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        unsigned char any = 0;
+        for (int i = 0; i < size; ++i)
+            any |= uchar(text[i]);
+        // Other text trims and folds as Unicode does: read as a value.
+        if (!text || any >= 0x80)
+            break;
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        int from = 0, to = size;
+        while (from < to && blank(text[from]))
+            ++from;
+        while (to > from && blank(text[to - 1]))
+            --to;
+        const int length = to - from;
+        return !(length == 0 || (length == 1 && text[from] == '0')
+                 || (length == 5 && qstrnicmp(text + from, "false", 5) == 0));
+    }
+    default:
+        break;
+    }
+    return readRestricted(query.value(column));
+}
+
+// The texts of a column that repeats a few values (types, modes, the page of
+// rows in page order), made once and shared: equal stored values give equal
+// texts. Other values are made each time.
+class SharedTexts
+{
+public:
+    QString text(const SqliteColumns::Statement &query, int column)
+    {
+        sqlite3_stmt *statement = query.get();
+        const int type = sqlite3_column_type(statement, column);
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_column_int64(statement, column);
+            for (const Kept &kept : m_kept) {
+                if (kept.integer && kept.number == n)
+                    return kept.text;
+            }
+            return keep(Kept{true, n, QByteArray(), query.text(column)});
+        }
+        if (type != SQLITE_TEXT)
+            return query.text(column);
+        const char *raw = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (!raw || size > 64)
+            return query.text(column);
+        for (const Kept &kept : m_kept) {
+            if (!kept.integer && kept.bytes.size() == size
+                && std::memcmp(kept.bytes.constData(), raw, size_t(size)) == 0)
+                return kept.text;
+        }
+        return keep(Kept{false, 0, QByteArray(raw, size), query.text(column)});
+    }
+
+private:
+    struct Kept {
+        bool integer;
+        qint64 number;
+        QByteArray bytes;
+        QString text;
+    };
+    QString keep(Kept kept)
+    {
+        // The latest few: rows of one page come together.
+        if (m_kept.size() == 16)
+            m_kept.removeFirst();
+        m_kept.append(std::move(kept));
+        return m_kept.last().text;
+    }
+    QVector<Kept> m_kept;
+};
+
+// The columns of an extra-content row as a few values repeat in them.
+struct ExtraTexts {
+    SharedTexts type, viewMode;
+};
+
+// Whether two columns of the current row hold the same text.
+bool sameText(const SqliteColumns::Statement &query, int a, int b)
+{
+    sqlite3_stmt *statement = query.get();
+    if (sqlite3_column_type(statement, a) != SQLITE_TEXT || sqlite3_column_type(statement, b) != SQLITE_TEXT)
+        return false;
+    const void *textA = sqlite3_column_text(statement, a);
+    const int sizeA = sqlite3_column_bytes(statement, a);
+    const void *textB = sqlite3_column_text(statement, b);
+    const int sizeB = sqlite3_column_bytes(statement, b);
+    return textA && textB && sizeA == sizeB && std::memcmp(textA, textB, size_t(sizeA)) == 0;
+}
+
+// The group id as the column's text read as an integer.
+int groupIdAt(const SqliteColumns::Statement &query, int column)
+{
+    sqlite3_stmt *statement = query.get();
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        const qint64 n = sqlite3_column_int64(statement, column);
+        return n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ? 0 : int(n);
+    }
+    return query.text(column).trimmed().toInt();
+}
+
+// The first row of an area id is the one that counts, as a look-up by area
+// id would find it.
+void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHash<QString, Extra> &extras,
+               ExtraTexts &texts)
+{
+    const int known = extras.size();
+    Extra &e = extras[areaId];
+    if (extras.size() == known)
+        return;
+    // The caption, as a rule, repeats the title; compared as stored,
+    // before either is read as text.
+    const bool captionIsTitle = sameText(query, 1, 2);
+    e.title = query.text(1);
+    e.caption = captionIsTitle ? e.title : query.text(2);
+    e.type = texts.type.text(query, 3);
+    e.embedded = flagAt(query, 4);
+    e.viewMode = texts.viewMode.text(query, 5);
+    e.definition = query.bytes(6);
+    e.groupId = groupIdAt(query, 7);
+    e.restricted = flagAt(query, 8);
+}
+
+// The position of the page with the id, 0 when there is none.
+int pagePosition(const QHash<QString, PageRecord> &pages, const QString &pageId)
+{
+    const auto page = pages.constFind(pageId);
+    return page == pages.constEnd() ? 0 : page->position;
+}
+
+// An "extra" area's extra contents, when the table has them.
+void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
+{
+    const auto e = extras.constFind(area.id);
+    if (e == extras.constEnd())
+        return;
+    area.title = e->title;
+    area.caption = e->caption;
+    area.extraType = e->type;
+    area.embedded = e->embedded;
+    area.viewMode = e->viewMode;
+    area.definition = e->definition;
+    area.groupId = e->groupId;
+    area.restricted = e->restricted;
+}
+
+const char *const kExtrasStatement = "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
+                                     "group_id, restricted FROM extra_content";
+
+// Whether the read was asked to stop, looked at every few hundred rows.
+bool stopped(const std::atomic<bool> *cancelled, int row)
+{
+    return cancelled && (row & 255) == 0 && cancelled->load(std::memory_order_relaxed);
+}
+
+// The areas of the issue, added to areas and the pages' lists; the first
+// row of an area id counts. An area's page position and an "extra" area's
+// extra contents come from pages and extras when given, otherwise they are
+// filled in later.
+void readAreas(sqlite3 *db, const QString &issueCode, const QHash<QString, Extra> *extras,
+               const QHash<QString, PageRecord> *pages, QHash<QString, AreaRecord> &areas,
+               QHash<QString, QStringList> &areaIdsByPageId, const std::atomic<bool> *cancelled)
+{
+    SqliteColumns::Statement query(db, "SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area");
+    SharedTexts types, pageIds;
+    for (int row = 0; query.next(); ++row) {
+        if (stopped(cancelled, row))
+            return;
+        const QString areaId = query.text(0);
+        const int known = areas.size();
+        AreaRecord &area = areas[areaId];
+        if (areas.size() == known)
+            continue;
+        area.id = areaId;
+        area.type = types.text(query, 1);
+        area.pageId = pageIds.text(query, 8);
+        area.issueCode = issueCode;
+        if (pages)
+            area.pagePosition = pagePosition(*pages, area.pageId);
+        area.x = query.value(2);
+        area.y = query.value(3);
+        area.width = query.value(4);
+        area.height = query.value(5);
+        area.xNorm = query.value(6);
+        area.yNorm = query.value(7);
+        area.extra = area.type == QLatin1String("extra");
+        if (area.extra && extras)
+            fillExtra(area, *extras);
+        areaIdsByPageId[area.pageId].append(areaId);
+    }
+}
+
+// Steps a statement as the SQL module runs one: false when its first step
+// fails (the statement did not run); a later failure ends the rows.
+class Rows
+{
+public:
+    explicit Rows(SqliteColumns::Statement &query)
+        : m_query(query)
+    {}
+    bool ran()
+    {
+        if (!m_query.isValid())
+            return false;
+        m_rc = sqlite3_step(m_query.get());
+        return m_rc == SQLITE_ROW || m_rc == SQLITE_DONE;
+    }
+    bool next()
+    {
+        if (m_first) {
+            m_first = false;
+            return m_rc == SQLITE_ROW;
+        }
+        return sqlite3_step(m_query.get()) == SQLITE_ROW;
+    }
+
+private:
+    SqliteColumns::Statement &m_query;
+    int m_rc = SQLITE_ERROR;
+    bool m_first = true;
+};
+
+// A read-only connection of the calling thread to the issue's file, which is
+// never made here; closed when it goes.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const QString &path)
+    {
+        // Used by this thread alone: SQLite need not lock it per call.
+        if (path.isEmpty()
+            || sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~OwnConnection() { sqlite3_close(m_db); }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 } // namespace
+
+// The read of the pages and areas, in parts that run side by side on
+// workers, each on a connection of its own: the pages, the areas, their extra
+// contents and the look-ups' answers. The part that ends last puts the areas
+// together.
+struct IssueManager::AreaRead {
+    enum Part { Pages, AreaRows, ExtraRows, Facts, PartCount };
+
+    QString path;
+    QString issueCode;
+
+    // What the read found, taken by the owner thread once it is done (the
+    // pages once their part is).
+    QHash<QString, PageRecord> pages;
+    QMap<int, QString> pageIdsByPosition, pageLabelsByPosition;
+    QHash<QString, AreaRecord> areas;
+    QHash<QString, QStringList> areaIdsByPageId;
+    ExtraFactsState factsState = ExtraFactsUnread;
+    QHash<QString, AreaExtraFacts> factsByArea;
+    QHash<QString, QVariant> firstExtraAreaByPage;
+    QHash<int, QString> firstPageIdAtPosition;
+    bool pagePositionsRead = false;
+    // The extra contents, until they are put in the areas.
+    QHash<QString, Extra> extras;
+
+    // Each part is claimed once, by a worker or by the owner thread when it
+    // needs the result before a worker has begun it.
+    std::atomic<bool> claimed[PartCount] = {};
+    std::atomic<int> remaining{PartCount};
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool partFinished[PartCount] = {};
+    bool finished = false;
+    // Owner thread only: set when the issue's connection was released while
+    // the read was under way, as its look-up answers are then to be read
+    // again when asked.
+    bool factsDropped = false;
+
+    bool claim(int part) { return !claimed[part].exchange(true); }
+    // Runs a claimed part; the last one also puts the areas together.
+    void run(int part)
+    {
+        {
+            OwnConnection connection(path);
+            if (connection.db() && !cancelled.load())
+                read(part, connection.db());
+        }
+        const bool last = remaining.fetch_sub(1) == 1;
+        if (last)
+            assemble();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            partFinished[part] = true;
+            finished = last;
+        }
+        finishedChanged.notify_all();
+    }
+    // Until the part, or (for PartCount) the whole read, is done.
+    void wait(int part)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finishedChanged.wait(lock, [this, part] { return part == PartCount ? finished : partFinished[part]; });
+    }
+    void read(int part, sqlite3 *db);
+    void readFacts(sqlite3 *db);
+    void assemble();
+};
+
+void IssueManager::AreaRead::read(int part, sqlite3 *db)
+{
+    switch (part) {
+    case AreaRows:
+        readAreas(db, issueCode, nullptr, nullptr, areas, areaIdsByPageId, &cancelled);
+        break;
+    case ExtraRows: {
+        SqliteColumns::Statement query(db, kExtrasStatement);
+        ExtraTexts texts;
+        for (int row = 0; query.next() && !stopped(&cancelled, row); ++row)
+            readExtra(query, query.text(0), extras, texts);
+        break;
+    }
+    case Pages:
+        readPages(db, pages, pageIdsByPosition, pageLabelsByPosition);
+        break;
+    case Facts:
+        readFacts(db);
+        break;
+    }
+}
+
+void IssueManager::AreaRead::readFacts(sqlite3 *db)
+{
+    SqliteColumns::Statement query(db, "SELECT area_id, page_id, restricted, icon FROM extra_content");
+    Rows rows(query);
+    if (!rows.ran()) {
+        // Each question then goes to the file on its own.
+        factsState = ExtraFactsUnreadable;
+        return;
+    }
+    // The first row of an id answers for it, as a look-up by that id finds.
+    for (int row = 0; rows.next(); ++row) {
+        if (stopped(&cancelled, row))
+            return;
+        const QVariant areaId = query.value(0);
+        QString key;
+        if (storedKey(areaId, &key) && !factsByArea.contains(key)) {
+            const QVariant icon = query.value(3);
+            factsByArea.insert(
+                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
+        }
+        if (storedKey(query.value(1), &key) && !firstExtraAreaByPage.contains(key))
+            firstExtraAreaByPage.insert(key, areaId);
+    }
+    // The page at each position, as the first page row there names it.
+    SqliteColumns::Statement pages(db, "SELECT id, position FROM page");
+    Rows pageRows(pages);
+    pagePositionsRead = pageRows.ran();
+    while (pagePositionsRead && pageRows.next()) {
+        int position = 0;
+        if (positionKey(pages.value(1), &position) && !firstPageIdAtPosition.contains(position))
+            firstPageIdAtPosition.insert(position, pages.value(0).toString());
+    }
+    factsState = ExtraFactsRead;
+}
+
+void IssueManager::AreaRead::assemble()
+{
+    if (cancelled.load())
+        return;
+    for (AreaRecord &area : areas) {
+        area.pagePosition = pagePosition(pages, area.pageId);
+        if (area.extra)
+            fillExtra(area, extras);
+    }
+    extras.clear();
+}
+
+void IssueManager::startAreaRead()
+{
+    dropAreaRead();
+    auto read = std::make_shared<AreaRead>();
+    read->path = FileManager::getIssueDbPath(m_issueCode);
+    read->issueCode = m_issueCode;
+    m_areaRead = read;
+    for (int part = 0; part < AreaRead::PartCount; ++part) {
+        QThreadPool::globalInstance()->start([read, part] {
+            if (read->claim(part))
+                read->run(part);
+        });
+    }
+}
+
+void IssueManager::finishAreaRead() const
+{
+    // The getters that ask are const: what they ask for is read once, here.
+    if (m_areaRead)
+        const_cast<IssueManager *>(this)->takeAreaRead();
+}
+
+void IssueManager::takeAreaRead()
+{
+    const std::shared_ptr<AreaRead> read = std::move(m_areaRead);
+    m_areaRead.reset();
+    if (!read)
+        return;
+    // The parts no worker has begun yet (the workers are busy) are read here.
+    for (int part = 0; part < AreaRead::PartCount; ++part) {
+        if (read->claim(part))
+            read->run(part);
+    }
+    read->wait(AreaRead::PartCount);
+    if (m_pages.isEmpty()) {
+        m_pages = read->pages;
+        m_pageIdsByPosition = read->pageIdsByPosition;
+        m_pageLabelsByPosition = read->pageLabelsByPosition;
+    }
+    m_areas.swap(read->areas);
+    m_areaIdsByPageId.swap(read->areaIdsByPageId);
+    m_areaMaps.clear();
+    if (!read->factsDropped && read->factsState != ExtraFactsUnread && m_extraFactsState == ExtraFactsUnread) {
+        m_extraFactsState = read->factsState;
+        m_extraFactsByArea.swap(read->factsByArea);
+        m_firstExtraAreaByPage.swap(read->firstExtraAreaByPage);
+        m_firstPageIdAtPosition.swap(read->firstPageIdAtPosition);
+        m_pagePositionsRead = read->pagePositionsRead;
+    }
+}
+
+bool IssueManager::takeOpeningPages()
+{
+    if (!m_areaRead)
+        return false;
+    AreaRead &read = *m_areaRead;
+    if (read.claim(AreaRead::Pages))
+        read.run(AreaRead::Pages);
+    read.wait(AreaRead::Pages);
+    // Shared, not taken: the areas' part reads them still.
+    m_pages = read.pages;
+    m_pageIdsByPosition = read.pageIdsByPosition;
+    m_pageLabelsByPosition = read.pageLabelsByPosition;
+    return !m_pages.isEmpty();
+}
+
+void IssueManager::dropAreaRead()
+{
+    if (!m_areaRead)
+        return;
+    m_areaRead->cancelled = true;
+    m_areaRead.reset();
+}
+
+void IssueManager::loadAreas()
+{
+    finishAreaRead();
+    if (!issueDbReady())
+        return;
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
+    QHash<QString, Extra> extras;
+    {
+        SqliteColumns::Statement query(db, kExtrasStatement);
+        ExtraTexts texts;
+        while (query.next())
+            readExtra(query, query.text(0), extras, texts);
+    }
+    loadPages();
+    readAreas(db, m_issueCode, &extras, &m_pages, m_areas, m_areaIdsByPageId, nullptr);
+}
 
 bool IssueManager::extraContentFactsReady()
 {
+    finishAreaRead();
     // The owner-thread check comes first, as for any question to the file.
     if (m_extraFactsState == ExtraFactsUnreadable || !issueDbReady())
         return false;
@@ -126,6 +637,8 @@ bool IssueManager::extraContentFactsReady()
 
 void IssueManager::clearExtraContentFacts()
 {
+    if (m_areaRead)
+        m_areaRead->factsDropped = true;
     m_extraFactsByArea.clear();
     m_firstExtraAreaByPage.clear();
     m_firstPageIdAtPosition.clear();

@@ -144,6 +144,9 @@ private slots:
         QTest::newRow("some tables") << QStringList(IssueManager::localTableStatements().mid(0, 2)) << 0;
         QTest::newRow("tables without indexes")
             << QStringList(IssueManager::localTableStatements() << "INSERT INTO bookmark (page_id) VALUES (11)") << 1;
+        // Every table and all but one index: the file is not taken as whole.
+        QTest::newRow("one index missing")
+            << QStringList(IssueManager::localTableStatements() + IssueManager::localIndexStatements().mid(0, 2)) << 0;
     }
 
     void incompleteFileRepairedOnOpen()

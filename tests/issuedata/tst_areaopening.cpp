@@ -1,0 +1,357 @@
+// The areas, their extra contents and the extra-content look-ups, read on
+// workers as the issue opens: every getter gets them whole and as the file
+// gives them, whether it asks before the read is done or after, and never
+// the answers of another issue or of a file let go meanwhile.
+#include "issuefixture.h"
+#include "testsupport/testsupport.h"
+#include "testsupport_user.h"
+
+#include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
+
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+// Columns without a declared type keep every value as it was written, so
+// that the flags, ids and texts come as integers, reals, text and blobs.
+QStringList untypedSchema()
+{
+    return {
+        "DROP TABLE area",
+        "DROP TABLE extra_content",
+        "CREATE TABLE area (area_id, type, x, y, width, height, x_norm, y_norm, page_id)",
+        "CREATE TABLE extra_content (area_id, page_id, title, caption, type, embedded, view_mode, definition, "
+        "group_id, restricted, icon)",
+    };
+}
+
+QString areaRow(const QString &values) { return QStringLiteral("INSERT INTO area VALUES (%1)").arg(values); }
+
+QString extraRow(const QString &id, int pageId, const QString &title, const QString &caption, const QString &type,
+                 const QString &embedded, const QString &viewMode, const QString &groupId, const QString &restricted,
+                 const QString &icon)
+{
+    return QStringLiteral("INSERT INTO extra_content VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)")
+        .arg(id, QString::number(pageId), title, caption, type, embedded, viewMode,
+             QStringLiteral("'{\"items\":[{\"fileName\":\"%1\u00e8\"}]}'").arg(QString(id).remove('\'')), groupId,
+             restricted, icon);
+}
+
+// Rows of every kind the file may hold: each flag spelling and type, group
+// ids as text, numbers and out of range, captions that repeat the title or
+// not, accented texts, repeated ids on two pages and in two extra rows.
+QStringList trickyIssue()
+{
+    QStringList rows = untypedSchema();
+    rows << Fixture::page(1, 1, "I") << Fixture::page(2, 2, "II")
+         << Fixture::page(3, 3, "III")
+         // A later row of a page id moves it.
+         << Fixture::page(3, 4, "III bis");
+    const QStringList flags = {"'true'", "'false'", "' FALSE '",    "'False'",       "'0'",        "0",
+                               "1",      "2",       "0.0",          "0.5",           "NULL",       "''",
+                               "'  '",   "'yes'",   "'fal\u017fe'", "X'66616c7365'", "'\tfalse\n'"};
+    const QStringList groups = {"7", "' 7 '", "'7'", "3000000000", "-5", "NULL", "'7x'", "7.0", "'x'", "0"};
+    const QStringList titles = {"'Video'", "'Citt\u00e0'", "'Caff\u00e8 e t\u00e8'", "NULL", "''", "42"};
+    const QStringList types = {"'video'", "'link'", "'richText'", "NULL", "'group'", "'video'", "3"};
+    const QStringList modes = {"'icon'", "'clear'", "NULL", "5", "'inplace'"};
+    int n = 0;
+    for (int i = 0; i < flags.size(); ++i) {
+        for (int j = 0; j < 3; ++j, ++n) {
+            const QString id = QString::number(100 + n);
+            const QString title = titles.at(n % titles.size());
+            // The caption repeats the title, differs, or is missing.
+            const QString caption = j == 0 ? title : j == 1 ? QStringLiteral("'Didascalia \u00e8'") : "NULL";
+            const int pageId = 1 + n % 3;
+            rows << areaRow(
+                QStringLiteral("%1, 'extra', %2, 20.5, 100, 50, 0.001, 0.002, %3").arg(id).arg(n).arg(pageId))
+                 << extraRow(id, pageId, title, caption, types.at(n % types.size()), flags.at(i),
+                             modes.at(n % modes.size()), groups.at(n % groups.size()),
+                             flags.at((i + 1 + j) % flags.size()), n % 2 ? "'own.png'" : "NULL");
+        }
+    }
+    // The first row of an id counts, in the area table and in the extras.
+    rows << areaRow("'t1', 'extra', 1, 2, 3, 4, 1, 1, 1") << areaRow("'t1', 'extra', 9, 9, 9, 9, 1, 1, 2")
+         << extraRow("'t1'", 1, "'Teacher'", "'Teacher'", "'video'", "'false'", "'icon'", "0", "'false'", "NULL")
+         << extraRow("'t1'", 2, "'Second'", "'Second'", "'audio'", "'true'", "'clear'", "3", "'true'", "'second.png'")
+         // Ids written as numbers and as text name one area.
+         << areaRow("5, 'extra', 1, 1, 1, 1, 1, 1, 1") << areaRow("'5', 'link', 1, 1, 1, 1, 1, 1, 2")
+         << extraRow("5", 1, "'Five'", "'Five'", "'pdf'", "'false'", "'icon'", "0", "'false'", "'five.png'")
+         << areaRow("12.5, 'extra', 1.25, 1, 1, 1, 1, 1, '2'") << areaRow("NULL, 'extra', 1, 1, 1, 1, 1, 1, 3")
+         << areaRow("'plain', 'link', 1, 1, 1, 1, 1, 1, 3") << areaRow("'nopage', 'extra', 1, 1, 1, 1, 1, 1, 99")
+         << areaRow("'noextra', 'extra', 1, 1, 1, 1, 1, 1, 1");
+    return rows;
+}
+
+bool fileFlag(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    const QString text = value.toString().trimmed();
+    return !(text.isEmpty() || text == "0" || text.compare("false", Qt::CaseInsensitive) == 0);
+}
+
+struct FileAreas {
+    QMap<QString, QVariantMap> areas;
+    QHash<QString, QStringList> idsByPage;
+};
+
+// The areas as the file gives them through the SQL module, row by row: the
+// first row of an id counts, an "extra" area carries its first extra row.
+FileAreas fileAreas(const QString &code)
+{
+    FileAreas file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reference"));
+        db.setDatabaseName(FileManager::getIssueDbPath(code));
+        if (!db.open())
+            return file;
+        QHash<QString, QVariantMap> extras;
+        QSqlQuery query(db);
+        query.exec("SELECT area_id, title, caption, type, embedded, view_mode, definition, group_id, restricted "
+                   "FROM extra_content");
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            if (extras.contains(id))
+                continue;
+            extras.insert(id,
+                          {{"title", query.value(1).toString()},
+                           {"caption", query.value(2).toString()},
+                           {"extra_type", query.value(3).toString()},
+                           {"embedded", fileFlag(query.value(4))},
+                           {"view_mode", query.value(5).toString()},
+                           {"definition", query.value(6).toByteArray()},
+                           {"group_id", query.value(7).toString().trimmed().toInt()},
+                           {"restricted", fileFlag(query.value(8))}});
+        }
+        QHash<QString, int> positions;
+        query.exec("SELECT id, position FROM page ORDER BY position");
+        while (query.next())
+            positions.insert(query.value(0).toString(), query.value(1).toInt());
+        query.exec("SELECT area_id, type, x, y, width, height, x_norm, y_norm, page_id FROM area");
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            if (file.areas.contains(id))
+                continue;
+            const QString pageId = query.value(8).toString();
+            QVariantMap area{{"id", id},
+                             {"type", query.value(1).toString()},
+                             {"page_id", pageId},
+                             {"pagePosition", positions.value(pageId, 0)},
+                             {"x", query.value(2).toString()},
+                             {"y", query.value(3).toString()},
+                             {"width", query.value(4).toString()},
+                             {"height", query.value(5).toString()},
+                             {"x_norm", query.value(6).toString()},
+                             {"y_norm", query.value(7).toString()},
+                             {"issueCode", code}};
+            if (area.value("type") == QLatin1String("extra")) {
+                const QVariantMap none{{"title", QString()}, {"caption", QString()},   {"extra_type", QString()},
+                                       {"embedded", false},  {"view_mode", QString()}, {"definition", QByteArray()},
+                                       {"group_id", 0},      {"restricted", false}};
+                const QVariantMap extra = extras.value(id, none);
+                for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+                    area.insert(it.key(), it.value());
+            }
+            file.areas.insert(id, area);
+            file.idsByPage[pageId].append(id);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    return file;
+}
+
+// Keeps every worker of the global pool busy until it goes, so that a read
+// started meanwhile has not begun when the issue manager is asked.
+class BusyWorkers
+{
+public:
+    BusyWorkers()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i) {
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~BusyWorkers() { free(); }
+    void free()
+    {
+        if (m_freed)
+            return;
+        m_freed = true;
+        m_release.release(m_count);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_count;
+    bool m_freed = false;
+    QSemaphore m_started, m_release;
+};
+
+} // namespace
+
+class TestAreaOpening : public QObject
+{
+    Q_OBJECT
+
+    IssueManager *im = nullptr;
+    FileAreas tricky, other;
+
+    void compareWith(const FileAreas &file)
+    {
+        const QMap<QString, QVariantMap> areas = im->getAreas();
+        QCOMPARE(areas.keys(), file.areas.keys());
+        for (auto it = file.areas.constBegin(); it != file.areas.constEnd(); ++it) {
+            QCOMPARE(areas.value(it.key()), it.value());
+            QCOMPARE(im->getArea(it.key()), it.value());
+            QCOMPARE(im->areaRecord(it.key()).toMap(), it.value());
+        }
+        for (auto it = file.idsByPage.constBegin(); it != file.idsByPage.constEnd(); ++it)
+            QCOMPARE(im->getAreaIdsByPageId(it.key()), it.value());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
+        UserTestAccess::setUsername(QStringLiteral("alice"));
+        // Every area listed, restricted ones too.
+        IssueManager::setTeacherFlagProvider([] { return true; });
+        im = IssueManager::getInstance();
+        Fixture::writeIssue("TRICKY", trickyIssue());
+        Fixture::writeIssue("PLAIN",
+                            {Fixture::page(1, 1, "1"), Fixture::area("only", "extra", 1),
+                             Fixture::extra("only", 1, "Only", "video", "true", "0", "{}", "only.png")});
+        tricky = fileAreas("TRICKY");
+        other = fileAreas("PLAIN");
+        QVERIFY(tricky.areas.size() > 50);
+        QCOMPARE(other.areas.size(), 1);
+    }
+
+    void cleanupTestCase() { IssueManager::setTeacherFlagProvider({}); }
+
+    void readAsTheFileGivesThem()
+    {
+        im->setIssue("TRICKY");
+        compareWith(tricky);
+        QCOMPARE(im->getAreas().value("t1").value("title").toString(), QStringLiteral("Teacher"));
+        QCOMPARE(im->getPageCount(), 3);
+        // A call of its own reads the file again and lists nothing twice.
+        im->clearAreas();
+        QVERIFY(im->getAreas().isEmpty());
+        im->loadAreas();
+        compareWith(tricky);
+        im->loadAreas();
+        compareWith(tricky);
+    }
+
+    void askedBeforeTheWorkersBeginTheGettersGetTheWholeIssue_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::newRow("areas") << 0;
+        QTest::newRow("area ids of a page") << 1;
+        QTest::newRow("pages") << 2;
+        QTest::newRow("restricted flag") << 3;
+        QTest::newRow("first area at a position") << 4;
+    }
+
+    void askedBeforeTheWorkersBeginTheGettersGetTheWholeIssue()
+    {
+        QFETCH(int, first);
+        BusyWorkers busy;
+        im->setIssue("TRICKY");
+        switch (first) {
+        case 0:
+            QCOMPARE(im->getAreas().size(), tricky.areas.size());
+            break;
+        case 1:
+            QCOMPARE(im->getAreaIdsByPageId("1"), tricky.idsByPage.value("1"));
+            break;
+        case 2:
+            QCOMPARE(im->getPageCount(), 3);
+            break;
+        case 3:
+            QVERIFY(!im->isAreaRestricted("t1"));
+            QCOMPARE(im->getAreaIcon("101"), QStringLiteral("own.png"));
+            break;
+        case 4:
+            QCOMPARE(im->getAreaIdByPosition(1), QStringLiteral("100"));
+            break;
+        }
+        compareWith(tricky);
+        QCOMPARE(im->getPageLabelsByPosition().value(3), QStringLiteral("III"));
+        QCOMPARE(im->getPageByPosition(4).value("id").toString(), QStringLiteral("3"));
+        busy.free();
+        compareWith(tricky);
+    }
+
+    void anotherIssueOpenedMeanwhileKeepsOnlyItsOwn_data()
+    {
+        QTest::addColumn<bool>("workersBusy");
+        QTest::newRow("read not begun") << true;
+        QTest::newRow("read under way") << false;
+    }
+
+    void anotherIssueOpenedMeanwhileKeepsOnlyItsOwn()
+    {
+        QFETCH(bool, workersBusy);
+        auto busy = workersBusy ? std::make_unique<BusyWorkers>() : nullptr;
+        im->setIssue("TRICKY");
+        im->setIssue("PLAIN");
+        compareWith(other);
+        QVERIFY(im->getArea("t1").isEmpty());
+        QVERIFY(im->isAreaRestricted("only"));
+        QCOMPARE(im->getAreaIcon("only"), QStringLiteral("only.png"));
+        QCOMPARE(im->getPageCount(), 1);
+        busy.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        compareWith(other);
+        QVERIFY(im->getAreaIdsByPageId("2").isEmpty());
+        QCOMPARE(im->getPageCount(), 1);
+    }
+
+    void clearedWhileBeingReadTheyStayCleared()
+    {
+        BusyWorkers busy;
+        im->setIssue("TRICKY");
+        im->clearAreas();
+        busy.free();
+        QVERIFY(im->getAreas().isEmpty());
+        QVERIFY(im->getAreaIdsByPageId("1").isEmpty());
+        im->loadAreas();
+        compareWith(tricky);
+    }
+
+    void aFileLetGoAfterTheReadIsAskedAgainForTheLookups()
+    {
+        Fixture::writeIssue("CHANGING",
+                            {Fixture::page(1, 1, "1"), Fixture::area("a", "extra", 1),
+                             Fixture::extra("a", 1, "Before", "video", "false", "0", "{}", "before.png")});
+        im->setIssue("CHANGING");
+        // The read ends before anything asks for it.
+        QThreadPool::globalInstance()->waitForDone();
+        Fixture::writeIssue("CHANGING",
+                            {Fixture::page(1, 1, "1"), Fixture::area("a", "extra", 1),
+                             Fixture::extra("a", 1, "After", "video", "true", "0", "{}", "after.png")});
+        im->closeIssueDb();
+        // The look-ups ask the file anew once its connection was let go; the
+        // areas stay as the issue opened with them.
+        QCOMPARE(im->getAreaIcon("a"), QStringLiteral("after.png"));
+        QVERIFY(im->isAreaRestricted("a"));
+        QCOMPARE(im->getArea("a").value("title").toString(), QStringLiteral("Before"));
+    }
+};
+
+APP_TEST_CLASS(TestAreaOpening)
+#include "tst_areaopening.moc"
