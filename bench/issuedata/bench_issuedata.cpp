@@ -469,14 +469,17 @@ int main(int argc, char **argv)
         if (bookPages == 500) {
             out << "statements while loading the areas: " << statementsWhileLoadingAreas(im) << "\n";
             // The open as the reader does it: the issue set, its pages and
-            // areas read (no record map is asked for). Each open starts
-            // reading the word index on a worker; it is let finish before the
-            // next open is timed, as one open follows another in the reader.
+            // areas read (no record map is asked for); the areas are read on
+            // workers as the issue opens, and the open ends when the first
+            // area getter has them all. Each open starts reading the word
+            // index on a worker; it is let finish before the next open is
+            // timed, as one open follows another in the reader.
             open = alternate(
                 runs, [&] { waitForTermIndex(im); },
                 [&] {
                     im->setIssue(spec.code);
                     im->getPageCount();
+                    im->areaRecord(QString());
                 },
                 [&] { ref = RefIssue(); }, [&] { refOpen(issuePath, ref); });
             waitForTermIndex(im);
