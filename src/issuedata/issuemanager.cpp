@@ -1262,9 +1262,9 @@ ListMapModel IssueManager::getNotesByPage(const QString &pageId)
     const QString label = record == m_pages.constEnd() ? QString() : record->label;
     list.reserve(notes.size());
     for (const NoteRecord &note : notes)
-        list.append(
-            shape.make({note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
-                        note.associatedFile, note.recordingDuration, page, pageId, QString(), label, note.syncId}));
+        list.append(shape.make(note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
+                               note.associatedFile, note.recordingDuration, page, pageId, QString(), label,
+                               note.syncId));
     return list;
 }
 
@@ -1350,7 +1350,7 @@ ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
     list.reserve(notes.size());
     static const ContentRecords::MapShape shape({"id", "x", "y", "type", "sync_id"});
     for (const NoteRecord &note : notes)
-        list.append(shape.make({note.id, note.x, note.y, note.type, note.syncId}));
+        list.append(shape.make(note.id, note.x, note.y, note.type, note.syncId));
     return list;
 }
 
@@ -1501,7 +1501,7 @@ ListMapModel IssueManager::getPathsByPage(const QString &pageId)
         {"id", "path_type", "color", "alpha_channel", "weight", "points", "timestamp"});
     for (const PathRecord &path : paths)
         list.append(
-            shape.make({path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp}));
+            shape.make(path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp));
     return list;
 }
 
