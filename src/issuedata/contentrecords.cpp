@@ -2,7 +2,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVarLengthArray>
 
 #include <iterator>
 
@@ -73,21 +72,10 @@ MapShape::MapShape(std::initializer_list<const char *> keys)
 {
     for (const char *key : keys)
         m_shape.insert(QString::fromLatin1(key), QVariant());
+    m_sources.resize(m_shape.size());
+    int given = 0;
     for (const char *key : keys)
-        m_places.append(int(std::distance(m_shape.constBegin(), m_shape.constFind(QString::fromLatin1(key)))));
-}
-
-QVariantMap MapShape::make(std::initializer_list<QVariant> values) const
-{
-    QVarLengthArray<QVariant, 16> ordered(m_shape.size());
-    int i = 0;
-    for (const QVariant &value : values)
-        ordered[m_places.at(i++)] = value;
-    QVariantMap map = m_shape;
-    i = 0;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        it.value() = std::move(ordered[i++]);
-    return map;
+        m_sources[int(std::distance(m_shape.constBegin(), m_shape.constFind(QString::fromLatin1(key))))] = given++;
 }
 
 QString noteSelect(const QString &tail) { return select(noteColumns(), "note", tail); }
@@ -121,10 +109,10 @@ QVariantMap overlayTextMap(const OverlayTextRecord &text, bool withBounds, const
         static const MapShape bounded({"sync_id", "id", "timestamp", "page_id", "font_size", "font_color", "bg_color",
                                        "body", "text", "rect", "boundsRect"});
         if (withBounds)
-            return bounded.make({text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
-                                 text.bgColor, text.body, text.body, text.rect, text.rect});
-        return plain.make({text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
-                           text.bgColor, text.body, text.body, text.rect});
+            return bounded.make(text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
+                                text.bgColor, text.body, text.body, text.rect, text.rect);
+        return plain.make(text.syncId, text.syncId, text.timestamp, text.pageId, text.fontSize, text.fontColor,
+                          text.bgColor, text.body, text.body, text.rect);
     }
     QVariantMap map = base;
     map.insert(QStringLiteral("sync_id"), text.syncId);

@@ -86,11 +86,22 @@ class MapShape
 public:
     // The keys in the order make() takes their values (any order).
     explicit MapShape(std::initializer_list<const char *> keys);
-    QVariantMap make(std::initializer_list<QVariant> values) const;
+    // One value per key, each made a variant in its place.
+    template <typename... Values>
+    QVariantMap make(const Values &...values) const
+    {
+        QVariant given[] = {QVariant(values)...};
+        Q_ASSERT(int(sizeof...(Values)) == m_shape.size());
+        QVariantMap map = m_shape;
+        const int *source = m_sources.constData();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = std::move(given[*source++]);
+        return map;
+    }
 
 private:
     QVariantMap m_shape;
-    QVector<int> m_places; // where each key of the given order sits in the map
+    QVector<int> m_sources; // for each key in the map's order, where make() takes its value
 };
 
 // Every column of a table in the reader's order.

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QtDebug>
 
@@ -482,6 +483,80 @@ QVector<Record> IssueManager::localRows(const KeptSql &statement, Record (*read)
     // The file is let go until the next read.
     query->reset();
     return rows;
+}
+
+namespace {
+
+// A row's place in "ORDER BY timestamp, id": a null timestamp before every
+// number, as SQLite orders them.
+struct RowKey {
+    bool hasTimestamp;
+    qint64 timestamp;
+    qint64 id;
+    int row;
+    bool operator<(const RowKey &other) const
+    {
+        if (hasTimestamp != other.hasTimestamp)
+            return !hasTimestamp;
+        if (timestamp != other.timestamp)
+            return timestamp < other.timestamp;
+        return id < other.id;
+    }
+    bool sameOrder(const RowKey &other) const
+    {
+        return hasTimestamp == other.hasTimestamp && timestamp == other.timestamp && id == other.id;
+    }
+};
+
+} // namespace
+
+template <typename Record, typename... Values>
+QVector<Record> IssueManager::localRowsInOrder(const KeptSql &unordered, const KeptSql &ordered, RowOrder order,
+                                               Record (*read)(const SqliteColumns::Statement &), bool *ran,
+                                               const Values &...values)
+{
+    SqliteColumns::Statement *query = localStatement(unordered);
+    if (query && bindAll(query, values...)) {
+        QVector<Record> rows;
+        QVarLengthArray<RowKey, 16> keys;
+        sqlite3_stmt *row = query->get();
+        bool plain = true;
+        int rc = SQLITE_OK;
+        while (plain && (rc = sqlite3_step(row)) == SQLITE_ROW) {
+            const int timestampType = sqlite3_column_type(row, order.timestampColumn);
+            plain = (timestampType == SQLITE_INTEGER || timestampType == SQLITE_NULL)
+                && sqlite3_column_type(row, order.idColumn) == SQLITE_INTEGER;
+            if (plain) {
+                keys.append(RowKey{timestampType == SQLITE_INTEGER, sqlite3_column_int64(row, order.timestampColumn),
+                                   sqlite3_column_int64(row, order.idColumn), rows.size()});
+                rows.append(read(*query));
+            }
+        }
+        // The file is let go until the next read.
+        query->reset();
+        if (plain && rc == SQLITE_DONE) {
+            std::sort(keys.begin(), keys.end());
+            const auto alike = std::adjacent_find(keys.cbegin(), keys.cend(),
+                                                  [](const RowKey &a, const RowKey &b) { return a.sameOrder(b); });
+            if (alike == keys.cend()) {
+                if (ran)
+                    *ran = true;
+                if (order.newestFirst)
+                    std::reverse(keys.begin(), keys.end());
+                bool inOrder = true;
+                for (int i = 0; i < keys.size(); ++i)
+                    inOrder = inOrder && keys[i].row == i;
+                if (inOrder)
+                    return rows;
+                QVector<Record> sorted;
+                sorted.reserve(rows.size());
+                for (const RowKey &key : keys)
+                    sorted.append(std::move(rows[key.row]));
+                return sorted;
+            }
+        }
+    }
+    return localRows(ordered, read, ran, values...);
 }
 
 template <typename... Values>
@@ -1091,8 +1166,10 @@ QVariantMap noteListMap(const NoteRecord &note, const QVariantMap &base)
 
 NoteRecords IssueManager::notesOfPage(const QString &pageId)
 {
+    static const KeptSql unordered(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?")));
     static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ?") + kNewestFirst));
-    return localRows(statement, readNoteRow, nullptr, pageId);
+    // The columns of noteSelect: id first, timestamp twelfth.
+    return localRowsInOrder(unordered, statement, RowOrder{11, 0, true}, readNoteRow, nullptr, pageId);
 }
 
 NoteRecords IssueManager::inPlaceNotesOfPage(const QString &pageId)
@@ -1162,9 +1239,9 @@ ListMapModel IssueManager::getNotesByPage(const QString &pageId)
     const QString label = record == m_pages.constEnd() ? QString() : record->label;
     list.reserve(notes.size());
     for (const NoteRecord &note : notes)
-        list.append(
-            shape.make({note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
-                        note.associatedFile, note.recordingDuration, page, pageId, QString(), label, note.syncId}));
+        list.append(shape.make(note.id, note.text, note.inPlace, note.x, note.y, note.timestamp, note.type,
+                               note.associatedFile, note.recordingDuration, page, pageId, QString(), label,
+                               note.syncId));
     return list;
 }
 
@@ -1250,7 +1327,7 @@ ListMapModel IssueManager::getInPlaceNotesByPage(const QString &pageId)
     list.reserve(notes.size());
     static const ContentRecords::MapShape shape({"id", "x", "y", "type", "sync_id"});
     for (const NoteRecord &note : notes)
-        list.append(shape.make({note.id, note.x, note.y, note.type, note.syncId}));
+        list.append(shape.make(note.id, note.x, note.y, note.type, note.syncId));
     return list;
 }
 
@@ -1379,9 +1456,11 @@ QVariantMap pathMap(const QString &firstKey, const QString &first, const PathRec
 PathRecords IssueManager::pathsOfPage(const QString &pageId)
 {
     // Oldest first; strokes of the same second in the order they were stored.
+    static const KeptSql unordered(ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ?")));
     static const KeptSql statement(
         ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
-    return localRows(statement, readPathRow, nullptr, pageId);
+    // The columns of pathSelect: id first, timestamp eighth.
+    return localRowsInOrder(unordered, statement, RowOrder{7, 0, false}, readPathRow, nullptr, pageId);
 }
 
 PathRecord IssueManager::pathRecord(const QString &id)
@@ -1399,7 +1478,7 @@ ListMapModel IssueManager::getPathsByPage(const QString &pageId)
         {"id", "path_type", "color", "alpha_channel", "weight", "points", "timestamp"});
     for (const PathRecord &path : paths)
         list.append(
-            shape.make({path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp}));
+            shape.make(path.id, path.type, path.color, path.alphaChannel, path.weight, path.points, path.timestamp));
     return list;
 }
 
@@ -1500,10 +1579,16 @@ bool IssueManager::deleteOverlayText(const QString &syncId)
 
 OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
 {
+    // The columns of overlayTextSelect, timestamp second, and then the id.
+    static const KeptSql unordered(QStringLiteral("SELECT ")
+                                   + ContentRecords::overlayTextColumns().join(QStringLiteral(", "))
+                                   + QStringLiteral(", id FROM overlaytext WHERE page_id = ?"));
     static const KeptSql statement(
         ContentRecords::overlayTextSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp DESC, id DESC ")));
     bool ran = false;
-    OverlayTextRecords texts = localRows(statement, readOverlayTextRow, &ran, pageId);
+    OverlayTextRecords texts =
+        localRowsInOrder(unordered, statement, RowOrder{1, ContentRecords::overlayTextColumns().size(), true},
+                         readOverlayTextRow, &ran, pageId);
     if (ran)
         return texts;
     // The failure, with its reason, as the named connection reports it.

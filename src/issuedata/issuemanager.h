@@ -274,6 +274,22 @@ private:
     template <typename Record, typename... Values>
     QVector<Record> localRows(const KeptSql &statement, Record (*read)(const SqliteColumns::Statement &), bool *ran,
                               const Values &...values);
+    // The rows of ordered ("... ORDER BY timestamp, id", both ascending or
+    // both descending as newestFirst says) read through unordered, the same
+    // select without its ORDER BY, and put in that order here: SQLite's
+    // sorter costs more than reading the few rows of a page. Rows whose
+    // order SQLite could give otherwise (a timestamp that is not a whole
+    // number or null, an id that is not a whole number, two rows alike in
+    // both) are read through ordered itself.
+    struct RowOrder {
+        int timestampColumn;
+        int idColumn;
+        bool newestFirst;
+    };
+    template <typename Record, typename... Values>
+    QVector<Record> localRowsInOrder(const KeptSql &unordered, const KeptSql &ordered, RowOrder order,
+                                     Record (*read)(const SqliteColumns::Statement &), bool *ran,
+                                     const Values &...values);
     static QString pathIndexSelect(const char *head);
 
     // Reads of the user contents go through a connection of their own that

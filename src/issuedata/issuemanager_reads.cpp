@@ -3,11 +3,14 @@
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
+#include "issuedata/sqlitecolumns.h"
 #include "issuedata/termindex.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QThreadPool>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <mutex>
@@ -62,6 +65,12 @@ bool IssueManager::localReadsReady()
         closeLocalReads();
         return false;
     }
+    // The file read through memory mapped from it (its first 16 MiB): each
+    // statement then finds the file's change counter without a read call.
+    // SQLite still takes its lock, looks for a journal and checks the size
+    // for every statement, and maps the file again when it grew or shrank.
+    if (sqlite3 *db = SqliteColumns::handle(m_readDb))
+        sqlite3_exec(db, "PRAGMA mmap_size = 16777216", nullptr, nullptr, nullptr);
     m_readDevice = device;
     m_readInode = inode;
     return readFileChecked();

@@ -274,6 +274,58 @@ private slots:
             compareKeys(maps.at(i), typed.at(i), added);
     }
 
+    // A page's notes, strokes and overlay texts come in the order the
+    // file's ORDER BY gives, whatever their times: the same second, none,
+    // before 1970 or past 32 bits, and times stored as fractions, text or
+    // bytes, which SQLite orders after the whole numbers.
+    void pageRowsInTheFilesOrder_data()
+    {
+        QTest::addColumn<QStringList>("times");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one") << QStringList{"1"};
+        QTest::newRow("the same second") << QStringList{"5", "5", "5", "5"};
+        QTest::newRow("mixed, with nulls") << QStringList{"7", "3", "NULL", "9", "3", "-1", "4102444800", "NULL", "0"};
+        QTest::newRow("a fraction") << QStringList{"5", "5.5", "4", "5"};
+        QTest::newRow("a text") << QStringList{"5", "'soon'", "NULL", "6"};
+        QTest::newRow("bytes") << QStringList{"2", "x'00'", "1"};
+    }
+
+    void pageRowsInTheFilesOrder()
+    {
+        QFETCH(QStringList, times);
+        QStringList statements = {"DELETE FROM note WHERE page_id = 13", "DELETE FROM path WHERE page_id = 13",
+                                  "DELETE FROM overlaytext WHERE page_id = 13"};
+        for (int i = 0; i < times.size(); ++i) {
+            const QString t = times.at(i);
+            statements << QStringLiteral("INSERT INTO note (type, location, page_id, note_text, timestamp, sync_id) "
+                                         "VALUES ('text', 'page', 13, 'n%1', %2, 'on%1')")
+                              .arg(i)
+                              .arg(t)
+                       << QStringLiteral("INSERT INTO path (page_id, type, points, timestamp, sync_id) "
+                                         "VALUES (13, 'pen', 'p%1', %2, 'op%1')")
+                              .arg(i)
+                              .arg(t)
+                       << QStringLiteral("INSERT INTO overlaytext (sync_id, timestamp, page_id, body) "
+                                         "VALUES ('oo%1', %2, 13, 'b%1')")
+                              .arg(i)
+                              .arg(t);
+        }
+        QVERIFY(Fixture::exec(localPath(), statements));
+        const QString newest = QStringLiteral(" ORDER BY timestamp DESC, id DESC");
+        const QList<QVariantMap> notes = allFields(im->notesOfPage("13"));
+        QCOMPARE(notes.size(), times.size());
+        QCOMPARE(notes,
+                 allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ?" + newest), {"13"},
+                                      &ContentRecords::readNote<QSqlQuery>)));
+        QCOMPARE(allFields(im->pathsOfPage("13")),
+                 allFields(driverRows(ContentRecords::pathSelect(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
+                                      {"13"}, &ContentRecords::readPath<QSqlQuery>)));
+        QCOMPARE(allFields(im->overlayTextsOfPage(13)),
+                 allFields(driverRows(ContentRecords::overlayTextSelect(" WHERE page_id = ?" + newest), {13},
+                                      &ContentRecords::readOverlayText<QSqlQuery>)));
+        QVERIFY(Fixture::exec(localPath(), statements.mid(0, 3)));
+    }
+
     // Unknown ids give records that are not valid, as the maps are empty.
     void unknownIds()
     {

@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -614,6 +615,42 @@ private slots:
         QVERIFY(im->notesOfPage("12").isEmpty());
         QCOMPARE(im->notesOfPage("13").size(), 1);
         QVERIFY(!im->countPageBookmarks("12"));
+    }
+
+    // Reads on the kept connection follow what another connection wrote
+    // between them in the same pass: a file grown to many times its size
+    // and shrunk again (rows deleted and the file vacuumed, in place).
+    void readsFollowTheFileAsItGrowsAndShrinks()
+    {
+        QVERIFY(im->insertPageNote("12", "kept", "text", "s1", 1));
+        QCOMPARE(im->notesOfPage("12").size(), 1);
+        const qint64 small = QFileInfo(localPath()).size();
+        QVERIFY(Fixture::exec(localPath(),
+                              {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO note (page_id, note_text, type, timestamp, sync_id) "
+                               "SELECT 13, 'long ' || i || ' ' || hex(zeroblob(500)), 'text', i, 'g' || i FROM n"}));
+        QVERIFY(QFileInfo(localPath()).size() > 20 * small);
+        NoteRecords grown = im->notesOfPage("13");
+        QCOMPARE(grown.size(), 2000);
+        QCOMPARE(grown.first().text, "long 2000 " + QString(1000, QLatin1Char('0')));
+        QCOMPARE(im->notesOfPage("12").size(), 1);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shrink"));
+            db.setDatabaseName(localPath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec("DELETE FROM note WHERE page_id = 13"));
+            QVERIFY(query.exec("VACUUM"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("shrink"));
+        QVERIFY(QFileInfo(localPath()).size() < 2 * small);
+        QVERIFY(im->notesOfPage("13").isEmpty());
+        const NoteRecords kept = im->notesOfPage("12");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().text, QStringLiteral("kept"));
+        QVERIFY(im->insertPageNote("13", "after", "text", "s2", 2));
+        QCOMPARE(im->notesOfPage("13").size(), 1);
     }
 
     // A table that went missing from an existing file (dropped, or never
