@@ -201,7 +201,10 @@ void refOpen(const QString &issuePath, RefIssue &issue)
 }
 
 // The page turn's statements, prepared once on connections kept open, as
-// the program keeps its own; the statements are the program's.
+// the program keeps its own (the user-contents file read through memory
+// mapped from it, as the program reads it); the statements are the
+// program's: a page's notes, strokes and overlay texts are selected
+// unordered and put in order by timestamp, then id, in memory.
 class RefTurn
 {
 public:
@@ -209,19 +212,25 @@ public:
         : m_local(localPath, false)
         , m_issue(issuePath)
     {
-        const char *local[] = {
-            "SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, recording_duration, sync_id "
-            "FROM note WHERE page_id = ? ORDER BY timestamp DESC, id DESC",
-            "SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1",
-            "SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path WHERE page_id = ? "
-            "ORDER BY timestamp ASC, id ASC",
-            "SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect FROM overlaytext "
-            "WHERE page_id = ? ORDER BY timestamp DESC, id DESC",
-            "SELECT count(*) FROM bookmark WHERE page_id = ?",
+        m_local.exec("PRAGMA mmap_size = 16777216");
+        const Local local[] = {
+            {"SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, recording_duration, sync_id "
+             "FROM note WHERE page_id = ?",
+             5, 0, true},
+            {"SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1", -1, -1, false},
+            {"SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path WHERE page_id = ?", 6, 0,
+             false},
+            {"SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect, id FROM overlaytext "
+             "WHERE page_id = ?",
+             1, 8, true},
+            {"SELECT count(*) FROM bookmark WHERE page_id = ?", -1, -1, false},
         };
-        for (const char *sql : local)
-            m_statements.emplace_back(new Stmt(m_local.h, sql));
+        for (const Local &l : local) {
+            m_statements.emplace_back(new Stmt(m_local.h, l.sql));
+            m_orders.push_back(l);
+        }
         m_statements.emplace_back(new Stmt(m_issue.h, "SELECT count(*) FROM article_page WHERE page_id = ?"));
+        m_orders.push_back(Local{nullptr, -1, -1, false});
     }
     bool ready() const
     {
@@ -237,21 +246,53 @@ public:
             n += issue.areas.value(id).restricted ? 0 : 1;
         const QByteArray pid = pageId.toUtf8();
         const QString label = issue.pages.value(pageId).label;
-        for (const std::unique_ptr<Stmt> &q : m_statements) {
-            q->bind(1, pid);
-            while (q->step()) {
-                const QVector<QVariant> row = q->row();
+        for (size_t i = 0; i < m_statements.size(); ++i) {
+            Stmt &q = *m_statements[i];
+            const Local &order = m_orders[i];
+            q.bind(1, pid);
+            m_rows.clear();
+            while (q.step())
+                m_rows.push_back(q.row());
+            q.reset();
+            if (order.timestamp >= 0)
+                sortRows(order);
+            for (const QVector<QVariant> &row : m_rows)
                 n += row.size() + (label.isEmpty() ? 0 : 1);
-            }
-            q->reset();
         }
         return n;
     }
 
 private:
+    struct Local {
+        const char *sql;
+        int timestamp, id;
+        bool newestFirst;
+    };
+
+    // By timestamp, then id; a null timestamp first, as SQLite orders.
+    void sortRows(const Local &order)
+    {
+        const auto before = [&order](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+            const QVariant &ta = a.at(order.timestamp), &tb = b.at(order.timestamp);
+            if (ta.isNull() != tb.isNull())
+                return ta.isNull();
+            const qlonglong la = ta.toLongLong(), lb = tb.toLongLong();
+            if (la != lb)
+                return la < lb;
+            return a.at(order.id).toLongLong() < b.at(order.id).toLongLong();
+        };
+        if (order.newestFirst)
+            std::sort(m_rows.begin(), m_rows.end(),
+                      [&before](const QVector<QVariant> &a, const QVector<QVariant> &b) { return before(b, a); });
+        else
+            std::sort(m_rows.begin(), m_rows.end(), before);
+    }
+
     Db m_local;
     Db m_issue;
     std::vector<std::unique_ptr<Stmt>> m_statements;
+    std::vector<Local> m_orders;
+    std::vector<QVector<QVariant>> m_rows;
 };
 
 // The search statement on a kept connection to a copy of the word file with
