@@ -10,6 +10,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -32,6 +34,7 @@ private slots:
     void clearersByPosition_data();
     void clearersByPosition();
     void displayModeDoesNotMoveShownImage();
+    void smallerImageDrawnSmoothlyAtEveryZoom();
     void badImages();
     void handTool();
 };
@@ -267,6 +270,72 @@ void TestScenePages::displayModeDoesNotMoveShownImage()
     QCOMPARE(view.getLeftPage()->offset(), QPointF(-200, -50));
     view.setLeftImage(solid(200, 100), 200);
     QCOMPARE(view.getLeftPage()->offset(), QPointF(-100, -50));
+}
+
+namespace {
+
+// An image with detail in every pixel, different for each seed.
+QPixmap pattern(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11 + seed * 50) % 256, (x * y + seed * 7) % 256, (y * 23) % 256));
+    return QPixmap::fromImage(image);
+}
+
+// The page's pixels on the viewport against the page drawn smoothly over
+// the same pixels: empty when they agree, else where they differ.
+QString differenceFromSmoothDrawing(ReaderView &view)
+{
+    PageGraphicsPixmap *page = view.getLeftPage();
+    const QRect pixels = page->shownPixels(page->deviceTransform(view.viewportTransform()), 1.0);
+    if (!view.viewport()->rect().contains(pixels))
+        return QStringLiteral("the page leaves the viewport");
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(pixels);
+    QImage expected(pixels.size(), QImage::Format_RGB32);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(expected.rect()), page->pixmap(), QRectF(page->pixmap().rect()));
+    painter.end();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel %1,%2 of %3 x %4").arg(x).arg(y).arg(shown.width()).arg(shown.height());
+    return QString();
+}
+
+} // namespace
+
+void TestScenePages::smallerImageDrawnSmoothlyAtEveryZoom()
+{
+    // A thumbnail is scaled up for the size it is shown at when it is
+    // placed; that image must give way to a zoom and to another image.
+    ReaderView view;
+    view.resize(1000, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDisplayMode(DisplayModeSingle);
+    view.setLeftImage(pattern(60, 84, 1), 300);
+    QString difference = differenceFromSmoothDrawing(view);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("placed: ") + difference));
+
+    view.setScale(1.5);
+    difference = differenceFromSmoothDrawing(view);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("zoomed: ") + difference));
+
+    view.setScale(1.0);
+    difference = differenceFromSmoothDrawing(view);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("zoomed back: ") + difference));
+
+    // Placed anew, it is scaled up ahead once more; another image of the
+    // same size on the item is not shown as the first one.
+    view.setLeftImage(pattern(60, 84, 2), 300);
+    difference = differenceFromSmoothDrawing(view);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("placed anew: ") + difference));
+    view.getLeftPage()->setPixmap(pattern(60, 84, 3));
+    difference = differenceFromSmoothDrawing(view);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("another image: ") + difference));
 }
 
 void TestScenePages::badImages()

@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTransform>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -36,6 +37,72 @@ PageGraphicsPixmap::PageGraphicsPixmap(QGraphicsItem *parent)
     , QGraphicsPixmapItem(parent)
 {}
 
+// An image still waiting for a worker is not made at all.
+PageGraphicsPixmap::~PageGraphicsPixmap() { preparedImage.cancel(); }
+
+bool PageGraphicsPixmap::shownAtOwnSize(const QSize &shown, const QSize &image)
+{
+    const QSize difference = shown - image;
+    return qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1;
+}
+
+bool PageGraphicsPixmap::shownLarger(const QSize &shown, const QSize &image)
+{
+    return !shownAtOwnSize(shown, image) && shown.width() >= image.width() && shown.height() >= image.height();
+}
+
+QRect PageGraphicsPixmap::shownPixels(const QTransform &world, qreal pixelRatio) const
+{
+    const QRectF shown = world.mapRect(QRectF(offset(), QSizeF(pixmap().size())));
+    // The page on whole device pixels, so that an image of the shown size
+    // lands pixel on pixel.
+    return QRect(QPoint(qRound(shown.left() * pixelRatio), qRound(shown.top() * pixelRatio)),
+                 QSize(qRound(shown.width() * pixelRatio), qRound(shown.height() * pixelRatio)));
+}
+
+QImage PageGraphicsPixmap::scaledUp(const QImage &source, const QSize &size)
+{
+    const bool alpha = source.hasAlphaChannel();
+    QImage image(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (alpha)
+        image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source, QRectF(source.rect()));
+    return image;
+}
+
+void PageGraphicsPixmap::prepareScaledUp(const QSize &pixels)
+{
+    const QPixmap &source = pixmap();
+    if (source.isNull() || !shownLarger(pixels, source.size()))
+        return;
+    if (preparedImageSource == source.cacheKey() && preparedSize == pixels)
+        return;
+    preparedImage.cancel();
+    preparedImageSource = source.cacheKey();
+    preparedSize = pixels;
+    // The worker reads the pixels through an image sharing them: the
+    // pixmap itself stays on this thread.
+    preparedImage = QtConcurrent::run(&PageGraphicsPixmap::scaledUp, source.toImage(), pixels);
+}
+
+QImage PageGraphicsPixmap::takeScaledUp(qint64 source, const QSize &size)
+{
+    if (!preparedImageSource)
+        return QImage();
+    QImage made;
+    // Not begun by a worker yet, it is made here and now.
+    if (preparedImageSource == source && preparedSize == size)
+        made = preparedImage.result();
+    else
+        preparedImage.cancel();
+    preparedImage = QFuture<QImage>();
+    preparedImageSource = 0;
+    preparedSize = QSize();
+    return made;
+}
+
 void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     const QPixmap &source = pixmap();
@@ -46,21 +113,16 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
         return;
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QRectF shown = world.mapRect(QRectF(offset(), QSizeF(source.size())));
-    // The page on whole device pixels, so that an image of the shown size
-    // lands pixel on pixel.
-    const QRect pixels(QPoint(qRound(shown.left() * dpr), qRound(shown.top() * dpr)),
-                       QSize(qRound(shown.width() * dpr), qRound(shown.height() * dpr)));
+    const QRect pixels = shownPixels(world, dpr);
     if (pixels.isEmpty())
         return;
 
     painter->save();
     painter->resetTransform();
-    // An image drawn for this size (whole pixels of a fractional page size:
-    // at most one pixel more or less) is shown pixel for pixel.
-    const QSize difference = pixels.size() - source.size();
-    const bool ownSize = qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1;
+    // An image drawn for this size is shown pixel for pixel.
+    const bool ownSize = shownAtOwnSize(pixels.size(), source.size());
     const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
+    const bool kept = shownImageSource == source.cacheKey() && shownImage.size() == pixels.size();
     if (ownSize) {
         if (!shownImage.isNull()) {
             shownImage = QPixmap();
@@ -69,20 +131,28 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
         painter->drawPixmap(target, source, QRectF(source.rect()));
     } else if (pixels.width() < source.width() || pixels.height() < source.height()) {
         // Scaling down while drawing samples the image and drops strokes of
-        // the text: the image is averaged down to the shown size once.
-        if (shownImageSource != source.cacheKey() || shownImage.size() != pixels.size()) {
+        // the text: the image is averaged down to the shown size once. (Qt
+        // shares that work out among the threads of its pool when asked
+        // from outside the pool: here, not ahead on one of them.)
+        if (!kept) {
             shownImage = QPixmap::fromImage(
                 source.toImage().scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             shownImageSource = source.cacheKey();
         }
         painter->drawPixmap(target, shownImage, QRectF(shownImage.rect()));
     } else {
-        if (!shownImage.isNull()) {
-            shownImage = QPixmap();
-            shownImageSource = 0;
+        if (!kept) {
+            shownImage = QPixmap::fromImage(takeScaledUp(source.cacheKey(), pixels.size()));
+            shownImageSource = shownImage.isNull() ? 0 : source.cacheKey();
         }
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(target, source, QRectF(source.rect()));
+        if (!shownImage.isNull()) {
+            painter->drawPixmap(target, shownImage, QRectF(shownImage.rect()));
+        } else {
+            // Not scaled up ahead (a zoom too large for that): only the
+            // part to be painted is scaled, while drawing.
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(target, source, QRectF(source.rect()));
+        }
     }
     painter->restore();
 }
@@ -148,7 +218,23 @@ PageGraphicsPixmap *ReaderView::placePageImage(PageGraphicsPixmap *old, const QP
     else
         page->setOffset(-(w / 2), -(h / 2));
     page->setZValue(1);
+    prepareScaledUp(page);
     return page;
+}
+
+void ReaderView::prepareScaledUp(PageGraphicsPixmap *page)
+{
+    const QTransform world = page->deviceTransform(viewportTransform());
+    if (world.type() > QTransform::TxScale)
+        return;
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QSize pixels = page->shownPixels(world, dpr).size();
+    // Only while the page takes no more pixels than the viewport: a larger
+    // one is scaled up while drawing, just the part a paint shows.
+    const QSize viewportPixels = viewport()->size() * dpr;
+    if (qint64(pixels.width()) * pixels.height() > qint64(viewportPixels.width()) * viewportPixels.height())
+        return;
+    page->prepareScaledUp(pixels);
 }
 
 void ReaderView::setImage(PagePosition position, const QPixmap &image, double width)

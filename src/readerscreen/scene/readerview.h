@@ -2,12 +2,16 @@
 
 #include "foundation/annotationtypes.h"
 
+#include <QFuture>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -20,6 +24,7 @@ class OverlayTextItem;
 class QFocusEvent;
 class QGraphicsScene;
 class QMouseEvent;
+class QTransform;
 class RubberBand;
 
 // A page image on the page scene; a pixmap item that can also be handled as
@@ -30,17 +35,45 @@ class RubberBand;
 // image of that size is drawn pixel for pixel, and a smaller one (a
 // thumbnail, or the 100 % image while the zoom image is drawn) is scaled up
 // smoothly.
+//
+// A smaller image can be scaled up ahead, on a worker thread, from the
+// moment the page is placed (prepareScaledUp): the paint then only copies
+// it, and keeps it for the next paints at that size. A paint of another
+// image or at another size does without it.
 class PageGraphicsPixmap : public QObject, public QGraphicsPixmapItem
 {
     Q_OBJECT
 public:
     explicit PageGraphicsPixmap(QGraphicsItem *parent = nullptr);
+    ~PageGraphicsPixmap() override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    // The device pixels the image covers when painted with `world` (the
+    // item's transform to the viewport) on a device of `pixelRatio`.
+    QRect shownPixels(const QTransform &world, qreal pixelRatio) const;
+    // Starts scaling the image up to `pixels` on a worker thread; nothing
+    // for an image that is not shown larger than it is.
+    void prepareScaledUp(const QSize &pixels);
+    // What drawing `source` smoothly over `size` pixels gives.
+    static QImage scaledUp(const QImage &source, const QSize &size);
+    // Whether an image of `image` pixels shown over `shown` pixels is drawn
+    // pixel for pixel (whole pixels of a fractional page size: at most one
+    // more or less), or made larger.
+    static bool shownAtOwnSize(const QSize &shown, const QSize &image);
+    static bool shownLarger(const QSize &shown, const QSize &image);
+
 private:
-    QPixmap shownImage;          // the image scaled down to the last shown size
-    qint64 shownImageSource = 0; // cache key of the image it was made from
+    // The image scaled up ahead for this pixmap at `size` (waiting for it
+    // while it is being made); null when none was. One made for another
+    // pixmap or size is dropped.
+    QImage takeScaledUp(qint64 source, const QSize &size);
+
+    QPixmap shownImage;             // the image scaled to the last shown size
+    qint64 shownImageSource = 0;    // cache key of the image it was made from
+    QFuture<QImage> preparedImage;  // the image being scaled up ahead
+    QSize preparedSize;             // its size
+    qint64 preparedImageSource = 0; // cache key of the image it is made from, 0 for none
 };
 
 // The view of the page reader: one page, or a spread of two pages touching
@@ -176,6 +209,9 @@ private:
     QList<PageSide *> sidesCovered(PagePosition position);
 
     PageGraphicsPixmap *placePageImage(PageGraphicsPixmap *old, const QPixmap &image, double width, bool left);
+    // Has a page image smaller than shown scaled up to the size the next
+    // paint shows it.
+    void prepareScaledUp(PageGraphicsPixmap *page);
     void setImage(PagePosition position, const QPixmap &image, double width);
     void deleteImage(PagePosition position);
     void addArea(const QVariantMap &area, PageSide &pageSide);
