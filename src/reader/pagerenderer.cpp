@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -201,22 +202,29 @@ QImage PageRenderer::getImage(const QString &id)
 
 void PageRenderer::removeImage(const QString &id)
 {
-    std::lock_guard<std::mutex> lock(m_mapMutex);
-    removeImageLocked(id);
+    QList<QImage> released;
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        removeImageLocked(id, &released);
+    }
+    // Called as the reader turns: the page-sized images let go are freed on
+    // a worker rather than before the turn asks for its pages.
+    if (!released.isEmpty())
+        QThreadPool::globalInstance()->start([images = std::move(released)]() mutable { images.clear(); });
 }
 
-void PageRenderer::removeImageLocked(const QString &id)
+void PageRenderer::removeImageLocked(const QString &id, QList<QImage> *released)
 {
     const QString kind = RenderId::kind(id);
     const int page = RenderId::page(id);
     if (kind == RenderId::KindAll) {
         const QString prefix = RenderId::prefix(id);
-        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindFull)));
-        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindZoom)));
+        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindFull)), released);
+        keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindZoom)), released);
         m_pageZoomMap.remove(page);
         return;
     }
-    keepSpareLocked(m_renderMap.take(id));
+    keepSpareLocked(m_renderMap.take(id), released);
     if (kind == RenderId::KindZoom)
         m_pageZoomMap.remove(page);
 }
@@ -279,7 +287,7 @@ void PageRenderer::boundCacheLocked()
     }
 }
 
-void PageRenderer::keepSpareLocked(const QImage &image)
+void PageRenderer::keepSpareLocked(const QImage &image, QList<QImage> *released)
 {
     // Only large images are worth keeping; two cover a page and its zoom.
     if (image.isNull() || image.sizeInBytes() < 1024 * 1024)
@@ -289,6 +297,10 @@ void PageRenderer::keepSpareLocked(const QImage &image)
     for (int i = 0; i < m_spares.size(); ++i) {
         bytes += m_spares.at(i).sizeInBytes();
         if (i >= 2 || (i > 0 && bytes > CacheBudget / 2)) {
+            if (released) {
+                for (int j = i; j < m_spares.size(); ++j)
+                    released->append(m_spares.at(j));
+            }
             m_spares.erase(m_spares.begin() + i, m_spares.end());
             break;
         }

@@ -111,10 +111,11 @@ private:
     };
 
     void render(int index);
-    void removeImageLocked(const QString &id);
+    // Images let go go into `released` when given, else are freed here.
+    void removeImageLocked(const QString &id, QList<QImage> *released = nullptr);
     void continueLater();
     void boundCacheLocked();
-    void keepSpareLocked(const QImage &image);
+    void keepSpareLocked(const QImage &image, QList<QImage> *released = nullptr);
     QImage takeSpareLocked(const QSize &likelySize);
 
     // Standard mutexes rather than QMutex: the same non-recursive locks, and
