@@ -20,10 +20,32 @@ function(app_subsystem name)
   endforeach()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  # A folder's modules (modules/<name>/) are libraries of their own.
+  list(FILTER _src EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/modules/")
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC app_qt ${A_PUBLIC} PRIVATE ${A_PRIVATE} app_warnings)
   set_property(GLOBAL APPEND PROPERTY APP_SUBSYSTEM_TARGETS ${name})
+endfunction()
+
+# app_module(<name> [LIBS <targets>...])
+# Builds every .cpp/.h below modules/<name>/ of the calling folder as the
+# module libcalvise_<name>.so in the build's program folder, which the
+# program loads when it first needs it (src/platform/modules.h). A module
+# links the libraries it wraps and no folder of src/: what it needs of the
+# program comes through the interfaces it implements. The modules (target
+# app_modules) are built before the folder platform, so every program of
+# the build has them.
+function(app_module name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/modules/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/modules/${name}/*.h)
+  add_library(calvise_${name} MODULE ${_src})
+  target_include_directories(calvise_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(calvise_${name} PRIVATE ${A_LIBS} app_warnings)
+  set_target_properties(calvise_${name} PROPERTIES PREFIX "lib"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(app_modules calvise_${name})
 endfunction()
 
 # app_test(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>])

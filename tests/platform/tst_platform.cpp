@@ -1,4 +1,5 @@
 #include "platform/lowdelaysockets.h"
+#include "platform/modules.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,6 +76,19 @@ private slots:
         refused.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(!refused.waitForConnected(5000));
         QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+
+    // A module that is not there gives no function, says why, and is not
+    // tried again on every call; a preload of it comes back at once.
+    void missingModule()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Module nosuchmodule could not be loaded"));
+        QVERIFY(!Modules::resolve("nosuchmodule", "make"));
+        QVERIFY(!Modules::failure("nosuchmodule").isEmpty());
+        QVERIFY(Modules::path("nosuchmodule").endsWith("/libcalvise_nosuchmodule.so"));
+        QVERIFY(!Modules::resolve("nosuchmodule", "make"));
+        Modules::preload("nosuchmodule");
+        QVERIFY(Modules::failure("othermodule").isEmpty());
     }
 };
 
