@@ -1,10 +1,8 @@
 #include "annotations/vocalnotepopup.h"
 
 #include "foundation/filemanager.h"
+#include "platform/audiorecorder.h"
 
-#include <QAudioEncoderSettings>
-#include <QAudioProbe>
-#include <QAudioRecorder>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,19 +56,13 @@ VocalNotePopup::VocalNotePopup(QWidget *parent)
     duration = 0;
     noteIcon = QPixmap(QStringLiteral(":icons/icons/icon_vocal_note_big_3.png"));
 
-    recorder = new QAudioRecorder();
-    QAudioEncoderSettings settings;
-    settings.setCodec(QStringLiteral("audio/pcm"));
-    settings.setChannelCount(2);
-    settings.setQuality(QMultimedia::LowQuality);
-    settings.setEncodingMode(QMultimedia::ConstantQualityEncoding);
-    recorder->setAudioSettings(settings);
+    recorder = new AudioRecorder();
+    recorder->setAudioSettings(QStringLiteral("audio/pcm"), 2, AudioRecorder::LowQuality,
+                               AudioRecorder::ConstantQualityEncoding);
     // Without a container some back ends refuse raw PCM; the encoder reads WAV.
     if (recorder->supportedContainers().contains(QStringLiteral("audio/x-wav")))
         recorder->setContainerFormat(QStringLiteral("audio/x-wav"));
-    probe = new QAudioProbe();
-    probe->setSource(recorder);
-    player = new QMediaPlayer();
+    player = new MediaPlayer();
 
     startPage = buildStartPage();
     recordingPage = buildRecordingPage();
@@ -103,8 +95,6 @@ VocalNotePopup::~VocalNotePopup()
     }
     player->disconnect(this);
     recorder->disconnect(this);
-    probe->disconnect(this);
-    delete probe;
     delete recorder;
     delete player;
 }
@@ -402,7 +392,7 @@ void VocalNotePopup::beginRecording()
 {
     prepareRecordingFiles();
     recorder->disconnect(this);
-    connect(recorder, &QAudioRecorder::durationChanged, this, &VocalNotePopup::recordingDurationChanged);
+    connect(recorder, &AudioRecorder::durationChanged, this, &VocalNotePopup::recordingDurationChanged);
     recorder->setAudioInput(microphoneList->currentText());
     setCurrentWidget(recordingPage);
     if (wavPath.isEmpty())
@@ -413,7 +403,7 @@ void VocalNotePopup::beginRecording()
 
 void VocalNotePopup::stopRecorder()
 {
-    if (recorder->state() != QMediaRecorder::StoppedState)
+    if (recorder->state() != AudioRecorder::StoppedState)
         recorder->stop();
 }
 
@@ -587,12 +577,12 @@ void VocalNotePopup::mediaPlayerStopSlot() { stopPlayback(); }
 
 void VocalNotePopup::mediaPlayerStartSlot()
 {
-    connect(player, &QMediaPlayer::positionChanged, this, &VocalNotePopup::setPlayingProgressBarValue,
+    connect(player, &MediaPlayer::positionChanged, this, &VocalNotePopup::setPlayingProgressBarValue,
             Qt::UniqueConnection);
-    connect(player, &QMediaPlayer::stateChanged, this, &VocalNotePopup::audioPlayerStateChanged, Qt::UniqueConnection);
-    connect(player, &QMediaPlayer::durationChanged, this, &VocalNotePopup::audioPlayerDurationChanged,
+    connect(player, &MediaPlayer::stateChanged, this, &VocalNotePopup::audioPlayerStateChanged, Qt::UniqueConnection);
+    connect(player, &MediaPlayer::durationChanged, this, &VocalNotePopup::audioPlayerDurationChanged,
             Qt::UniqueConnection);
-    if (player->state() != QMediaPlayer::StoppedState)
+    if (player->state() != MediaPlayer::StoppedState)
         return;
     QString file = outputPath;
     if (QFileInfo(outputPath).fileName().startsWith(QLatin1String("vocalNote"))) {
@@ -610,16 +600,16 @@ void VocalNotePopup::setPlayingProgressBarValue(qint64 value) { playingBar->setV
 
 void VocalNotePopup::audioPlayerDurationChanged(qint64 d) { playingBar->setRange(0, static_cast<int>(d)); }
 
-void VocalNotePopup::audioPlayerStateChanged(QMediaPlayer::State state)
+void VocalNotePopup::audioPlayerStateChanged(MediaPlayer::State state)
 {
     switch (state) {
-    case QMediaPlayer::PlayingState:
+    case MediaPlayer::PlayingState:
         playButton->setEnabled(false);
         stopButton->setEnabled(true);
         break;
-    case QMediaPlayer::StoppedState:
+    case MediaPlayer::StoppedState:
         if (!playbackCopyPath.isEmpty()) {
-            player->setMedia(QMediaContent());
+            player->clearMedia();
             removeFile(playbackCopyPath);
             playbackCopyPath.clear();
         }
@@ -640,9 +630,9 @@ void VocalNotePopup::startMicrophoneTesting()
     testPath = FileManager::getUserFolder() + QStringLiteral("microphone_test.wav");
     recorder->setAudioInput(microphoneList->currentText());
     recorder->setOutputLocation(QUrl::fromLocalFile(testPath));
-    connect(probe, &QAudioProbe::audioBufferProbed, this, &VocalNotePopup::processAudioBuffer, Qt::UniqueConnection);
     recorder->disconnect(this);
-    connect(recorder, &QAudioRecorder::durationChanged, this, &VocalNotePopup::testRecordingDurationChanged);
+    connect(recorder, &AudioRecorder::bufferProbed, this, &VocalNotePopup::processAudioBuffer);
+    connect(recorder, &AudioRecorder::durationChanged, this, &VocalNotePopup::testRecordingDurationChanged);
     recorder->record();
     setCurrentWidget(testPage);
 }
@@ -655,10 +645,10 @@ void VocalNotePopup::testRecordingDurationChanged(qint64 d)
     recorder->record();
 }
 
-void VocalNotePopup::processAudioBuffer(QAudioBuffer buffer)
+void VocalNotePopup::processAudioBuffer(const QByteArray &data, int sampleCount)
 {
-    const int count = qMin(buffer.sampleCount(), buffer.byteCount() / static_cast<int>(sizeof(qint16)));
-    const auto *samples = static_cast<const qint16 *>(buffer.constData());
+    const int count = qMin(sampleCount, data.size() / static_cast<int>(sizeof(qint16)));
+    const auto *samples = reinterpret_cast<const qint16 *>(data.isNull() ? nullptr : data.constData());
     int peak = 0;
     for (int i = 0; samples && i < count; ++i)
         peak = qMax(peak, qAbs(static_cast<int>(samples[i])));
@@ -669,7 +659,6 @@ void VocalNotePopup::testMicrophoneFinished()
 {
     stopRecorder();
     removeFile(testPath);
-    probe->disconnect(this);
     recorder->disconnect(this);
     duration = 0;
     setCurrentWidget(startPage);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QAudioBuffer>
-#include <QMediaPlayer>
 #include <QPixmap>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTime>
 #include <QVariantMap>
 
-class QAudioProbe;
-class QAudioRecorder;
+#include "platform/mediaplayer.h"
+
+class AudioRecorder;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -86,13 +85,14 @@ private slots:
     void deleteCurrentVocalNoteAndClosePopup();
     void mediaPlayerStartSlot();
     void mediaPlayerStopSlot();
-    void processAudioBuffer(QAudioBuffer buffer);
+    // The level meter: the loudest of the 16-bit samples heard.
+    void processAudioBuffer(const QByteArray &data, int sampleCount);
     void testMicrophoneFinished();
     void saveVocalNoteSlot();
     void saveVocalNoteInplaceSlot();
     void encodingFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void setPlayingProgressBarValue(qint64 value);
-    void audioPlayerStateChanged(QMediaPlayer::State state);
+    void audioPlayerStateChanged(MediaPlayer::State state);
     void audioPlayerDurationChanged(qint64 d);
 
 private:
@@ -131,8 +131,7 @@ private:
     QWidget *recordingPage = nullptr;
     QWidget *reviewPage = nullptr;
     QWidget *testPage = nullptr;
-    QAudioRecorder *recorder = nullptr;
-    QAudioProbe *probe = nullptr;
+    AudioRecorder *recorder = nullptr;
     QComboBox *microphoneList = nullptr;
     QProgressBar *recordingBar = nullptr;
     QProgressBar *playingBar = nullptr;
@@ -146,7 +145,7 @@ private:
     QPushButton *repeatButton = nullptr;
     QPushButton *closeButton = nullptr;
     QPushButton *deleteButton = nullptr;
-    QMediaPlayer *player = nullptr;
+    MediaPlayer *player = nullptr;
     QString encoderPath;
     int runningEncoders = 0;
     // A save asked for while the current recording was still being encoded:

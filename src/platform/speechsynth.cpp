@@ -1,11 +1,6 @@
 #include "platform/speechsynth.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <QAtomicPointer>
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +17,10 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include "platform/audiooutput.h"
+#include "platform/mediabackend.h"
+#include "platform/modules.h"
 
 namespace SpeechSynth {
 
@@ -48,9 +47,12 @@ namespace {
 
 // ---- The library's one global state --------------------------------------
 
-struct Library {
+// The synthesiser's library lives in the media module; what it makes while
+// it synthesises comes back to the utterance in progress.
+struct Library : public MediaBackend::SpeechSink {
     QMutex lock;
     bool initTried = false;
+    MediaBackend::SpeechLibrary *speech = nullptr;
     int sampleRate = 0;
     QList<Voice> voices;
     Voice defaultVoice;
@@ -58,6 +60,30 @@ struct Library {
     Utterance *current = nullptr;
     const QVector<int> *positions = nullptr; // code point index -> UTF-16 offset
     std::function<bool()> cancelled;
+
+    void speechSamples(const short *wav, int numSamples) override
+    {
+        if (current && wav && numSamples > 0)
+            current->samples.append(reinterpret_cast<const char *>(wav), numSamples * int(sizeof(short)));
+    }
+
+    void speechWord(int textPosition, int length, int audioMs) override
+    {
+        // The synthesiser also reports empty words outside the text: skip them.
+        if (!current || !positions || textPosition < 1 || length < 1)
+            return;
+        const QVector<int> &map = *positions;
+        const int count = map.size() - 1;
+        const int first = std::clamp(textPosition - 1, 0, count);
+        const int last = std::clamp(first + length, first, count);
+        WordTiming w;
+        w.position = map.at(first);
+        w.length = map.at(last) - map.at(first);
+        w.audioMs = audioMs;
+        current->words.append(w);
+    }
+
+    bool speechCancelled() override { return current && cancelled && cancelled(); }
 };
 
 Library &library()
@@ -66,62 +92,26 @@ Library &library()
     return lib;
 }
 
-int synthCallback(short *wav, int numSamples, espeak_EVENT *events)
-{
-    Library &lib = library();
-    Utterance *u = lib.current;
-    if (!u)
-        return 0;
-    if (wav && numSamples > 0)
-        u->samples.append(reinterpret_cast<const char *>(wav), numSamples * int(sizeof(short)));
-    for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
-        // The synthesiser also reports empty words outside the text: skip them.
-        if (e->type != espeakEVENT_WORD || !lib.positions || e->text_position < 1 || e->length < 1)
-            continue;
-        const QVector<int> &map = *lib.positions;
-        const int count = map.size() - 1;
-        const int first = std::clamp(e->text_position - 1, 0, count);
-        const int last = std::clamp(first + e->length, first, count);
-        WordTiming w;
-        w.position = map.at(first);
-        w.length = map.at(last) - map.at(first);
-        w.audioMs = e->audio_position;
-        u->words.append(w);
-    }
-    return (lib.cancelled && lib.cancelled()) ? 1 : 0;
-}
-
-QString languageOf(const espeak_VOICE *v)
-{
-    // A list of (priority byte, language name, NUL), ended by a zero byte.
-    if (!v->languages || !v->languages[0])
-        return QString();
-    return QString::fromUtf8(v->languages + 1);
-}
-
 // Starts the library once; `lib.lock` is held.
 bool ensureStartedLocked(Library &lib)
 {
     if (lib.initTried)
         return lib.sampleRate > 0;
     lib.initTried = true;
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    using Make = MediaBackend::SpeechLibrary *(*)();
+    const auto make = Modules::function<Make>("multimedia", "calvise_media_speech");
+    lib.speech = make ? make() : nullptr;
+    const int rate = lib.speech ? lib.speech->initialize() : 0;
     if (rate <= 0) {
         qWarning() << "SpeechSynth: espeak-ng could not be started";
         return false;
     }
     lib.sampleRate = rate;
-    espeak_SetSynthCallback(synthCallback);
-    const espeak_VOICE **list = espeak_ListVoices(nullptr);
-    for (int i = 0; list && list[i]; ++i) {
-        const espeak_VOICE *v = list[i];
-        if (!v->identifier)
-            continue;
+    const int count = lib.speech->voiceCount();
+    for (int i = 0; i < count; ++i) {
         Voice voice;
-        voice.identifier = QString::fromUtf8(v->identifier);
+        lib.speech->voiceAt(i, &voice.identifier, &voice.name, &voice.language);
         voice.id = voiceIdFor(voice.identifier);
-        voice.name = v->name ? QString::fromUtf8(v->name) : voice.identifier;
-        voice.language = languageOf(v);
         lib.voices.append(voice);
     }
     // The default voice: the one of the user's language, else English.
@@ -145,10 +135,9 @@ bool ensureStartedLocked(Library &lib)
 // Synthesises `text`; `lib.lock` is held and the library started.
 bool synthesizeLocked(Library &lib, Utterance *out, const std::function<bool()> &cancelled)
 {
-    const QByteArray voiceName = out->voiceIdentifier.toUtf8();
-    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK)
+    if (!lib.speech->setVoice(out->voiceIdentifier.toUtf8()))
         return false;
-    espeak_SetParameter(espeakRATE, std::clamp(out->wordsPerMinute, 80, 450), 0);
+    lib.speech->setRate(std::clamp(out->wordsPerMinute, 80, 450));
     out->sampleRate = lib.sampleRate;
 
     const QVector<uint> ucs4 = out->text.toUcs4();
@@ -169,12 +158,11 @@ bool synthesizeLocked(Library &lib, Utterance *out, const std::function<bool()> 
     lib.current = out;
     lib.positions = &positions;
     lib.cancelled = cancelled;
-    const espeak_ERROR err = espeak_Synth(wide.data(), wide.size() * sizeof(wchar_t), 0, POS_CHARACTER, 0,
-                                          espeakCHARS_WCHAR | espeakENDPAUSE, nullptr, nullptr);
+    const bool ok = lib.speech->synthesize(wide.data(), wide.size() * sizeof(wchar_t), &lib);
     lib.current = nullptr;
     lib.positions = nullptr;
     lib.cancelled = nullptr;
-    return err == EE_OK;
+    return ok;
 }
 
 QAtomicPointer<Engine> g_override;
@@ -269,16 +257,14 @@ struct ESpeakEngine::Private {
 
 namespace {
 
-QAudioFormat pcmFormat(int sampleRate)
+AudioOutput::Format pcmFormat(int sampleRate)
 {
-    QAudioFormat f;
-    f.setSampleRate(sampleRate);
-    f.setChannelCount(1);
-    f.setSampleSize(16);
-    f.setSampleType(QAudioFormat::SignedInt);
-    f.setByteOrder(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QAudioFormat::LittleEndian
-                                                                 : QAudioFormat::BigEndian);
-    f.setCodec(QStringLiteral("audio/pcm"));
+    AudioOutput::Format f;
+    f.sampleRate = sampleRate;
+    f.channelCount = 1;
+    f.sampleSize = 16;
+    f.signedSamples = true;
+    f.littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
     return f;
 }
 
@@ -295,7 +281,7 @@ struct Playing : public QObject {
     QElapsedTimer clock;
     QTimer tick;
     QBuffer buffer;
-    QAudioOutput *audio = nullptr;
+    AudioOutput *audio = nullptr;
 
     Playing(ESpeakEngine::Private *dd, Channel c, quint64 g, Utterance utt, QObject *parent)
         : QObject(parent)
@@ -305,12 +291,11 @@ struct Playing : public QObject {
         , u(std::move(utt))
     {
         durationMs = u.sampleRate > 0 ? qint64(u.samples.size() / 2) * 1000 / u.sampleRate : 0;
-        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-        const QAudioFormat format = pcmFormat(u.sampleRate);
-        if (!device.isNull() && device.isFormatSupported(format) && !u.samples.isEmpty()) {
+        const AudioOutput::Format format = pcmFormat(u.sampleRate);
+        if (!u.samples.isEmpty() && AudioOutput::deviceSupports(format)) {
             buffer.setData(u.samples);
             buffer.open(QIODevice::ReadOnly);
-            audio = new QAudioOutput(device, format, this);
+            audio = new AudioOutput(format, this);
             audio->start(&buffer);
         }
         clock.start();
@@ -335,13 +320,13 @@ struct Playing : public QObject {
         }
         // With sound, follow what the device has played; otherwise the clock.
         qint64 now = clock.elapsed();
-        if (audio && audio->state() == QAudio::ActiveState)
+        if (audio && audio->state() == AudioOutput::ActiveState)
             now = std::min(now, audio->processedUSecs() / 1000);
         while (nextWord < u.words.size() && u.words.at(nextWord).audioMs <= now) {
             d->reportWord(ch, gen, u.words.at(nextWord));
             ++nextWord;
         }
-        const bool soundDone = !audio || audio->state() != QAudio::ActiveState;
+        const bool soundDone = !audio || audio->state() != AudioOutput::ActiveState;
         if (nextWord >= u.words.size() && clock.elapsed() >= durationMs && soundDone) {
             d->reportDone(ch, gen);
             finish();

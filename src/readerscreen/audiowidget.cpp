@@ -1,11 +1,11 @@
 #include "readerscreen/audiowidget.h"
 
 #include <QFont>
+#include <QGraphicsObject>
 #include <QGraphicsSimpleTextItem>
-#include <QGraphicsVideoItem>
-#include <QMediaPlayer>
 #include <QPalette>
 
+#include "platform/mediaplayer.h"
 #include "platform/soundoutput.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/mediaurl.h"
@@ -17,8 +17,8 @@ AudioWidget::AudioWidget(const QVariantMap &area, const QSize &size, QGraphicsWi
     setAutoFillBackground(true);
     setAcceptHoverEvents(true);
     SoundOutput::prepareMediaPlayback();
-    player = new QMediaPlayer;
-    videoSurface = new QGraphicsVideoItem(this);
+    player = new MediaPlayer;
+    videoSurface = player->videoItem(this);
 
     QPalette transparent = palette();
     transparent.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::transparent));
@@ -27,10 +27,10 @@ AudioWidget::AudioWidget(const QVariantMap &area, const QSize &size, QGraphicsWi
     setPalette(black);
     setOpacity(0.8);
 
-    player->setVideoOutput(videoSurface);
     player->setMedia(MediaUrl::mediaUrl(data));
-    videoSurface->setPos(0, 0);
-    videoSurface->setSize(QSizeF(150, 35));
+    if (videoSurface)
+        videoSurface->setPos(0, 0);
+    player->setVideoItemSize(QSizeF(150, 35));
 
     playButton = new GraphicsButton(QPixmap(MediaUrl::playIcon()), this);
     playButton->setPalette(transparent);
@@ -73,7 +73,7 @@ AudioWidget::~AudioWidget()
 
 void AudioWidget::playAudio()
 {
-    if (player->state() == QMediaPlayer::PlayingState)
+    if (player->state() == MediaPlayer::PlayingState)
         player->pause();
     else
         player->play();

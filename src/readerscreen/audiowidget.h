@@ -6,8 +6,8 @@
 
 class GraphicsButton;
 class QGraphicsSimpleTextItem;
-class QGraphicsVideoItem;
-class QMediaPlayer;
+class MediaPlayer;
+class QGraphicsObject;
 
 // The audio player of an extra content: play/pause and rewind on a black bar,
 // playing from construction.
@@ -21,7 +21,7 @@ public:
     // Whether the bar says that sound cannot be played.
     bool saysNoSound() const { return silenceLabel != nullptr; }
 
-    QMediaPlayer *mediaPlayer() const { return player; }
+    MediaPlayer *mediaPlayer() const { return player; }
     GraphicsButton *playPauseButton() const { return playButton; }
 
 public slots:
@@ -37,8 +37,8 @@ private slots:
     void rewindAudioPlayerSlot();
 
 private:
-    QMediaPlayer *player = nullptr;
-    QGraphicsVideoItem *videoSurface = nullptr;
+    MediaPlayer *player = nullptr;
+    QGraphicsObject *videoSurface = nullptr;
     QVariantMap data;
     GraphicsButton *playButton = nullptr;
     QGraphicsSimpleTextItem *silenceLabel = nullptr; // "No sound", when sound cannot be played

@@ -8,14 +8,11 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
-#include <QGraphicsVideoItem>
 #include <QPalette>
 #include <QPen>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoProbe>
 
 #include <utility>
 
@@ -130,29 +127,29 @@ void VideoWidget::initPlayer()
     if (player)
         return;
     SoundOutput::prepareMediaPlayback();
-    player = new QMediaPlayer;
-    videoSurface = new QGraphicsVideoItem(this);
+    player = new MediaPlayer;
+    videoSurface = player->videoItem(this);
 
-    connect(player, &QMediaPlayer::durationChanged, commands, &VideoCommands::sliderDurationChanged);
-    connect(player, &QMediaPlayer::positionChanged, commands, &VideoCommands::sliderPositionChanged);
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, &VideoWidget::mediaStatusChangedSlot);
-    connect(player, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State state) {
-        if (state == QMediaPlayer::PlayingState && still)
+    connect(player, &MediaPlayer::durationChanged, commands, &VideoCommands::sliderDurationChanged);
+    connect(player, &MediaPlayer::positionChanged, commands, &VideoCommands::sliderPositionChanged);
+    connect(player, &MediaPlayer::mediaStatusChanged, this, &VideoWidget::mediaStatusChangedSlot);
+    connect(player, &MediaPlayer::stateChanged, this, [this](MediaPlayer::State state) {
+        if (state == MediaPlayer::PlayingState && still)
             still->hide();
     });
     // The first picture of the video is kept for its end.
-    probe = new QVideoProbe(this);
-    probe->setSource(player);
-    connect(probe, &QVideoProbe::videoFrameProbed, this, [this](const QVideoFrame &frame) {
+    player->keepFirstVideoFrame();
+    connect(player, &MediaPlayer::firstVideoFrame, this, [this](const QImage &frame) {
         if (firstFrame.isNull())
-            firstFrame = frame.image();
+            firstFrame = frame;
     });
-    connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &VideoWidget::mediaErrorSlot);
+    connect(player, QOverload<MediaPlayer::Error>::of(&MediaPlayer::error), this, &VideoWidget::mediaErrorSlot);
 
-    player->setVideoOutput(videoSurface);
-    videoSurface->setSize(QSizeF(videoSize));
-    videoSurface->setPos(0, 0);
-    videoSurface->setVisible(true);
+    player->setVideoItemSize(QSizeF(videoSize));
+    if (videoSurface) {
+        videoSurface->setPos(0, 0);
+        videoSurface->setVisible(true);
+    }
     commands->setGeometry(0, videoSize.height() - kBarHeight, videoSize.width(), kBarHeight);
     commands->setOpacity(message && message->isVisible() ? kBarOpacity : kHiddenBarOpacity);
     emit sizeChange(videoSize.width());
@@ -285,9 +282,9 @@ void VideoWidget::playVideo()
 {
     if (!player)
         return;
-    if (player->state() == QMediaPlayer::PlayingState)
+    if (player->state() == MediaPlayer::PlayingState)
         player->pause();
-    else if (player->mediaStatus() == QMediaPlayer::EndOfMedia)
+    else if (player->mediaStatus() == MediaPlayer::EndOfMedia)
         playAgain();
     else
         player->play();
@@ -314,7 +311,7 @@ void VideoWidget::setPlayerPosition(qlonglong p)
 void VideoWidget::setVideoSize(const QSize &s)
 {
     if (videoSurface) {
-        videoSurface->setSize(QSizeF(s));
+        player->setVideoItemSize(QSizeF(s));
         videoSurface->setVisible(true);
     } else {
         videoSize = s;
@@ -329,7 +326,7 @@ void VideoWidget::rewindVideo()
 {
     if (!player)
         return;
-    if (player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+    if (player->mediaStatus() == MediaPlayer::EndOfMedia) {
         playAgain();
         return;
     }
@@ -376,9 +373,9 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
         if (!yes)
             return;
     }
-    if (!videoSurface)
+    if (!player)
         initPlayer();
-    if (startMode != 1 || player->state() != QMediaPlayer::StoppedState)
+    if (startMode != 1 || player->state() != MediaPlayer::StoppedState)
         return;
     noticeDue = true;
     player->setMedia(getVideoUrl());
@@ -389,36 +386,36 @@ void VideoWidget::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void VideoWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {}
 
-void VideoWidget::mediaStatusChangedSlot(QMediaPlayer::MediaStatus status)
+void VideoWidget::mediaStatusChangedSlot(MediaPlayer::MediaStatus status)
 {
     switch (status) {
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::BufferedMedia:
+    case MediaPlayer::LoadedMedia:
+    case MediaPlayer::BufferingMedia:
+    case MediaPlayer::BufferedMedia:
         showMessage(QString());
         if (std::exchange(noticeDue, false))
             tellWhenSilent();
         break;
-    case QMediaPlayer::EndOfMedia:
+    case MediaPlayer::EndOfMedia:
         // At the end the player holds its first picture, paused, with the
         // play image on its button: a press of play plays it again.
         showEnd();
         break;
-    case QMediaPlayer::InvalidMedia:
+    case MediaPlayer::InvalidMedia:
         if (messageText().isEmpty())
-            mediaErrorSlot(player ? player->error() : QMediaPlayer::FormatError);
+            mediaErrorSlot(player ? player->error() : MediaPlayer::FormatError);
         break;
     default:
         break;
     }
 }
 
-void VideoWidget::mediaErrorSlot(QMediaPlayer::Error error)
+void VideoWidget::mediaErrorSlot(MediaPlayer::Error error)
 {
     const bool embedded = data.value(QStringLiteral("embedded")).toBool();
     if (embedded && !QFile::exists(getVideoFilePath()))
         showMessage(tr("The video file is missing."));
-    else if (!embedded && (error == QMediaPlayer::NetworkError || error == QMediaPlayer::ResourceError))
+    else if (!embedded && (error == MediaPlayer::NetworkError || error == MediaPlayer::ResourceError))
         showMessage(tr("The video cannot be reached. Check your connection."));
     else
         showMessage(tr("The video cannot be played."));

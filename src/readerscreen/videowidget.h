@@ -2,18 +2,18 @@
 
 #include <QGraphicsWidget>
 #include <QImage>
-#include <QMediaPlayer>
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
+
+#include "platform/mediaplayer.h"
 
 class GraphicsButton;
 class GraphicsSlider;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
-class QVideoProbe;
 class QGraphicsTextItem;
-class QGraphicsVideoItem;
+class QGraphicsObject;
 
 // The command bar over a video: rewind, play/pause and the progress slider.
 class VideoCommands : public QGraphicsWidget
@@ -51,7 +51,7 @@ public:
     VideoWidget(const QVariantMap &data, const QSize &size, int startMode, QGraphicsWidget *parent = nullptr);
     ~VideoWidget() override;
 
-    QMediaPlayer *mediaPlayer() const { return player; }
+    MediaPlayer *mediaPlayer() const { return player; }
     VideoCommands *commandBar() const { return commands; }
     // The text over the picture when the video cannot be shown (its file is
     // missing, its stream cannot be reached or read); empty otherwise.
@@ -84,8 +84,8 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
 
 private slots:
-    void mediaStatusChangedSlot(QMediaPlayer::MediaStatus status);
-    void mediaErrorSlot(QMediaPlayer::Error error);
+    void mediaStatusChangedSlot(MediaPlayer::MediaStatus status);
+    void mediaErrorSlot(MediaPlayer::Error error);
 
 private:
     void initPlayer();
@@ -105,8 +105,8 @@ private:
     // The extras-folder path of the video, for the existence test of a press.
     QString getVideoFilePath() const;
 
-    QMediaPlayer *player = nullptr;
-    QGraphicsVideoItem *videoSurface = nullptr;
+    MediaPlayer *player = nullptr;
+    QGraphicsObject *videoSurface = nullptr;
     VideoCommands *commands = nullptr;
     QGraphicsTextItem *message = nullptr;
     QGraphicsTextItem *notice = nullptr;
@@ -118,7 +118,6 @@ private:
     int startMode = 0;
     // A play was asked for: the silence notice comes once the video loads.
     bool noticeDue = false;
-    QVideoProbe *probe = nullptr;
     QImage firstFrame;
     QGraphicsPixmapItem *still = nullptr;
 };

@@ -4,9 +4,8 @@
 #include "annotations/vocalnotepopup.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "platform/mediaplayer.h"
 
-#include <QAudioBuffer>
-#include <QAudioFormat>
 #include <QComboBox>
 #include <QDataStream>
 #include <QDateTime>
@@ -70,8 +69,7 @@ private slots:
     {
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("vera"));
-        qRegisterMetaType<QAudioBuffer>();
-        qRegisterMetaType<QMediaPlayer::State>();
+        qRegisterMetaType<MediaPlayer::State>();
     }
 
     void stopEncodesWithTheExternalEncoder()
@@ -229,17 +227,11 @@ private slots:
             const qint16 v = static_cast<qint16>(s);
             data.append(reinterpret_cast<const char *>(&v), sizeof v);
         }
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleSize(16);
-        format.setSampleType(QAudioFormat::SignedInt);
-        format.setByteOrder(QAudioFormat::LittleEndian);
-        format.setCodec("audio/pcm");
         VocalNotePopup popup;
         popup.volumeBar()->setValue(77);
-        QVERIFY(
-            QMetaObject::invokeMethod(&popup, "processAudioBuffer", Q_ARG(QAudioBuffer, QAudioBuffer(data, format))));
+        // A buffer of 16-bit mono samples, as the recorder hands it over.
+        QVERIFY(QMetaObject::invokeMethod(&popup, "processAudioBuffer", Q_ARG(QByteArray, data),
+                                          Q_ARG(int, samples.size())));
         QTEST(popup.volumeBar()->value(), "level");
     }
 
@@ -302,7 +294,7 @@ private slots:
         played.close();
         QVERIFY(QMetaObject::invokeMethod(&popup, "mediaPlayerStopSlot"));
         QVERIFY(QMetaObject::invokeMethod(&popup, "audioPlayerStateChanged",
-                                          Q_ARG(QMediaPlayer::State, QMediaPlayer::StoppedState)));
+                                          Q_ARG(MediaPlayer::State, MediaPlayer::StoppedState)));
         QVERIFY(!QFile::exists(copy));
         QVERIFY(popup.getPlaybackCopyPath().isEmpty());
         QVERIFY(QFile::exists(file));

@@ -300,7 +300,7 @@ void walkSearchAndAreas(WalkDay &day)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                               view->mapFromScene(video->sceneBoundingRect().center()));
             QVERIFY(TestSupport::waitUntil(
-                [&] { return video->mediaPlayer() && video->mediaPlayer()->state() == QMediaPlayer::PlayingState; },
+                [&] { return video->mediaPlayer() && video->mediaPlayer()->state() == MediaPlayer::PlayingState; },
                 10000));
             QVERIFY2(video->messageText().isEmpty(), qPrintable(video->messageText()));
             // Paging on closes it with its page.

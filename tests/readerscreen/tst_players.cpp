@@ -13,8 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMediaContent>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,7 +79,7 @@ void TestPlayers::audioStartsPlaying()
         QVERIFY(!item->playPauseButton()->isChecked());
         press(scene, QPointF(40, 10));
         QVERIFY(item->playPauseButton()->isChecked());
-        QCOMPARE(item->mediaPlayer()->media().request().url().toString(), QString("http://127.0.0.1:9/n.mp3"));
+        QCOMPARE(item->mediaPlayer()->media().toString(), QString("http://127.0.0.1:9/n.mp3"));
     }
     audio.setAudioSize(QSize(300, 60));
     QCOMPARE(audio.size(), QSizeF(300, 60));

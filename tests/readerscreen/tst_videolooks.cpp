@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMediaPlayer>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -209,12 +208,12 @@ void TestVideoLooks::aVideoPlaysInSilenceToItsFirstPicture()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     press(scene, QPointF(100, 100));
     QVERIFY(video->mediaPlayer());
-    QMediaPlayer *player = video->mediaPlayer();
+    MediaPlayer *player = video->mediaPlayer();
     QTRY_VERIFY_WITH_TIMEOUT(!video->noticeText().isEmpty() || !video->messageText().isEmpty(), 15000);
     QCOMPARE(video->messageText(), QString());
     QCOMPARE(video->noticeText(), SoundOutput::silenceNoticeText());
-    QCOMPARE(player->state(), QMediaPlayer::PlayingState);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QCOMPARE(player->state(), MediaPlayer::PlayingState);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), MediaPlayer::EndOfMedia, 15000);
     QVERIFY(!video->commandBar()->playPauseButton()->isChecked());
     QVERIFY(video->showsFirstPicture());
     QCOMPARE(video->messageText(), QString());
@@ -222,9 +221,9 @@ void TestVideoLooks::aVideoPlaysInSilenceToItsFirstPicture()
     QTRY_VERIFY_WITH_TIMEOUT(darkShare(view.grab().toImage().copy(0, 0, size.width(), size.height() - 40)) < 0.5, 5000);
     TestSupport::saveForLooking(view.grab().toImage(), QStringLiteral("video-ended"));
     video->playVideo();
-    QTRY_COMPARE_WITH_TIMEOUT(player->state(), QMediaPlayer::PlayingState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->state(), MediaPlayer::PlayingState, 5000);
     QVERIFY(!video->showsFirstPicture());
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), MediaPlayer::EndOfMedia, 15000);
     QCOMPARE(video->messageText(), QString());
     SoundOutput::setCheck(nullptr);
     SoundOutput::resetSilenceNotice();

@@ -15,8 +15,6 @@
 #include "usercontents/screencapture.h"
 
 #include <QLabel>
-#include <QMediaContent>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -263,7 +261,7 @@ private slots:
             QVERIFY(copy != fixedName);
             QVERIFY(QFile::exists(copy));
             QCOMPARE(QFileInfo(copy).size(), qint64(2048));
-            QCOMPARE(viewer.player()->media().request().url(), QUrl::fromLocalFile(copy));
+            QCOMPARE(viewer.player()->media(), QUrl::fromLocalFile(copy));
         }
         QVERIFY(!QFile::exists(copy)); // removed with the viewer
         QVERIFY(QFile::exists(audio.fileName()));

@@ -6,8 +6,6 @@
 #include "issuedata/issuemanager.h"
 #include "platform/soundoutput.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioOutput>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,14 +105,13 @@ TTSPopup::TTSPopup(MarkedHTML marked, QWidget *parent)
     bar->addWidget(speedCombo);
     layout->addLayout(bar);
 
-    audioFormat.setSampleSize(16);
-    audioFormat.setSampleRate(22050);
-    audioFormat.setChannelCount(1);
-    audioFormat.setCodec(QStringLiteral("audio/pcm"));
-    audioFormat.setByteOrder(QAudioFormat::LittleEndian);
-    audioFormat.setSampleType(QAudioFormat::UnSignedInt);
-    audioOutput = new QAudioOutput(audioFormat, this);
-    connect(audioOutput, &QAudioOutput::stateChanged, this, &TTSPopup::handleStateChanged);
+    audioFormat.sampleSize = 16;
+    audioFormat.sampleRate = 22050;
+    audioFormat.channelCount = 1;
+    audioFormat.littleEndian = true;
+    audioFormat.signedSamples = false;
+    audioOutput = new AudioOutput(audioFormat, this);
+    connect(audioOutput, &AudioOutput::stateChanged, this, &TTSPopup::handleStateChanged);
 
     const TTSMacUtilities *voices = TTSMacUtilities::getInstance();
     try {
@@ -139,7 +136,7 @@ TTSPopup::~TTSPopup()
     speech = nullptr;
     if (audioOutput) {
         disconnect(audioOutput, nullptr, this, nullptr);
-        if (audioOutput->state() != QAudio::StoppedState)
+        if (audioOutput->state() != AudioOutput::StoppedState)
             audioOutput->stop();
         delete audioOutput;
         audioOutput = nullptr;
@@ -196,8 +193,7 @@ void TTSPopup::play()
     qWarning() << "TTSPopup::play()";
     // The speech kit plays its sound itself; without a device for the raw
     // format the reading still goes on, silently, with its highlight.
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    if (device.isNull() || !device.isFormatSupported(audioFormat))
+    if (!AudioOutput::deviceSupports(audioFormat))
         qWarning() << "TTSPopup::play() Raw audio format not supported by backend, cannot play audio.";
     if (!speech || ttsPosition < 0 || ttsPosition >= sentences.size())
         return; // nothing prepared to read
@@ -412,16 +408,16 @@ void TTSPopup::ttsError(QProcess::ProcessError err)
     }
 }
 
-void TTSPopup::handleStateChanged(QAudio::State state)
+void TTSPopup::handleStateChanged(AudioOutput::State state)
 {
     switch (state) {
-    case QAudio::StoppedState:
+    case AudioOutput::StoppedState:
         qWarning() << "TTSPopup::handleStateChanged() State: [" << state << " ] Stopped file"
                    << currentAudioFile.fileName();
-        if (audioOutput && audioOutput->error() != QAudio::NoError)
+        if (audioOutput && audioOutput->error() != AudioOutput::NoError)
             qWarning() << "Error when playing audio file:" << audioOutput->error();
         break;
-    case QAudio::IdleState: {
+    case AudioOutput::IdleState: {
         qWarning() << "TTSPopup::handleStateChanged() State: [" << state << "] Finished reproducing file"
                    << currentAudioFile.fileName();
         currentAudioFile.close();

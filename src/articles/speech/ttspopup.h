@@ -4,15 +4,14 @@
 #include "articles/speech/qtspeech.h"
 #include "articles/speech/ttsmetadata.h"
 
-#include <QAudio>
-#include <QAudioFormat>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
 
-class QAudioOutput;
+#include "platform/audiooutput.h"
+
 class QComboBox;
 class QPushButton;
 class QTextEdit;
@@ -63,7 +62,7 @@ public slots:
     void pause();
     void stop();
     void stopAndClose();
-    void handleStateChanged(QAudio::State state);
+    void handleStateChanged(AudioOutput::State state);
     void highlightWord();
     void innerHighlight(TTSMetadata *metadata);
     void ttsSpeedChangedSlot(QString speedString);
@@ -87,8 +86,8 @@ private:
     QLabel *soundNoticeLabel = nullptr;
     QProcess *ttsProcess = nullptr;
     bool playAfter = false;
-    QAudioOutput *audioOutput = nullptr;
-    QAudioFormat audioFormat;
+    AudioOutput *audioOutput = nullptr;
+    AudioOutput::Format audioFormat;
     QFile currentAudioFile;
     int currentAudioData = 0;
     int currentWord = 0;

@@ -288,7 +288,7 @@ void NoteWidget::buildText(bool links)
 
 void NoteWidget::buildPlayer()
 {
-    m_player = new QMediaPlayer;
+    m_player = new MediaPlayer;
     auto *box = new QVBoxLayout;
     box->setContentsMargins(0, 0, 0, 0);
     box->addStretch();
@@ -439,10 +439,10 @@ void NoteWidget::mediaPlayerPlaySlot()
 {
     if (!m_player)
         return;
-    connect(m_player, &QMediaPlayer::positionChanged, this, &NoteWidget::setProgressBarValue, Qt::UniqueConnection);
-    connect(m_player, &QMediaPlayer::stateChanged, this, &NoteWidget::mediaPlayerStateChanged, Qt::UniqueConnection);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &NoteWidget::durationChangedSlot, Qt::UniqueConnection);
-    if (m_player->state() != QMediaPlayer::StoppedState)
+    connect(m_player, &MediaPlayer::positionChanged, this, &NoteWidget::setProgressBarValue, Qt::UniqueConnection);
+    connect(m_player, &MediaPlayer::stateChanged, this, &NoteWidget::mediaPlayerStateChanged, Qt::UniqueConnection);
+    connect(m_player, &MediaPlayer::durationChanged, this, &NoteWidget::durationChangedSlot, Qt::UniqueConnection);
+    if (m_player->state() != MediaPlayer::StoppedState)
         return;
     audioFile = associatedFile;
     qWarning() << "NoteWidget::mediaPlayerPlaySlot() playing" << QFileInfo(audioFile).fileName();
@@ -494,16 +494,16 @@ void NoteWidget::durationChangedSlot(qlonglong d)
         progressBar->setRange(0, int(d));
 }
 
-void NoteWidget::mediaPlayerStateChanged(QMediaPlayer::State state)
+void NoteWidget::mediaPlayerStateChanged(MediaPlayer::State state)
 {
     switch (state) {
-    case QMediaPlayer::PlayingState:
+    case MediaPlayer::PlayingState:
         playButton->setEnabled(false);
         stopButton->setEnabled(true);
         break;
-    case QMediaPlayer::PausedState:
+    case MediaPlayer::PausedState:
         break;
-    case QMediaPlayer::StoppedState:
+    case MediaPlayer::StoppedState:
         removePlayCopy();
         if (m_player)
             m_player->disconnect(this);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QMediaPlayer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+
+#include "platform/mediaplayer.h"
 
 class LoggingWebPage;
 class QProgressBar;
@@ -33,7 +34,7 @@ public:
     QString notebookContents() const { return notebookHtml; }
     QString playCopyPath() const { return playCopy; }
     QWebView *webView() const { return m_webView; }
-    QMediaPlayer *player() const { return m_player; }
+    MediaPlayer *player() const { return m_player; }
 
 signals:
     void deleteItem(const QString &syncID);
@@ -48,7 +49,7 @@ private slots:
     void mediaPlayerStopSlot();
     void mediaPlayerPlaySlot();
     void setProgressBarValue(qlonglong value);
-    void mediaPlayerStateChanged(QMediaPlayer::State state);
+    void mediaPlayerStateChanged(MediaPlayer::State state);
     void durationChangedSlot(qlonglong d);
     void showWebViewContents();
 
@@ -83,7 +84,7 @@ private:
     QPushButton *stopButton = nullptr;
     QPushButton *playButton = nullptr;
     Synchronizable *item = nullptr;
-    QMediaPlayer *m_player = nullptr;
+    MediaPlayer *m_player = nullptr;
     QWebView *m_webView = nullptr;
     LoggingWebPage *webPage = nullptr;
     bool fromNotebook = false;

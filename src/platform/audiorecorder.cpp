@@ -1,0 +1,81 @@
+#include "platform/audiorecorder.h"
+
+#include <QMetaMethod>
+#include <QtDebug>
+
+#include "platform/modules.h"
+
+AudioRecorder::AudioRecorder(QObject *parent)
+    : QObject(parent)
+{
+    using Make = MediaBackend::Recorder *(*)(MediaBackend::RecorderListener *);
+    if (const auto make = Modules::function<Make>("multimedia", "calvise_media_recorder")) {
+        recorder = make(this);
+        recorder->object()->setParent(this);
+    } else {
+        qWarning().noquote() << "AudioRecorder: no media back end:" << Modules::failure("multimedia");
+    }
+}
+
+AudioRecorder::~AudioRecorder()
+{
+    if (recorder) {
+        QObject *object = recorder->object();
+        recorder = nullptr;
+        delete object;
+    }
+}
+
+QStringList AudioRecorder::audioInputs() const { return recorder ? recorder->audioInputs() : QStringList(); }
+
+void AudioRecorder::setAudioInput(const QString &name)
+{
+    if (recorder)
+        recorder->setAudioInput(name);
+}
+
+QStringList AudioRecorder::supportedContainers() const
+{
+    return recorder ? recorder->supportedContainers() : QStringList();
+}
+
+void AudioRecorder::setContainerFormat(const QString &format)
+{
+    if (recorder)
+        recorder->setContainerFormat(format);
+}
+
+void AudioRecorder::setAudioSettings(const QString &codec, int channelCount, Quality quality, EncodingMode mode)
+{
+    if (recorder)
+        recorder->setAudioSettings(codec, channelCount, int(quality), int(mode));
+}
+
+void AudioRecorder::setOutputLocation(const QUrl &location)
+{
+    if (recorder)
+        recorder->setOutputLocation(location);
+}
+
+AudioRecorder::State AudioRecorder::state() const { return recorder ? State(recorder->state()) : StoppedState; }
+
+void AudioRecorder::record()
+{
+    if (recorder)
+        recorder->record();
+}
+
+void AudioRecorder::stop()
+{
+    if (recorder)
+        recorder->stop();
+}
+
+void AudioRecorder::recorderDurationChanged(qint64 duration) { emit durationChanged(duration); }
+
+void AudioRecorder::recorderBufferProbed(const char *data, int bytes, int sampleCount)
+{
+    // Copied only for someone who listens.
+    if (isSignalConnected(QMetaMethod::fromSignal(&AudioRecorder::bufferProbed)))
+        emit bufferProbed(QByteArray(data, data ? bytes : 0), sampleCount);
+}
