@@ -1,8 +1,18 @@
+#include "platform/audiorecorder.h"
 #include "platform/lowdelaysockets.h"
+#include "platform/mediaplayer.h"
 #include "platform/modules.h"
 
+#include <QAudioEncoderSettings>
+#include <QAudioRecorder>
+#include <QFile>
+#include <QMediaContent>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -89,6 +99,63 @@ private slots:
         QVERIFY(!Modules::resolve("nosuchmodule", "make"));
         Modules::preload("nosuchmodule");
         QVERIFY(Modules::failure("othermodule").isEmpty());
+    }
+
+    // The player of the program is the media module's, owned by it: what
+    // is set on one is what the other plays, and a file that cannot be
+    // played is reported through the player's own error signal.
+    void mediaPlayerOfTheModule()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("broken.mp3");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a sound");
+        }
+        QPointer<QMediaPlayer> real;
+        {
+            MediaPlayer player;
+            real = qobject_cast<QMediaPlayer *>(player.backend());
+            QVERIFY(real);
+            QCOMPARE(real->parent(), &player);
+            QCOMPARE(player.state(), MediaPlayer::StoppedState);
+            QCOMPARE(player.mediaStatus(), MediaPlayer::NoMedia);
+
+            const QUrl url = QUrl::fromLocalFile(path);
+            player.setMedia(url);
+            QCOMPARE(player.media(), url);
+            QCOMPARE(real->media().request().url(), url);
+            qRegisterMetaType<MediaPlayer::Error>();
+            QSignalSpy errors(&player, QOverload<MediaPlayer::Error>::of(&MediaPlayer::error));
+            player.play();
+            QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
+            QCOMPARE(errors.last().at(0).value<MediaPlayer::Error>(), MediaPlayer::Error(real->error()));
+            QCOMPARE(player.error(), MediaPlayer::Error(real->error()));
+            QVERIFY(player.error() != MediaPlayer::NoError);
+
+            player.clearMedia();
+            QVERIFY(player.media().isEmpty());
+            QCOMPARE(real->media(), QMediaContent());
+        }
+        QVERIFY(!real);
+    }
+
+    // The recorder is the module's too; a buffer it hears is handed over
+    // whole, with its number of samples.
+    void audioRecorderOfTheModule()
+    {
+        AudioRecorder recorder;
+        auto *real = qobject_cast<QAudioRecorder *>(recorder.backend());
+        QVERIFY(real);
+        QCOMPARE(real->parent(), &recorder);
+        QCOMPARE(recorder.audioInputs(), real->audioInputs());
+        recorder.setAudioSettings("audio/pcm", 2, AudioRecorder::LowQuality, AudioRecorder::ConstantQualityEncoding);
+        QCOMPARE(real->audioSettings().codec(), QString("audio/pcm"));
+        QCOMPARE(real->audioSettings().channelCount(), 2);
+        QCOMPARE(real->audioSettings().quality(), QMultimedia::LowQuality);
+        QCOMPARE(real->audioSettings().encodingMode(), QMultimedia::ConstantQualityEncoding);
+        QCOMPARE(recorder.state(), AudioRecorder::StoppedState);
     }
 };
 

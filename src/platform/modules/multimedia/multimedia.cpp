@@ -1,7 +1,10 @@
 // The module "multimedia": players, recorders, sound output and the speech
 // synthesiser, behind the interfaces of platform/mediabackend.h.
 
+#include "platform/audiooutput.h"
+#include "platform/audiorecorder.h"
 #include "platform/mediabackend.h"
+#include "platform/mediaplayer.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -21,6 +24,50 @@
 #include <vector>
 
 using namespace MediaBackend;
+
+// The facades' enums are numbered as the back end's: states, statuses and
+// errors pass as their numbers. (Only the enums of the facades are used
+// here, none of their functions.)
+static_assert(int(QMediaPlayer::StoppedState) == MediaPlayer::StoppedState
+              && int(QMediaPlayer::PlayingState) == MediaPlayer::PlayingState
+              && int(QMediaPlayer::PausedState) == MediaPlayer::PausedState);
+static_assert(int(QMediaPlayer::UnknownMediaStatus) == MediaPlayer::UnknownMediaStatus
+              && int(QMediaPlayer::NoMedia) == MediaPlayer::NoMedia
+              && int(QMediaPlayer::LoadingMedia) == MediaPlayer::LoadingMedia
+              && int(QMediaPlayer::LoadedMedia) == MediaPlayer::LoadedMedia
+              && int(QMediaPlayer::StalledMedia) == MediaPlayer::StalledMedia
+              && int(QMediaPlayer::BufferingMedia) == MediaPlayer::BufferingMedia
+              && int(QMediaPlayer::BufferedMedia) == MediaPlayer::BufferedMedia
+              && int(QMediaPlayer::EndOfMedia) == MediaPlayer::EndOfMedia
+              && int(QMediaPlayer::InvalidMedia) == MediaPlayer::InvalidMedia);
+static_assert(int(QMediaPlayer::NoError) == MediaPlayer::NoError
+              && int(QMediaPlayer::ResourceError) == MediaPlayer::ResourceError
+              && int(QMediaPlayer::FormatError) == MediaPlayer::FormatError
+              && int(QMediaPlayer::NetworkError) == MediaPlayer::NetworkError
+              && int(QMediaPlayer::AccessDeniedError) == MediaPlayer::AccessDeniedError
+              && int(QMediaPlayer::ServiceMissingError) == MediaPlayer::ServiceMissingError
+              && int(QMediaPlayer::MediaIsPlaylist) == MediaPlayer::MediaIsPlaylist);
+static_assert(int(QMediaRecorder::StoppedState) == AudioRecorder::StoppedState
+              && int(QMediaRecorder::RecordingState) == AudioRecorder::RecordingState
+              && int(QMediaRecorder::PausedState) == AudioRecorder::PausedState);
+static_assert(int(QMultimedia::VeryLowQuality) == AudioRecorder::VeryLowQuality
+              && int(QMultimedia::LowQuality) == AudioRecorder::LowQuality
+              && int(QMultimedia::NormalQuality) == AudioRecorder::NormalQuality
+              && int(QMultimedia::HighQuality) == AudioRecorder::HighQuality
+              && int(QMultimedia::VeryHighQuality) == AudioRecorder::VeryHighQuality);
+static_assert(int(QMultimedia::ConstantQualityEncoding) == AudioRecorder::ConstantQualityEncoding
+              && int(QMultimedia::ConstantBitRateEncoding) == AudioRecorder::ConstantBitRateEncoding
+              && int(QMultimedia::AverageBitRateEncoding) == AudioRecorder::AverageBitRateEncoding
+              && int(QMultimedia::TwoPassEncoding) == AudioRecorder::TwoPassEncoding);
+static_assert(int(QAudio::ActiveState) == ::AudioOutput::ActiveState
+              && int(QAudio::SuspendedState) == ::AudioOutput::SuspendedState
+              && int(QAudio::StoppedState) == ::AudioOutput::StoppedState
+              && int(QAudio::IdleState) == ::AudioOutput::IdleState
+              && int(QAudio::InterruptedState) == ::AudioOutput::InterruptedState);
+static_assert(int(QAudio::NoError) == ::AudioOutput::NoError && int(QAudio::OpenError) == ::AudioOutput::OpenError
+              && int(QAudio::IOError) == ::AudioOutput::IOError
+              && int(QAudio::UnderrunError) == ::AudioOutput::UnderrunError
+              && int(QAudio::FatalError) == ::AudioOutput::FatalError);
 
 namespace {
 

@@ -1,0 +1,10 @@
+# Fails when the program itself needs a library of the media module.
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]*(Multimedia|espeak)[^]]*\\]" linked "${dynamic}")
+if(linked)
+  message(FATAL_ERROR "${PROGRAM} links the media libraries: ${linked}")
+endif()
+message(STATUS "${PROGRAM} links no media library")
