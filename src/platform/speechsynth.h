@@ -101,8 +101,9 @@ struct Utterance {
 };
 
 // The espeak-ng engine. All espeak-ng calls of the process go through it
-// (the library keeps one global state) and are serialised by one lock.
-// Speaking runs on a worker thread of the engine.
+// (the library keeps one global state) and are serialised by one lock; the
+// library and the sound output are those of the media module, loaded on
+// the engine's first call. Speaking runs on a worker thread of the engine.
 class ESpeakEngine : public Engine
 {
 public:
