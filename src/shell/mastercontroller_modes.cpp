@@ -11,6 +11,7 @@
 #include "epub/epubreader.h"
 #include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
+#include "platform/modules.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "readercontroller/readercontroller.h"
@@ -83,10 +84,13 @@ void MasterController::prepareReaderAhead()
 {
     if (m_reader || m_readerAhead || !m_mainWindow || !m_screens)
         return;
-    // The controller, then its screen's widgets, each in a quiet moment of
-    // the dashboard: nothing of it is shown until a book is opened.
+    // The media module (loaded on a worker), the controller, then its
+    // screen's widgets, each in a quiet moment of the dashboard: nothing of
+    // it is shown until a book is opened, and its first player or web view
+    // does not wait for its module.
     m_readerAhead = new IdleSteps(m_mainWindow, 300,
-                                  {[this] {
+                                  {[] { Modules::preload("multimedia"); },
+                                   [this] {
                                        makeReaderController();
                                        keepUnshownReaderScreen();
                                    },
