@@ -1,4 +1,5 @@
 #include "platform/lowdelaysockets.h"
+#include "platform/networkwarmup.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
 #include "shell/startupseams.h"
@@ -32,11 +33,16 @@ int main(int argc, char **argv)
         int result = 0;
         {
             QApplication app(passArgc, passArgv.data());
+            // The network is made ready while the window is built.
+            NetworkWarmUp::start();
             // One run at a time on a data folder.
-            if (!ApplicationShell::claimDataFolder())
+            if (!ApplicationShell::claimDataFolder()) {
+                NetworkWarmUp::finish();
                 return 1;
+            }
             ApplicationShell::installStartupSeams();
             result = ApplicationShell::runPass();
+            NetworkWarmUp::finish();
         }
         if (result != AppMainWindow::RESTART_CODE)
             return result;

@@ -2,6 +2,7 @@
 #include "platform/lowdelaysockets.h"
 #include "platform/mediaplayer.h"
 #include "platform/modules.h"
+#include "platform/networkwarmup.h"
 
 #include <QAudioEncoderSettings>
 #include <QAudioRecorder>
@@ -10,11 +11,16 @@
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <memory>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -86,6 +92,32 @@ private slots:
         refused.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(!refused.waitForConnected(5000));
         QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+
+    // The network made ready on other threads serves the GUI thread's
+    // managers: a request made after it is answered, and TLS is there.
+    void networkReadyFromOtherThreads()
+    {
+        NetworkWarmUp::start();
+        NetworkWarmUp::finish();
+        QVERIFY(QSslSocket::supportsSsl());
+
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            QTcpSocket *client = server.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, client, [client] {
+                if (client->readAll().contains("\r\n\r\n"))
+                    client->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+            });
+        });
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->readAll(), QByteArray("ok"));
     }
 
     // A module that is not there gives no function, says why, and is not

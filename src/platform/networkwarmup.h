@@ -1,0 +1,18 @@
+#pragma once
+
+// The first use of the network costs the GUI thread about ten milliseconds
+// before any byte is sent: the TLS library is loaded and its default
+// configuration built (its ciphers listed), and the first network access
+// manager loads the network configuration plugins. A start that logs in
+// needs both at once. These functions do that work on threads of their own
+// while the GUI thread builds the window and its controllers; whoever needs
+// the result first waits for it inside Qt, which guards both.
+namespace NetworkWarmUp {
+
+// Once the application object exists (does nothing before).
+void start();
+// Waits for the work; called before the application object goes (and at
+// the process's exit).
+void finish();
+
+} // namespace NetworkWarmUp
