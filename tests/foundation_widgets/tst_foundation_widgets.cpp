@@ -12,6 +12,7 @@
 #include "foundation/transparentwidget.h"
 #include "foundation/waitingwidget.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/webengine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,8 +38,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebFrame>
-#include <QWebSettings>
 
 #include <memory>
 
@@ -251,8 +250,8 @@ bool TestFoundationWidgets::writeFile(const QString &path, const QByteArray &con
 
 bool TestFoundationWidgets::loadPage(LoggingWebPage &page, const QUrl &url)
 {
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
-    page.mainFrame()->load(url);
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
+    page.load(url);
     if (finished.isEmpty() && !finished.wait(10000))
         return false;
     return finished.first().first().toBool();
@@ -901,7 +900,7 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages()
     const QString folder = FileManager::getAppFolder() + QStringLiteral("someone/epubengine/");
     LoggingWebPage page;
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
 
     if (where == QLatin1String("file")) {
         QVERIFY(writeFile(folder + QStringLiteral("index.html"), html));
@@ -910,14 +909,14 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages()
         const QUrl base = where == QLatin1String("qrc") ? QUrl(QStringLiteral("qrc:/articles/template.html"))
                                                         : QUrl::fromLocalFile(folder);
         QDir().mkpath(folder);
-        page.mainFrame()->setHtml(QString::fromUtf8(html), base);
+        page.setHtml(QString::fromUtf8(html), base);
         QVERIFY(finished.count() > 0 || finished.wait(10000));
     }
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.first().first().toString(), message);
 
     // Script calls answer synchronously, inside the call.
-    page.mainFrame()->evaluateJavaScript(QStringLiteral("alert('again');"));
+    page.evaluateJavaScript(QStringLiteral("alert('again');"));
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.last().first().toString(), QStringLiteral("again"));
 
@@ -934,7 +933,7 @@ void TestFoundationWidgets::webPageIgnoresForeignAlerts()
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
     QVERIFY(loadPage(page, server.url()));
     QCOMPARE(alerts.count(), 0);
-    page.mainFrame()->evaluateJavaScript(QStringLiteral("alert('from script');"));
+    page.evaluateJavaScript(QStringLiteral("alert('from script');"));
     QCOMPARE(alerts.count(), 0);
 
     // A file outside the data folder is not one of the program's pages, nor
@@ -954,8 +953,8 @@ void TestFoundationWidgets::webPageIgnoresForeignAlerts()
     QVERIFY(LoggingWebPage::isOwnPage(QUrl(QStringLiteral("qrc:/notebook/notebook/template.html"))));
 
     // A foreign page written in place with a foreign base.
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
-    page.mainFrame()->setHtml(QString::fromUtf8(html), server.url());
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
+    page.setHtml(QString::fromUtf8(html), server.url());
     QVERIFY(finished.count() > 0 || finished.wait(10000));
     QCOMPARE(alerts.count(), 0);
     QVERIFY(!anyVisibleWindow());
@@ -991,7 +990,7 @@ void TestFoundationWidgets::webPageUserAgent()
     // A different application name is replaced just the same.
     const QString saved = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("SomeReader"));
-    const QString other = page.mainFrame()->evaluateJavaScript(QStringLiteral("navigator.userAgent")).toString();
+    const QString other = page.evaluateJavaScript(QStringLiteral("navigator.userAgent")).toString();
     QCoreApplication::setApplicationName(saved);
     QVERIFY2(other.contains(QStringLiteral("DURONA_desktop")), qPrintable(other));
     QVERIFY2(!other.contains(QStringLiteral("SomeReader")), qPrintable(other));
@@ -1000,15 +999,15 @@ void TestFoundationWidgets::webPageUserAgent()
 void TestFoundationWidgets::webPageSettings()
 {
     LoggingWebPage page;
-    QVERIFY(!page.settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QVERIFY(!page.testAttribute(LoggingWebPage::Attribute::Plugins));
 #ifdef NDEBUG
-    QVERIFY(!page.settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(!page.testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #else
-    QVERIFY(page.settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(page.testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #endif
     // A page that needs plugins turns them on itself.
-    page.settings()->setAttribute(QWebSettings::PluginsEnabled, true);
-    QVERIFY(page.settings()->testAttribute(QWebSettings::PluginsEnabled));
+    page.setAttribute(LoggingWebPage::Attribute::Plugins, true);
+    QVERIFY(page.testAttribute(LoggingWebPage::Attribute::Plugins));
 }
 
 // ---- Safe web views and the link guard ----------------------------------------
@@ -1051,17 +1050,17 @@ void TestFoundationWidgets::safeViewReadsOnlyItsFolders()
 
     SafeWebView view(nullptr, {book});
     QVERIFY(qobject_cast<LoggingWebPage *>(view.page()));
-    QSignalSpy finished(&view, &QWebView::loadFinished);
+    QSignalSpy finished(&view, &SafeWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
-    QWebFrame *frame = view.page()->mainFrame();
+    LoggingWebPage *frame = view.page();
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
     const QString secret = QUrl::fromLocalFile(outside.filePath(QStringLiteral("secret.txt"))).toString();
     QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('%1')").arg(secret)).toString().contains("SECRET"));
     QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('/etc/passwd')")).toString().contains("root:"));
     QVERIFY(!frame->toHtml().contains("SECRET"));
-    for (QWebFrame *child : frame->childFrames())
+    for (QWebFrame *child : TestWeb::frame(frame)->childFrames())
         QVERIFY(!child->toPlainText().contains("SECRET"));
     QVERIFY(!view.fileAccess()->refused().isEmpty());
     QVERIFY(view.fileAccess()->refused().contains(secret));
@@ -1075,7 +1074,7 @@ void TestFoundationWidgets::safeViewReadsOnlyItsFolders()
 void TestFoundationWidgets::safeViewSettingsAndPages()
 {
     auto *page = new LoggingWebPage;
-    page->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
+    page->setAttribute(LoggingWebPage::Attribute::Plugins, true);
     SafeWebView view(nullptr, {QStringLiteral("/some/book")});
     view.setPage(page);
     page->setParent(&view);
@@ -1084,11 +1083,11 @@ void TestFoundationWidgets::safeViewSettingsAndPages()
     QVERIFY(view.fileAccess());
     QCOMPARE(view.fileAccess()->parent(), page);
     QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/some/book")});
-    QVERIFY(!page->settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QVERIFY(!page->testAttribute(LoggingWebPage::Attribute::Plugins));
 #ifdef NDEBUG
-    QVERIFY(!page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(!page->testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #else
-    QVERIFY(page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(page->testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #endif
     view.setAllowedFolders({QStringLiteral("/other")});
     QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/other")});
@@ -1106,11 +1105,11 @@ void TestFoundationWidgets::safeGraphicsViewReadsOnlyItsFolders()
     QVERIFY(writeFile(book + QStringLiteral("index.html"), probingPage(outside.path())));
     QImage(8, 8, QImage::Format_ARGB32).save(book + QStringLiteral("own.png"));
     SafeGraphicsWebView view(nullptr, {book});
-    QVERIFY(!view.page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
-    QSignalSpy finished(&view, &QGraphicsWebView::loadFinished);
+    QVERIFY(!view.page()->testAttribute(LoggingWebPage::Attribute::Plugins));
+    QSignalSpy finished(&view, &SafeGraphicsWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
-    QWebFrame *frame = view.page()->mainFrame();
+    LoggingWebPage *frame = view.page();
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
 }
@@ -1164,7 +1163,7 @@ void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
                       "<a id=\"odd\" href=\"myapp://run\">odd</a></body></html>"));
     SafeWebView view(nullptr, {book});
     view.setLinksLeave(LinkGuard::Mail::Refused);
-    QSignalSpy finished(&view, &QWebView::loadFinished);
+    QSignalSpy finished(&view, &SafeWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
     UrlCatcher web;
@@ -1172,9 +1171,9 @@ void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "handle");
     QDesktopServices::setUrlHandler(QStringLiteral("myapp"), &odd, "handle");
     MessageBox::Recorder boxes;
-    QSignalSpy clicked(&view, &QWebView::linkClicked);
-    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('web').click();"));
-    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('odd').click();"));
+    QSignalSpy clicked(&view, &SafeWebView::linkClicked);
+    view.page()->evaluateJavaScript(QStringLiteral("document.getElementById('web').click();"));
+    view.page()->evaluateJavaScript(QStringLiteral("document.getElementById('odd').click();"));
     QTRY_COMPARE(clicked.count(), 2);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("myapp"));

@@ -10,7 +10,7 @@ class LoggingWebPage;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
-class QWebView;
+class SafeWebView;
 #include "usercontents/synchronizable.h"
 
 // The panel that shows one archive item in full: a title bar with "< Back",
@@ -32,7 +32,7 @@ public:
     QString titleText() const;
     QString notebookContents() const { return notebookHtml; }
     QString playCopyPath() const { return playCopy; }
-    QWebView *webView() const { return m_webView; }
+    SafeWebView *webView() const { return m_webView; }
     QMediaPlayer *player() const { return m_player; }
 
 signals:
@@ -84,7 +84,7 @@ private:
     QPushButton *playButton = nullptr;
     Synchronizable *item = nullptr;
     QMediaPlayer *m_player = nullptr;
-    QWebView *m_webView = nullptr;
+    SafeWebView *m_webView = nullptr;
     LoggingWebPage *webPage = nullptr;
     bool fromNotebook = false;
     QProgressBar *progressBar = nullptr;
