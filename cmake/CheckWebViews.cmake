@@ -23,8 +23,9 @@ set(_engine
 # The module's factories and interfaces (src/platform/webbackend.h).
 set(_backend
   "(^|[^A-Za-z0-9_])(WebPageBackend|WebViewBackend|WebPageHost)([^A-Za-z0-9_]|$)"
-  "WebEngine::(pageFactory|viewFactory|graphicsViewFactory)"
-  "calvise_(graphics_)?web_(page|view)")
+  "WebEngine::(pageFactory|viewFactory|graphicsViewFactory)")
+# The factories' names, found in strings too (a call by name).
+set(_symbols "calvise_(graphics_)?web_(page|view)")
 set(_access "setNetworkAccessManager[ \t]*\\(")
 
 set(_problems "")
@@ -36,21 +37,29 @@ foreach(f ${_files})
     continue()
   endif()
   set(_forms ${_engine})
+  set(_named "")
   list(FIND _facades ${f} _at)
   if(_at EQUAL -1 AND NOT f STREQUAL "src/platform/webbackend.h")
     list(APPEND _forms ${_backend} ${_access})
+    set(_named ${_symbols})
   endif()
   file(STRINGS ${APP_SOURCE_DIR}/${f} _lines
        REGEX "Web|web_|setNetworkAccessManager")
   foreach(line ${_lines})
     # Comments and string literals name the classes without using them.
-    string(REGEX REPLACE "//.*$" "" _code "${line}")
-    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" _code "${_code}")
+    string(REGEX REPLACE "//.*$" "" _raw "${line}")
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" _code "${_raw}")
     if(_code MATCHES "^[ \t]*#[ \t]*include")
-      string(REGEX REPLACE "//.*$" "" _code "${line}")
+      set(_code "${_raw}")
     endif()
+    set(_found FALSE)
+    foreach(form ${_named})
+      if(_raw MATCHES "${form}")
+        set(_found TRUE)
+      endif()
+    endforeach()
     foreach(form ${_forms})
-      if(_code MATCHES "${form}")
+      if(_found OR _code MATCHES "${form}")
         string(STRIP "${line}" _shown)
         string(APPEND _problems "\n  ${f}: ${_shown}")
         break()

@@ -164,6 +164,14 @@ void SafeWebView::setPage(LoggingWebPage *page)
     connect(page, &LoggingWebPage::linkClicked, this, &SafeWebView::linkClicked);
     connect(page, &LoggingWebPage::selectionChanged, this, &SafeWebView::selectionChanged);
     connect(page, &LoggingWebPage::statusBarMessage, this, &SafeWebView::statusBarMessage);
+    // A page deleted while shown gives way to a new safe one at once, before
+    // the engine's view could make a page of its own.
+    connect(page, &QObject::destroyed, this, [this](QObject *gone) {
+        if (!m_page || m_page.data() == gone) {
+            m_page = nullptr;
+            setPage(new LoggingWebPage(this));
+        }
+    });
     applyLinkPolicy();
     // A page the view made (or was given as its own) goes when replaced.
     if (old && old->parent() == this)

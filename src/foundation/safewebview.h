@@ -66,7 +66,7 @@ public:
     // Only a LoggingWebPage can be shown; it is made safe with the view's
     // folders. A page that is a child of the view goes when another replaces it.
     void setPage(LoggingWebPage *page);
-    // The page shown (a new one when the one shown was deleted).
+    // The page shown (a new one of the view's when the one shown is deleted).
     LoggingWebPage *page() const;
     LoggingWebPage *safePage() const { return page(); }
     LocalFileAccessManager *fileAccess() const;

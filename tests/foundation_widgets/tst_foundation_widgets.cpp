@@ -38,6 +38,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -218,6 +219,7 @@ private slots:
     // Safe web views and the link guard
     void safeViewReadsOnlyItsFolders();
     void safeViewSettingsAndPages();
+    void safeViewHoldsTheEngineView();
     void safeGraphicsViewReadsOnlyItsFolders();
     void linkGuard_data();
     void linkGuard();
@@ -1095,6 +1097,49 @@ void TestFoundationWidgets::safeViewSettingsAndPages()
     auto *second = new LoggingWebPage(&view);
     view.setPage(second);
     QCOMPARE(SafeWeb::fileAccess(second)->allowedFolders(), QStringList{QStringLiteral("/other")});
+}
+
+void TestFoundationWidgets::safeViewHoldsTheEngineView()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new SafeWebView(&window, {QStringLiteral("/some/book")});
+    layout->addWidget(view);
+    QWebView *engine = TestWeb::view(view);
+    QVERIFY(engine);
+    QCOMPARE(engine->parentWidget(), view);
+    QCOMPARE(view->focusProxy(), engine);
+    QCOMPARE(engine->page(), TestWeb::page(view->page()));
+    window.resize(320, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(engine->geometry(), view->rect());
+
+    // The engine's reports reach the view's listeners.
+    QSignalSpy started(view, &SafeWebView::loadStarted);
+    QSignalSpy finished(view, &SafeWebView::loadFinished);
+    QSignalSpy changed(view, &SafeWebView::urlChanged);
+    view->setHtml(QStringLiteral("<p>shown</p>"), QUrl::fromLocalFile(QStringLiteral("/some/book/")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(engine->page()->mainFrame()->toPlainText(), QStringLiteral("shown"));
+    QCOMPARE(view->page()->toPlainText(), QStringLiteral("shown"));
+
+    // A page deleted while shown gives way to a safe page of the view's at
+    // once: the engine never shows a page of its own.
+    auto *page = new LoggingWebPage;
+    view->setPage(page);
+    QCOMPARE(engine->page(), TestWeb::page(page));
+    delete page;
+    QWebPage *shown = engine->page();
+    QVERIFY(view->page());
+    QCOMPARE(view->page()->parent(), view);
+    QCOMPARE(shown, TestWeb::page(view->page()));
+    QVERIFY(view->fileAccess());
+    QCOMPARE(view->fileAccess()->allowedFolders(), QStringList{QStringLiteral("/some/book")});
+    QVERIFY(!view->page()->testAttribute(LoggingWebPage::Attribute::Plugins));
 }
 
 void TestFoundationWidgets::safeGraphicsViewReadsOnlyItsFolders()
