@@ -3,6 +3,7 @@
 #include "platform/webbackend.h"
 
 #include <QGraphicsWebView>
+#include <QList>
 #include <QNetworkRequest>
 #include <QWebFrame>
 #include <QWebPage>
@@ -45,34 +46,42 @@ public:
         : QWebPage(parent)
         , m_host(host)
     {
-        connect(this, &QWebPage::loadStarted, this, [this] {
+        m_relays << connect(this, &QWebPage::loadStarted, this, [this] {
             if (m_host)
                 m_host->onLoadStarted();
         });
-        connect(this, &QWebPage::loadProgress, this, [this](int percent) {
+        m_relays << connect(this, &QWebPage::loadProgress, this, [this](int percent) {
             if (m_host)
                 m_host->onLoadProgress(percent);
         });
-        connect(this, &QWebPage::loadFinished, this, [this](bool ok) {
+        m_relays << connect(this, &QWebPage::loadFinished, this, [this](bool ok) {
             if (m_host)
                 m_host->onLoadFinished(ok);
         });
-        connect(this, &QWebPage::linkClicked, this, [this](const QUrl &url) {
+        m_relays << connect(this, &QWebPage::linkClicked, this, [this](const QUrl &url) {
             if (m_host)
                 m_host->onLinkClicked(url);
         });
-        connect(this, &QWebPage::selectionChanged, this, [this] {
+        m_relays << connect(this, &QWebPage::selectionChanged, this, [this] {
             if (m_host)
                 m_host->onSelectionChanged();
         });
-        connect(this, &QWebPage::statusBarMessage, this, [this](const QString &text) {
+        m_relays << connect(this, &QWebPage::statusBarMessage, this, [this](const QString &text) {
             if (m_host)
                 m_host->onStatusBarMessage(text);
         });
-        connect(mainFrame(), &QWebFrame::urlChanged, this, [this](const QUrl &url) {
+        m_relays << connect(mainFrame(), &QWebFrame::urlChanged, this, [this](const QUrl &url) {
             if (m_host)
                 m_host->onUrlChanged(url);
         });
+    }
+
+    ~Page() override
+    {
+        // The engine still reports while its page goes (a load ended by the
+        // deletion); this part of the page is gone by then.
+        for (const QMetaObject::Connection &relay : qAsConst(m_relays))
+            QObject::disconnect(relay);
     }
 
     QObject *object() override { return this; }
@@ -184,6 +193,7 @@ protected:
 
 private:
     WebPageHost *m_host;
+    QList<QMetaObject::Connection> m_relays;
 };
 
 QWebPage *enginePage(WebPageBackend *page) { return page ? static_cast<Page *>(page) : nullptr; }
