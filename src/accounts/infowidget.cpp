@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebView>
 
 InfoWidget::InfoWidget(QWidget *parent)
     : QWidget(parent)
@@ -45,7 +44,7 @@ InfoWidget::~InfoWidget()
     delete m_closeButton;
 }
 
-QWebView *InfoWidget::ensureWebView()
+SafeWebView *InfoWidget::ensureWebView()
 {
     if (!m_webView) {
         // The page is written in place without a base: it reads no local file.
@@ -56,7 +55,7 @@ QWebView *InfoWidget::ensureWebView()
     return m_webView;
 }
 
-QWebView *InfoWidget::webView() const { return const_cast<InfoWidget *>(this)->ensureWebView(); }
+SafeWebView *InfoWidget::webView() const { return const_cast<InfoWidget *>(this)->ensureWebView(); }
 
 void InfoWidget::showHtmlFile(const QString &path)
 {
@@ -68,7 +67,7 @@ void InfoWidget::showHtmlFile(const QString &path)
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    QWebView *view = ensureWebView();
+    SafeWebView *view = ensureWebView();
     view->setHtml(QString::fromUtf8(bytes), QUrl());
     view->show();
     m_closeButton->show();

@@ -9,7 +9,7 @@
 class NotificationsWidget;
 class QPushButton;
 class QVBoxLayout;
-class QWebView;
+class SafeWebView;
 
 // The fixed-size panel that screens lay over themselves: one information
 // page from the resource tree with a close button, or the notifications list.
@@ -26,7 +26,7 @@ public:
     void showNotifications();
 
     // Made when a page is first shown (a web view is costly to make).
-    QWebView *webView() const;
+    SafeWebView *webView() const;
     QPushButton *closeButton() const { return m_closeButton; }
     NotificationsWidget *notificationsWidget() const { return m_notifications; }
 
@@ -38,10 +38,10 @@ signals:
     void openQuizora(QString p_url);
 
 private:
-    QWebView *ensureWebView();
+    SafeWebView *ensureWebView();
 
     QVBoxLayout *m_layout = nullptr;
-    QWebView *m_webView = nullptr;
+    SafeWebView *m_webView = nullptr;
     QPushButton *m_closeButton = nullptr;
     NotificationsWidget *m_notifications = nullptr;
 };

@@ -20,9 +20,6 @@
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebSettings>
-#include <QWebView>
 
 RichtextMainWidget::RichtextMainWidget(QWidget *parent)
     : QWidget(parent)
@@ -76,7 +73,7 @@ void RichtextMainWidget::init()
     m_tool_popup_bar->hide();
     placeToolPopupBar();
 
-    connect(m_web_view, &QWebView::loadFinished, this, &RichtextMainWidget::loadFinished);
+    connect(m_web_view, &SafeWebView::loadFinished, this, &RichtextMainWidget::loadFinished);
     connect(m_left_bar, &RichtextLateralBar::toolButtonToggled, this, &RichtextMainWidget::toggleArticleSlider);
     connect(m_left_bar, &RichtextLateralBar::toolButtonToggled, this, &RichtextMainWidget::hideRightToolPopupBar);
     connect(m_left_bar, &RichtextLateralBar::changeArticleButtonClicked, this,
@@ -95,7 +92,7 @@ void RichtextMainWidget::init()
             &RichtextMainWidget::processSelectedTtsText);
     connect(m_tool_popup_bar, &RichtextToolPopupBar::showRichtextInfoPopup, this,
             &RichtextMainWidget::showRichtextInfoPopup);
-    connect(m_web_view, &QWebView::selectionChanged, this, &RichtextMainWidget::selectionChanged);
+    connect(m_web_view, &SafeWebView::selectionChanged, this, &RichtextMainWidget::selectionChanged);
     connect(m_marker_toolbar, &RichtextMarkerToolbar::colorSelected, this,
             &RichtextMainWidget::highlightCurrentSelection);
     connect(m_marker_toolbar, &RichtextMarkerToolbar::deleteSelection, this, &RichtextMainWidget::deleteSelection);
@@ -119,7 +116,7 @@ QVariant RichtextMainWidget::runScript(const QString &script)
 {
     if (!m_web_view)
         return QVariant();
-    return m_web_view->page()->mainFrame()->evaluateJavaScript(script);
+    return m_web_view->page()->evaluateJavaScript(script);
 }
 
 QString RichtextMainWidget::call(const QString &function, const QString &argument)
@@ -132,9 +129,9 @@ void RichtextMainWidget::setHtml(const QString &html, const QString &baseUrl, co
     m_fragment = fragment;
     m_html = html;
     m_base_url = QUrl(baseUrl, QUrl::TolerantMode);
-    if (auto *view = qobject_cast<SafeWebView *>(m_web_view))
-        view->setAllowedFolders(m_base_url.isLocalFile() ? QStringList{QDir::cleanPath(m_base_url.toLocalFile())}
-                                                         : QStringList());
+    if (m_web_view)
+        m_web_view->setAllowedFolders(m_base_url.isLocalFile() ? QStringList{QDir::cleanPath(m_base_url.toLocalFile())}
+                                                               : QStringList());
     if (m_web_view)
         m_web_view->setHtml(m_html, m_base_url);
 }
@@ -151,7 +148,7 @@ void RichtextMainWidget::setFontSerif()
 {
     if (!m_web_view)
         return;
-    runScript(call(QStringLiteral("setFont"), m_web_view->settings()->fontFamily(QWebSettings::SerifFont)));
+    runScript(call(QStringLiteral("setFont"), m_web_view->page()->serifFontFamily()));
 }
 
 void RichtextMainWidget::setFontSansSerif()
@@ -167,7 +164,7 @@ void RichtextMainWidget::setFontEasyReading()
 void RichtextMainWidget::setZoomValue(int value)
 {
     if (m_web_view)
-        m_web_view->page()->mainFrame()->setTextSizeMultiplier(static_cast<float>(value) / 100.0f);
+        m_web_view->page()->setTextSizeMultiplier(static_cast<float>(value) / 100.0f);
 }
 
 void RichtextMainWidget::toggleArticleSlider(bool show)

@@ -11,7 +11,7 @@
 
 class QHBoxLayout;
 class QScrollArea;
-class QWebView;
+class SafeWebView;
 class RichtextArticleSliderElement;
 class RichtextLateralBar;
 class RichtextMarkerToolbar;
@@ -36,7 +36,7 @@ public:
     void hideArticleSlider();
 
     // For the controller and for checks.
-    QWebView *webView() const { return m_web_view; }
+    SafeWebView *webView() const { return m_web_view; }
     RichtextLateralBar *leftBar() const { return m_left_bar; }
     RichtextLateralBar *rightBar() const { return m_right_bar; }
     RichtextMarkerToolbar *markerToolbar() const { return m_marker_toolbar; }
@@ -110,7 +110,7 @@ private:
     RichtextLateralBar *m_right_bar = nullptr;
     RichtextMarkerToolbar *m_marker_toolbar = nullptr;
     RichtextToolPopupBar *m_tool_popup_bar = nullptr;
-    QWebView *m_web_view = nullptr;
+    SafeWebView *m_web_view = nullptr;
     QScrollArea *m_slider_area = nullptr;
     QWidget *m_slider_strip = nullptr;
     QHBoxLayout *m_slider_layout = nullptr;

@@ -16,9 +16,6 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebSettings>
-#include <QWebView>
 
 namespace {
 
@@ -60,25 +57,25 @@ EPubView::EPubView(QWidget *parent)
     // after the web view.
     auto *webStyle = new EPubWebStyle;
     webStyle->setParent(this);
-    m_web_view->setStyle(webStyle);
-    connect(m_web_view, &QWebView::loadFinished, this, &EPubView::pageLoaded_slot);
-    connect(m_web_view, &QWebView::loadStarted, this, &EPubView::loadStarted_slot);
-    connect(m_web_view, &QWebView::loadProgress, this, &EPubView::loadProgress_slot);
-    connect(m_web_view, &QWebView::linkClicked, this, QOverload<const QUrl &>::of(&EPubView::urlClicked_slot));
-    connect(m_web_view, &QWebView::statusBarMessage, this, &EPubView::statusBarMessage_slot);
-    connect(m_web_view, &QWebView::urlChanged, this, &EPubView::urlChanged_slot);
+    m_web_view->setViewStyle(webStyle);
+    connect(m_web_view, &SafeWebView::loadFinished, this, &EPubView::pageLoaded_slot);
+    connect(m_web_view, &SafeWebView::loadStarted, this, &EPubView::loadStarted_slot);
+    connect(m_web_view, &SafeWebView::loadProgress, this, &EPubView::loadProgress_slot);
+    connect(m_web_view, &SafeWebView::linkClicked, this, QOverload<const QUrl &>::of(&EPubView::urlClicked_slot));
+    connect(m_web_view, &SafeWebView::statusBarMessage, this, &EPubView::statusBarMessage_slot);
+    connect(m_web_view, &SafeWebView::urlChanged, this, &EPubView::urlChanged_slot);
 
     // Book pages need no plug-ins: they stay off (the page class's default).
     m_web_page = new LoggingWebPage;
-    m_web_page->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    m_web_page->setLinkDelegationPolicy(LoggingWebPage::LinkDelegation::All);
     // A book page reads only the files of its own book and of the page
     // engine (see `show`); its own scripts are removed when its twin is
     // written, and local pages get no access to other local addresses.
     m_file_access = SafeWeb::secure(m_web_page, QStringList());
-    m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
-    m_web_page->settings()->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
-    m_web_page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
-    m_web_page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    m_web_page->setAttribute(LoggingWebPage::Attribute::LocalContentCanAccessFileUrls, false);
+    m_web_page->setAttribute(LoggingWebPage::Attribute::LocalContentCanAccessRemoteUrls, false);
+    m_web_page->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    m_web_page->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     connect(m_web_page, &LoggingWebPage::alert, this, &EPubView::alertReceived_slot);
     view->setPage(m_web_page);
 
@@ -144,7 +141,7 @@ QVariant EPubView::evaluate(const QString &script, const QString &name)
     m_script_log << name;
     while (m_script_log.size() > 200)
         m_script_log.removeFirst();
-    return m_web_page->mainFrame()->evaluateJavaScript(script);
+    return m_web_page->evaluateJavaScript(script);
 }
 
 QVariant EPubView::invokeJavascript(const QString &method, const QString &args)

@@ -14,7 +14,7 @@ class EPubToolBar;
 class LocalFileAccessManager;
 class LoggingWebPage;
 class QResizeEvent;
-class QWebView;
+class SafeWebView;
 
 // The screen of the EPUB reading mode: one reading page (its page twin) in a
 // web view, laid out by the page's own script as horizontal screens of
@@ -38,7 +38,7 @@ public:
     EPubIndex *indexPanel() const { return m_index; }
     EPubLateralBar *previousBar() const { return m_previous_bar; }
     EPubLateralBar *nextBar() const { return m_next_bar; }
-    QWebView *webView() const { return m_web_view; }
+    SafeWebView *webView() const { return m_web_view; }
     LocalFileAccessManager *fileAccess() const { return m_file_access; }
     int zoom() const { return m_zoom; }
     EPubFontType fontType() const { return m_font_type; }
@@ -89,7 +89,7 @@ private:
     EPubIndex *m_index = nullptr;
     EPubLateralBar *m_previous_bar = nullptr;
     EPubLateralBar *m_next_bar = nullptr;
-    QWebView *m_web_view = nullptr;
+    SafeWebView *m_web_view = nullptr;
     LoggingWebPage *m_web_page = nullptr;
     LocalFileAccessManager *m_file_access = nullptr;
     EPub *m_book = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Text handed to QWebFrame::evaluateJavaScript goes through this helper.
+// Text handed to a web page's evaluateJavaScript goes through this helper.
 namespace JsString {
 
 // A JavaScript string literal (double-quoted, JSON-escaped) holding `text`.

@@ -7,21 +7,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkRequest>
-#include <QWebFrame>
-#include <QWebSettings>
+#include <QNetworkAccessManager>
+
+#include "platform/modules.h"
 
 namespace {
-
-// The address a frame's document counts as: its own URL, or for a document
-// written in place (setHtml, about:blank) the base it was given.
-QUrl documentUrl(QWebFrame *frame)
-{
-    const QUrl url = frame->url();
-    if (!url.isEmpty() && url.toString() != QLatin1String("about:blank"))
-        return url;
-    return frame->baseUrl();
-}
 
 // An absolute, cleaned path with symbolic links resolved as far as the path
 // exists, so that "..", links and missing file names compare fairly.
@@ -46,14 +36,117 @@ QString cleanLocalPath(const QString &path)
 } // namespace
 
 LoggingWebPage::LoggingWebPage(QObject *parent)
-    : QWebPage(parent)
+    : QObject(parent)
 {
-    settings()->setAttribute(QWebSettings::PluginsEnabled, false);
+    if (auto make = Modules::function<WebPageFactory>(WebEngine::moduleName, WebEngine::pageFactory))
+        m_page = make(this, this);
+    else
+        qWarning() << "LoggingWebPage::LoggingWebPage() No web engine:" << Modules::failure(WebEngine::moduleName);
+    setAttribute(Attribute::Plugins, false);
 #ifdef NDEBUG
-    settings()->setAttribute(QWebSettings::DeveloperExtrasEnabled, false);
+    setAttribute(Attribute::DeveloperExtras, false);
 #else
-    settings()->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
+    setAttribute(Attribute::DeveloperExtras, true);
 #endif
+}
+
+LoggingWebPage::~LoggingWebPage()
+{
+    // The engine's page goes now, while this object still answers it; what it
+    // reports on its way out reaches nobody.
+    if (m_page) {
+        m_page->detach();
+        delete m_page->object();
+        m_page = nullptr;
+    }
+}
+
+QObject *LoggingWebPage::enginePage() const { return m_page ? m_page->object() : nullptr; }
+
+void LoggingWebPage::setNetworkAccessManager(QNetworkAccessManager *access)
+{
+    m_access = access;
+    if (m_page)
+        m_page->setNetworkAccessManager(access);
+}
+
+QNetworkAccessManager *LoggingWebPage::networkAccessManager() const
+{
+    return m_page ? m_page->networkAccessManager() : m_access.data();
+}
+
+void LoggingWebPage::setAttribute(Attribute attribute, bool on)
+{
+    if (m_page)
+        m_page->setAttribute(attribute, on);
+}
+
+bool LoggingWebPage::testAttribute(Attribute attribute) const { return m_page && m_page->testAttribute(attribute); }
+
+QString LoggingWebPage::serifFontFamily() const { return m_page ? m_page->serifFontFamily() : QString(); }
+
+void LoggingWebPage::setLinkDelegationPolicy(LinkDelegation policy)
+{
+    if (m_page)
+        m_page->setLinkDelegation(policy);
+}
+
+LoggingWebPage::LinkDelegation LoggingWebPage::linkDelegationPolicy() const
+{
+    return m_page ? m_page->linkDelegation() : LinkDelegation::None;
+}
+
+void LoggingWebPage::setActualVisibleContentRect(const QRect &rect)
+{
+    if (m_page)
+        m_page->setActualVisibleContentRect(rect);
+}
+
+void LoggingWebPage::load(const QUrl &url)
+{
+    if (m_page)
+        m_page->load(url);
+}
+
+void LoggingWebPage::setHtml(const QString &html, const QUrl &baseUrl)
+{
+    if (m_page)
+        m_page->setHtml(html, baseUrl);
+}
+
+QUrl LoggingWebPage::url() const { return m_page ? m_page->url() : QUrl(); }
+
+QUrl LoggingWebPage::baseUrl() const { return m_page ? m_page->baseUrl() : QUrl(); }
+
+QUrl LoggingWebPage::requestedUrl() const { return m_page ? m_page->requestedUrl() : QUrl(); }
+
+QString LoggingWebPage::title() const { return m_page ? m_page->title() : QString(); }
+
+QVariant LoggingWebPage::evaluateJavaScript(const QString &script)
+{
+    return m_page ? m_page->evaluateJavaScript(script) : QVariant();
+}
+
+QString LoggingWebPage::toPlainText() const { return m_page ? m_page->toPlainText() : QString(); }
+
+QString LoggingWebPage::toHtml() const { return m_page ? m_page->toHtml() : QString(); }
+
+bool LoggingWebPage::hasSelection() const { return m_page && m_page->hasSelection(); }
+
+QString LoggingWebPage::selectedText() const { return m_page ? m_page->selectedText() : QString(); }
+
+qreal LoggingWebPage::textSizeMultiplier() const { return m_page ? m_page->textSizeMultiplier() : 1.0; }
+
+void LoggingWebPage::setTextSizeMultiplier(qreal factor)
+{
+    if (m_page)
+        m_page->setTextSizeMultiplier(factor);
+}
+
+void LoggingWebPage::setScrollBarPolicy(Qt::Orientation orientation, Qt::ScrollBarPolicy policy)
+{
+    if (m_page)
+        m_page->setScrollBarPolicy(orientation, policy);
 }
 
 bool LoggingWebPage::isOwnPage(const QUrl &url)
@@ -83,21 +176,18 @@ bool LoggingWebPage::mayNavigate(const QUrl &url)
     return schemes.contains(url.scheme().toLower());
 }
 
-bool LoggingWebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
+bool LoggingWebPage::acceptNavigation(const QUrl &url)
 {
-    // A link that the page delegates goes to its view's handler instead.
-    const bool delegated = type == NavigationTypeLinkClicked && linkDelegationPolicy() != DontDelegateLinks;
-    if (!delegated && !mayNavigate(request.url())) {
+    if (!mayNavigate(url)) {
         qWarning() << "LoggingWebPage::acceptNavigationRequest() Refused address"
-                   << request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+                   << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
         return false;
     }
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    return true;
 }
 
-void LoggingWebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)
+void LoggingWebPage::javaScriptAlert(const QUrl &origin, const QString &msg)
 {
-    const QUrl origin = frame ? documentUrl(frame) : QUrl();
     if (!isOwnPage(origin)) {
         qWarning() << "LoggingWebPage::javaScriptAlert() Ignored alert of a foreign page"
                    << origin.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
@@ -106,11 +196,9 @@ void LoggingWebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)
     emit alert(msg);
 }
 
-void LoggingWebPage::javaScriptConsoleMessage(const QString &, int, const QString &) {}
-
-QString LoggingWebPage::userAgentForUrl(const QUrl &url) const
+QString LoggingWebPage::userAgent(const QUrl &, const QString &engineAgent)
 {
-    QString agent = QWebPage::userAgentForUrl(url);
+    QString agent = engineAgent;
     const QString appName = QCoreApplication::applicationName();
     const QString typeName = EditionConfig::getAppTypeName();
     if (appName.isEmpty()) {

@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QWebFrame>
-#include <QWebSettings>
+#include <QGraphicsSceneResizeEvent>
+#include <QVBoxLayout>
+
+#include "platform/modules.h"
+#include "platform/webbackend.h"
 
 namespace LinkGuard {
 
@@ -39,7 +42,7 @@ bool open(const QUrl &url, Mail mail)
 
 namespace SafeWeb {
 
-LocalFileAccessManager *fileAccess(QWebPage *page)
+LocalFileAccessManager *fileAccess(LoggingWebPage *page)
 {
     return page ? qobject_cast<LocalFileAccessManager *>(page->networkAccessManager()) : nullptr;
 }
@@ -55,11 +58,23 @@ LocalFileAccessManager *secure(LoggingWebPage *page, const QStringList &folders)
     }
     access->setAllowedFolders(folders);
     // LoggingWebPage starts with these; a page may not have changed them.
-    page->settings()->setAttribute(QWebSettings::PluginsEnabled, false);
+    page->setAttribute(LoggingWebPage::Attribute::Plugins, false);
 #ifdef NDEBUG
-    page->settings()->setAttribute(QWebSettings::DeveloperExtrasEnabled, false);
+    page->setAttribute(LoggingWebPage::Attribute::DeveloperExtras, false);
 #endif
     return access;
+}
+
+void setObjectCacheCapacities(int deadMin, int deadMax, int total)
+{
+    if (auto set = Modules::function<WebCacheCapacities>(WebEngine::moduleName, WebEngine::cacheCapacities))
+        set(deadMin, deadMax, total);
+}
+
+void releaseMemoryCaches()
+{
+    if (auto release = Modules::function<WebCacheRelease>(WebEngine::moduleName, WebEngine::cacheRelease))
+        release();
 }
 
 } // namespace SafeWeb
@@ -72,31 +87,103 @@ namespace {
 void silenceForDeletion(QObject *view)
 {
     QObject::disconnect(view, nullptr, nullptr, nullptr);
-    for (QWebPage *page : view->findChildren<QWebPage *>(QString(), Qt::FindDirectChildrenOnly))
+    for (LoggingWebPage *page : view->findChildren<LoggingWebPage *>(QString(), Qt::FindDirectChildrenOnly))
         QObject::disconnect(page, nullptr, nullptr, nullptr);
+}
+
+WebViewBackend *makeView(QWidget *parent)
+{
+    if (auto make = Modules::function<WebViewFactory>(WebEngine::moduleName, WebEngine::viewFactory))
+        return make(parent);
+    qWarning() << "SafeWebView::SafeWebView() No web engine:" << Modules::failure(WebEngine::moduleName);
+    return nullptr;
+}
+
+WebViewBackend *makeGraphicsView(QGraphicsItem *parent)
+{
+    if (auto make = Modules::function<GraphicsWebViewFactory>(WebEngine::moduleName, WebEngine::graphicsViewFactory))
+        return make(parent);
+    qWarning() << "SafeGraphicsWebView::SafeGraphicsWebView() No web engine:"
+               << Modules::failure(WebEngine::moduleName);
+    return nullptr;
 }
 
 } // namespace
 
 SafeWebView::SafeWebView(QWidget *parent, const QStringList &folders)
-    : QWebView(parent)
+    : QWidget(parent)
     , m_folders(folders)
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = makeView(this);
+    if (QWidget *inner = viewWidget()) {
+        layout->addWidget(inner);
+        setFocusProxy(inner);
+    }
     setPage(new LoggingWebPage(this));
-    connect(this, &QWebView::linkClicked, this, [this](const QUrl &url) {
+    connect(this, &SafeWebView::linkClicked, this, [this](const QUrl &url) {
         if (m_linksLeave)
             LinkGuard::open(url, m_mail);
     });
 }
 
-void SafeWebView::setPage(LoggingWebPage *page)
+SafeWebView::~SafeWebView()
 {
-    SafeWeb::secure(page, m_folders);
-    QWebView::setPage(page);
-    applyLinkPolicy();
+    silenceForDeletion(this);
+    // The engine's view goes before the pages it shows.
+    delete viewWidget();
+    m_view = nullptr;
 }
 
-LoggingWebPage *SafeWebView::safePage() const { return qobject_cast<LoggingWebPage *>(page()); }
+QWidget *SafeWebView::viewWidget() const { return m_view ? m_view->widget() : nullptr; }
+
+void SafeWebView::setViewStyle(QStyle *style)
+{
+    setStyle(style);
+    if (QWidget *inner = viewWidget())
+        inner->setStyle(style);
+}
+
+void SafeWebView::setPage(LoggingWebPage *page)
+{
+    if (!page || page == m_page)
+        return;
+    LoggingWebPage *old = m_page;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    SafeWeb::secure(page, m_folders);
+    m_page = page;
+    if (m_view)
+        m_view->setPage(page->backend());
+    connect(page, &LoggingWebPage::loadStarted, this, &SafeWebView::loadStarted);
+    connect(page, &LoggingWebPage::loadProgress, this, &SafeWebView::loadProgress);
+    connect(page, &LoggingWebPage::loadFinished, this, &SafeWebView::loadFinished);
+    connect(page, &LoggingWebPage::urlChanged, this, &SafeWebView::urlChanged);
+    connect(page, &LoggingWebPage::linkClicked, this, &SafeWebView::linkClicked);
+    connect(page, &LoggingWebPage::selectionChanged, this, &SafeWebView::selectionChanged);
+    connect(page, &LoggingWebPage::statusBarMessage, this, &SafeWebView::statusBarMessage);
+    // A page deleted while shown gives way to a new safe one at once, before
+    // the engine's view could make a page of its own.
+    connect(page, &QObject::destroyed, this, [this](QObject *gone) {
+        if (!m_page || m_page.data() == gone) {
+            m_page = nullptr;
+            setPage(new LoggingWebPage(this));
+        }
+    });
+    applyLinkPolicy();
+    // A page the view made (or was given as its own) goes when replaced.
+    if (old && old->parent() == this)
+        delete old;
+}
+
+LoggingWebPage *SafeWebView::page() const
+{
+    if (!m_page)
+        const_cast<SafeWebView *>(this)->setPage(new LoggingWebPage(const_cast<SafeWebView *>(this)));
+    return m_page;
+}
 
 LocalFileAccessManager *SafeWebView::fileAccess() const { return SafeWeb::fileAccess(page()); }
 
@@ -117,26 +204,65 @@ void SafeWebView::setLinksLeave(LinkGuard::Mail mail)
 void SafeWebView::applyLinkPolicy()
 {
     // A page that delegates all its links handles them itself.
-    if (m_linksLeave && page()->linkDelegationPolicy() == QWebPage::DontDelegateLinks)
-        page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
+    if (m_linksLeave && page()->linkDelegationPolicy() == LoggingWebPage::LinkDelegation::None)
+        page()->setLinkDelegationPolicy(LoggingWebPage::LinkDelegation::External);
 }
 
-SafeWebView::~SafeWebView() { silenceForDeletion(this); }
+void SafeWebView::load(const QUrl &url) { page()->load(url); }
 
-SafeGraphicsWebView::~SafeGraphicsWebView() { silenceForDeletion(this); }
+void SafeWebView::setHtml(const QString &html, const QUrl &baseUrl) { page()->setHtml(html, baseUrl); }
+
+void SafeWebView::reload()
+{
+    if (m_view)
+        m_view->reload();
+}
+
+void SafeWebView::stop()
+{
+    if (m_view)
+        m_view->stop();
+}
+
+QUrl SafeWebView::url() const { return page()->url(); }
+
+QString SafeWebView::title() const { return page()->title(); }
+
+QString SafeWebView::selectedText() const { return page()->selectedText(); }
 
 SafeGraphicsWebView::SafeGraphicsWebView(QGraphicsItem *parent, const QStringList &folders)
-    : QGraphicsWebView(parent)
+    : QGraphicsWidget(parent)
 {
-    auto *page = new LoggingWebPage(this);
-    SafeWeb::secure(page, folders);
-    QGraphicsWebView::setPage(page);
-    connect(this, &QGraphicsWebView::linkClicked, this, [this](const QUrl &url) { LinkGuard::open(url, m_mail); });
+    m_view = makeGraphicsView(this);
+    m_page = new LoggingWebPage(this);
+    SafeWeb::secure(m_page, folders);
+    if (m_view)
+        m_view->setPage(m_page->backend());
+    connect(m_page, &LoggingWebPage::loadStarted, this, &SafeGraphicsWebView::loadStarted);
+    connect(m_page, &LoggingWebPage::loadProgress, this, &SafeGraphicsWebView::loadProgress);
+    connect(m_page, &LoggingWebPage::loadFinished, this, &SafeGraphicsWebView::loadFinished);
+    connect(m_page, &LoggingWebPage::urlChanged, this, &SafeGraphicsWebView::urlChanged);
+    connect(m_page, &LoggingWebPage::linkClicked, this, &SafeGraphicsWebView::linkClicked);
+    connect(this, &SafeGraphicsWebView::linkClicked, this, [this](const QUrl &url) { LinkGuard::open(url, m_mail); });
 }
 
-LoggingWebPage *SafeGraphicsWebView::safePage() const { return qobject_cast<LoggingWebPage *>(page()); }
+SafeGraphicsWebView::~SafeGraphicsWebView()
+{
+    silenceForDeletion(this);
+    delete viewItem();
+    m_view = nullptr;
+}
 
-LocalFileAccessManager *SafeGraphicsWebView::fileAccess() const { return SafeWeb::fileAccess(page()); }
+QGraphicsWidget *SafeGraphicsWebView::viewItem() const { return m_view ? m_view->graphicsWidget() : nullptr; }
+
+void SafeGraphicsWebView::resizeEvent(QGraphicsSceneResizeEvent *event)
+{
+    QGraphicsWidget::resizeEvent(event);
+    if (QGraphicsWidget *inner = viewItem())
+        inner->setGeometry(QRectF(QPointF(0, 0), event->newSize()));
+}
+
+LocalFileAccessManager *SafeGraphicsWebView::fileAccess() const { return SafeWeb::fileAccess(m_page); }
 
 void SafeGraphicsWebView::setAllowedFolders(const QStringList &folders)
 {
@@ -147,5 +273,11 @@ void SafeGraphicsWebView::setAllowedFolders(const QStringList &folders)
 void SafeGraphicsWebView::setLinksLeave(LinkGuard::Mail mail)
 {
     m_mail = mail;
-    page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
+    m_page->setLinkDelegationPolicy(LoggingWebPage::LinkDelegation::External);
 }
+
+void SafeGraphicsWebView::load(const QUrl &url) { m_page->load(url); }
+
+void SafeGraphicsWebView::setHtml(const QString &html, const QUrl &baseUrl) { m_page->setHtml(html, baseUrl); }
+
+QUrl SafeGraphicsWebView::url() const { return m_page->url(); }

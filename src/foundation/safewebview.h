@@ -1,13 +1,17 @@
 #pragma once
 
-#include <QGraphicsWebView>
+#include "foundation/loggingwebpage.h"
+
+#include <QGraphicsWidget>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
-#include <QWebView>
+#include <QVariant>
+#include <QWidget>
 
 class LocalFileAccessManager;
-class LoggingWebPage;
-class QWebPage;
+class QStyle;
+class WebViewBackend;
 
 // The one way out of the program for an address: the desktop's handler gets
 // web addresses (http, https) and, where a caller allows it, mail addresses.
@@ -35,7 +39,12 @@ namespace SafeWeb {
 // Makes the page safe (once) and gives it the folders; returns its file access.
 LocalFileAccessManager *secure(LoggingWebPage *page, const QStringList &folders);
 // The file access of a page made safe, or null.
-LocalFileAccessManager *fileAccess(QWebPage *page);
+LocalFileAccessManager *fileAccess(LoggingWebPage *page);
+
+// The web engine's memory: the capacities of its object cache (0, 0, 0
+// keeps nothing), and a release of its memory caches and icon database.
+void setObjectCacheCapacities(int deadMin, int deadMax, int total);
+void releaseMemoryCaches();
 
 } // namespace SafeWeb
 
@@ -43,16 +52,23 @@ LocalFileAccessManager *fileAccess(QWebPage *page);
 // these (or the graphics-scene form below). How its links leave is chosen
 // by the view: by default links stay in the view; `setLinksLeave` hands
 // links to other documents than local ones to LinkGuard.
-class SafeWebView : public QWebView
+//
+// The view itself is the web engine's, made by the module "webkit"
+// (platform/webbackend.h): a child widget that fills this one and takes its
+// focus. Without the module this widget stays empty.
+class SafeWebView : public QWidget
 {
     Q_OBJECT
 public:
     explicit SafeWebView(QWidget *parent = nullptr, const QStringList &folders = QStringList());
     ~SafeWebView() override;
 
-    // Only a LoggingWebPage can be shown; it is made safe with the view's folders.
+    // Only a LoggingWebPage can be shown; it is made safe with the view's
+    // folders. A page that is a child of the view goes when another replaces it.
     void setPage(LoggingWebPage *page);
-    LoggingWebPage *safePage() const;
+    // The page shown (a new one of the view's when the one shown is deleted).
+    LoggingWebPage *page() const;
+    LoggingWebPage *safePage() const { return page(); }
     LocalFileAccessManager *fileAccess() const;
 
     // The folders whose files the pages may read (their book's or content's).
@@ -63,27 +79,72 @@ public:
     // of being followed in the view.
     void setLinksLeave(LinkGuard::Mail mail);
 
+    // The engine's view widget (for tests: a QWebView), null without the module.
+    QWidget *viewWidget() const;
+    // The style of this widget and of the engine's view.
+    void setViewStyle(QStyle *style);
+
+    void load(const QUrl &url);
+    void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
+    void reload();
+    void stop();
+    QUrl url() const;
+    QString title() const;
+    QString selectedText() const;
+
+signals:
+    void loadStarted();
+    void loadProgress(int percent);
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl &url);
+    void linkClicked(const QUrl &url);
+    void selectionChanged();
+    void statusBarMessage(const QString &text);
+
 private:
     void applyLinkPolicy();
 
+    WebViewBackend *m_view = nullptr;
+    mutable QPointer<LoggingWebPage> m_page;
     QStringList m_folders;
     bool m_linksLeave = false;
     LinkGuard::Mail m_mail = LinkGuard::Mail::Refused;
 };
 
-// The same safe form for a web view inside a graphics scene.
-class SafeGraphicsWebView : public QGraphicsWebView
+// The same safe form for a web view inside a graphics scene: the engine's
+// item fills this one.
+class SafeGraphicsWebView : public QGraphicsWidget
 {
     Q_OBJECT
 public:
     explicit SafeGraphicsWebView(QGraphicsItem *parent = nullptr, const QStringList &folders = QStringList());
     ~SafeGraphicsWebView() override;
 
-    LoggingWebPage *safePage() const;
+    LoggingWebPage *page() const { return m_page; }
+    LoggingWebPage *safePage() const { return m_page; }
     LocalFileAccessManager *fileAccess() const;
     void setAllowedFolders(const QStringList &folders);
     void setLinksLeave(LinkGuard::Mail mail);
 
+    // The engine's item (for tests: a QGraphicsWebView), null without the module.
+    QGraphicsWidget *viewItem() const;
+
+    void load(const QUrl &url);
+    void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
+    QUrl url() const;
+
+signals:
+    void loadStarted();
+    void loadProgress(int percent);
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl &url);
+    void linkClicked(const QUrl &url);
+
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent *event) override;
+
 private:
+    WebViewBackend *m_view = nullptr;
+    LoggingWebPage *m_page = nullptr;
     LinkGuard::Mail m_mail = LinkGuard::Mail::Refused;
 };

@@ -28,9 +28,6 @@
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebSettings>
-#include <QWebView>
 
 const QString NotebookMainWidget::DEFAULT_TITLE = QStringLiteral("Titolo del quaderno");
 
@@ -74,7 +71,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool *opened)
 NotebookMainWidget::NotebookMainWidget(QWidget *parent)
     : QWidget(parent)
 {
-    QWebSettings::setObjectCacheCapacities(0, 0, 0);
+    SafeWeb::setObjectCacheCapacities(0, 0, 0);
     setAutoFillBackground(true);
     setContentsMargins(0, 0, 0, 0);
 
@@ -112,7 +109,7 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent)
 
     auto *style = new CustomStyle;
     style->setParent(m_webView); // a widget does not own its style
-    m_webView->setStyle(style);
+    m_webView->setViewStyle(style);
     view->setPage(m_webPage);
     // Relative image names of the page resolve in the editing folder.
     m_webView->setHtml(pageText, QUrl::fromLocalFile(FileManager::getNotebooksTmpFolder()));
@@ -131,7 +128,7 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent)
 
     connect(m_insertElementWidget, &InsertElementWidget::addItemToNotebook, this,
             &NotebookMainWidget::addItemToNotebook);
-    connect(m_webView, &QWebView::loadFinished, this, &NotebookMainWidget::setWebviewFocus);
+    connect(m_webView, &SafeWebView::loadFinished, this, &NotebookMainWidget::setWebviewFocus);
     connect(m_webPage, &LoggingWebPage::alert, this, &NotebookMainWidget::alertSlot);
     connect(m_toolBar, &NotebookToolBar::actionRequested, this, &NotebookMainWidget::routeToolbarRequests);
     connect(m_toolBar, &NotebookToolBar::showTextualNotes, this, &NotebookMainWidget::showTextualNotes);
@@ -145,14 +142,13 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent)
     setTitle(DEFAULT_TITLE);
     setLayout(outer);
 
-    QWebSettings::clearMemoryCaches();
-    QWebSettings::clearIconDatabase();
-    QWebSettings::setObjectCacheCapacities(0, 0, 0);
+    SafeWeb::releaseMemoryCaches();
+    SafeWeb::setObjectCacheCapacities(0, 0, 0);
 }
 
 QVariant NotebookMainWidget::invokeJavascript(const QString &method, const QString &args)
 {
-    return m_webPage->mainFrame()->evaluateJavaScript(method + QLatin1Char('(') + args + QStringLiteral(");"));
+    return m_webPage->evaluateJavaScript(method + QLatin1Char('(') + args + QStringLiteral(");"));
 }
 
 void NotebookMainWidget::setTitle(const QString &title)

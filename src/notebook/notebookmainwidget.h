@@ -14,7 +14,7 @@ class InsertElementWidget;
 class LoggingWebPage;
 class Note;
 class NotebookTitleBar;
-class QWebView;
+class SafeWebView;
 #include "usercontents/synchronizable.h"
 
 // The notebook editor screen: title bar, formatting bar, image bar, the
@@ -72,7 +72,7 @@ public:
     QString notebookId() const { return m_notebookId; }
     bool hasNotebookId() const { return m_hasNotebookId; }
     QList<QJsonObject> archiveEntries() const { return m_archiveEntries; }
-    QWebView *webView() const { return m_webView; }
+    SafeWebView *webView() const { return m_webView; }
     LoggingWebPage *webPage() const { return m_webPage; }
     NotebookToolBar *toolBar() const { return m_toolBar; }
     NotebookTitleBar *titleBar() const { return m_titleBar; }
@@ -104,7 +104,7 @@ private:
     bool pageList(const QString &function, const QString &key, QJsonArray *out);
     QString insertionIndex();
 
-    QWebView *m_webView = nullptr;
+    SafeWebView *m_webView = nullptr;
     LoggingWebPage *m_webPage = nullptr;
     NotebookToolBar *m_toolBar = nullptr;
     NotebookTitleBar *m_titleBar = nullptr;

@@ -30,8 +30,6 @@
 #include <QNetworkCookieJar>
 #include <QStyle>
 #include <QUrl>
-#include <QWebFrame>
-#include <QWebView>
 
 namespace {
 
@@ -52,7 +50,7 @@ DigitalTestView::DigitalTestView(QObject *parent)
     // The hidden web view in which digital tests run. Its pages need no
     // plugins; each load names the folder its page may read.
     testWebView = new SafeWebView();
-    testWebView->setStyle(new CustomStyle());
+    testWebView->setViewStyle(new CustomStyle());
     testWebPage = new LoggingWebPage();
     testWebView->setPage(testWebPage);
     connect(testWebPage, &LoggingWebPage::alert, this, &DigitalTestView::alertReceived);
@@ -174,7 +172,7 @@ void DigitalTestView::alertReceived(QString message)
         qWarning() << "ReaderController::alertReceived() Test end without an open test ignored";
         return;
     }
-    QWebFrame *frame = testWebView->page()->mainFrame();
+    LoggingWebPage *frame = testWebView->page();
     // The view may show another page by now (the test was left without
     // handing it in): only the test page that was opened hands in a result.
     if (pageOf(frame->url()) != pageOf(quizoraUrl)) {

@@ -1,6 +1,5 @@
 #include "readerscreen/htmlwidget.h"
 
-#include <QGraphicsWebView>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -14,8 +13,7 @@ HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidg
     : QGraphicsWidget(parent)
 {
     // The page reads only the files of its issue's extras folder (given below).
-    auto *view = new SafeGraphicsWebView(this);
-    webView = view;
+    webView = new SafeGraphicsWebView(this);
     resize(QSizeF(size));
     webView->setGeometry(QRectF(0, 0, size.width(), size.height()));
 
@@ -29,16 +27,19 @@ HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidg
         const QString extras = FileManager::getIssueExtrasFolder(data.value(QStringLiteral("issueCode")).toString());
         const QString inFolder = PathGuard::safeJoin(extras, folder);
         const QString path = inFolder.isEmpty() ? QString() : PathGuard::safeJoin(inFolder, index);
-        view->setAllowedFolders({extras});
+        webView->setAllowedFolders({extras});
         if (!path.isEmpty())
             url = QUrl::fromLocalFile(path);
     }
     m_url = url;
     webView->load(url);
-    webView->setAcceptHoverEvents(true);
-    webView->setAcceptTouchEvents(true);
-    webView->setAcceptDrops(true);
-    webView->setHandlesChildEvents(true);
+    // The engine's item takes the input (this one passes it on).
+    if (QGraphicsWidget *item = webView->viewItem()) {
+        item->setAcceptHoverEvents(true);
+        item->setAcceptTouchEvents(true);
+        item->setAcceptDrops(true);
+        item->setHandlesChildEvents(true);
+    }
 }
 
 void HtmlWidget::setSize(const QSize &s)

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
-class QGraphicsWebView;
+class SafeGraphicsWebView;
 
 // The HTML page of an embedded extra content inside a graphics scene.
 class HtmlWidget : public QGraphicsWidget
@@ -14,7 +14,7 @@ class HtmlWidget : public QGraphicsWidget
 public:
     HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidget *parent = nullptr);
 
-    QGraphicsWebView *view() const { return webView; }
+    SafeGraphicsWebView *view() const { return webView; }
     // The address given to the view (empty when there is no page to show).
     QUrl pageUrl() const { return m_url; }
 
@@ -22,6 +22,6 @@ public slots:
     void setSize(const QSize &s);
 
 private:
-    QGraphicsWebView *webView = nullptr;
+    SafeGraphicsWebView *webView = nullptr;
     QUrl m_url;
 };

@@ -29,8 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <QWebSettings>
-#include <QWebView>
 
 // ---- Forwarders ------------------------------------------------------------
 

@@ -38,7 +38,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVariantMap>
-#include <QWebView>
 #include <QtDebug>
 
 namespace {
@@ -605,7 +604,7 @@ void Sync::shareItem(Synchronizable *p_item)
     view->fileAccess()->setCookieJar(SSO::getInstance()->getCookieJar());
     view->setAttribute(Qt::WA_DeleteOnClose);
     m_webview = view;
-    connect(view, &QWebView::urlChanged, this, &Sync::webviewStartedLoading);
+    connect(view, &SafeWebView::urlChanged, this, &Sync::webviewStartedLoading);
     view->load(shareUrl(p_item));
     view->showMaximized();
 }

@@ -9,6 +9,7 @@
 #include "accounts/user.h"
 #include "foundation/indexlistbutton.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +18,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QVariantMap>
-#include <QWebFrame>
-#include <QWebView>
 
 namespace {
 
@@ -397,7 +396,7 @@ private slots:
         info.showHtmlFile(QStringLiteral(":///dashboardInfoHtml/dashboardInfoHtml/none-such.html"));
         QVERIFY(!info.notificationsWidget()->isVisible());
         QVERIFY(info.webView()->isVisible() && info.closeButton()->isVisible());
-        QCOMPARE(info.webView()->page()->mainFrame()->toPlainText(), QString());
+        QCOMPARE(info.webView()->page()->toPlainText(), QString());
         QTest::mouseClick(info.closeButton(), Qt::LeftButton);
         QCOMPARE(closed.count(), 2);
     }

@@ -11,6 +11,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "issuedata/issuemanager.h"
 #include "samplebook/samplebook.h"
 #include "testsupport/testsupport.h"
@@ -24,7 +25,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QWebView>
 #include <QtTest>
 
 namespace {
@@ -90,8 +90,8 @@ class TestArticleFaults : public QObject
     bool show(const QString &id)
     {
         QStringList events;
-        const auto started = connect(page()->webView(), &QWebView::loadStarted, [&]() { events << "s"; });
-        const auto finished = connect(page()->webView(), &QWebView::loadFinished, [&]() { events << "f"; });
+        const auto started = connect(page()->webView(), &SafeWebView::loadStarted, [&]() { events << "s"; });
+        const auto finished = connect(page()->webView(), &SafeWebView::loadFinished, [&]() { events << "f"; });
         controller->resetView();
         controller->showArticle(id);
         const bool done = QTest::qWaitFor([&]() { return events.count("s") >= 2 && events.last() == "f"; }, 60000);

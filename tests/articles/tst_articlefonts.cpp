@@ -1,5 +1,6 @@
 #include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/webengine.h"
 
 #include "articles/richtextmainwidget.h"
 
@@ -10,9 +11,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 #include <QtTest>
 
 // How the article page draws Italian accents and formulas in each of its
@@ -50,9 +48,9 @@ QString articlePage()
     return html;
 }
 
-QImage render(QWebView *view)
+QImage render(SafeWebView *view)
 {
-    QWebPage *page = view->page();
+    QWebPage *page = TestWeb::page(view->page());
     QImage image(page->viewportSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -103,8 +101,8 @@ void TestArticleFonts::accentsAndFractionBar()
     widget.resize(1000, 700);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QWebView *view = widget.webView();
-    QSignalSpy loaded(view, &QWebView::loadFinished);
+    SafeWebView *view = widget.webView();
+    QSignalSpy loaded(view, &SafeWebView::loadFinished);
     widget.setHtml(html, QStringLiteral("file:///"));
     QVERIFY(TestSupport::waitUntil([&]() { return loaded.count() > 0; }, 30000));
     if (font == 0)

@@ -39,8 +39,6 @@
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 class TestArticleView : public QObject
@@ -61,10 +59,10 @@ class TestArticleView : public QObject
     struct LoadLog {
         QStringList events;
         QMetaObject::Connection started, finished;
-        explicit LoadLog(QWebView *view)
+        explicit LoadLog(SafeWebView *view)
         {
-            started = QObject::connect(view, &QWebView::loadStarted, [this]() { events << "s"; });
-            finished = QObject::connect(view, &QWebView::loadFinished, [this]() { events << "f"; });
+            started = QObject::connect(view, &SafeWebView::loadStarted, [this]() { events << "s"; });
+            finished = QObject::connect(view, &SafeWebView::loadFinished, [this]() { events << "f"; });
         }
         ~LoadLog()
         {
@@ -185,7 +183,7 @@ private slots:
 
     void sameArticleIsNotReloaded()
     {
-        QSignalSpy loads(page()->webView(), &QWebView::loadFinished);
+        QSignalSpy loads(page()->webView(), &SafeWebView::loadFinished);
         controller->showArticle(controller->currentArticleId(), QStringLiteral("par2"));
         QVERIFY(!loads.wait(800));
     }
@@ -289,11 +287,11 @@ private slots:
         for (int i = 0; i < 20; ++i)
             controller->zoomUp();
         QCOMPARE(controller->zoomValue(), 400);
-        QCOMPARE(page()->webView()->page()->mainFrame()->textSizeMultiplier(), 4.0);
+        QCOMPARE(page()->webView()->page()->textSizeMultiplier(), 4.0);
         for (int i = 0; i < 20; ++i)
             controller->zoomDown();
         QCOMPARE(controller->zoomValue(), 40);
-        QVERIFY(qAbs(page()->webView()->page()->mainFrame()->textSizeMultiplier() - 0.4) < 1e-6);
+        QVERIFY(qAbs(page()->webView()->page()->textSizeMultiplier() - 0.4) < 1e-6);
         for (int i = 0; i < 3; ++i)
             controller->zoomUp();
 
@@ -304,7 +302,7 @@ private slots:
 
         // Zoom and case survive a new article; the font goes back to Easy-Reading.
         QVERIFY(show(articles.at(1).value("id").toString()));
-        QVERIFY(qAbs(page()->webView()->page()->mainFrame()->textSizeMultiplier() - 1.0) < 1e-6);
+        QVERIFY(qAbs(page()->webView()->page()->textSizeMultiplier() - 1.0) < 1e-6);
         QCOMPARE(js("document.getElementById('richText').style.textTransform").toString(), QStringLiteral("uppercase"));
         QCOMPARE(js("document.getElementById('richText').style.fontFamily").toString(), QStringLiteral("EasyReading"));
         controller->getToolBar()->setNormalcase();

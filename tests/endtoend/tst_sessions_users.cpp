@@ -13,6 +13,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/issuemanager.h"
 #include "notebook/notebookmainwidget.h"
@@ -39,8 +40,6 @@
 #include <QDir>
 #include <QGraphicsScene>
 #include <QStackedWidget>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtDebug>
 #include <QtTest>
 
@@ -119,10 +118,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // The top-level web view that is shown (the reader's test view).
-QWebView *shownWebView()
+SafeWebView *shownWebView()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *view = qobject_cast<QWebView *>(w); view && view->isVisible())
+        if (auto *view = qobject_cast<SafeWebView *>(w); view && view->isVisible())
             return view;
     return nullptr;
 }
@@ -146,7 +145,7 @@ std::unique_ptr<NotebookMainWidget> notebookEditor()
     editor->resize(900, 600);
     editor->show();
     // A second editor may find its page loaded from the cache at once.
-    QWebFrame *frame = editor->webPage()->mainFrame();
+    LoggingWebPage *frame = editor->webPage();
     if (!TestSupport::waitUntil(
             [frame] { return frame->evaluateJavaScript(QStringLiteral("typeof getHTML")).toString() == "function"; },
             20000))
@@ -356,7 +355,7 @@ bool TestSessions::makeOtherContents(Pass &pass)
     std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
     SESSIONS_EXPECT(editor);
     editor->newNotebook();
-    editor->webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("editor.insertText(0, '%1')").arg(NOTEBOOK_TEXT));
+    editor->webPage()->evaluateJavaScript(QStringLiteral("editor.insertText(0, '%1')").arg(NOTEBOOK_TEXT));
     {
         MessageBox::Recorder boxes;
         editor->save();
@@ -414,11 +413,8 @@ bool TestSessions::otherContentsShown(Pass &pass, const Contents &contents)
     std::unique_ptr<NotebookMainWidget> editor = notebookEditor();
     SESSIONS_EXPECT(editor);
     editor->openNotebook(contents.notebook, QStringLiteral("Quaderno"), html);
-    SESSIONS_EXPECT(editor->webPage()
-                        ->mainFrame()
-                        ->evaluateJavaScript(QStringLiteral("getHTML()"))
-                        .toString()
-                        .contains(NOTEBOOK_TEXT));
+    SESSIONS_EXPECT(
+        editor->webPage()->evaluateJavaScript(QStringLiteral("getHTML()")).toString().contains(NOTEBOOK_TEXT));
     return true;
 }
 
@@ -453,9 +449,9 @@ bool TestSessions::takeTestAndSeeItsReport(Pass &pass, QString *made)
         emit reader->getMainWidget()->areaClicked(testArea);
         SESSIONS_EXPECT(answers.count() == 1);
     }
-    QWebView *test = shownWebView();
+    SafeWebView *test = shownWebView();
     SESSIONS_EXPECT(test);
-    QWebFrame *frame = test->page()->mainFrame();
+    LoggingWebPage *frame = test->page();
     SESSIONS_EXPECT(TestSupport::waitUntil(
         [frame] { return frame->evaluateJavaScript(QStringLiteral("typeof consegna")).toString() == "function"; },
         10000));
@@ -487,9 +483,9 @@ bool TestSessions::testReportShown(Pass &pass)
         SESSIONS_EXPECT(answers.count() == 1);
         SESSIONS_EXPECT(answers.requests().at(0).buttons == (QStringList{"Take", "Cancel", "Show"}));
     }
-    QWebView *test = shownWebView();
+    SafeWebView *test = shownWebView();
     SESSIONS_EXPECT(test);
-    const bool reportShown = test->page()->mainFrame()->toHtml().contains(TEST_REPORT_TEXT);
+    const bool reportShown = test->page()->toHtml().contains(TEST_REPORT_TEXT);
     test->close();
     SESSIONS_EXPECT(reportShown);
     return true;

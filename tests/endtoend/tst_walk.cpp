@@ -9,6 +9,7 @@
 #include "walksupport.h"
 
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
@@ -17,7 +18,6 @@
 #include "testsupport/testsupport.h"
 
 #include <QDir>
-#include <QWebView>
 #include <QtTest>
 
 // The steps, one file each (tst_walk_*.cpp).
@@ -65,7 +65,7 @@ private slots:
     void cleanupTestCase()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QWebView *>(w))
+            if (qobject_cast<SafeWebView *>(w))
                 w->close();
         delete day.controller;
         delete day.window;

@@ -13,6 +13,7 @@
 #include "articles/speech/ttspopup.h"
 #include "foundation/blackbarbutton.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pageareas.h"
@@ -32,8 +33,6 @@
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QTextEdit>
-#include <QWebFrame>
-#include <QWebView>
 
 using namespace WalkSupport;
 
@@ -163,7 +162,7 @@ void walkArticle(WalkDay &day)
     const int zoom = article->zoomValue();
     emit article->getToolBar()->zoomUpClicked();
     QVERIFY(article->zoomValue() > zoom);
-    QVERIFY(qAbs(view->webView()->page()->mainFrame()->textSizeMultiplier() - article->zoomValue() / 100.0) < 1e-6);
+    QVERIFY(qAbs(view->webView()->page()->textSizeMultiplier() - article->zoomValue() / 100.0) < 1e-6);
     emit article->getToolBar()->zoomDownClicked();
     QCOMPARE(article->zoomValue(), zoom);
 

@@ -10,6 +10,7 @@
 #include "annotations/readerdrawtoolpopupbar.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pageareas.h"
 #include "readercontroller/readercontroller.h"
@@ -34,9 +35,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTextEdit>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 using namespace WalkSupport;
 
@@ -322,20 +320,19 @@ void walkSearchAndAreas(WalkDay &day)
             QCOMPARE(reader->getCurrentPage(), page);
             QVERIFY(!back->isVisible());
         } else if (kind == QLatin1String("html") || kind == QLatin1String("quizora")) {
-            QWebView *web = nullptr;
+            SafeWebView *web = nullptr;
             QVERIFY2(TestSupport::waitUntil(
                          [&] {
-                             const QList<QWebView *> views = visibleWindows<QWebView>();
+                             const QList<SafeWebView *> views = visibleWindows<SafeWebView>();
                              web = views.isEmpty() ? nullptr : views.first();
                              return web != nullptr;
                          },
                          5000),
                      qPrintable(kind));
-            QVERIFY2(TestSupport::waitUntil(
-                         [&] { return !web->page()->mainFrame()->toPlainText().trimmed().isEmpty(); }, 15000),
+            QVERIFY2(TestSupport::waitUntil([&] { return !web->page()->toPlainText().trimmed().isEmpty(); }, 15000),
                      qPrintable(kind + " shows an empty page"));
             web->close();
-            QVERIFY(visibleWindows<QWebView>().isEmpty());
+            QVERIFY(visibleWindows<SafeWebView>().isEmpty());
         } else {
             QVERIFY2(
                 TestSupport::waitUntil([&] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000),

@@ -5,13 +5,12 @@
 #include "epub/epubview.h"
 #include "foundation/filemanager.h"
 #include "foundation/localfileaccessmanager.h"
+#include "foundation/safewebview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 namespace {
@@ -51,7 +50,7 @@ class TestBookFiles : public QObject
     EPub *book = nullptr;
     EPubView *view = nullptr;
 
-    QVariant js(const QString &script) { return view->webView()->page()->mainFrame()->evaluateJavaScript(script); }
+    QVariant js(const QString &script) { return view->webView()->page()->evaluateJavaScript(script); }
     QString secretText() const { return QStringLiteral("account-secret-4711"); }
     QString secretFile() const { return FileManager::getUserFolder() + FileManager::getCredFileName(); }
     QString secretPicture() const { return FileManager::getUserFolder() + QStringLiteral("private.png"); }
@@ -74,7 +73,7 @@ class TestBookFiles : public QObject
         QVERIFY(writePng(folder + "OEBPS/images/pic.png", 12, 8));
         EPubDownloadManager::createPageTwins("f1");
         book->load("f1");
-        QSignalSpy loads(view->webView(), &QWebView::loadFinished);
+        QSignalSpy loads(view->webView(), &SafeWebView::loadFinished);
         view->show(book);
         QVERIFY(loads.wait(20000));
         QCOMPARE(view->webView()->url().fileName(), QString("ch01.html"));

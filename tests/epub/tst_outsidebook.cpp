@@ -7,6 +7,7 @@
 #include "epub/epubview.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -14,8 +15,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 // Receives the addresses handed to the desktop.
@@ -135,14 +134,14 @@ private slots:
         EPubView view;
         view.resize(900, 600);
         view.QWidget::show();
-        QSignalSpy loads(view.webView(), &QWebView::loadFinished);
+        QSignalSpy loads(view.webView(), &SafeWebView::loadFinished);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("EPubView::loadPage\\(\\) Refused page outside the book"));
         view.show(&book);
         QTest::qWait(300);
         QCOMPARE(loads.count(), 0);
         QVERIFY(view.webView()->url().fileName() != "outside.html");
-        QVERIFY(!view.webView()->page()->mainFrame()->toHtml().contains("not of the book"));
+        QVERIFY(!view.webView()->page()->toHtml().contains("not of the book"));
         QFile::remove(outsideTwin);
     }
 };

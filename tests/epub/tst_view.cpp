@@ -8,14 +8,13 @@
 #include "epub/epubtoolbar.h"
 #include "epub/epubview.h"
 #include "foundation/filemanager.h"
+#include "foundation/safewebview.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 namespace {
@@ -41,7 +40,7 @@ class TestView : public QObject
     EPubView *view = nullptr;
     QSignalSpy *loads = nullptr;
 
-    QVariant js(const QString &script) { return view->webView()->page()->mainFrame()->evaluateJavaScript(script); }
+    QVariant js(const QString &script) { return view->webView()->page()->evaluateJavaScript(script); }
     QString loadedFile() const { return view->webView()->url().fileName(); }
     bool waitLoad(int count)
     {
@@ -83,7 +82,7 @@ private slots:
         view = new EPubView;
         view->resize(1100, 700);
         view->QWidget::show();
-        loads = new QSignalSpy(view->webView(), &QWebView::loadFinished);
+        loads = new QSignalSpy(view->webView(), &SafeWebView::loadFinished);
     }
 
     void cleanupTestCase()
@@ -307,7 +306,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("EPub"));
         reader.loadEPub("v1");
         QCOMPARE(reader.getBook()->getPagesCount(), 3);
-        QSignalSpy readerLoads(reader.getView()->webView(), &QWebView::loadFinished);
+        QSignalSpy readerLoads(reader.getView()->webView(), &SafeWebView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(readerLoads.count(), 1, kWait);
         QCOMPARE(reader.getView()->webView()->url().fileName(), QString("ch01.html"));
         emit reader.getView()->toolBar()->dashboardClicked_sig();

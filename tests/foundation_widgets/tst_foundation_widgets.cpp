@@ -12,6 +12,7 @@
 #include "foundation/transparentwidget.h"
 #include "foundation/waitingwidget.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/webengine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,8 +38,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebFrame>
-#include <QWebSettings>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -219,6 +219,7 @@ private slots:
     // Safe web views and the link guard
     void safeViewReadsOnlyItsFolders();
     void safeViewSettingsAndPages();
+    void safeViewHoldsTheEngineView();
     void safeGraphicsViewReadsOnlyItsFolders();
     void linkGuard_data();
     void linkGuard();
@@ -251,8 +252,8 @@ bool TestFoundationWidgets::writeFile(const QString &path, const QByteArray &con
 
 bool TestFoundationWidgets::loadPage(LoggingWebPage &page, const QUrl &url)
 {
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
-    page.mainFrame()->load(url);
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
+    page.load(url);
     if (finished.isEmpty() && !finished.wait(10000))
         return false;
     return finished.first().first().toBool();
@@ -901,7 +902,7 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages()
     const QString folder = FileManager::getAppFolder() + QStringLiteral("someone/epubengine/");
     LoggingWebPage page;
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
 
     if (where == QLatin1String("file")) {
         QVERIFY(writeFile(folder + QStringLiteral("index.html"), html));
@@ -910,14 +911,14 @@ void TestFoundationWidgets::webPageAlertsOfOwnPages()
         const QUrl base = where == QLatin1String("qrc") ? QUrl(QStringLiteral("qrc:/articles/template.html"))
                                                         : QUrl::fromLocalFile(folder);
         QDir().mkpath(folder);
-        page.mainFrame()->setHtml(QString::fromUtf8(html), base);
+        page.setHtml(QString::fromUtf8(html), base);
         QVERIFY(finished.count() > 0 || finished.wait(10000));
     }
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.first().first().toString(), message);
 
     // Script calls answer synchronously, inside the call.
-    page.mainFrame()->evaluateJavaScript(QStringLiteral("alert('again');"));
+    page.evaluateJavaScript(QStringLiteral("alert('again');"));
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.last().first().toString(), QStringLiteral("again"));
 
@@ -934,7 +935,7 @@ void TestFoundationWidgets::webPageIgnoresForeignAlerts()
     QSignalSpy alerts(&page, &LoggingWebPage::alert);
     QVERIFY(loadPage(page, server.url()));
     QCOMPARE(alerts.count(), 0);
-    page.mainFrame()->evaluateJavaScript(QStringLiteral("alert('from script');"));
+    page.evaluateJavaScript(QStringLiteral("alert('from script');"));
     QCOMPARE(alerts.count(), 0);
 
     // A file outside the data folder is not one of the program's pages, nor
@@ -954,8 +955,8 @@ void TestFoundationWidgets::webPageIgnoresForeignAlerts()
     QVERIFY(LoggingWebPage::isOwnPage(QUrl(QStringLiteral("qrc:/notebook/notebook/template.html"))));
 
     // A foreign page written in place with a foreign base.
-    QSignalSpy finished(&page, &QWebPage::loadFinished);
-    page.mainFrame()->setHtml(QString::fromUtf8(html), server.url());
+    QSignalSpy finished(&page, &LoggingWebPage::loadFinished);
+    page.setHtml(QString::fromUtf8(html), server.url());
     QVERIFY(finished.count() > 0 || finished.wait(10000));
     QCOMPARE(alerts.count(), 0);
     QVERIFY(!anyVisibleWindow());
@@ -991,7 +992,7 @@ void TestFoundationWidgets::webPageUserAgent()
     // A different application name is replaced just the same.
     const QString saved = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("SomeReader"));
-    const QString other = page.mainFrame()->evaluateJavaScript(QStringLiteral("navigator.userAgent")).toString();
+    const QString other = page.evaluateJavaScript(QStringLiteral("navigator.userAgent")).toString();
     QCoreApplication::setApplicationName(saved);
     QVERIFY2(other.contains(QStringLiteral("DURONA_desktop")), qPrintable(other));
     QVERIFY2(!other.contains(QStringLiteral("SomeReader")), qPrintable(other));
@@ -1000,15 +1001,15 @@ void TestFoundationWidgets::webPageUserAgent()
 void TestFoundationWidgets::webPageSettings()
 {
     LoggingWebPage page;
-    QVERIFY(!page.settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QVERIFY(!page.testAttribute(LoggingWebPage::Attribute::Plugins));
 #ifdef NDEBUG
-    QVERIFY(!page.settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(!page.testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #else
-    QVERIFY(page.settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(page.testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #endif
     // A page that needs plugins turns them on itself.
-    page.settings()->setAttribute(QWebSettings::PluginsEnabled, true);
-    QVERIFY(page.settings()->testAttribute(QWebSettings::PluginsEnabled));
+    page.setAttribute(LoggingWebPage::Attribute::Plugins, true);
+    QVERIFY(page.testAttribute(LoggingWebPage::Attribute::Plugins));
 }
 
 // ---- Safe web views and the link guard ----------------------------------------
@@ -1051,17 +1052,17 @@ void TestFoundationWidgets::safeViewReadsOnlyItsFolders()
 
     SafeWebView view(nullptr, {book});
     QVERIFY(qobject_cast<LoggingWebPage *>(view.page()));
-    QSignalSpy finished(&view, &QWebView::loadFinished);
+    QSignalSpy finished(&view, &SafeWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
-    QWebFrame *frame = view.page()->mainFrame();
+    LoggingWebPage *frame = view.page();
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
     const QString secret = QUrl::fromLocalFile(outside.filePath(QStringLiteral("secret.txt"))).toString();
     QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('%1')").arg(secret)).toString().contains("SECRET"));
     QVERIFY(!frame->evaluateJavaScript(QStringLiteral("readFile('/etc/passwd')")).toString().contains("root:"));
     QVERIFY(!frame->toHtml().contains("SECRET"));
-    for (QWebFrame *child : frame->childFrames())
+    for (QWebFrame *child : TestWeb::frame(frame)->childFrames())
         QVERIFY(!child->toPlainText().contains("SECRET"));
     QVERIFY(!view.fileAccess()->refused().isEmpty());
     QVERIFY(view.fileAccess()->refused().contains(secret));
@@ -1075,7 +1076,7 @@ void TestFoundationWidgets::safeViewReadsOnlyItsFolders()
 void TestFoundationWidgets::safeViewSettingsAndPages()
 {
     auto *page = new LoggingWebPage;
-    page->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
+    page->setAttribute(LoggingWebPage::Attribute::Plugins, true);
     SafeWebView view(nullptr, {QStringLiteral("/some/book")});
     view.setPage(page);
     page->setParent(&view);
@@ -1084,11 +1085,11 @@ void TestFoundationWidgets::safeViewSettingsAndPages()
     QVERIFY(view.fileAccess());
     QCOMPARE(view.fileAccess()->parent(), page);
     QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/some/book")});
-    QVERIFY(!page->settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QVERIFY(!page->testAttribute(LoggingWebPage::Attribute::Plugins));
 #ifdef NDEBUG
-    QVERIFY(!page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(!page->testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #else
-    QVERIFY(page->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(page->testAttribute(LoggingWebPage::Attribute::DeveloperExtras));
 #endif
     view.setAllowedFolders({QStringLiteral("/other")});
     QCOMPARE(view.fileAccess()->allowedFolders(), QStringList{QStringLiteral("/other")});
@@ -1096,6 +1097,49 @@ void TestFoundationWidgets::safeViewSettingsAndPages()
     auto *second = new LoggingWebPage(&view);
     view.setPage(second);
     QCOMPARE(SafeWeb::fileAccess(second)->allowedFolders(), QStringList{QStringLiteral("/other")});
+}
+
+void TestFoundationWidgets::safeViewHoldsTheEngineView()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new SafeWebView(&window, {QStringLiteral("/some/book")});
+    layout->addWidget(view);
+    QWebView *engine = TestWeb::view(view);
+    QVERIFY(engine);
+    QCOMPARE(engine->parentWidget(), view);
+    QCOMPARE(view->focusProxy(), engine);
+    QCOMPARE(engine->page(), TestWeb::page(view->page()));
+    window.resize(320, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(engine->geometry(), view->rect());
+
+    // The engine's reports reach the view's listeners.
+    QSignalSpy started(view, &SafeWebView::loadStarted);
+    QSignalSpy finished(view, &SafeWebView::loadFinished);
+    QSignalSpy changed(view, &SafeWebView::urlChanged);
+    view->setHtml(QStringLiteral("<p>shown</p>"), QUrl::fromLocalFile(QStringLiteral("/some/book/")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(engine->page()->mainFrame()->toPlainText(), QStringLiteral("shown"));
+    QCOMPARE(view->page()->toPlainText(), QStringLiteral("shown"));
+
+    // A page deleted while shown gives way to a safe page of the view's at
+    // once: the engine never shows a page of its own.
+    auto *page = new LoggingWebPage;
+    view->setPage(page);
+    QCOMPARE(engine->page(), TestWeb::page(page));
+    delete page;
+    QWebPage *shown = engine->page();
+    QVERIFY(view->page());
+    QCOMPARE(view->page()->parent(), view);
+    QCOMPARE(shown, TestWeb::page(view->page()));
+    QVERIFY(view->fileAccess());
+    QCOMPARE(view->fileAccess()->allowedFolders(), QStringList{QStringLiteral("/some/book")});
+    QVERIFY(!view->page()->testAttribute(LoggingWebPage::Attribute::Plugins));
 }
 
 void TestFoundationWidgets::safeGraphicsViewReadsOnlyItsFolders()
@@ -1106,11 +1150,11 @@ void TestFoundationWidgets::safeGraphicsViewReadsOnlyItsFolders()
     QVERIFY(writeFile(book + QStringLiteral("index.html"), probingPage(outside.path())));
     QImage(8, 8, QImage::Format_ARGB32).save(book + QStringLiteral("own.png"));
     SafeGraphicsWebView view(nullptr, {book});
-    QVERIFY(!view.page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
-    QSignalSpy finished(&view, &QGraphicsWebView::loadFinished);
+    QVERIFY(!view.page()->testAttribute(LoggingWebPage::Attribute::Plugins));
+    QSignalSpy finished(&view, &SafeGraphicsWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
-    QWebFrame *frame = view.page()->mainFrame();
+    LoggingWebPage *frame = view.page();
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 8);
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
 }
@@ -1164,7 +1208,7 @@ void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
                       "<a id=\"odd\" href=\"myapp://run\">odd</a></body></html>"));
     SafeWebView view(nullptr, {book});
     view.setLinksLeave(LinkGuard::Mail::Refused);
-    QSignalSpy finished(&view, &QWebView::loadFinished);
+    QSignalSpy finished(&view, &SafeWebView::loadFinished);
     view.load(QUrl::fromLocalFile(book + QStringLiteral("index.html")));
     QVERIFY(finished.wait(10000));
     UrlCatcher web;
@@ -1172,9 +1216,9 @@ void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "handle");
     QDesktopServices::setUrlHandler(QStringLiteral("myapp"), &odd, "handle");
     MessageBox::Recorder boxes;
-    QSignalSpy clicked(&view, &QWebView::linkClicked);
-    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('web').click();"));
-    view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('odd').click();"));
+    QSignalSpy clicked(&view, &SafeWebView::linkClicked);
+    view.page()->evaluateJavaScript(QStringLiteral("document.getElementById('web').click();"));
+    view.page()->evaluateJavaScript(QStringLiteral("document.getElementById('odd').click();"));
     QTRY_COMPARE(clicked.count(), 2);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("myapp"));

@@ -6,6 +6,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "notebook/insertelementwidget.h"
 #include "notebook/notebookcontroller.h"
@@ -31,8 +32,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebView>
 
 Q_DECLARE_METATYPE(Synchronizable *)
 Q_DECLARE_METATYPE(Note *)
@@ -89,7 +88,7 @@ class TestEditor : public QObject
 
     NotebookMainWidget *w = nullptr;
 
-    QVariant page(const QString &script) { return w->webPage()->mainFrame()->evaluateJavaScript(script); }
+    QVariant page(const QString &script) { return w->webPage()->evaluateJavaScript(script); }
     QString html() { return page("getHTML()").toString(); }
     QStringList pageImages(const QString &attr)
     {
@@ -128,7 +127,7 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("nbuser"));
         w = new NotebookMainWidget;
-        QSignalSpy loaded(w->webView(), &QWebView::loadFinished);
+        QSignalSpy loaded(w->webView(), &SafeWebView::loadFinished);
         w->resize(900, 600);
         w->show();
         QVERIFY(loaded.wait(20000));

@@ -9,6 +9,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "notebook/notebookmainwidget.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -21,8 +22,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QWebFrame>
-#include <QWebView>
 
 #include <memory>
 
@@ -94,7 +93,7 @@ class TestNotebookSave : public QObject
 
     NotebookMainWidget *w = nullptr;
 
-    QVariant page(const QString &script) { return w->webPage()->mainFrame()->evaluateJavaScript(script); }
+    QVariant page(const QString &script) { return w->webPage()->evaluateJavaScript(script); }
     QString storedFolder() { return FileManager::getNotebooksFolder() + w->notebookId() + "/"; }
     QString tmpFolder() { return FileManager::getNotebooksTmpFolder(); }
 
@@ -122,7 +121,7 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("nbsave"));
         w = new NotebookMainWidget;
-        QSignalSpy loaded(w->webView(), &QWebView::loadFinished);
+        QSignalSpy loaded(w->webView(), &SafeWebView::loadFinished);
         w->resize(900, 600);
         w->show();
         QVERIFY(loaded.wait(20000));

@@ -3,13 +3,11 @@
 
 #include "foundation/editionconfig.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "notebook/notebookmainwidget.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 #include <QtTest>
 
 // How the notebook page looks: text without a size of its own is drawn at
@@ -23,11 +21,11 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("nbuser"));
         NotebookMainWidget w;
-        QSignalSpy loaded(w.webView(), &QWebView::loadFinished);
+        QSignalSpy loaded(w.webView(), &SafeWebView::loadFinished);
         w.resize(900, 600);
         w.show();
         QVERIFY(loaded.wait(20000));
-        QWebFrame *frame = w.webPage()->mainFrame();
+        LoggingWebPage *frame = w.webPage();
         // The size reported for unsized text, in points.
         const QString reported = QStringLiteral("18");
         QCOMPARE(frame->evaluateJavaScript(QStringLiteral("String(defaultFontSize).replace('pt', '')")).toString(),

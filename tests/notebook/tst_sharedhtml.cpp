@@ -4,14 +4,13 @@
 #include "foundation/editionconfig.h"
 #include "foundation/htmlsanitizer.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "notebook/notebookmainwidget.h"
 #include "usercontents/archivedbmanager.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebFrame>
-#include <QWebView>
 
 // A notebook shared by another user arrives as HTML from the server: what
 // could run in the editor is removed, the formatting, pictures and links the
@@ -22,7 +21,7 @@ class TestSharedHtml : public QObject
 
     NotebookMainWidget *w = nullptr;
 
-    QVariant page(const QString &script) { return w->webPage()->mainFrame()->evaluateJavaScript(script); }
+    QVariant page(const QString &script) { return w->webPage()->evaluateJavaScript(script); }
 
 private slots:
     void filter_data()
@@ -89,7 +88,7 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("nbshared"));
         w = new NotebookMainWidget;
-        QSignalSpy loaded(w->webView(), &QWebView::loadFinished);
+        QSignalSpy loaded(w->webView(), &SafeWebView::loadFinished);
         w->resize(900, 600);
         w->show();
         QVERIFY(loaded.wait(20000));

@@ -20,9 +20,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 namespace {
 
@@ -291,7 +288,7 @@ private slots:
         QVERIFY(
             !view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getIssueFolder(kCode) + "outside.txt")));
         QVERIFY(!view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getAppFolder() + "credentials.json")));
-        QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
+        QVERIFY(!view->page()->testAttribute(LoggingWebPage::Attribute::Plugins));
         view->close();
     }
 
@@ -332,7 +329,7 @@ private slots:
         QVERIFY(answers.requests().at(0).buttons.contains(QStringLiteral("Assign")));
         SafeWebView *view = visibleWebView();
         QVERIFY(view);
-        QWebPage *assignment = view->page();
+        LoggingWebPage *assignment = view->page();
         QVERIFY(qobject_cast<CustomCookieJar *>(assignment->networkAccessManager()->cookieJar()));
         QVERIFY(view->fileAccess()->allowedFolders().isEmpty());
         view->close();

@@ -2,9 +2,9 @@
 #include "readerfixture.h"
 
 #include "extras/extrasmanager.h"
+#include "foundation/safewebview.h"
 
 #include <QPointer>
-#include <QWebView>
 
 class TestReaderLifetime : public QObject
 {
@@ -17,9 +17,9 @@ private slots:
         auto *controller = new ReaderController();
         QVERIFY(!log.contains(QStringLiteral("No such signal")));
         QVERIFY(!log.contains(QStringLiteral("No such slot")));
-        QPointer<QWebView> web;
+        QPointer<SafeWebView> web;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *view = qobject_cast<QWebView *>(w))
+            if (auto *view = qobject_cast<SafeWebView *>(w))
                 web = view;
         }
         QVERIFY(web);
@@ -63,4 +63,5 @@ private slots:
 };
 
 APP_TEST_CLASS(TestReaderLifetime)
+#include "foundation/safewebview.h"
 #include "tst_lifetime.moc"

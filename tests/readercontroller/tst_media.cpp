@@ -3,6 +3,7 @@
 #include "readerfixture.h"
 
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "reader/extracontentdefinition.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/gallerywidget.h"
@@ -18,9 +19,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 namespace {
 
@@ -259,13 +257,13 @@ private slots:
         emit f.screen()->areaClicked(area.value("id").toString());
         QCOMPARE(media.count(), 1);
         QCOMPARE(media.at(0).at(1).toString(), QStringLiteral("web"));
-        QWebView *web = nullptr;
+        SafeWebView *web = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *view = qobject_cast<QWebView *>(w); view && view->isVisible())
+            if (auto *view = qobject_cast<SafeWebView *>(w); view && view->isVisible())
                 web = view;
         }
         QVERIFY(web);
-        const QUrl requested = web->page()->mainFrame()->requestedUrl();
+        const QUrl requested = web->page()->requestedUrl();
         if (area.value("embedded").toBool())
             QVERIFY2(requested.toString().startsWith(QStringLiteral("file:///")), qPrintable(requested.toString()));
         else

@@ -5,15 +5,13 @@
 #include "extras/quizorasdbmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 namespace {
 
@@ -67,10 +65,10 @@ private:
     ReaderFixture f;
     QVariantMap test;
     ReaderController *c() const { return f.controller; }
-    QWebView *testView() const
+    SafeWebView *testView() const
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *view = qobject_cast<QWebView *>(w); view && view->isVisible())
+            if (auto *view = qobject_cast<SafeWebView *>(w); view && view->isVisible())
                 return view;
         }
         return nullptr;
@@ -78,14 +76,14 @@ private:
 
     // Takes the test of the page: the view, once its page is loaded; null
     // when it does not open or load.
-    QWebView *takeTheTest(MessageBox::Recorder &answers)
+    SafeWebView *takeTheTest(MessageBox::Recorder &answers)
     {
         answers.enqueue(MessageBox::Answer::pick(0)); // Take
         emit f.screen()->areaClicked(test.value("id").toString());
-        QWebView *view = testView();
+        SafeWebView *view = testView();
         if (!view)
             return nullptr;
-        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
+        QSignalSpy loaded(view->page(), &LoggingWebPage::loadFinished);
         return loaded.wait(10000) ? view : nullptr;
     }
 
@@ -102,7 +100,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        if (QWebView *view = testView())
+        if (SafeWebView *view = testView())
             view->close();
         f.stop();
     }
@@ -129,27 +127,27 @@ private slots:
         MessageBox::Recorder answers;
         answers.enqueue(MessageBox::Answer::pick(0));
         emit f.screen()->areaClicked(areaId);
-        QWebView *view = testView();
+        SafeWebView *view = testView();
         QVERIFY(view);
         QVERIFY(view->url().isEmpty() || view->url().scheme() == QLatin1String("file"));
-        QSignalSpy loaded(view->page(), &QWebPage::loadFinished);
+        QSignalSpy loaded(view->page(), &LoggingWebPage::loadFinished);
         QVERIFY(loaded.wait(10000));
         QVERIFY(loaded.at(0).at(0).toBool());
         // The user hands the test in: the page announces its end.
-        view->page()->mainFrame()->evaluateJavaScript(QStringLiteral("consegna();"));
+        view->page()->evaluateJavaScript(QStringLiteral("consegna();"));
         const QString report = QuizorasDbManager::getInstance()->getLastReport(pageId, areaId);
         QVERIFY2(report.contains(QStringLiteral("Risposte corrette")), qPrintable(report));
 
         // A second announcement without an open test stores nothing more.
         TestSupport::LogRecorder log;
-        view->page()->mainFrame()->evaluateJavaScript(QStringLiteral("consegna();"));
+        view->page()->evaluateJavaScript(QStringLiteral("consegna();"));
         QVERIFY(log.contains(QStringLiteral("Test end without an open test ignored")));
 
         // Now the report can be shown again.
         answers.enqueue(MessageBox::Answer::pick(2));
         emit f.screen()->areaClicked(areaId);
         QCOMPARE(answers.requests().last().buttons, (QStringList{"Take", "Cancel", "Show"}));
-        QVERIFY(view->page()->mainFrame()->toHtml().contains(QStringLiteral("Risposte corrette")));
+        QVERIFY(view->page()->toHtml().contains(QStringLiteral("Risposte corrette")));
         view->close();
     }
 
@@ -162,10 +160,10 @@ private slots:
         const int before = storedTests();
         QVERIFY(before >= 0);
         MessageBox::Recorder answers;
-        QWebView *view = takeTheTest(answers);
+        SafeWebView *view = takeTheTest(answers);
         QVERIFY(view);
         QVERIFY(setArchiveRefusing(true));
-        view->page()->mainFrame()->evaluateJavaScript(QStringLiteral("consegna();"));
+        view->page()->evaluateJavaScript(QStringLiteral("consegna();"));
         QVERIFY(setArchiveRefusing(false));
         view->close();
         QCOMPARE(storedTests(), before);
@@ -188,10 +186,10 @@ private slots:
         const int before = storedTests();
         QVERIFY(before >= 1);
         MessageBox::Recorder answers;
-        QWebView *view = takeTheTest(answers);
+        SafeWebView *view = takeTheTest(answers);
         QVERIFY(view);
         TestSupport::LogRecorder logged;
-        QWebFrame *frame = view->page()->mainFrame();
+        LoggingWebPage *frame = view->page();
         if (ending == AnotherPage) {
             // The test is left without handing it in; a later page of the
             // same view (another page of the book's tests, which the view
@@ -204,10 +202,10 @@ private slots:
             file.write("<html><body><script>function exportResult(){return 'altro';}"
                        "function exportReport(){return 'Pagina altra';}</script></body></html>");
             file.close();
-            QSignalSpy otherLoaded(view->page(), &QWebPage::loadFinished);
+            QSignalSpy otherLoaded(view->page(), &LoggingWebPage::loadFinished);
             view->load(QUrl::fromLocalFile(other));
             QVERIFY(otherLoaded.wait(10000));
-            frame = view->page()->mainFrame();
+            frame = view->page();
             frame->evaluateJavaScript(QStringLiteral("alert('quizora_done');"));
             QFile::remove(other);
         } else {

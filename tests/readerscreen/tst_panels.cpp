@@ -1,5 +1,6 @@
 #include "tst_readerscreen.h"
 
+#include "foundation/safewebview.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebView>
 
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/iconextracontent.h"
@@ -184,9 +184,9 @@ void TestPanels::htmlWindowOpensOverTheMainWindow()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     ReaderMainWidget::openHtmlWindow("<html><body><p>Pagina</p></body></html>", QStringLiteral("qrc:/"));
-    QWebView *view = nullptr;
+    SafeWebView *view = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *v = qobject_cast<QWebView *>(w); v && v->isVisible())
+        if (auto *v = qobject_cast<SafeWebView *>(w); v && v->isVisible())
             view = v;
     }
     QVERIFY(view);

@@ -2,6 +2,7 @@
 #include "tst_readerscreen.h"
 
 #include "testsupport/testsupport.h"
+#include "testsupport/webengine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
-#include <QGraphicsWebView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,6 +195,9 @@ void TestPlayers::htmlPage()
     html.setSize(QSize(640, 480));
     QCOMPARE(html.size(), QSizeF(640, 480));
     QCOMPARE(html.view()->geometry(), QRectF(0, 0, 640, 480));
+    // The engine's item fills the view.
+    QVERIFY(TestWeb::view(html.view()));
+    QCOMPARE(TestWeb::view(html.view())->geometry(), QRectF(0, 0, 640, 480));
 }
 
 void TestPlayers::containerHostsAndDeletes()

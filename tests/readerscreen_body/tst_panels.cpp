@@ -6,6 +6,7 @@
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
 #include "foundation/indexlistelement.h"
+#include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
 #include "issuedata/issuemanager.h"
@@ -27,19 +28,17 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 using namespace BodyFixture;
 
 namespace {
 
-QList<QWebView *> htmlWindows()
+QList<SafeWebView *> htmlWindows()
 {
-    QList<QWebView *> result;
+    QList<SafeWebView *> result;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *view = qobject_cast<QWebView *>(w))
+        if (auto *view = qobject_cast<SafeWebView *>(w))
             if (view->isVisible())
                 result << view;
     return result;
@@ -47,7 +46,7 @@ QList<QWebView *> htmlWindows()
 
 void closeHtmlWindows()
 {
-    for (QWebView *view : htmlWindows())
+    for (SafeWebView *view : htmlWindows())
         view->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -256,12 +255,12 @@ private slots:
         page.append('\0');
         page.append("<p>after the zero byte</p>");
         emit search->searchReady(page);
-        const QList<QWebView *> windows = htmlWindows();
+        const QList<SafeWebView *> windows = htmlWindows();
         QCOMPARE(windows.size(), 1);
-        const QString text = windows.at(0)->page()->mainFrame()->toPlainText();
+        const QString text = windows.at(0)->page()->toPlainText();
         QVERIFY2(text.contains("Risultati trovati"), qPrintable(text));
         QVERIFY(!text.contains("after the zero byte"));
-        QVERIFY(windows.at(0)->page()->mainFrame()->baseUrl().toString().startsWith(SEARCH_BASE_URL));
+        QVERIFY(windows.at(0)->page()->baseUrl().toString().startsWith(SEARCH_BASE_URL));
         // The panel stays open for another search.
         QCOMPARE(search->calls, (QStringList{"finished", "finished"}));
     }
@@ -303,11 +302,11 @@ private slots:
 
         TestSupport::LogRecorder log;
         screen->showIssueTool({{"path", path}, {"indexFile", indexFile}, {"title", "Calc"}});
-        const QList<QWebView *> windows = htmlWindows();
+        const QList<SafeWebView *> windows = htmlWindows();
         QCOMPARE(windows.size(), opens ? 1 : 0);
         if (opens) {
-            QVERIFY(windows.at(0)->page()->mainFrame()->toPlainText().contains("Calcolatrice"));
-            QCOMPARE(windows.at(0)->page()->mainFrame()->baseUrl(), QUrl("file:///" + tools + path));
+            QVERIFY(windows.at(0)->page()->toPlainText().contains("Calcolatrice"));
+            QCOMPARE(windows.at(0)->page()->baseUrl(), QUrl("file:///" + tools + path));
         } else if (QTest::currentDataTag() == QByteArray("missing")) {
             QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Unexisting index file \"" + tools + path + indexFile
                                  + "\""));

@@ -1,6 +1,7 @@
 #include "archivefixture.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archiveelementscontainer.h"
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
-#include <QWebFrame>
-#include <QWebView>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -176,12 +175,12 @@ private slots:
         NoteWidget viewer(itemOf("b-own"), false);
         QCOMPARE(labelText(&viewer, "notebookTitle"), QStringLiteral("Quaderno di storia"));
         QCOMPARE(viewer.notebookContents(), QStringLiteral("<p>It's a \"notebook\" \\ with\nlines</p>"));
-        QWebView *view = viewer.webView();
+        SafeWebView *view = viewer.webView();
         QVERIFY(view);
         viewer.show();
-        QSignalSpy loaded(view, &QWebView::loadFinished);
+        QSignalSpy loaded(view, &SafeWebView::loadFinished);
         QVERIFY(loaded.count() > 0 || loaded.wait(10000));
-        const QString shown = view->page()->mainFrame()->evaluateJavaScript("editor.getText()").toString();
+        const QString shown = view->page()->evaluateJavaScript("editor.getText()").toString();
         QVERIFY2(shown.contains("It's a \"notebook\" \\ with"), qPrintable(shown));
         QVERIFY(shown.contains("lines"));
         // The preview takes no input.
@@ -192,7 +191,7 @@ private slots:
         QVERIFY(!QCoreApplication::sendEvent(view, &wheel) || true);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QCoreApplication::sendEvent(view, &key);
-        QCOMPARE(view->page()->mainFrame()->evaluateJavaScript("editor.getText()").toString(), shown);
+        QCOMPARE(view->page()->evaluateJavaScript("editor.getText()").toString(), shown);
 
         QSignalSpy opened(&viewer, &NoteWidget::openNotebook);
         QSignalSpy closed(&viewer, &NoteWidget::closePopup);
@@ -223,11 +222,11 @@ private slots:
             QVERIFY2(!contents.contains("<script", Qt::CaseInsensitive), qPrintable(contents));
             QVERIFY2(!contents.contains("javascript:", Qt::CaseInsensitive), qPrintable(contents));
             QVERIFY(contents.contains("shared"));
-            QWebView *view = viewer.webView();
+            SafeWebView *view = viewer.webView();
             viewer.show();
-            QSignalSpy loaded(view, &QWebView::loadFinished);
+            QSignalSpy loaded(view, &SafeWebView::loadFinished);
             QVERIFY(loaded.count() > 0 || loaded.wait(10000));
-            QWebFrame *frame = view->page()->mainFrame();
+            LoggingWebPage *frame = view->page();
             QCOMPARE(frame->evaluateJavaScript("document.querySelectorAll('[onerror]').length").toInt(), 0);
             QVERIFY(frame->toPlainText().contains("shared"));
         }

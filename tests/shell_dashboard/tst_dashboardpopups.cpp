@@ -10,6 +10,7 @@
 #include "epub/epubdownloadmanager.h"
 #include "epub/epubinfo.h"
 #include "foundation/messagebox.h"
+#include "foundation/safewebview.h"
 #include "foundation/transparentwidget.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archivefilter.h"
@@ -29,8 +30,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 #include <memory>
@@ -170,7 +169,7 @@ private slots:
         } else {
             InfoWidget *info = window->infoWidget();
             QVERIFY(info->isVisible());
-            QVERIFY(info->webView()->page()->mainFrame()->toPlainText().contains("Sfoglia il catalogo"));
+            QVERIFY(info->webView()->page()->toPlainText().contains("Sfoglia il catalogo"));
             emit info->closeButtonClicked();
             QVERIFY(!info->isVisible());
         }
@@ -213,7 +212,7 @@ private slots:
     {
         emit window->openDashboardPopup(QStringLiteral("noSuchPage"));
         QVERIFY(window->infoWidget()->isVisible());
-        QVERIFY(window->infoWidget()->webView()->page()->mainFrame()->toPlainText().trimmed().isEmpty());
+        QVERIFY(window->infoWidget()->webView()->page()->toPlainText().trimmed().isEmpty());
     }
 
     void dashButtonShowsTheUsersShelf()

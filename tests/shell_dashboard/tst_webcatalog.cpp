@@ -4,6 +4,7 @@
 
 #include "foundation/editionconfig.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/safewebview.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/dashboard/mainbar.h"
 #include "shell/dashboard/webcatalog.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedLayout>
-#include <QWebFrame>
 #include <QtTest>
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 const std::string kRedirectPath = "/webservices/trovel/webviewredirect/index.php";
 const std::string kAgorixPath = "/webservices/ozra/webviewredirect/index.php";
 
-QString shownText(QWebView &view) { return view.page()->mainFrame()->toPlainText(); }
+QString shownText(SafeWebView &view) { return view.page()->toPlainText(); }
 
 } // namespace
 
@@ -34,7 +34,7 @@ class TestWebCatalog : public QObject
     QLocale savedLocale;
 
     // Waits until the view shows a page whose title is `title`.
-    bool landsOn(QWebView &view, const QString &title)
+    bool landsOn(SafeWebView &view, const QString &title)
     {
         return TestSupport::waitUntil([&] { return view.title() == title; }, 15000);
     }
@@ -167,7 +167,7 @@ private slots:
         fault.dropConnection = !stall;
         fault.stall = stall;
         publisher.setFault(kRedirectPath, fault);
-        QSignalSpy finished(&view, &QWebView::loadFinished);
+        QSignalSpy finished(&view, &SafeWebView::loadFinished);
         view.loadRedirectPage();
         QVERIFY(TestSupport::waitUntil(
             [&] {
@@ -181,7 +181,7 @@ private slots:
         // No error page either: it would show the address with the token.
         QVERIFY(shownText(view).isEmpty());
         QVERIFY(view.title().isEmpty());
-        QVERIFY(!view.page()->mainFrame()->toHtml().contains(QStringLiteral("tok123")));
+        QVERIFY(!view.page()->toHtml().contains(QStringLiteral("tok123")));
 
         publisher.clearFaults();
         view.loadRedirectPage();
@@ -195,7 +195,7 @@ private slots:
         WebCatalog view;
         view.loadRedirectPage();
         QVERIFY(landsOn(view, QStringLiteral("Area web riservata")));
-        QPointer<QWebPage> first = view.page();
+        QPointer<LoggingWebPage> first = view.page();
         QVERIFY(qobject_cast<LoggingWebPage *>(first.data()));
 
         view.loadRedirectPage();
@@ -210,9 +210,9 @@ private slots:
 
         // Plugins stay off; the site's alerts reach nobody.
         auto *page = qobject_cast<LoggingWebPage *>(view.page());
-        QVERIFY(!page->settings()->testAttribute(QWebSettings::PluginsEnabled));
+        QVERIFY(!page->testAttribute(LoggingWebPage::Attribute::Plugins));
         QSignalSpy alerts(page, &LoggingWebPage::alert);
-        page->mainFrame()->evaluateJavaScript(QStringLiteral("alert('hello')"));
+        page->evaluateJavaScript(QStringLiteral("alert('hello')"));
         QCOMPARE(alerts.count(), 0);
     }
 

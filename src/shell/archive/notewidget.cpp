@@ -29,9 +29,6 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebSettings>
-#include <QWebView>
 #include <QtDebug>
 
 namespace {
@@ -323,7 +320,7 @@ void NoteWidget::buildPlayer()
 
 void NoteWidget::buildNotebook()
 {
-    QWebSettings::setObjectCacheCapacities(0, 0, 0);
+    SafeWeb::setObjectCacheCapacities(0, 0, 0);
     auto *box = new QVBoxLayout;
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -355,7 +352,7 @@ void NoteWidget::buildNotebook()
     m_webView = view;
     auto *style = new CustomStyle;
     style->setParent(m_webView); // a widget does not own its style
-    m_webView->setStyle(style);
+    m_webView->setViewStyle(style);
     webPage = new LoggingWebPage(m_webView);
     view->setPage(webPage);
     box->addWidget(m_webView, 1);
@@ -366,10 +363,12 @@ void NoteWidget::buildNotebook()
     // The notebook may come from another user through sharing: nothing in it
     // may run in the preview (nor in the editor it is handed to).
     notebookHtml = HtmlSanitizer::clean(readUtf8(associatedFile));
-    connect(m_webView, &QWebView::loadFinished, this, &NoteWidget::showWebViewContents);
-    webPage->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    webPage->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    connect(m_webView, &SafeWebView::loadFinished, this, &NoteWidget::showWebViewContents);
+    webPage->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    webPage->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     m_webView->installEventFilter(this);
+    if (QWidget *engineView = m_webView->viewWidget())
+        engineView->installEventFilter(this);
     webPage->installEventFilter(this);
     m_webView->setCursor(Qt::ArrowCursor);
 
@@ -405,9 +404,9 @@ void NoteWidget::showWebViewContents()
 {
     if (!m_webView)
         return;
-    QWebFrame *frame = m_webView->page()->mainFrame();
-    frame->evaluateJavaScript(QStringLiteral("editor.focus();"));
-    frame->evaluateJavaScript(QStringLiteral("setHTML(") + JsString::literal(notebookHtml) + QStringLiteral(");"));
+    LoggingWebPage *page = m_webView->page();
+    page->evaluateJavaScript(QStringLiteral("editor.focus();"));
+    page->evaluateJavaScript(QStringLiteral("setHTML(") + JsString::literal(notebookHtml) + QStringLiteral(");"));
 }
 
 bool NoteWidget::eventFilter(QObject *watched, QEvent *event)

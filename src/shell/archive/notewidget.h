@@ -11,7 +11,7 @@ class LoggingWebPage;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
-class QWebView;
+class SafeWebView;
 #include "usercontents/synchronizable.h"
 
 // The panel that shows one archive item in full: a title bar with "< Back",
@@ -33,7 +33,7 @@ public:
     QString titleText() const;
     QString notebookContents() const { return notebookHtml; }
     QString playCopyPath() const { return playCopy; }
-    QWebView *webView() const { return m_webView; }
+    SafeWebView *webView() const { return m_webView; }
     MediaPlayer *player() const { return m_player; }
 
 signals:
@@ -85,7 +85,7 @@ private:
     QPushButton *playButton = nullptr;
     Synchronizable *item = nullptr;
     MediaPlayer *m_player = nullptr;
-    QWebView *m_webView = nullptr;
+    SafeWebView *m_webView = nullptr;
     LoggingWebPage *webPage = nullptr;
     bool fromNotebook = false;
     QProgressBar *progressBar = nullptr;

@@ -20,24 +20,8 @@ public:
         : LoggingWebPage(parent)
     {}
 
-    bool supportsExtension(Extension extension) const override
-    {
-        return extension == ErrorPageExtension || LoggingWebPage::supportsExtension(extension);
-    }
-
-    bool extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output) override
-    {
-        if (extension != ErrorPageExtension)
-            return LoggingWebPage::extension(extension, option, output);
-        auto *page = static_cast<ErrorPageExtensionReturn *>(output);
-        if (!page)
-            return false;
-        page->baseUrl = QUrl();
-        page->content = QByteArray();
-        page->contentType = QStringLiteral("text/html");
-        page->encoding = QStringLiteral("utf-8");
-        return true;
-    }
+protected:
+    bool showsEmptyErrorPage() const override { return true; }
 };
 
 // A URL query value: unreserved characters stand for themselves, every other
