@@ -330,7 +330,8 @@ int main(int argc, char **argv)
     const QByteArray edition = QJsonDocument(publisher.editionSettings()).toJson();
 
     // The programs in a folder of their own beside their edition (they read
-    // it from there), the Italian and the fonts beside them as in the build.
+    // it from there), the Italian, the fonts and the modules beside them as
+    // in the build.
     const QString buildBin = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
     const QString benchDir = QCoreApplication::applicationDirPath();
     const QString folder = home.filePath(QStringLiteral("program"));
@@ -344,6 +345,8 @@ int main(int argc, char **argv)
     if (!placeProgram(buildBin + QStringLiteral("/calvise"), folder)
         || !placeProgram(benchDir + QStringLiteral("/shellbench_program"), folder)
         || !placeProgram(buildBin + QStringLiteral("/calvise_it.qm"), folder)
+        || !placeProgram(buildBin + QStringLiteral("/libcalvise_webkit.so"), folder)
+        || !placeProgram(buildBin + QStringLiteral("/libcalvise_multimedia.so"), folder)
         || !QFile::link(QFileInfo(buildBin + QStringLiteral("/fonts")).canonicalFilePath(),
                         folder + QStringLiteral("/fonts"))) {
         out << "bench_shell_process: cannot place the program beside its edition\n";

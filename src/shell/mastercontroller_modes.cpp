@@ -84,12 +84,15 @@ void MasterController::prepareReaderAhead()
 {
     if (m_reader || m_readerAhead || !m_mainWindow || !m_screens)
         return;
-    // The media module (loaded on a worker), the controller, then its
-    // screen's widgets, each in a quiet moment of the dashboard: nothing of
-    // it is shown until a book is opened, and its first player or web view
-    // does not wait for its module.
+    // The web and media modules (loaded on workers), the controller, then
+    // its screen's widgets, each in a quiet moment of the dashboard: nothing
+    // of it is shown until a book is opened, and its first player or web
+    // view does not wait for its module.
     m_readerAhead = new IdleSteps(m_mainWindow, 300,
-                                  {[] { Modules::preload("multimedia"); },
+                                  {[] {
+                                       Modules::preload("webkit");
+                                       Modules::preload("multimedia");
+                                   },
                                    [this] {
                                        makeReaderController();
                                        keepUnshownReaderScreen();
