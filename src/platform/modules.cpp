@@ -1,6 +1,7 @@
 #include "platform/modules.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
@@ -9,8 +10,8 @@
 #include <QThreadPool>
 #include <QtDebug>
 
-#ifndef APP_MODULE_DIR
-#define APP_MODULE_DIR ""
+#ifndef APP_BUILD_DIR
+#define APP_BUILD_DIR ""
 #endif
 
 namespace {
@@ -39,17 +40,12 @@ QString fileName(const char *name)
     return QStringLiteral("libcalvise_%1.so").arg(QString::fromLatin1(name));
 }
 
-// Next to the program; a program of the build's own (a test, a bench, a
-// tool) also finds it in the build's program folder.
 QString locate(const char *name)
 {
     const QString file = fileName(name);
-    QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-    const QString built = QString::fromUtf8(APP_MODULE_DIR);
-    if (!built.isEmpty())
-        folders << built;
+    const QStringList folders =
+        Modules::searchFolders(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
+                               QString::fromUtf8(APP_BUILD_DIR));
     for (const QString &folder : qAsConst(folders)) {
         const QString candidate = folder + QLatin1Char('/') + file;
         if (QFileInfo::exists(candidate))
@@ -82,6 +78,23 @@ Module &loaded(const char *name)
 } // namespace
 
 namespace Modules {
+
+QStringList searchFolders(const QString &programFolder, const QString &buildFolder)
+{
+    QStringList folders;
+    if (programFolder.isEmpty())
+        return folders;
+    const QString own = QDir::cleanPath(programFolder);
+    folders << own;
+    if (buildFolder.isEmpty())
+        return folders;
+    const QString canonical = QFileInfo(buildFolder).canonicalFilePath();
+    const QString root = QDir::cleanPath(canonical.isEmpty() ? buildFolder : canonical);
+    const QString built = root + QStringLiteral("/bin");
+    if ((own == root || own.startsWith(root + QLatin1Char('/'))) && own != built)
+        folders << built;
+    return folders;
+}
 
 void *resolve(const char *name, const char *symbol)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The web views and the media (players, recorders, sound output) are built
 // over libraries that take tens of milliseconds to map and relocate. They
@@ -32,5 +33,11 @@ QString failure(const char *name);
 
 // The file the module is loaded from.
 QString path(const char *name);
+
+// Where modules are looked for, in order: the program's own folder, and
+// for a program of the build (a test, a bench, a tool, anything run from
+// inside the build folder) also the build's program folder. A program
+// outside the build never loads a library from the build.
+QStringList searchFolders(const QString &programFolder, const QString &buildFolder);
 
 } // namespace Modules

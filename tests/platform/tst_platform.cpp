@@ -120,6 +120,30 @@ private slots:
         QCOMPARE(reply->readAll(), QByteArray("ok"));
     }
 
+    // Only a program inside the build folder looks for modules in the
+    // build's program folder; any other looks only beside itself.
+    void moduleFolders_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("the program in the build") << "/b/build/bin" << "/b/build" << QStringList{"/b/build/bin"};
+        QTest::newRow("a test in the build") << "/b/build/tests/x" << "/b/build/" << QStringList{"/b/build/tests/x", "/b/build/bin"};
+        QTest::newRow("installed elsewhere") << "/opt/app" << "/b/build" << QStringList{"/opt/app"};
+        QTest::newRow("a folder beside the build") << "/b/build-other/bin" << "/b/build" << QStringList{"/b/build-other/bin"};
+        QTest::newRow("a way out of the build") << "/b/build/../elsewhere" << "/b/build" << QStringList{"/b/elsewhere"};
+        QTest::newRow("no build folder") << "/b/build/bin" << "" << QStringList{"/b/build/bin"};
+        QTest::newRow("no program folder") << "" << "/b/build" << QStringList{};
+    }
+
+    void moduleFolders()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, build);
+        QFETCH(QStringList, folders);
+        QCOMPARE(Modules::searchFolders(program, build), folders);
+    }
+
     // A module that is not there gives no function, says why, and is not
     // tried again on every call; a preload of it comes back at once.
     void missingModule()
