@@ -7,12 +7,12 @@
 AudioOutput::AudioOutput(const Format &format, QObject *parent)
     : QObject(parent)
 {
-    using Make = MediaBackend::AudioOutput *(*)(MediaBackend::AudioOutputListener *, const Format *);
-    if (const auto make = Modules::function<Make>("multimedia", "calvise_media_audio_output")) {
+    using namespace MediaBackend;
+    if (const auto make = Modules::function<AudioOutputFactory>(moduleName, audioOutputFactory)) {
         output = make(this, &format);
         output->object()->setParent(this);
     } else {
-        qWarning().noquote() << "AudioOutput: no media back end:" << Modules::failure("multimedia");
+        qWarning().noquote() << "AudioOutput: no media back end:" << Modules::failure(moduleName);
     }
 }
 
@@ -28,8 +28,8 @@ AudioOutput::~AudioOutput()
 
 bool AudioOutput::deviceSupports(const Format &format)
 {
-    using Supports = bool (*)(const Format *);
-    const auto supports = Modules::function<Supports>("multimedia", "calvise_media_output_supports");
+    using namespace MediaBackend;
+    const auto supports = Modules::function<OutputSupport>(moduleName, outputSupport);
     return supports && supports(&format);
 }
 

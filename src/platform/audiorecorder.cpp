@@ -8,12 +8,12 @@
 AudioRecorder::AudioRecorder(QObject *parent)
     : QObject(parent)
 {
-    using Make = MediaBackend::Recorder *(*)(MediaBackend::RecorderListener *);
-    if (const auto make = Modules::function<Make>("multimedia", "calvise_media_recorder")) {
+    using namespace MediaBackend;
+    if (const auto make = Modules::function<RecorderFactory>(moduleName, recorderFactory)) {
         recorder = make(this);
         recorder->object()->setParent(this);
     } else {
-        qWarning().noquote() << "AudioRecorder: no media back end:" << Modules::failure("multimedia");
+        qWarning().noquote() << "AudioRecorder: no media back end:" << Modules::failure(moduleName);
     }
 }
 

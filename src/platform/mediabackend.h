@@ -22,14 +22,8 @@ class QObject;
 // platform/speechsynth.h). States, statuses and errors are passed as the
 // numbers of the facades' enums.
 //
-// The module's functions, all extern "C":
-//   MediaBackend::Player *calvise_media_player(MediaBackend::PlayerListener *)
-//   MediaBackend::Recorder *calvise_media_recorder(MediaBackend::RecorderListener *)
-//   MediaBackend::AudioOutput *calvise_media_audio_output(MediaBackend::AudioOutputListener *,
-//                                                         const MediaBackend::PcmFormat *)
-//   bool calvise_media_output_supports(const MediaBackend::PcmFormat *)
-//   MediaBackend::SpeechLibrary *calvise_media_speech()
-// An object made by them is a QObject (object()) that its caller owns and
+// The module's functions (extern "C") are named and typed at the end of
+// this file. An object made by them is a QObject (object()) that its caller owns and
 // deletes; it reports to its listener until it is deleted, on the thread
 // it was made in.
 namespace MediaBackend {
@@ -158,5 +152,19 @@ public:
     // to `sink`; false when the library failed.
     virtual bool synthesize(const wchar_t *text, std::size_t bytes, SpeechSink *sink) = 0;
 };
+
+// The module's functions, resolved by these names.
+using PlayerFactory = Player *(*)(PlayerListener *listener);
+using RecorderFactory = Recorder *(*)(RecorderListener *listener);
+using AudioOutputFactory = AudioOutput *(*)(AudioOutputListener *listener, const PcmFormat *format);
+using OutputSupport = bool (*)(const PcmFormat *format);
+using SpeechFactory = SpeechLibrary *(*)();
+
+constexpr const char *moduleName = "multimedia";
+constexpr const char *playerFactory = "calvise_media_player";
+constexpr const char *recorderFactory = "calvise_media_recorder";
+constexpr const char *audioOutputFactory = "calvise_media_audio_output";
+constexpr const char *outputSupport = "calvise_media_output_supports";
+constexpr const char *speechFactory = "calvise_media_speech";
 
 } // namespace MediaBackend

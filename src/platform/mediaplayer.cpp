@@ -7,12 +7,12 @@
 MediaPlayer::MediaPlayer(QObject *parent)
     : QObject(parent)
 {
-    using Make = MediaBackend::Player *(*)(MediaBackend::PlayerListener *);
-    if (const auto make = Modules::function<Make>("multimedia", "calvise_media_player")) {
+    using namespace MediaBackend;
+    if (const auto make = Modules::function<PlayerFactory>(moduleName, playerFactory)) {
         player = make(this);
         player->object()->setParent(this);
     } else {
-        qWarning().noquote() << "MediaPlayer: no media back end:" << Modules::failure("multimedia");
+        qWarning().noquote() << "MediaPlayer: no media back end:" << Modules::failure(moduleName);
     }
 }
 
@@ -53,7 +53,7 @@ QString MediaPlayer::errorString() const
 {
     if (player)
         return player->errorString();
-    return missing == NoError ? QString() : Modules::failure("multimedia");
+    return missing == NoError ? QString() : Modules::failure(MediaBackend::moduleName);
 }
 
 qint64 MediaPlayer::duration() const { return player ? player->duration() : 0; }

@@ -21,6 +21,7 @@
 #include <QVideoFrame>
 #include <QVideoProbe>
 
+#include <type_traits>
 #include <vector>
 
 using namespace MediaBackend;
@@ -341,3 +342,10 @@ Q_DECL_EXPORT SpeechLibrary *calvise_media_speech()
 }
 
 } // extern "C"
+
+// The functions are of the types the program calls them as.
+static_assert(std::is_same_v<decltype(&calvise_media_player), PlayerFactory>);
+static_assert(std::is_same_v<decltype(&calvise_media_recorder), RecorderFactory>);
+static_assert(std::is_same_v<decltype(&calvise_media_audio_output), AudioOutputFactory>);
+static_assert(std::is_same_v<decltype(&calvise_media_output_supports), OutputSupport>);
+static_assert(std::is_same_v<decltype(&calvise_media_speech), SpeechFactory>);

@@ -230,24 +230,24 @@ public:
 
 extern "C" {
 
-__attribute__((visibility("default"))) WebPageBackend *calvise_web_page(WebPageHost *host, QObject *parent)
+Q_DECL_EXPORT WebPageBackend *calvise_web_page(WebPageHost *host, QObject *parent)
 {
     return new Page(host, parent);
 }
 
-__attribute__((visibility("default"))) WebViewBackend *calvise_web_view(QWidget *parent) { return new View(parent); }
+Q_DECL_EXPORT WebViewBackend *calvise_web_view(QWidget *parent) { return new View(parent); }
 
-__attribute__((visibility("default"))) WebViewBackend *calvise_graphics_web_view(QGraphicsItem *parent)
+Q_DECL_EXPORT WebViewBackend *calvise_graphics_web_view(QGraphicsItem *parent)
 {
     return new GraphicsView(parent);
 }
 
-__attribute__((visibility("default"))) void calvise_web_cache_capacities(int deadMin, int deadMax, int total)
+Q_DECL_EXPORT void calvise_web_cache_capacities(int deadMin, int deadMax, int total)
 {
     QWebSettings::setObjectCacheCapacities(deadMin, deadMax, total);
 }
 
-__attribute__((visibility("default"))) void calvise_web_cache_release()
+Q_DECL_EXPORT void calvise_web_cache_release()
 {
     QWebSettings::clearMemoryCaches();
     QWebSettings::clearIconDatabase();
