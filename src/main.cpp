@@ -1,7 +1,9 @@
+#include "platform/fontwarmup.h"
 #include "platform/lowdelaysockets.h"
 #include "platform/networkwarmup.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
+#include "shell/mastercontroller.h"
 #include "shell/startupseams.h"
 
 #include <QApplication>
@@ -33,16 +35,20 @@ int main(int argc, char **argv)
         int result = 0;
         {
             QApplication app(passArgc, passArgv.data());
-            // The network is made ready while the window is built.
+            // The network and the fonts are made ready while the window is
+            // built.
             NetworkWarmUp::start();
+            FontWarmUp::start(MasterController::applicationFontFiles());
             // One run at a time on a data folder.
             if (!ApplicationShell::claimDataFolder()) {
                 NetworkWarmUp::finish();
+                FontWarmUp::finish();
                 return 1;
             }
             ApplicationShell::installStartupSeams();
             result = ApplicationShell::runPass();
             NetworkWarmUp::finish();
+            FontWarmUp::finish();
         }
         if (result != AppMainWindow::RESTART_CODE)
             return result;

@@ -1,43 +1,16 @@
 #include "platform/networkwarmup.h"
 
+#include "platform/warmupthreads.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 
-#include <mutex>
-#include <thread>
-#include <vector>
-
 namespace {
 
-struct Threads
+WarmUpThreads &threads()
 {
-    std::mutex mutex;
-    std::vector<std::thread> running;
-
-    void start(void (*work)())
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        running.emplace_back(work);
-    }
-
-    void joinAll()
-    {
-        std::vector<std::thread> done;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done.swap(running);
-        }
-        for (std::thread &t : done)
-            t.join();
-    }
-
-    ~Threads() { joinAll(); }
-};
-
-Threads &threads()
-{
-    static Threads t;
+    static WarmUpThreads t;
     return t;
 }
 

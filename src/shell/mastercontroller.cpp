@@ -12,6 +12,7 @@
 #include "extras/quizorasdbmanager.h"
 #include "foundation/listmapmodel.h"
 #include "foundation/popupplacement.h"
+#include "platform/fontwarmup.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
 #include "readercontroller/readercontroller.h"
@@ -142,14 +143,26 @@ void MasterController::init()
     initAndShowSplash(false, false);
 }
 
-void MasterController::registerFonts()
+QStringList MasterController::applicationFontFiles()
 {
     static const char *const files[] = {"Helvetica.ttf",      "HelveticaBold.ttf",         "HelveticaBoldOblique.ttf",
                                         "HelveticaLight.ttf", "HelveticaLightOblique.ttf", "HelveticaOblique.ttf",
                                         "EasyReading.ttf",    "EasyReadingBold.ttf",       "EasyReadingItalic.ttf"};
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
+    QStringList paths;
     for (const char *file : files)
-        QFontDatabase::addApplicationFont(folder + QLatin1String(file)); // a missing font is skipped
+        paths << folder + QLatin1String(file);
+    return paths;
+}
+
+void MasterController::registerFonts()
+{
+    // Added on the warm-up's thread when the entry started it; otherwise
+    // here (a missing font is skipped).
+    if (!FontWarmUp::finish()) {
+        for (const QString &file : applicationFontFiles())
+            QFontDatabase::addApplicationFont(file);
+    }
     m_fontsRegistered = true;
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -54,6 +55,10 @@ public:
     QStackedWidget *screens() const { return m_screens; }
     QToolBar *currentToolBar() const { return m_currentToolBar; }
     bool threadsStarted() const { return m_pageRendererThread != nullptr; }
+
+    // The program's own font files, beside the program (the entry hands
+    // them to FontWarmUp as soon as the application object exists).
+    static QStringList applicationFontFiles();
 
 signals:
     void archiveContentsUpdated();

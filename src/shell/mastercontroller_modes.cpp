@@ -211,6 +211,10 @@ void MasterController::showDashboard(bool reloadBooks)
             m_mainWindow->showFullScreen();
         else
             m_mainWindow->showMaximized();
+        // Each widget shown asks to be drawn once more, later: taken now,
+        // those requests fall into the window's first paint instead of
+        // drawing the whole window a second time a moment after it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     }
 
     Notifications::getInstance()->start();
