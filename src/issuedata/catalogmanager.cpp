@@ -88,6 +88,21 @@ void CatalogManager::closeDatabase()
     dropConnection();
 }
 
+void CatalogManager::closeAfterUse()
+{
+    if (m_keptOpen == 0)
+        m_db.close();
+}
+
+CatalogManager::KeepOpen::KeepOpen() { ++CatalogManager::getInstance()->m_keptOpen; }
+
+CatalogManager::KeepOpen::~KeepOpen()
+{
+    CatalogManager *catalog = CatalogManager::getInstance();
+    if (--catalog->m_keptOpen == 0)
+        catalog->m_db.close();
+}
+
 void CatalogManager::deleteDatabase()
 {
     if (!onOwnerThread("CatalogManager::deleteDatabase()"))
@@ -109,7 +124,7 @@ QString CatalogManager::lookup(const char *context, const QString &statement, co
     if (!extraValue.isNull())
         values.append(extraValue);
     const QString result = SqlRows::firstValue(m_db, statement, values).toString();
-    m_db.close();
+    closeAfterUse();
     return result;
 }
 
@@ -171,7 +186,7 @@ QStringList CatalogManager::getAllIssueCodes()
     codes = SqlRows::strings(m_db, statement, {}, &ran);
     if (!ran)
         qWarning() << "CatalogManager::getAllIssueCodes() Cannot exec query:" << statement;
-    m_db.close();
+    closeAfterUse();
     return codes;
 }
 
@@ -185,7 +200,7 @@ QStringList CatalogManager::runCodeQuery(const QString &statement, const QVarian
         return codes;
     }
     codes = SqlRows::strings(m_db, statement, values);
-    m_db.close();
+    closeAfterUse();
     return codes;
 }
 
@@ -270,7 +285,7 @@ QStringList CatalogManager::getPurchasedIssueCodes(const QStringList &releaseCod
                 }
             }
         }
-        m_db.close();
+        closeAfterUse();
     }
     return codes;
 }
@@ -306,7 +321,7 @@ QVariantMap CatalogManager::getIssueInfo(const QString &issueCode)
                     << query.lastError().text();
             }
         }
-        m_db.close();
+        closeAfterUse();
     }
     info.insert(QStringLiteral("authors"), getIssueAuthorsByIssueId(issueId));
     info.insert(QStringLiteral("brand"), getIssueBrandByIssueId(issueId));
@@ -328,7 +343,7 @@ QDateTime CatalogManager::getIssueLatestExportDate(const QString &issueCode)
         SqlRows::firstValue(m_db, QStringLiteral("SELECT latest_export FROM issue WHERE issue_code = ?"), {issueCode},
                             &found)
             .toString();
-    m_db.close();
+    closeAfterUse();
     if (!found)
         return result;
 

@@ -56,6 +56,19 @@ public:
 
     static const QString CONNECTION_NAME;
 
+    // While one lives, the lookups share one open connection instead of
+    // opening and closing the file each (a screen that asks for many
+    // books at once). The last one to go closes it. GUI thread only, and
+    // only around lookups that run to their end (no event loop inside).
+    class KeepOpen
+    {
+    public:
+        KeepOpen();
+        ~KeepOpen();
+        KeepOpen(const KeepOpen &) = delete;
+        KeepOpen &operator=(const KeepOpen &) = delete;
+    };
+
 private:
     CatalogManager();
     ~CatalogManager();
@@ -69,8 +82,11 @@ private:
     QString issueProperty(const char *context, const QString &issueId, const QString &name);
     QStringList runCodeQuery(const QString &statement, const QVariantList &values);
     bool isOutdated(const QDateTime &fileTime, const QString &issueCode);
+    // Closes the connection after a lookup, unless it is kept open.
+    void closeAfterUse();
 
     QSqlDatabase m_db;
     QStringList m_userReleaseCodes;
     QThread *m_ownerThread = nullptr;
+    int m_keptOpen = 0;
 };

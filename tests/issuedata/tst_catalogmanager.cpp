@@ -78,6 +78,28 @@ private slots:
         QVERIFY(!QSqlDatabase::database(CatalogManager::CONNECTION_NAME, false).isOpen());
     }
 
+    // Kept open, the lookups share one connection (the same answers) until
+    // the outermost keeper goes.
+    void keptOpenAcrossLookups()
+    {
+        const auto isOpen = [] { return QSqlDatabase::database(CatalogManager::CONNECTION_NAME, false).isOpen(); };
+        {
+            const CatalogManager::KeepOpen outer;
+            QCOMPARE(cm->getIssueLabelByIssueCode("FREE1"), QStringLiteral("Free one"));
+            QVERIFY(isOpen());
+            {
+                const CatalogManager::KeepOpen inner;
+                QCOMPARE(cm->getIssueInfo("FREE1").value("authors").toString(), QStringLiteral("A. Author"));
+                QCOMPARE(cm->getIssueCodeByID("14"), QStringLiteral("GRAVO"));
+            }
+            QVERIFY(isOpen());
+            QCOMPARE(cm->getFreePublishedIssueCodes(), cm->getFreePublishedIssueCodes());
+        }
+        QVERIFY(!isOpen());
+        QCOMPARE(cm->getIssueLabelByIssueCode("FREE1"), QStringLiteral("Free one"));
+        QVERIFY(!isOpen());
+    }
+
     void issueInfo()
     {
         QCOMPARE(cm->getIssueInfo("FREE1"),

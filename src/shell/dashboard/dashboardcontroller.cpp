@@ -125,6 +125,8 @@ bool DashboardController::isDashboardSyncing() const { return m_window->isSyncin
 void DashboardController::reloadDashboardBookList(bool p_go_books)
 {
     m_window->clearGrids();
+    // Every tile asks the catalogue several things: one open file for all.
+    const CatalogManager::KeepOpen keepOpen;
 
     QStringList releases;
     if (UserCatalog *catalog = SSO::getInstance()->getUserCatalog())

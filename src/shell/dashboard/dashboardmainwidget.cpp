@@ -37,7 +37,9 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
 {
     setMinimumSize(800, 600);
 
-    m_mainBar = new MainBar;
+    // The bar and the grids are made inside the dashboard: a widget moved
+    // into another later takes its styles anew, with all its children.
+    m_mainBar = new MainBar(this);
     m_mainBar->setObjectName(QStringLiteral("mainBar"));
     m_mainBar->setStyleSheet(QStringLiteral(
         "MainBar#mainBar{background-color: #aebecb; background-image: url(:/images/images/bkg-menu.png); "
@@ -140,7 +142,7 @@ DashboardMainWidget::~DashboardMainWidget()
 
 BookGridWidget *DashboardMainWidget::buildGrid()
 {
-    auto *grid = new BookGridWidget;
+    auto *grid = new BookGridWidget(this);
     grid->setObjectName(QStringLiteral("bookGrid"));
     grid->setStyleSheet(QLatin1String(kGridStyle));
     connect(grid, &BookGridWidget::readIssue, this, &DashboardMainWidget::readIssue);
