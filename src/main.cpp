@@ -1,3 +1,4 @@
+#include "issuedata/sqlitecolumns.h"
 #include "platform/fontwarmup.h"
 #include "platform/lowdelaysockets.h"
 #include "platform/networkwarmup.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // OpenGL): the window system's GL libraries, tens of MB resident and a
     // good part of the start, are never loaded.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // Before any connection: threads read their files side by side.
+    SqliteColumns::configureProcess();
     // Requests go out as soon as they are written (see the header).
     LowDelaySockets::enable();
 

@@ -23,6 +23,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
 #include "issuedata/issuemanager.h"
+#include "issuedata/sqlitecolumns.h"
 #include "issuedata/termhit.h"
 #include "issuedata/termindex.h"
 #include "samplebook/samplebook.h"
@@ -425,6 +426,8 @@ struct Figures {
 
 int main(int argc, char **argv)
 {
+    // SQLite set up as the program sets it up (both sides share it).
+    SqliteColumns::configureProcess();
     BenchSupport::useOffscreenByDefault();
     QApplication app(argc, argv);
     const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 15));

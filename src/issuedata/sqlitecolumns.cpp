@@ -7,6 +7,8 @@
 
 namespace SqliteColumns {
 
+bool configureProcess() { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }
+
 sqlite3 *handle(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())

@@ -15,6 +15,15 @@ class QSqlDatabase;
 // NULL as a null string), so that the records read either way are equal.
 namespace SqliteColumns {
 
+// Called once at the start of a program, before its first connection.
+// SQLite counts every allocation under one process-wide lock for memory
+// statistics that nothing here reads; with several threads reading at once
+// (the open issue's parts, its word index, the synchronisation) each open
+// and first statement waited on that lock and took four to eight times as
+// long. The counting is turned off. False when SQLite was in use already
+// (nothing changes then).
+bool configureProcess();
+
 // The SQLite handle under an open connection of the SQL module; null when
 // the connection is not open or not SQLite's. Used on the connection's
 // thread only.
