@@ -215,6 +215,35 @@ private slots:
         QVERIFY(!SSO::getInstance()->isLoginTimeExpired());
     }
 
+    // The user's id is written (and flushed to the disk) only when it
+    // changes; the file stays the owner's alone either way.
+    void userIdWrittenWhenItChanges()
+    {
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        const QString uid = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "uid.dat";
+        QCOMPARE(readFile(uid), QByteArray("u-1001"));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+        const auto loginAgain = [] {
+            User::destroy();
+            return AccountsFixture::startUser()
+                && AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password);
+        };
+
+        QFile same(uid);
+        QVERIFY(same.open(QIODevice::ReadWrite) && same.setFileTime(old, QFileDevice::FileModificationTime));
+        same.close();
+        QVERIFY(QFile::setPermissions(uid, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(loginAgain());
+        QCOMPARE(QFileInfo(uid).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QCOMPARE(AccountsFixture::unixMode(uid), 0600);
+
+        writeFile(uid, "u-9999");
+        QVERIFY(loginAgain());
+        QCOMPARE(readFile(uid), QByteArray("u-1001"));
+        QCOMPARE(AccountsFixture::unixMode(uid), 0600);
+    }
+
     void teacherCookie_data()
     {
         QTest::addColumn<QString>("value");
