@@ -2,28 +2,20 @@
 
 #include <QtDebug>
 
-#include "platform/modules.h"
+#include "platform/mediafacade.h"
 
 AudioOutput::AudioOutput(const Format &format, QObject *parent)
     : QObject(parent)
 {
-    using namespace MediaBackend;
-    if (const auto make = Modules::function<AudioOutputFactory>(moduleName, audioOutputFactory)) {
-        output = make(this, &format);
-        output->object()->setParent(this);
-    } else {
-        qWarning().noquote() << "AudioOutput: no media back end:" << Modules::failure(moduleName);
-    }
+    MediaBackend::AudioOutputListener *listener = this;
+    output = MediaFacade::make<MediaBackend::AudioOutputFactory>(this, "AudioOutput", MediaBackend::audioOutputFactory,
+                                                                 listener, &format);
 }
 
 AudioOutput::~AudioOutput()
 {
     // The device lets go of its source before this object goes.
-    if (output) {
-        QObject *object = output->object();
-        output = nullptr;
-        delete object;
-    }
+    MediaFacade::drop(output);
 }
 
 bool AudioOutput::deviceSupports(const Format &format)

@@ -3,28 +3,17 @@
 #include <QMetaMethod>
 #include <QtDebug>
 
-#include "platform/modules.h"
+#include "platform/mediafacade.h"
 
 AudioRecorder::AudioRecorder(QObject *parent)
     : QObject(parent)
 {
-    using namespace MediaBackend;
-    if (const auto make = Modules::function<RecorderFactory>(moduleName, recorderFactory)) {
-        recorder = make(this);
-        recorder->object()->setParent(this);
-    } else {
-        qWarning().noquote() << "AudioRecorder: no media back end:" << Modules::failure(moduleName);
-    }
+    MediaBackend::RecorderListener *listener = this;
+    recorder = MediaFacade::make<MediaBackend::RecorderFactory>(this, "AudioRecorder", MediaBackend::recorderFactory,
+                                                                listener);
 }
 
-AudioRecorder::~AudioRecorder()
-{
-    if (recorder) {
-        QObject *object = recorder->object();
-        recorder = nullptr;
-        delete object;
-    }
-}
+AudioRecorder::~AudioRecorder() { MediaFacade::drop(recorder); }
 
 QStringList AudioRecorder::audioInputs() const { return recorder ? recorder->audioInputs() : QStringList(); }
 

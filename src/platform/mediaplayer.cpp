@@ -2,28 +2,19 @@
 
 #include <QtDebug>
 
-#include "platform/modules.h"
+#include "platform/mediafacade.h"
 
 MediaPlayer::MediaPlayer(QObject *parent)
     : QObject(parent)
 {
-    using namespace MediaBackend;
-    if (const auto make = Modules::function<PlayerFactory>(moduleName, playerFactory)) {
-        player = make(this);
-        player->object()->setParent(this);
-    } else {
-        qWarning().noquote() << "MediaPlayer: no media back end:" << Modules::failure(moduleName);
-    }
+    MediaBackend::PlayerListener *listener = this;
+    player = MediaFacade::make<MediaBackend::PlayerFactory>(this, "MediaPlayer", MediaBackend::playerFactory, listener);
 }
 
 MediaPlayer::~MediaPlayer()
 {
     // The back end goes first, while this object can still hear it.
-    if (player) {
-        QObject *object = player->object();
-        player = nullptr;
-        delete object;
-    }
+    MediaFacade::drop(player);
 }
 
 void MediaPlayer::setMedia(const QUrl &url)
