@@ -89,10 +89,12 @@ Timed alternate(int runs, const std::function<void()> &setup, const std::functio
 
 struct Db {
     sqlite3 *h = nullptr;
+    // Opened as Qt's driver opens the program's connections: without
+    // SQLite's lock around every call (each connection is used by one thread).
     explicit Db(const QString &path, bool readOnly = true)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &h, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                            nullptr)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &h,
+                            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
             sqlite3_close(h);
             h = nullptr;
