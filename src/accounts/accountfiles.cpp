@@ -11,6 +11,15 @@ bool writePrivate(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
         return false;
+    // A file that already holds these bytes is left as it is (a write waits
+    // for the disk to take it); only its mode is made owner-only again.
+    {
+        QFile kept(path);
+        if (kept.size() == bytes.size() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) {
+            kept.close();
+            return kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

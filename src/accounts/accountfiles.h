@@ -8,7 +8,8 @@
 namespace AccountFiles {
 
 // Replaces the file's content with `bytes` atomically, mode 0600. False when
-// the file can't be written; the previous content then stays.
+// the file can't be written; the previous content then stays. A file that
+// holds those bytes already is not written again.
 bool writePrivate(const QString &path, const QByteArray &bytes);
 
 // Creates the folder when missing and makes it owner-only (0700).

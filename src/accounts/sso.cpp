@@ -472,13 +472,7 @@ void SSO::persistUserID()
 {
     const QString path = FileManager::getUserIdFilePath();
     AccountFiles::protectFolder(FileManager::getUserFolder());
-    // Written (and flushed to the disk) only when it changes: the same user
-    // logging in again leaves the file as it is.
-    bool stored = false;
-    if (AccountFiles::readText(path, &stored) == m_userId && stored) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return;
-    }
+    // The same user logging in again leaves the file as it is.
     if (!AccountFiles::writePrivate(path, m_userId.toUtf8()))
         qWarning() << "SSO::persistUserID() Could not write user ID to file named" << path;
 }

@@ -1,5 +1,6 @@
 #include "accounts/usercatalog.h"
 
+#include "accounts/accountfiles.h"
 #include "accounts/onlinestatus.h"
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
@@ -11,7 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QtDebug>
 
 UserCatalog::UserCatalog(QObject *parent)
     : QObject(parent)
@@ -81,12 +82,9 @@ void UserCatalog::saveToFile(const QString &json)
     const QString path = filePath(true);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(json.toUtf8());
-    file.commit();
+    // Owner-only; the same answer as the one kept is not written again.
+    if (!AccountFiles::writePrivate(path, json.toUtf8()))
+        qWarning() << "UserCatalog::saveToFile() Unable to write" << path;
 }
 
 QString UserCatalog::readFromFile()

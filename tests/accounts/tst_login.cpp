@@ -7,6 +7,7 @@
 #include "accounts/usercatalog.h"
 #include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
 
@@ -217,12 +218,25 @@ private slots:
 
     // The user's id is written (and flushed to the disk) only when it
     // changes; the file stays the owner's alone either way.
-    void userIdWrittenWhenItChanges()
+    // Files a login of the same user would write with the same bytes: left
+    // untouched (no write waiting for the disk), their mode made 0600 again;
+    // a different content stored in one is written anew.
+    void unchangedAccountFilesNotRewritten_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("user id") << QStringLiteral("uid.dat");
+        QTest::newRow("user data") << FileManager::getUserFileName();
+        QTest::newRow("user catalogue") << FileManager::getUserCatalogFileName();
+    }
+
+    void unchangedAccountFilesNotRewritten()
+    {
+        QFETCH(QString, file);
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        const QString uid = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + "uid.dat";
-        QCOMPARE(readFile(uid), QByteArray("u-1001"));
+        const QString path = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username)) + file;
+        const QByteArray written = readFile(path);
+        QVERIFY(!written.isEmpty());
         const QDateTime old = QDateTime::currentDateTime().addDays(-2);
         const auto loginAgain = [] {
             User::destroy();
@@ -230,18 +244,22 @@ private slots:
                 && AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password);
         };
 
-        QFile same(uid);
+        QFile same(path);
         QVERIFY(same.open(QIODevice::ReadWrite) && same.setFileTime(old, QFileDevice::FileModificationTime));
         same.close();
-        QVERIFY(QFile::setPermissions(uid, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
         QVERIFY(loginAgain());
-        QCOMPARE(QFileInfo(uid).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
-        QCOMPARE(AccountsFixture::unixMode(uid), 0600);
+        QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QCOMPARE(readFile(path), written);
+        QCOMPARE(AccountsFixture::unixMode(path), 0600);
 
-        writeFile(uid, "u-9999");
+        // Same size, other bytes: written anew.
+        QByteArray other = written;
+        other[0] = other.at(0) == 'x' ? 'y' : 'x';
+        writeFile(path, other);
         QVERIFY(loginAgain());
-        QCOMPARE(readFile(uid), QByteArray("u-1001"));
-        QCOMPARE(AccountsFixture::unixMode(uid), 0600);
+        QCOMPARE(readFile(path), written);
+        QCOMPARE(AccountsFixture::unixMode(path), 0600);
     }
 
     void teacherCookie_data()
