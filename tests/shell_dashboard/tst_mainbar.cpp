@@ -213,6 +213,9 @@ private slots:
         QCOMPARE(picture.size(), QSize(58, 58));
         UserSpace empty;
         QCOMPARE(empty.nameLabel()->text(), QString());
+        // A name from the server is text: its markup is shown as written.
+        UserSpace marked(QStringLiteral("<img src=\"/etc/passwd\"> & Co"), QStringLiteral("Ciao"), QString());
+        QCOMPARE(marked.nameLabel()->text(), QStringLiteral("<b>&lt;img src=&quot;/etc/passwd&quot;&gt; &amp; Co</b>"));
     }
 };
 

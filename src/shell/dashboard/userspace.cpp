@@ -45,7 +45,8 @@ void UserSpace::build(const QString &name, const QString &greeting, const QStrin
     }
     if (withTexts) {
         m_greeting->setText(greeting);
-        m_name->setText(QStringLiteral("<b>") + name + QStringLiteral("</b>"));
+        // The name as it stands, in bold: markup in it is shown, not read.
+        m_name->setText(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"));
     }
 
     auto *texts = new QVBoxLayout;
