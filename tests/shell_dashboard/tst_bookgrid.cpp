@@ -4,6 +4,7 @@
 #include "shell/dashboard/bookbutton.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/booklist.h"
+#include "shell/dashboard/tileshadow.h"
 #include "testsupport/testsupport.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -178,6 +181,49 @@ private slots:
         list.updateIssueThumb(kCodes.at(0));
         list.clear();
         QCOMPARE(list.rowLayout()->count(), 0);
+    }
+
+    // The tiles' shadow is the drop shadow the base effect draws: the same
+    // pixels around and under a tile, also after a tile's child repaints
+    // (a hover) and after the blur changes.
+    void tileShadowDrawsTheBaseEffectsPixels()
+    {
+        const auto scene = [](QGraphicsDropShadowEffect *effect) {
+            auto *page = new QWidget;
+            page->setFixedSize(400, 220);
+            page->setAutoFillBackground(true);
+            QPalette p = page->palette();
+            p.setColor(QPalette::Window, QColor(0xd0, 0xd8, 0xe0));
+            page->setPalette(p);
+            auto *tile = new BookThumb(FileManager::getCatalogThumbPath(kCodes.at(0)), QStringLiteral("Titolo"),
+                                       QString(), kCodes.at(0), page);
+            tile->move(20, 20);
+            effect->setBlurRadius(10.0);
+            effect->setOffset(0.0, 2.0);
+            tile->setGraphicsEffect(effect);
+            return page;
+        };
+        std::unique_ptr<QWidget> plain(scene(new QGraphicsDropShadowEffect));
+        std::unique_ptr<QWidget> ours(scene(new TileShadow));
+        const auto same = [&] {
+            const QImage a = plain->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage b = ours->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            return a.size() == QSize(400, 220) && a == b;
+        };
+        QVERIFY(same());
+        // Drawn again from the kept image.
+        QVERIFY(same());
+        for (QWidget *page : {plain.get(), ours.get()})
+            qobject_cast<QGraphicsDropShadowEffect *>(page->findChild<BookThumb *>()->graphicsEffect())
+                ->setBlurRadius(4.0);
+        QVERIFY(same());
+        // No blur and no offset: the tile alone.
+        for (QWidget *page : {plain.get(), ours.get()}) {
+            auto *effect = qobject_cast<QGraphicsDropShadowEffect *>(page->findChild<BookThumb *>()->graphicsEffect());
+            effect->setBlurRadius(0.0);
+            effect->setOffset(0.0, 0.0);
+        }
+        QVERIFY(same());
     }
 };
 

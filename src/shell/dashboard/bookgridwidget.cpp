@@ -1,8 +1,8 @@
 #include "shell/dashboard/bookgridwidget.h"
 
 #include "foundation/flowlayout.h"
+#include "shell/dashboard/tileshadow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -41,7 +41,7 @@ void BookGridWidget::addBook(const BookInfo &info)
     m_codes.append(info.issueCode);
     tile->setState(info.issueCode, info.state);
 
-    auto *shadow = new QGraphicsDropShadowEffect;
+    auto *shadow = new TileShadow;
     shadow->setBlurRadius(10.0);
     shadow->setOffset(0.0, 2.0);
     tile->setGraphicsEffect(shadow);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
+
+// The drop shadow of an opaque rectangular widget (a book tile): the same
+// shadow as its base class draws, made once as an image for the widget's
+// size, scale, blur, offset and colour, and drawn under the widget, which
+// then paints straight onto the screen. The base class renders the widget
+// into an offscreen pixmap and blurs it again at every paint, though the
+// shadow of an opaque rectangle never changes.
+class TileShadow : public QGraphicsDropShadowEffect
+{
+    Q_OBJECT
+public:
+    explicit TileShadow(QObject *parent = nullptr);
+
+    // The shadow (with the opaque rectangle over it) of a rectangle of size
+    // at the origin, as the base class draws it, over the base class's
+    // bounding rectangle for it; at the scale dpr.
+    static QImage shadowImage(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset,
+                              const QColor &color);
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    QImage m_shadow;
+};
