@@ -7,12 +7,7 @@
 
 TileShadow::TileShadow(QObject *parent)
     : QGraphicsDropShadowEffect(parent)
-{
-    const auto forget = [this] { m_shadow = QImage(); };
-    connect(this, &QGraphicsDropShadowEffect::blurRadiusChanged, this, forget);
-    connect(this, &QGraphicsDropShadowEffect::offsetChanged, this, forget);
-    connect(this, &QGraphicsDropShadowEffect::colorChanged, this, forget);
-}
+{}
 
 QImage TileShadow::shadowImage(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset,
                                const QColor &color)
@@ -43,10 +38,20 @@ void TileShadow::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    const QSize pixels = (boundingRectFor(QRectF(QPointF(0, 0), bounds.size())).size() * dpr).toSize();
-    if (m_shadow.isNull() || m_shadow.size() != pixels || !qFuzzyCompare(m_shadow.devicePixelRatio(), dpr))
-        m_shadow = shadowImage(bounds.size(), dpr, blurRadius(), offset(), color());
-    const QRectF area = boundingRectFor(bounds);
-    painter->drawImage(area.topLeft(), m_shadow);
+    // One image for every tile alike (the tiles of a shelf share a size):
+    // the one made last, made again when a tile differs.
+    struct Kept {
+        QSizeF size;
+        qreal dpr = 0, blurRadius = 0;
+        QPointF offset;
+        QColor color;
+        QImage image;
+    };
+    static Kept kept;
+    if (kept.image.isNull() || kept.size != bounds.size() || !qFuzzyCompare(kept.dpr, dpr)
+        || !qFuzzyCompare(kept.blurRadius, blurRadius()) || kept.offset != offset() || kept.color != color())
+        kept = Kept{bounds.size(), dpr, blurRadius(), offset(), color(),
+                    shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
+    painter->drawImage(boundingRectFor(bounds).topLeft(), kept.image);
     drawSource(painter);
 }

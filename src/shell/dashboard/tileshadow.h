@@ -5,8 +5,9 @@
 
 // The drop shadow of an opaque rectangular widget (a book tile): the same
 // shadow as its base class draws, made once as an image for the widget's
-// size, scale, blur, offset and colour, and drawn under the widget, which
-// then paints straight onto the screen. The base class renders the widget
+// size, scale, blur, offset and colour (one image for all the tiles alike,
+// on the GUI thread), and drawn under the widget, which then paints straight
+// onto the screen. The base class renders the widget
 // into an offscreen pixmap and blurs it again at every paint, though the
 // shadow of an opaque rectangle never changes.
 class TileShadow : public QGraphicsDropShadowEffect
@@ -23,7 +24,4 @@ public:
 
 protected:
     void draw(QPainter *painter) override;
-
-private:
-    QImage m_shadow;
 };
