@@ -206,8 +206,11 @@ void refOpen(const QString &issuePath, RefIssue &issue)
 // The page turn's statements, prepared once on connections kept open, as
 // the program keeps its own (the user-contents file read through memory
 // mapped from it, as the program reads it); the statements are the
-// program's: a page's notes, strokes and overlay texts are selected
-// unordered and put in order by timestamp, then id, in memory.
+// program's, those the reader runs as it turns to a page: its in-place
+// notes, strokes, overlay texts, bookmark and articles. Strokes and overlay
+// texts are selected unordered and put in order by timestamp, then id, in
+// memory. Each statement runs on its own, as a plain reader of the file
+// would run it.
 class RefTurn
 {
 public:
@@ -217,9 +220,6 @@ public:
     {
         m_local.exec("PRAGMA mmap_size = 16777216");
         const Local local[] = {
-            {"SELECT id, note_text, inplace, x, y, timestamp, type, associated_file, recording_duration, sync_id "
-             "FROM note WHERE page_id = ?",
-             5, 0, true},
             {"SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1", -1, -1, false},
             {"SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path WHERE page_id = ?", 6, 0,
              false},
@@ -334,30 +334,30 @@ private:
 
 // ---- the program's side -----------------------------------------------------
 
+// The reads of a page turn as the reader runs them: the page's own contents
+// in one read of the user-contents file.
 int pageTurn(IssueManager *im, int position)
 {
     int n = 0;
     const QString pageId = im->getPageByPosition(position).value(QStringLiteral("id")).toString();
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->getArea(id).isEmpty() ? 0 : 1;
-    n += im->getNotesByPage(pageId).size();
-    n += im->getInPlaceNotesByPage(pageId).size();
-    n += im->getPathsByPage(pageId).size();
-    n += im->getAllOverlayTextsByPage(pageId.toInt()).size();
-    n += im->countPageBookmarks(pageId) ? 1 : 0;
+    const PageContents contents = im->pageContents(pageId);
+    n += contents.inPlaceNotes.size();
+    n += contents.paths.size();
+    n += contents.overlayTexts.size();
+    n += contents.bookmarked ? 1 : 0;
     n += im->getArticleCountByPageId(pageId) ? 1 : 0;
     return n;
 }
 
-// The same page turn through the typed reads, as the reader's own layers
-// read a page.
+// The same page turn through the typed reads, each statement on its own.
 int pageTurnTyped(IssueManager *im, int position)
 {
     int n = 0;
     const QString pageId = im->pageRecordAt(position).id;
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->areaRecord(id).isValid() ? 1 : 0;
-    n += im->notesOfPage(pageId).size();
     n += im->inPlaceNotesOfPage(pageId).size();
     n += im->pathsOfPage(pageId).size();
     n += im->overlayTextsOfPage(pageId.toInt()).size();

@@ -1592,6 +1592,9 @@ OverlayTextRecords IssueManager::overlayTextsOfPage(int pageId)
     if (ran)
         return texts;
     // The failure, with its reason, as the named connection reports it.
+    // Opening that connection makes missing tables: a write, which must not
+    // wait for a read transaction of this thread.
+    endLocalReads();
     bool ok = false;
     QString error;
     if (localDbReady()) {

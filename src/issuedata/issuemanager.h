@@ -31,6 +31,15 @@ struct PagePreview {
     QString label;
 };
 
+// What the reader shows of the user's own contents on a page, as the map
+// calls of each give it.
+struct PageContents {
+    ListMapModel paths;        // getPathsByPage
+    ListMapModel inPlaceNotes; // getInPlaceNotesByPage
+    ListMapModel overlayTexts; // getAllOverlayTextsByPage
+    bool bookmarked = false;   // countPageBookmarks
+};
+
 // The open issue: its code and language, its three SQLite connections
 // (issue data and search terms, both read only, and the user contents) and
 // the read caches of the page reader and the article view.
@@ -197,6 +206,9 @@ public:
     ListMapModel getAllOverlayTextsByPage(int pageId);
     bool updateOverlayTextRect(const QString &syncId, const QString &rect);
     ListMapModel getAllOverlayTexts();
+    // A page's strokes, in-place notes, overlay texts and bookmark read
+    // together, in one read of the file: the page turn's reads.
+    PageContents pageContents(const QString &pageId);
 
     // ---- Typed reads -------------------------------------------------------
     // The records behind the map calls above, which are made from these.
@@ -297,6 +309,12 @@ private:
     // keep the named connection, opened and closed per call.
     bool localReadsReady();
     void closeLocalReads();
+    // A read transaction on the read connection, begun when none is open
+    // yet: the statements inside it take the file's lock and look for a
+    // journal once. Only reads may run until it ends (a write through
+    // another connection would wait for its lock).
+    bool beginLocalReads();
+    void endLocalReads();
     // The word index of the open issue, read on a worker thread as the issue
     // opens; null until it is ready or when it could not be read.
     void startTermIndex();

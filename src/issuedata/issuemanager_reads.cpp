@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QThread>
 #include <QThreadPool>
 
 #include <sqlite3.h>
@@ -97,6 +98,54 @@ void IssueManager::closeLocalReads()
         QSqlDatabase::removeDatabase(name);
     m_readDevice = m_readInode = 0;
     m_readFileChecked = false;
+}
+
+bool IssueManager::beginLocalReads()
+{
+    static const KeptSql begin(QStringLiteral("BEGIN"));
+    sqlite3 *db = localReadsReady() ? SqliteColumns::handle(m_readDb) : nullptr;
+    // Inside a transaction already (an outer caller's): that one goes on.
+    if (!db || !sqlite3_get_autocommit(db))
+        return false;
+    SqliteColumns::Statement *query = localStatement(begin);
+    if (!query)
+        return false;
+    const int rc = sqlite3_step(query->get());
+    query->reset();
+    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+}
+
+void IssueManager::endLocalReads()
+{
+    static const KeptSql commit(QStringLiteral("COMMIT"));
+    // The read connection is the owner thread's alone.
+    if (QThread::currentThread() != thread())
+        return;
+    sqlite3 *db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    if (SqliteColumns::Statement *query = localStatement(commit)) {
+        sqlite3_step(query->get());
+        query->reset();
+    }
+    // The lock is never kept past the reads, whatever the end of them.
+    db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+PageContents IssueManager::pageContents(const QString &pageId)
+{
+    PageContents contents;
+    // Only reads between the two ends.
+    const bool together = beginLocalReads();
+    contents.paths = getPathsByPage(pageId);
+    contents.inPlaceNotes = getInPlaceNotesByPage(pageId);
+    contents.overlayTexts = getAllOverlayTextsByPage(pageId.toInt());
+    contents.bookmarked = countPageBookmarks(pageId);
+    if (together)
+        endLocalReads();
+    return contents;
 }
 
 // ---- Word index ----------------------------------------------------------------

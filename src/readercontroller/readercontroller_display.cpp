@@ -145,14 +145,20 @@ void ReaderController::showPageContents(const QString &pageId, int position, Pag
 {
     IssueManager *issue = IssueManager::getInstance();
     const QStringList areaIds = issue->getAreaIdsByPageId(pageId);
-    const QList<QVariantMap> paths = issue->getPathsByPage(pageId);
-    const QList<QVariantMap> notes = issue->getInPlaceNotesByPage(pageId);
-    const QList<QVariantMap> texts = issue->getAllOverlayTextsByPage(pageId.toInt());
+    // Read after the previous page's items are gone (their last edits
+    // stored), in one read of the file.
+    const PageContents contents = issue->pageContents(pageId);
+    if (side == PagePositionLeft && !PageSpread::isDoublePage(displayMode)) {
+        for (const PagePosition each : PageSides)
+            mainWidget->setBookmarkButtonChecked(each, contents.bookmarked);
+    } else {
+        mainWidget->setBookmarkButtonChecked(side, contents.bookmarked);
+    }
     mainWidget->addAreas(side, filterPageAreas(areaIds));
-    if (!paths.isEmpty())
-        mainWidget->createDrawAreas(paths, side, QVariantMap());
-    mainWidget->addNotesInplace(notes, side);
-    mainWidget->addOverlayTexts(texts, side);
+    if (!contents.paths.isEmpty())
+        mainWidget->createDrawAreas(contents.paths, side, QVariantMap());
+    mainWidget->addNotesInplace(contents.inPlaceNotes, side);
+    mainWidget->addOverlayTexts(contents.overlayTexts, side);
     if (pageNeedsExtrasIcon(position))
         mainWidget->addExtrasPageIcon(side);
 }
@@ -190,7 +196,6 @@ void ReaderController::showPage(int page)
             const QString id = record.value("id").toString();
             showThumbnail(position, side);
             mainWidget->setPageLabel(side, record.value("label").toString());
-            mainWidget->setBookmarkButtonChecked(side, issue->countPageBookmarks(id));
             mainWidget->deleteAreas(side);
             mainWidget->deleteDrawAreas(side);
             mainWidget->deleteNotesInplace(side);
@@ -219,9 +224,6 @@ void ReaderController::showPage(int page)
         for (const PagePosition side : PageSides)
             mainWidget->setPageLabel(side, label);
         const QString id = record.value("id").toString();
-        const bool bookmarked = issue->countPageBookmarks(id);
-        for (const PagePosition side : PageSides)
-            mainWidget->setBookmarkButtonChecked(side, bookmarked);
         toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(id));
         mainWidget->hideAllPopups();
         toolBar->deselectAllPanels();

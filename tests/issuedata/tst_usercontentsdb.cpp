@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -576,6 +577,62 @@ private slots:
         QCOMPARE(cell("SELECT count(*) FROM overlaytext WHERE body = 'both'").toInt(), 2);
         QVERIFY(im->deleteOverlayText("o1"));
         QCOMPARE(count("overlaytext"), 2);
+    }
+
+    // The page turn's reads in one read of the file: what each map call gives,
+    // and the file's lock let go at the end, so that another connection
+    // that does not wait can write at once.
+    void pageContentsReadTogether()
+    {
+        QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0,1,1", "p2", 20));
+        QVERIFY(im->insertPath("12", "marker", "#FF0000", "128", 4, "1,1,2,2", "p1", 10));
+        QVERIFY(im->insertPath("13", "pen", "#000000", "255", 2, "0,0,1,1", "p3", 30));
+        QVERIFY(im->insertPageNoteInPlace("12", "here", "text", "n1", 5, 0.25, 0.75));
+        QVERIFY(im->insertPageNote("12", "in the list", "text", "n2", 6));
+        QVERIFY(im->insertOverlayText("o1", 10, 12, 14.5f, "#FF000000", "#B3FFFFFF", "one", "[1, 2, 3, 4]"));
+        QVERIFY(im->insertOverlayText("o2", 20, 12, 10.0f, "#FF000000", "#B3FFFFFF", "two", "[0, 0, 1, 1]"));
+        QVERIFY(im->addPageBookmark("12", "segno", "b1", 7));
+        for (const QString page : {"12", "13", "11", "99"}) {
+            const PageContents contents = im->pageContents(page);
+            QCOMPARE(contents.paths, im->getPathsByPage(page));
+            QCOMPARE(contents.inPlaceNotes, im->getInPlaceNotesByPage(page));
+            QCOMPARE(contents.overlayTexts, im->getAllOverlayTextsByPage(page.toInt()));
+            QCOMPARE(contents.bookmarked, im->countPageBookmarks(page));
+        }
+        const PageContents page12 = im->pageContents("12");
+        QCOMPARE(page12.paths.size(), 2);
+        QCOMPARE(page12.inPlaceNotes.size(), 1);
+        QCOMPARE(page12.overlayTexts.size(), 2);
+        QVERIFY(page12.bookmarked);
+
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        other.setDatabaseName(localPath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(other.open());
+        {
+            QSqlQuery query(other);
+            QVERIFY2(query.exec("INSERT INTO bookmark (page_id, label) VALUES (13, 'b')"),
+                     qPrintable(query.lastError().text()));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY(im->pageContents("13").bookmarked);
+    }
+
+    // A table missing when the page is read is made again on the way, though
+    // the reads before it hold the file's lock: the page's other contents
+    // come back and the table is there for the next write.
+    void pageContentsMakesAMissingTable()
+    {
+        QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0,1,1", "p1", 20));
+        QVERIFY(Fixture::exec(localPath(), {"DROP TABLE overlaytext"}));
+        const PageContents contents = im->pageContents("12");
+        QCOMPARE(contents.paths.size(), 1);
+        QVERIFY(contents.overlayTexts.isEmpty());
+        QCOMPARE(cell("SELECT count(*) FROM sqlite_master WHERE name = 'overlaytext'").toInt(), 1);
+        QVERIFY(im->insertOverlayText("o1", 10, 12, 14.5f, "#FF000000", "#B3FFFFFF", "one", "[1, 2, 3, 4]"));
+        QCOMPARE(im->pageContents("12").overlayTexts.size(), 1);
     }
 
     void userContentsClosedAfterEachCall()
