@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -518,16 +519,26 @@ int main(int argc, char **argv)
             // areas read (no record map is asked for); the areas are read on
             // workers as the issue opens, and the open ends when the first
             // area getter has them all. Each open starts reading the word
-            // index on a worker; it is let finish before the next open is
-            // timed, as one open follows another in the reader.
+            // index on a worker (and lets the previous one go on another);
+            // they are let finish before the next open is timed, as one open
+            // follows another in the reader, and before the reference's,
+            // which would share the processor with them otherwise.
+            const auto settled = [im] {
+                waitForTermIndex(im);
+                QThreadPool::globalInstance()->waitForDone();
+            };
             open = alternate(
-                runs, [&] { waitForTermIndex(im); },
+                runs, settled,
                 [&] {
                     im->setIssue(spec.code);
                     im->getPageCount();
                     im->areaRecord(QString());
                 },
-                [&] { ref = RefIssue(); }, [&] { refOpen(issuePath, ref); });
+                [&] {
+                    settled();
+                    ref = RefIssue();
+                },
+                [&] { refOpen(issuePath, ref); });
             waitForTermIndex(im);
             // The word index: read once per issue on a worker thread as the
             // issue opens. Its reading alone, here on this thread, and the

@@ -130,7 +130,10 @@ void IssueManager::setIssue(const QString &issueCode)
     closeLocalDb();
     closeSearchDb();
     dropAreaRead();
-    std::shared_ptr<void> previous = takeCaches();
+    // The previous issue's caches go before the workers read this one's:
+    // much of them was made in those workers' memory, and letting it go
+    // while they allocate there would make each wait for the other.
+    takeCaches().reset();
     m_lastInsertedNoteId = -1;
     resetTeacherFlag();
 
@@ -144,8 +147,6 @@ void IssueManager::setIssue(const QString &issueCode)
     openSearchDb();
     // The word index is read beside the reader's first page.
     startTermIndex();
-    // The previous issue's caches go once this one's are made.
-    previous.reset();
 }
 
 QString IssueManager::getIssueCode() const { return m_issueCode; }
