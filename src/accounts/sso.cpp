@@ -117,6 +117,15 @@ void SSO::setLoginUrl()
         + QStringLiteral("/webservices/trovel/login/index.php");
 }
 
+void SSO::openLoginConnection()
+{
+    // The host of the login address (setLoginUrl), as its requests name it.
+    const QUrl site(QStringLiteral("https://") + EditionConfig::editionSiteHost(), QUrl::StrictMode);
+    if (!site.isValid() || site.host().isEmpty())
+        return;
+    m_networkManager->connectToHostEncrypted(site.host(), quint16(site.port(443)));
+}
+
 void SSO::onlineStatusReady()
 {
     disconnect(OnlineStatus::getInstance(), &OnlineStatus::ready, this, &SSO::onlineStatusReady);

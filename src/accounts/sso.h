@@ -35,6 +35,10 @@ public:
     bool isLoggedIn() const;
 
     void login(const QString &username, const QString &password);
+    // Opens the connection to the login server (TCP and TLS) ahead of a
+    // login that is about to go out, a stored one, while the network is
+    // being probed: the login then goes out on it. Nothing is sent on it.
+    void openLoginConnection();
     void requestUserDigitalCatalog(const QString &token);
     void logout();
 

@@ -32,11 +32,15 @@ void warmNetworkAccess()
 
 namespace NetworkWarmUp {
 
-void start()
+void start(void (*afterTls)())
 {
     if (!QCoreApplication::instance())
         return;
-    threads().start(warmTls);
+    threads().start([afterTls] {
+        warmTls();
+        if (afterTls)
+            afterTls();
+    });
     threads().start(warmNetworkAccess);
 }
 

@@ -9,8 +9,11 @@
 // the result first waits for it inside Qt, which guards both.
 namespace NetworkWarmUp {
 
-// Once the application object exists (does nothing before).
-void start();
+// Once the application object exists (does nothing before). afterTls, when
+// given, runs on the TLS thread once the default configuration is built:
+// the process's own additions to it, which take that configuration's lock
+// and any caller's meanwhile.
+void start(void (*afterTls)() = nullptr);
 // Waits for the work; called before the application object goes (and at
 // the process's exit).
 void finish();

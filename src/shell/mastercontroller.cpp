@@ -2,6 +2,7 @@
 
 #include "accounts/loginpopup.h"
 #include "accounts/notifications.h"
+#include "accounts/sso.h"
 #include "accounts/user.h"
 #include "downloads/downloadmanager.h"
 #include "downloads/issuedescriptordownloadmanager.h"
@@ -62,8 +63,10 @@ void MasterController::setMainWindow(AppMainWindow *window)
     // A stored login is being checked with the server: while its answer
     // comes, the event loop is free for what every start needs. Without one
     // nothing runs until the user has logged in.
-    if (User::hasStoredLogin())
+    if (User::hasStoredLogin()) {
+        SSO::getInstance()->openLoginConnection();
         QTimer::singleShot(0, this, [this] { prepareScreensStep(0); });
+    }
 }
 
 void MasterController::prepareScreensStep(int step)

@@ -428,6 +428,24 @@ private slots:
 
     // With stored credentials the start logs in again; the file is removed
     // while that runs and written again on success.
+    // The connection opened ahead of a stored login sends no request: the
+    // login that follows is the server's first one, and it succeeds.
+    void connectionOpenedAheadSendsNothing()
+    {
+        User *user = AccountsFixture::startUser();
+        QVERIFY(user);
+        TestSupport::publisher().clearRequests();
+        SSO::getInstance()->openLoginConnection();
+        QTest::qWait(300);
+        for (const auto &r : TestSupport::publisher().requests())
+            QVERIFY2(r.path == "/online", r.path.c_str());
+        Outcome outcome(user);
+        user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QCOMPARE(TestSupport::publisher().requestCount(kLoginPath), 1);
+    }
+
     void startupRelogin()
     {
         QVERIFY(AccountsFixture::startUser());
