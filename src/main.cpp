@@ -41,8 +41,8 @@ int main(int argc, char **argv)
             QApplication app(passArgc, passArgv.data());
             // The network and the fonts are made ready while the window is
             // built; the edition's certificate authorities are added to the
-            // TLS configuration there too (the system's list of them is read
-            // for it), before the first request, which waits for them.
+            // TLS configuration there too, before the first request, which
+            // waits for them.
             NetworkWarmUp::start(&NetworkTrust::install);
             FontWarmUp::start(MasterController::applicationFontFiles());
             // One run at a time on a data folder.
