@@ -4,7 +4,9 @@
 #include "readerfixture.h"
 
 #include "annotations/drawwidget.h"
+#include "foundation/blackbarbutton.h"
 #include "foundation/messagebox.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/bookmarkpopup.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -109,6 +111,35 @@ private slots:
         QVERIFY(!issue()->countPageBookmarks(rightPage));
         QVERIFY(archive()->isItemDeleted(syncId));
         QCOMPARE(sync.count(), 1);
+    }
+
+    // A turn shows each page's stored bookmark on its side's button: in a
+    // spread each side its own page's, a single page on both sides.
+    void aTurnShowsEachPagesStoredBookmark()
+    {
+        const QString page5 = issue()->getPageIdByPosition(5);
+        QVERIFY(issue()->addPageBookmark(page5, QStringLiteral("cinque"), QStringLiteral("b5"), 5));
+        const auto checked = [this](PagePosition side) {
+            return f.screen()->getToolPopupBar(side)->bookmark()->isChecked();
+        };
+        emit f.toolBar()->displayModeChanged(DisplayModeDouble);
+        emit f.screen()->pageSelectedByPreview(4);
+        QCOMPARE(c()->getCurrentPage(), 4);
+        QVERIFY(!checked(PagePositionLeft));
+        QVERIFY(checked(PagePositionRight));
+        emit f.screen()->pageSelectedByPreview(6);
+        QVERIFY(!checked(PagePositionLeft));
+        QVERIFY(!checked(PagePositionRight));
+
+        emit f.toolBar()->displayModeChanged(DisplayModeSingle);
+        emit f.screen()->pageSelectedByPreview(5);
+        QCOMPARE(c()->getCurrentPage(), 5);
+        QVERIFY(checked(PagePositionLeft));
+        QVERIFY(checked(PagePositionRight));
+        emit f.screen()->pageSelectedByPreview(7);
+        QVERIFY(!checked(PagePositionLeft));
+        QVERIFY(!checked(PagePositionRight));
+        QVERIFY(issue()->removePageBookmark(page5));
     }
 
     void openingThePenRaisesAFrontLayer()
