@@ -173,8 +173,13 @@ public:
     }
 
 private:
+    // Each program starts with nothing left for the disk to write: what the
+    // bench and the runs before it wrote (a removed catalogue, a downloaded
+    // one) would otherwise land on the first program that waits for a
+    // write of its own.
     void settle()
     {
+        ::sync();
         m_x.waitQuiet(XWatch::Clock::now(), 200, 5000);
         m_x.drain();
     }
