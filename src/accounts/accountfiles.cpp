@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace AccountFiles {
 
@@ -30,6 +33,24 @@ bool writePrivate(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+bool replacePrivate(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return false;
+    // A temporary file beside it (made 0600), renamed over it once written.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 void protectFolder(const QString &folder)

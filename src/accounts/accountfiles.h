@@ -12,6 +12,11 @@ namespace AccountFiles {
 // holds those bytes already is not written again.
 bool writePrivate(const QString &path, const QByteArray &bytes);
 
+// Replaces the file's content with `bytes` atomically, mode 0600, without
+// waiting for the disk to take them: after a crash of the system the file
+// may still hold its previous content. False when it can't be written.
+bool replacePrivate(const QString &path, const QByteArray &bytes);
+
 // Creates the folder when missing and makes it owner-only (0700).
 void protectFolder(const QString &folder);
 

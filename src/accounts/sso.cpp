@@ -488,8 +488,11 @@ void SSO::persistUserID()
 
 void SSO::saveLoginTime()
 {
+    // Written at every login, on the way to the dashboard: not waited for
+    // on the disk. Lost in a crash, the previous login time stays, and an
+    // expired one asks for a login again.
     const QString path = FileManager::getAppFolder() + QStringLiteral("tktime.dat");
-    AccountFiles::writePrivate(path, QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+    AccountFiles::replacePrivate(path, QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
 }
 
 bool SSO::isLoginTimeExpired() const

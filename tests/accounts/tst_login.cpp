@@ -176,12 +176,19 @@ private slots:
                 [&order](bool in, const UserData &) { order << (in ? "loggedIn" : "loggedOut"); });
         connect(sso, &SSO::ready, this, [&order] { order << "ready"; });
         connect(sso, &SSO::catalogDownloaded, this, [&order] { order << "catalogDownloaded"; });
+        // A login time of an earlier session, readable by others: replaced.
+        const QString loginTime = AccountsFixture::dataFolder() + "tktime.dat";
+        writeFile(loginTime, "1");
+        QVERIFY(QFile::setPermissions(loginTime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadOther));
+        QVERIFY(SSO::getInstance()->isLoginTimeExpired());
         Outcome outcome(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
         QVERIFY(outcome.wait());
         QVERIFY(outcome.success());
         QCOMPARE(outcome.ready.count(), 1);
         QCOMPARE(order, (QStringList{"loggedIn", "ready", "catalogDownloaded"}));
+        QVERIFY(QDir(AccountsFixture::dataFolder()).entryList({"tktime.dat.*"}, QDir::Files | QDir::Hidden).isEmpty());
 
         const auto log = TestSupport::publisher().requests();
         QStringList paths;
