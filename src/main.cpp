@@ -27,6 +27,8 @@ int main(int argc, char **argv)
     SqliteColumns::configureProcess();
     // Requests go out as soon as they are written (see the header).
     LowDelaySockets::enable();
+    // The TLS library loads while the application object is made.
+    NetworkWarmUp::startTls();
 
     for (;;) {
         QByteArrayList passArguments = arguments;

@@ -6,12 +6,23 @@
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 
+#include <future>
+#include <memory>
+
 namespace {
 
 WarmUpThreads &threads()
 {
     static WarmUpThreads t;
     return t;
+}
+
+// The TLS library's loading, started once per process; what runs after it
+// waits for it to end.
+std::shared_future<void> &tlsLoaded()
+{
+    static std::shared_future<void> loaded;
+    return loaded;
 }
 
 void warmTls()
@@ -32,15 +43,29 @@ void warmNetworkAccess()
 
 namespace NetworkWarmUp {
 
+void startTls()
+{
+    if (tlsLoaded().valid())
+        return;
+    auto done = std::make_shared<std::promise<void>>();
+    tlsLoaded() = done->get_future().share();
+    threads().start([done] {
+        warmTls();
+        done->set_value();
+    });
+}
+
 void start(void (*afterTls)())
 {
     if (!QCoreApplication::instance())
         return;
-    threads().start([afterTls] {
-        warmTls();
-        if (afterTls)
+    startTls();
+    if (afterTls) {
+        threads().start([afterTls, loaded = tlsLoaded()] {
+            loaded.wait();
             afterTls();
-    });
+        });
+    }
     threads().start(warmNetworkAccess);
 }
 

@@ -9,10 +9,14 @@
 // the result first waits for it inside Qt, which guards both.
 namespace NetworkWarmUp {
 
-// Once the application object exists (does nothing before). afterTls, when
-// given, runs on the TLS thread once the default configuration is built:
-// the process's own additions to it, which take that configuration's lock
-// and any caller's meanwhile.
+// The TLS library alone, which needs no application object: called first
+// in main, it loads while the application object is made. Once per process.
+void startTls();
+// Once the application object exists (does nothing before); starts the TLS
+// loading too when startTls was not called. afterTls, when given, runs on a
+// thread of its own once the default configuration is built: the process's
+// own additions to it, which take that configuration's lock and any
+// caller's meanwhile.
 void start(void (*afterTls)() = nullptr);
 // Waits for the work; called before the application object goes (and at
 // the process's exit).

@@ -20,6 +20,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <netinet/in.h>
@@ -98,8 +99,14 @@ private slots:
     // managers: a request made after it is answered, and TLS is there.
     void networkReadyFromOtherThreads()
     {
-        NetworkWarmUp::start();
+        // The TLS loading asked for twice (as the entry and a second pass
+        // do), then the additions that follow it: they run once.
+        static std::atomic<int> additions{0};
+        NetworkWarmUp::startTls();
+        NetworkWarmUp::startTls();
+        NetworkWarmUp::start([] { ++additions; });
         NetworkWarmUp::finish();
+        QCOMPARE(additions.load(), 1);
         QVERIFY(QSslSocket::supportsSsl());
 
         QTcpServer server;
