@@ -86,13 +86,16 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
         installCatalog();
         return;
     }
+    // The size is asked for first: the downloader's thread sends the request
+    // while this one makes and shows the splash, and its answer comes after.
+    connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
+    m_catalogUrl = runCatalogUrl();
+    const bool asked = QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection,
+                                                 Q_ARG(QString, runId()), Q_ARG(QString, m_catalogUrl));
     widget()->setMessage(tr("Downloading catalog..."));
     widget()->setBusy();
     widget()->show();
-    connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
-    m_catalogUrl = runCatalogUrl();
-    if (!QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection, Q_ARG(QString, runId()),
-                                   Q_ARG(QString, m_catalogUrl))) {
+    if (!asked) {
         disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
         catalogDownloadError(runId(), QStringLiteral("the downloader refused addHead"));
     }
