@@ -1,13 +1,10 @@
 #include "platform/secretstore.h"
 
-#include <QDebug>
-#include <QEventLoop>
-#include <QHash>
-#include <QStringList>
-#include <QTimer>
-#include <QtGlobal>
+#include "platform/modules.h"
 
-#include <qt5keychain/keychain.h>
+#include <QDebug>
+#include <QHash>
+#include <QtGlobal>
 
 namespace SecretStore {
 
@@ -25,28 +22,17 @@ QHash<QString, QString> &memoryStore()
 
 QString memoryKey(const QString &service, const QString &key) { return service + QLatin1Char('\n') + key; }
 
-// Runs the job to its end or the time limit; true when it ended without error.
-bool runJob(QKeychain::Job *job, QKeychain::Error *error)
+// One operation through the module, to its end or the time limit; the
+// keyring's error (OtherError without the module).
+int runJob(Backend::Operation operation, const QString &service, const QString &key, QString *secret,
+           QString *errorText)
 {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *) {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!finished)
-        loop.exec();
-    if (!finished) {
-        qWarning() << "SecretStore: the keyring did not answer in time";
-        *error = QKeychain::OtherError;
-        return false;
+    const auto run = Modules::function<Backend::Run>(Backend::moduleName, Backend::run);
+    if (!run) {
+        *errorText = QStringLiteral("the keyring's module is missing");
+        return Backend::OtherError;
     }
-    *error = job->error();
-    return job->error() == QKeychain::NoError;
+    return run(operation, &service, &key, secret, errorText, kAnswerTimeoutMs);
 }
 
 } // namespace
@@ -61,11 +47,13 @@ bool isAvailable()
     if (available < 0) {
         available = 0;
         if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            QKeychain::ReadPasswordJob probe(QStringLiteral("keyring-probe"));
-            probe.setKey(QStringLiteral("probe"));
-            QKeychain::Error error = QKeychain::NoError;
-            runJob(&probe, &error);
-            available = (error == QKeychain::NoError || error == QKeychain::EntryNotFound) ? 1 : 0;
+            QString found;
+            QString why;
+            const int error =
+                runJob(Backend::Read, QStringLiteral("keyring-probe"), QStringLiteral("probe"), &found, &why);
+            available = (error == Backend::NoError || error == Backend::EntryNotFound) ? 1 : 0;
+            if (!available)
+                qInfo() << "SecretStore: no keyring answers:" << why;
         }
         qInfo() << "SecretStore: the stored login is kept"
                 << (available ? "in the desktop's keyring" : "in the data folder's file");
@@ -79,13 +67,11 @@ bool write(const QString &service, const QString &key, const QString &secret)
         memoryStore().insert(memoryKey(service, key), secret);
         return true;
     }
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(key);
-    job.setTextData(secret);
-    QKeychain::Error error = QKeychain::NoError;
-    if (runJob(&job, &error))
+    QString given = secret;
+    QString why;
+    if (runJob(Backend::Write, service, key, &given, &why) == Backend::NoError)
         return true;
-    qWarning() << "SecretStore::write() The keyring refused the secret:" << job.errorString();
+    qWarning() << "SecretStore::write() The keyring refused the secret:" << why;
     return false;
 }
 
@@ -98,15 +84,15 @@ bool read(const QString &service, const QString &key, QString *secret)
         *secret = it.value();
         return true;
     }
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(key);
-    QKeychain::Error error = QKeychain::NoError;
-    if (!runJob(&job, &error)) {
-        if (error != QKeychain::EntryNotFound)
-            qWarning() << "SecretStore::read() The keyring gave no answer:" << job.errorString();
+    QString found;
+    QString why;
+    const int error = runJob(Backend::Read, service, key, &found, &why);
+    if (error != Backend::NoError) {
+        if (error != Backend::EntryNotFound)
+            qWarning() << "SecretStore::read() The keyring gave no answer:" << why;
         return false;
     }
-    *secret = job.textData();
+    *secret = found;
     return true;
 }
 
@@ -116,10 +102,10 @@ bool remove(const QString &service, const QString &key)
         memoryStore().remove(memoryKey(service, key));
         return true;
     }
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(key);
-    QKeychain::Error error = QKeychain::NoError;
-    return runJob(&job, &error) || error == QKeychain::EntryNotFound;
+    QString none;
+    QString why;
+    const int error = runJob(Backend::Remove, service, key, &none, &why);
+    return error == Backend::NoError || error == Backend::EntryNotFound;
 }
 
 void useMemoryStoreForTests(bool memory)

@@ -3,9 +3,11 @@
 #include "platform/mediaplayer.h"
 #include "platform/modules.h"
 #include "platform/networkwarmup.h"
+#include "platform/secretstore.h"
 
 #include <QAudioEncoderSettings>
 #include <QAudioRecorder>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaContent>
 #include <QMediaPlayer>
@@ -162,6 +164,30 @@ private slots:
         QVERIFY(!Modules::resolve("nosuchmodule", "make"));
         Modules::preload("nosuchmodule");
         QVERIFY(Modules::failure("othermodule").isEmpty());
+    }
+
+    // The keyring lives in a module of its own: it is found and answers.
+    // Without a session bus (as here) no keyring answers, and the store
+    // says so rather than waiting.
+    void keyringModule()
+    {
+        const auto run = Modules::function<SecretStore::Backend::Run>(SecretStore::Backend::moduleName,
+                                                                     SecretStore::Backend::run);
+        QVERIFY2(run, qPrintable(Modules::failure(SecretStore::Backend::moduleName)));
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("a session bus runs here");
+        const QString service = QStringLiteral("calvise-test");
+        const QString key = QStringLiteral("entry");
+        QString secret;
+        QString why;
+        QElapsedTimer clock;
+        clock.start();
+        const int error = run(SecretStore::Backend::Read, &service, &key, &secret, &why, 5000);
+        QVERIFY(error != SecretStore::Backend::NoError && error != SecretStore::Backend::EntryNotFound);
+        QVERIFY(!why.isEmpty());
+        QVERIFY(secret.isEmpty());
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!SecretStore::isAvailable());
     }
 
     // The player of the program is the media module's, owned by it: what
