@@ -1,5 +1,6 @@
 #include "accounts/networktrust.h"
 #include "issuedata/sqlitecolumns.h"
+#include "platform/cryptobackend.h"
 #include "platform/fontwarmup.h"
 #include "platform/lowdelaysockets.h"
 #include "platform/networkwarmup.h"
@@ -46,6 +47,8 @@ int main(int argc, char **argv)
             // TLS configuration there too, before the first request, which
             // waits for them.
             NetworkWarmUp::start(&NetworkTrust::install);
+            // The stored login is deciphered soon after: its module is ready.
+            CryptoBackend::preload();
             FontWarmUp::start(MasterController::applicationFontFiles());
             // One run at a time on a data folder.
             if (!ApplicationShell::claimDataFolder()) {

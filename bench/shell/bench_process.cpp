@@ -353,6 +353,7 @@ int main(int argc, char **argv)
         || !placeProgram(buildBin + QStringLiteral("/libcalvise_webkit.so"), folder)
         || !placeProgram(buildBin + QStringLiteral("/libcalvise_multimedia.so"), folder)
         || !placeProgram(buildBin + QStringLiteral("/libcalvise_keychain.so"), folder)
+        || !placeProgram(buildBin + QStringLiteral("/libcalvise_crypto.so"), folder)
         || !QFile::link(QFileInfo(buildBin + QStringLiteral("/fonts")).canonicalFilePath(),
                         folder + QStringLiteral("/fonts"))) {
         out << "bench_shell_process: cannot place the program beside its edition\n";

@@ -3,9 +3,7 @@
 #include <QCryptographicHash>
 #include <QList>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/cryptobackend.h"
 
 namespace PasswordDigest {
 
@@ -22,16 +20,13 @@ constexpr int kMaxIterations = 10000000;
 
 QByteArray pbkdf2(const QByteArray &secret, const QByteArray &salt, int iterations)
 {
-    QByteArray out(kDigestBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), iterations,
-                                     EVP_sha256(), out.size(), reinterpret_cast<unsigned char *>(out.data()));
-    return ok == 1 ? out : QByteArray();
+    QByteArray out;
+    return CryptoBackend::pbkdf2Sha256(secret, salt, iterations, kDigestBytes, &out) ? out : QByteArray();
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
-    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.size() == b.size() && !a.isEmpty() && CryptoBackend::equalBytes(a, b);
 }
 
 bool isLowerHex(const QByteArray &text, int length)
@@ -68,8 +63,8 @@ QByteArray make(const QString &password, int iterations)
 {
     if (iterations < kMinIterations || iterations > kMaxIterations)
         return QByteArray();
-    QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), salt.size()) != 1)
+    QByteArray salt;
+    if (!CryptoBackend::randomBytes(kSaltBytes, &salt))
         return QByteArray();
     const QByteArray digest = pbkdf2(password.toUtf8(), salt, iterations);
     if (digest.isEmpty())

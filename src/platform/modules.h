@@ -5,13 +5,14 @@
 
 // The web views and the media (players, recorders, sound output) are built
 // over libraries that take tens of milliseconds to map and relocate; the
-// desktop's keyring over the session bus's libraries. They live in modules
-// of the program's own, loaded the first time one of their objects is made
-// or the keyring is asked: "webkit", "multimedia" and "keychain", the files
+// desktop's keyring over the session bus's libraries, the ciphers over
+// libcrypto. They live in modules of the program's own, loaded the first
+// time one of their objects is made or their functions are called:
+// "webkit", "multimedia", "keychain" and "crypto", the files
 // libcalvise_<name>.so next to the program. A module exports plain C
 // functions that make its objects behind the interfaces of
-// platform/webbackend.h and platform/mediabackend.h (or, for the keyring,
-// run its operations, platform/secretstore.h); it holds no state of
+// platform/webbackend.h and platform/mediabackend.h (or run its operations:
+// platform/secretstore.h, platform/cryptobackend.h); it holds no state of
 // the program (no data folder, no setting, no singleton).
 namespace Modules {
 
