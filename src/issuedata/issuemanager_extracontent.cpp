@@ -420,7 +420,10 @@ struct IssueManager::AreaRead {
         {
             std::lock_guard<std::mutex> lock(mutex);
             partFinished[part] = true;
-            finished = last;
+            // Only ever set: a part that ends after the last one has counted
+            // itself down (its lock taken later) must not clear it.
+            if (last)
+                finished = true;
         }
         finishedChanged.notify_all();
     }
