@@ -9,8 +9,9 @@ namespace {
 class Builder
 {
 public:
-    explicit Builder(int pageCount)
+    Builder(int pageCount, const Held &held)
         : m_count(pageCount)
+        , m_held(held)
     {}
 
     void want(qint64 page, int zoom, int type) { m_plan.requests.append(Request{int(page), zoom, type}); }
@@ -19,6 +20,8 @@ public:
     {
         // A page outside the issue has no image to drop.
         if (page < 1 || page > m_count)
+            return;
+        if (m_held && !m_held(int(page), zoom))
             return;
         m_plan.removals.append(RenderId::forPage(int(page), zoom));
     }
@@ -34,13 +37,14 @@ public:
 
     Plan m_plan;
     qint64 m_count;
+    const Held &m_held;
 };
 
 qint64 roundUpToStep(qint64 value, qint64 step) { return ((value + step - 1) / step) * step; }
 
 } // namespace
 
-Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w)
+Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, const Held &held)
 {
     const qint64 c = page == 0 ? 1 : page;
     const qint64 n = pageCount;
@@ -50,7 +54,7 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w)
     // Ahead of the page at 100 % the window counts pages, in spread mode
     // spreads: the next spread is drawn ahead as the next page is.
     const qint64 ahead100 = twoPages ? step * w.after100 : w.after100;
-    Builder b(pageCount);
+    Builder b(pageCount, held);
 
     qint64 i = 0;
     while (true) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Which page images the renderer must make for a shown page or spread, and
 // which cached images are no longer wanted. Free of widgets and of the
 // renderer: the reader controller hands the result to the renderer.
@@ -32,11 +34,18 @@ struct Plan {
     QStringList removals;    // render ids of cached images to drop (pages 1..N only)
 };
 
+// Whether the cache holds the image of a page at a zoom (100, or the zoom
+// of the zoom images).
+using Held = std::function<bool(int page, int zoom)>;
+
 // The plan for `page` (0 counts as 1) at `zoom` with N = pageCount pages.
 // Zoom images are asked for (and dropped) only above 99 %. The walk outward
 // from the page skips stretches that lie wholly outside 1..N, so a page far
-// outside the issue costs no more than one inside it.
-Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &windows = Windows());
+// outside the issue costs no more than one inside it. With `held`, the
+// removals name only images it holds: a turn in a long issue then builds no
+// id for the hundreds of pages the cache does not have.
+Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &windows = Windows(),
+          const Held &held = Held());
 
 // The requests as the renderer's queue for the issue with that code.
 RenderQueueList renderQueue(const Plan &plan, const QString &issueCode);

@@ -56,18 +56,22 @@ void ReaderController::requestPageImages(int page)
     const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
     const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
     const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
-    const PageImagePlan::Plan plan = PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows);
-    // Removing what the cache does not hold does nothing: only the ids it
-    // holds are removed, which spares a lock and a look-up for every other
-    // page of a long issue on every turn.
-    const QStringList cachedIds = pageRenderer->cachedIds();
-    if (!cachedIds.isEmpty()) {
-        const QSet<QString> cached(cachedIds.cbegin(), cachedIds.cend());
-        for (const QString &id : plan.removals) {
-            if (cached.contains(id))
-                pageRenderer->removeImage(id);
-        }
+    // Removing what the cache does not hold does nothing: the plan names
+    // only the images it holds, which spares an id, a lock and a look-up
+    // for every other page of a long issue on every turn.
+    QSet<QPair<int, bool>> held; // page, zoom image
+    for (const QString &id : pageRenderer->cachedIds()) {
+        if (RenderId::prefix(id) != RenderId::Prefix)
+            continue;
+        const QString kind = RenderId::kind(id);
+        if (kind == RenderId::KindFull || kind == RenderId::KindZoom)
+            held.insert(qMakePair(RenderId::page(id), kind == RenderId::KindZoom));
     }
+    const PageImagePlan::Plan plan =
+        PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows,
+                            [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); });
+    for (const QString &id : plan.removals)
+        pageRenderer->removeImage(id);
     pageRenderer->addToRenderQueue(PageImagePlan::renderQueue(plan, issue->getIssueCode()), true);
 }
 
@@ -165,16 +169,15 @@ void ReaderController::showPageContents(const QString &pageId, int position, Pag
 
 void ReaderController::showPage(int page)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    mainWidget->deleteExtrasPageIcons(PagePositionLeft);
-    mainWidget->deleteExtrasPageIcons(PagePositionRight);
-
     // The page images are asked for first, so that the renderer draws while
     // the thumbnails, labels, items and user contents are set up here. Its
     // answers arrive through the event loop, after this call, so they still
     // replace the thumbnails shown below.
     currentPage = PageSpread::currentPageFor(page, displayMode);
     requestPageImages(currentPage);
+    IssueManager *issue = IssueManager::getInstance();
+    mainWidget->deleteExtrasPageIcons(PagePositionLeft);
+    mainWidget->deleteExtrasPageIcons(PagePositionRight);
     mainWidget->selectPreview(currentPage);
 
     if (PageSpread::isDoublePage(displayMode)) {

@@ -19,8 +19,8 @@ void ReaderController::showPreviousPage()
     const std::optional<int> target = PageSpread::previousPage(currentPage, displayMode);
     if (!target)
         return;
-    showLabelOf(*target);
     showPage(*target);
+    showLabelOf(*target);
     mainWidget->hideAllPopups();
     toolBar->deselectAllPanels();
 }
@@ -31,8 +31,8 @@ void ReaderController::showNextPage()
         PageSpread::nextPage(currentPage, displayMode, IssueManager::getInstance()->getPageCount());
     if (!target)
         return;
-    showLabelOf(*target);
     showPage(*target);
+    showLabelOf(*target);
     mainWidget->hideAllPopups();
     toolBar->deselectAllPanels();
 }
@@ -43,8 +43,8 @@ void ReaderController::selectPosition(int position)
                                                                           IssueManager::getInstance()->getPageCount());
     if (!target)
         return;
-    showLabelOf(*target);
     showPage(*target);
+    showLabelOf(*target);
 }
 
 void ReaderController::pageSelected(int pagePosition) { selectPosition(pagePosition); }
@@ -56,8 +56,8 @@ void ReaderController::pageSelectedByPreview(int pagePosition) { selectPosition(
 void ReaderController::pageSelected(QString pageId)
 {
     const int page = PageSpread::pageForNumber(IssueManager::getInstance()->getPage(pageId).value("number").toInt());
-    showLabelOf(page);
     showPage(page);
+    showLabelOf(page);
 }
 
 void ReaderController::pageSelectedByReader(QString pageId) { pageSelected(pageId); }

@@ -131,6 +131,32 @@ private slots:
         const PageImagePlan::Plan plan = PageImagePlan::plan(5, 0, 80, 10, w);
         QCOMPARE(describe(plan.requests), QStringLiteral("5@100:0 6@100:0 4@100:0 7@100:0"));
     }
+
+    void heldImagesOnlyAreDropped()
+    {
+        // What the cache holds: pages 2, 10 and 11 at 100 %, 10 and 12 as
+        // zoom images, and page 30, beyond the issue.
+        const QSet<QString> cache{"rc-2-100", "rc-10-100", "rc-10-zoom", "rc-11-100", "rc-12-zoom", "rc-30-100"};
+        const PageImagePlan::Held held = [&cache](int page, int zoom) {
+            return cache.contains(RenderId::forPage(page, zoom));
+        };
+        struct Case {
+            int page, mode, zoom;
+        };
+        for (const Case &c : {Case{11, 0, 200}, Case{4, 1, 200}, Case{5, 0, 60}, Case{20, 1, 150}}) {
+            const PageImagePlan::Plan all = PageImagePlan::plan(c.page, c.mode, c.zoom, 20);
+            const PageImagePlan::Plan some = PageImagePlan::plan(c.page, c.mode, c.zoom, 20, {}, held);
+            QStringList expected;
+            for (const QString &id : all.removals) {
+                if (cache.contains(id))
+                    expected << id;
+            }
+            const QString row = QStringLiteral("page %1 mode %2 zoom %3").arg(c.page).arg(c.mode).arg(c.zoom);
+            QVERIFY2(!expected.isEmpty(), qPrintable(row));
+            QVERIFY2(some.removals == expected, qPrintable(row + ": " + some.removals.join(' ')));
+            QVERIFY2(some.requests == all.requests, qPrintable(row));
+        }
+    }
 };
 
 APP_TEST_CLASS(TestPageImagePlan)
