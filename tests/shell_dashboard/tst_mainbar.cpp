@@ -1,5 +1,6 @@
 #include "dashfixture.h"
 
+#include "foundation/labellook.h"
 #include "shell/dashboard/barbutton.h"
 #include "shell/dashboard/mainbar.h"
 #include "shell/dashboard/userspace.h"
@@ -25,12 +26,12 @@ QColor backgroundOf(BarButton *b)
 
 bool looksSelected(BarButton *b)
 {
-    return backgroundOf(b) == kYellow && b->textLabel()->styleSheet().contains(QLatin1String("#ffffff"));
+    return backgroundOf(b) == kYellow && LabelLook::color(b->textLabel()) == QColor(Qt::white);
 }
 
 bool looksNormal(BarButton *b)
 {
-    return backgroundOf(b).alpha() == 0 && b->textLabel()->styleSheet().contains(QLatin1String("#3f3f3f"))
+    return backgroundOf(b).alpha() == 0 && LabelLook::color(b->textLabel()) == QColor(0x3f, 0x3f, 0x3f)
         && b->shownIconPath() != QString() && !b->shownIconPath().endsWith(QLatin1String("_active.png"));
 }
 

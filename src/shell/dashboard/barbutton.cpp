@@ -1,5 +1,7 @@
 #include "shell/dashboard/barbutton.h"
 
+#include "foundation/labellook.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -9,8 +11,9 @@
 
 namespace {
 
-const char *kNormalText = "text-align: left; color: #3f3f3f; padding-left: 0px; font-size: 12px";
-const char *kSelectedText = "text-align: left; color: #ffffff; padding-left: 0px; font-size: 12px";
+const QColor kNormalText(0x3f, 0x3f, 0x3f);
+const QColor kSelectedText(Qt::white);
+const int kTextPixels = 12;
 
 QPalette windowPalette(const QPalette &base, const QBrush &brush)
 {
@@ -43,7 +46,9 @@ BarButton::BarButton(const QString &text, const QString &iconPath, const QString
     m_icon = new QLabel;
     m_icon->setFixedSize(45, 45);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setStyleSheet(QStringLiteral("text-align: center; font-size: 10px"));
+    QFont iconFont = m_icon->font();
+    iconFont.setPixelSize(10);
+    m_icon->setFont(iconFont);
 
     m_text = new QLabel;
     m_text->setFixedHeight(45);
@@ -70,14 +75,14 @@ void BarButton::showIcon(const QString &path)
 void BarButton::setNormalLook()
 {
     applyPalette(m_normal);
-    m_text->setStyleSheet(QLatin1String(kNormalText));
+    LabelLook::apply(m_text, kNormalText, kTextPixels);
     showIcon(m_iconPath);
 }
 
 void BarButton::setSelectedLook()
 {
     applyPalette(m_selectedPalette);
-    m_text->setStyleSheet(QLatin1String(kSelectedText));
+    LabelLook::apply(m_text, kSelectedText, kTextPixels);
     showIcon(m_activeIconPath);
 }
 
