@@ -86,19 +86,27 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
         installCatalog();
         return;
     }
-    // The size is asked for first: the downloader's thread sends the request
-    // while this one makes and shows the splash, and its answer comes after.
+    // The size and the catalogue itself are asked for at once: the
+    // downloader's thread sends both requests while this one makes and shows
+    // the splash, and the bar takes the size from the first answer that
+    // brings it.
+    m_received = 0;
+    m_sizeKnown = false;
     connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
+    connect(m_downloadManager, &DownloadManager::downloadComplete, this,
+            &SplashController::catalogDownloadCompleteSlot);
+    connect(m_downloadManager, &DownloadManager::downloadProgress, this, &SplashController::catalogDownloadProgress);
+    connect(m_downloadManager, &DownloadManager::downloadError, this, &SplashController::catalogDownloadError);
     m_catalogUrl = runCatalogUrl();
-    const bool asked = QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection,
-                                                 Q_ARG(QString, runId()), Q_ARG(QString, m_catalogUrl));
+    const bool headAsked = QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection,
+                                                     Q_ARG(QString, runId()), Q_ARG(QString, m_catalogUrl));
+    const bool downloadAsked = headAsked && startCatalogDownload();
     widget()->setMessage(tr("Downloading catalog..."));
     widget()->setBusy();
     widget()->show();
-    if (!asked) {
-        disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
-        catalogDownloadError(runId(), QStringLiteral("the downloader refused addHead"));
-    }
+    if (!downloadAsked)
+        catalogDownloadError(runId(), headAsked ? QStringLiteral("the downloader refused addDownload")
+                                                : QStringLiteral("the downloader refused addHead"));
 }
 
 QString SplashController::runCatalogUrl() const
@@ -115,34 +123,37 @@ void SplashController::catalogHeadComplete(const QString &id, qlonglong contentS
 {
     if (!isSplashId(id) || getIdKind(id) != m_idKind)
         return;
-    widget()->setDownloadSize(contentSize);
-    widget()->setDownloadProgress(0);
     disconnect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
-    connect(m_downloadManager, &DownloadManager::downloadComplete, this,
-            &SplashController::catalogDownloadCompleteSlot);
-    connect(m_downloadManager, &DownloadManager::downloadProgress, this, &SplashController::catalogDownloadProgress);
-    connect(m_downloadManager, &DownloadManager::downloadError, this, &SplashController::catalogDownloadError);
-    startCatalogDownload();
+    // A failed HEAD (no size) leaves a size the download has brought.
+    if (contentSize > 0 || !m_sizeKnown) {
+        widget()->setDownloadSize(contentSize);
+        m_sizeKnown = contentSize > 0;
+    }
+    widget()->setDownloadProgress(m_received);
 }
 
-void SplashController::startCatalogDownload()
+bool SplashController::startCatalogDownload()
 {
     // The new copy always goes to the temporary catalogue; the installed one
     // is replaced only once the new copy is complete. A leftover from an
     // earlier run must not pass for this run's download.
     QFile::remove(FileManager::getTempCatalogDbPath());
-    if (!QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
-                                   Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
-                                   Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
-                                   Q_ARG(bool, true)))
-        catalogDownloadError(runId(), QStringLiteral("the downloader refused addDownload"));
+    return QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
+                                     Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
+                                     Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
+                                     Q_ARG(bool, true));
 }
 
 void SplashController::catalogDownloadProgress(const QString &id, qlonglong received, qlonglong total)
 {
-    Q_UNUSED(total)
     if (id != runId())
         return;
+    m_received = received;
+    // Before the HEAD's answer the download's own length gives the size.
+    if (!m_sizeKnown && total > 0) {
+        widget()->setDownloadSize(total);
+        m_sizeKnown = true;
+    }
     widget()->setDownloadProgress(received);
 }
 

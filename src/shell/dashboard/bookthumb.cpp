@@ -88,50 +88,16 @@ void BookThumb::build()
     setAutoFillBackground(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // Download page.
-    QWidget *downloadPage = newPage();
-    const QString orange = QStringLiteral("#FF6600");
-    m_downloadButton = new BookButton(tr("Download"), QSize(205, 30), orange, orange, orange);
-    static_cast<QVBoxLayout *>(downloadPage->layout())->addWidget(m_downloadButton, 1, Qt::AlignBottom);
-    connect(m_downloadButton, &BookButton::buttonClicked, this, &BookThumb::downloadButtonClicked);
-
-    QWidget *emptyPage = newPage();
-
-    // Progress page.
-    QWidget *progressPage = newPage();
-    auto *progressLayout = static_cast<QVBoxLayout *>(progressPage->layout());
-    m_progressBar = new QProgressBar;
-    m_progressBar->setMinimumWidth(160);
-    m_progressBar->setTextVisible(false);
-    m_statusLabel = new QLabel;
-    m_statusLabel->setAlignment(Qt::AlignCenter);
-    m_cancelButton = new QPushButton(tr("Cancel"));
-    m_cancelButton->setFixedWidth(120);
-    progressLayout->addWidget(m_progressBar, 1, Qt::AlignHCenter);
-    progressLayout->addWidget(m_statusLabel, 0);
-    progressLayout->addWidget(m_cancelButton, 1, Qt::AlignHCenter);
-    connect(m_cancelButton, &QPushButton::clicked, this, &BookThumb::cancelDownloadButtonClicked);
-
-    // Installed page.
-    QWidget *installedPage = newPage();
-    auto *installedLayout = static_cast<QVBoxLayout *>(installedPage->layout());
-    m_readButton = new QPushButton(tr("Read"));
-    m_deleteButton = new QPushButton(tr("Delete"));
-    m_newVersionButton = new QPushButton(tr("New version"));
-    for (QPushButton *b : {m_readButton, m_deleteButton, m_newVersionButton}) {
-        b->setFixedWidth(120);
-        installedLayout->addWidget(b, 1, Qt::AlignHCenter);
-    }
-    connect(m_readButton, &QPushButton::clicked, this, &BookThumb::readButtonClicked);
-    connect(m_deleteButton, &QPushButton::clicked, this, &BookThumb::deleteButtonClicked);
-    connect(m_newVersionButton, &QPushButton::clicked, this, &BookThumb::downloadNewRelease);
-
+    // The action area's pages, in stack order. The first, shown until the
+    // state is set, has its children now; the others get theirs when they
+    // are first shown or asked for.
     m_stack = new QStackedLayout;
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(downloadPage);
-    m_stack->addWidget(emptyPage);
-    m_stack->addWidget(progressPage);
-    m_stack->addWidget(installedPage);
+    for (QWidget *&page : m_pages) {
+        page = newPage();
+        m_stack->addWidget(page);
+    }
+    fillPage(DownloadPage);
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 1);
@@ -141,6 +107,72 @@ void BookThumb::build()
     auto *row = new QHBoxLayout(this);
     row->addWidget(m_thumbnail, 0, Qt::AlignHCenter);
     row->addLayout(column, 1);
+}
+
+BookThumb *BookThumb::filled(Page page) const
+{
+    auto *self = const_cast<BookThumb *>(this);
+    self->fillPage(page);
+    return self;
+}
+
+void BookThumb::fillPage(Page page)
+{
+    if (m_filled[page])
+        return;
+    m_filled[page] = true;
+    auto *layout = static_cast<QVBoxLayout *>(m_pages[page]->layout());
+    switch (page) {
+    case DownloadPage: {
+        const QString orange = QStringLiteral("#FF6600");
+        m_downloadButton = new BookButton(tr("Download"), QSize(205, 30), orange, orange, orange);
+        layout->addWidget(m_downloadButton, 1, Qt::AlignBottom);
+        connect(m_downloadButton, &BookButton::buttonClicked, this, &BookThumb::downloadButtonClicked);
+        break;
+    }
+    case EmptyPage:
+        break;
+    case ProgressPage:
+        m_progressBar = new QProgressBar;
+        m_progressBar->setMinimumWidth(160);
+        m_progressBar->setTextVisible(false);
+        m_statusLabel = new QLabel;
+        m_statusLabel->setAlignment(Qt::AlignCenter);
+        m_cancelButton = new QPushButton(tr("Cancel"));
+        m_cancelButton->setFixedWidth(120);
+        layout->addWidget(m_progressBar, 1, Qt::AlignHCenter);
+        layout->addWidget(m_statusLabel, 0);
+        layout->addWidget(m_cancelButton, 1, Qt::AlignHCenter);
+        connect(m_cancelButton, &QPushButton::clicked, this, &BookThumb::cancelDownloadButtonClicked);
+        break;
+    case InstalledPage:
+        m_readButton = new QPushButton(tr("Read"));
+        m_deleteButton = new QPushButton(tr("Delete"));
+        m_newVersionButton = new QPushButton(tr("New version"));
+        for (QPushButton *b : {m_readButton, m_deleteButton, m_newVersionButton}) {
+            b->setFixedWidth(120);
+            layout->addWidget(b, 1, Qt::AlignHCenter);
+        }
+        connect(m_readButton, &QPushButton::clicked, this, &BookThumb::readButtonClicked);
+        connect(m_deleteButton, &QPushButton::clicked, this, &BookThumb::deleteButtonClicked);
+        connect(m_newVersionButton, &QPushButton::clicked, this, &BookThumb::downloadNewRelease);
+        if (m_newVersionOffered >= 0)
+            m_newVersionButton->setVisible(m_newVersionOffered);
+        break;
+    }
+}
+
+void BookThumb::showPage(Page page)
+{
+    fillPage(page);
+    m_stack->setCurrentIndex(page);
+}
+
+void BookThumb::setNewVersionOffered(bool offered)
+{
+    m_newVersionOffered = offered;
+    if (m_newVersionButton)
+        m_newVersionButton->setVisible(offered);
 }
 
 void BookThumb::setThumbnail(const QString &path)
@@ -166,41 +198,41 @@ void BookThumb::setState(const QString &issueCode, BookThumb::State state)
         return;
 
     if (CatalogManager::getInstance()->isNewIssueVersionAvailable(m_issueCode)) {
-        m_newVersionButton->show();
+        setNewVersionOffered(true);
         showNewReleaseNotice();
     } else {
-        m_newVersionButton->hide();
+        setNewVersionOffered(false);
         removeNewReleaseLabels();
     }
 
     switch (state) {
     case NO_ACTIONS:
-        m_stack->setCurrentIndex(EmptyPage);
+        showPage(EmptyPage);
         break;
     case NOT_DOWNLOADED:
-        m_stack->setCurrentIndex(DownloadPage);
+        showPage(DownloadPage);
         break;
     case WAITING:
-        m_stack->setCurrentIndex(ProgressPage);
+        showPage(ProgressPage);
         m_cancelButton->setEnabled(true);
         m_statusLabel->setText(tr("Waiting..."));
         m_progressBar->setMaximum(0);
         m_progressBar->setValue(0);
         break;
     case DOWNLOADING:
+        showPage(ProgressPage);
         m_statusLabel->setText(tr("Downloading..."));
-        m_stack->setCurrentIndex(ProgressPage);
         m_cancelButton->setEnabled(true);
         break;
     case UNPACKING:
+        showPage(ProgressPage);
         m_statusLabel->setText(tr("Unpacking..."));
-        m_stack->setCurrentIndex(ProgressPage);
         m_cancelButton->setEnabled(false);
         m_progressBar->setMaximum(0);
         m_progressBar->setValue(0);
         break;
     case DOWNLOADED:
-        m_stack->setCurrentIndex(InstalledPage);
+        showPage(InstalledPage);
         break;
     }
 }
@@ -209,6 +241,7 @@ void BookThumb::setProgressBar(const QString &issueCode, int value, int maxValue
 {
     if (issueCode != m_issueCode)
         return;
+    fillPage(ProgressPage);
     m_progressBar->setMaximum(maxValue);
     m_progressBar->setValue(value);
 }
@@ -217,6 +250,7 @@ void BookThumb::setProgressBarIndeterminate(const QString &issueCode)
 {
     if (issueCode != m_issueCode)
         return;
+    fillPage(ProgressPage);
     m_progressBar->setMaximum(0);
     m_progressBar->setValue(0);
 }
@@ -279,7 +313,7 @@ void BookThumb::readButtonClicked() { emit readIssue(m_issueCode); }
 void BookThumb::cancelDownloadButtonClicked()
 {
     emit cancelDownload(m_issueCode);
-    m_stack->setCurrentIndex(DownloadPage);
+    showPage(DownloadPage);
 }
 
 void BookThumb::removeIssueFromDisk(const QString &issueCode)
@@ -294,7 +328,7 @@ void BookThumb::deleteButtonClicked()
     if (!showQuestionBox(tr("Confirm delete"), tr("Are you sure you want to delete all the issue contents?"),
                          QObject::tr("Yes"), QObject::tr("No")))
         return;
-    m_stack->setCurrentIndex(DownloadPage);
+    showPage(DownloadPage);
     removeIssueFromDisk(m_issueCode);
     emit trackIssueDeletion(m_title);
     emit reloadIssues(false);

@@ -52,18 +52,19 @@ public:
     QString getThumbnailPath() const;
     QString getIssueCode() const { return m_issueCode; }
 
-    // Children, for tests and screenshots.
+    // Children, for tests and screenshots. A page of the action area is
+    // filled the first time it is shown or asked for.
     int currentPage() const;
     QLabel *thumbnailLabel() const { return m_thumbnail; }
     WaitingWidget *waitingWidget() const { return m_waiting; }
     QLabel *titleLabel() const { return m_titleLabel; }
-    BookButton *downloadButton() const { return m_downloadButton; }
-    QProgressBar *progressBar() const { return m_progressBar; }
-    QLabel *statusLabel() const { return m_statusLabel; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-    QPushButton *readButton() const { return m_readButton; }
-    QPushButton *deleteButton() const { return m_deleteButton; }
-    QPushButton *newVersionButton() const { return m_newVersionButton; }
+    BookButton *downloadButton() const { return filled(DownloadPage)->m_downloadButton; }
+    QProgressBar *progressBar() const { return filled(ProgressPage)->m_progressBar; }
+    QLabel *statusLabel() const { return filled(ProgressPage)->m_statusLabel; }
+    QPushButton *cancelButton() const { return filled(ProgressPage)->m_cancelButton; }
+    QPushButton *readButton() const { return filled(InstalledPage)->m_readButton; }
+    QPushButton *deleteButton() const { return filled(InstalledPage)->m_deleteButton; }
+    QPushButton *newVersionButton() const { return filled(InstalledPage)->m_newVersionButton; }
     QLabel *newReleaseIcon() const { return m_newReleaseIcon; }
     QLabel *newReleaseNotice() const { return m_newReleaseNotice; }
 
@@ -94,6 +95,12 @@ private slots:
 private:
     void build();
     QWidget *newPage();
+    // The page with its children, made on first use; the page is current
+    // after showPage.
+    BookThumb *filled(Page page) const;
+    void fillPage(Page page);
+    void showPage(Page page);
+    void setNewVersionOffered(bool offered);
     void removeNewReleaseLabels();
 
     QLabel *m_thumbnail = nullptr;
@@ -109,6 +116,9 @@ private:
     QPushButton *m_newVersionButton = nullptr;
     QLabel *m_newReleaseIcon = nullptr;
     QLabel *m_newReleaseNotice = nullptr;
+    QWidget *m_pages[4] = {};
+    bool m_filled[4] = {};
+    int m_newVersionOffered = -1; // the catalogue's answer, once asked
     QString m_thumbnailPath;
     QString m_issueCode;
     QString m_title;

@@ -72,8 +72,6 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     connect(Sync::getInstance(), &Sync::synced, this, &DashboardMainWidget::setSyncedState);
     connect(Sync::getInstance(), &Sync::notSynced, this, &DashboardMainWidget::setNotSyncedState);
 
-    startCheckSoftwareUpdate(true);
-
     m_infoWidget = new InfoWidget(this);
     connect(m_infoWidget, &InfoWidget::closeButtonClicked, this, &DashboardMainWidget::hideInfoWidget);
     connect(m_infoWidget, &InfoWidget::markNotificationAsRead, this, &DashboardMainWidget::markNotificationAsRead);
@@ -84,8 +82,12 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     m_infoWidget->hide();
 
     // The web area's page starts loading once the dashboard has been drawn,
-    // so that it is ready when the user turns to it.
-    QTimer::singleShot(kWebAreaDelayMs, this, [this] { ensureWebCatalog(); });
+    // so that it is ready when the user turns to it; the check for a newer
+    // program goes out then too (its answer shows only a newer version).
+    QTimer::singleShot(kWebAreaDelayMs, this, [this] {
+        startCheckSoftwareUpdate(true);
+        ensureWebCatalog();
+    });
 }
 
 WebCatalog *DashboardMainWidget::ensureWebCatalog()
