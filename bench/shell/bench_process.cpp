@@ -130,6 +130,11 @@ public:
     // did not settle.
     double untilStill(const QString &program, const QStringList &arguments, double *rss = nullptr)
     {
+        // The pointer waits in the screen's corner, away from every window:
+        // where the bench's click left it (or the server's centre) it would
+        // lie on a button of the dashboard, which then lights up under it,
+        // a paint of the pointer's and not of the start.
+        m_x.move(0, 0);
         XWatch::Clock::time_point origin;
         const qint64 logAt = QFileInfo(m_log).size();
         std::unique_ptr<QProcess> process = launch(program, arguments, origin);
@@ -288,7 +293,7 @@ int main(int argc, char **argv)
     if (app.arguments().contains(QStringLiteral("--child")))
         return runShellChild(app.arguments());
 
-    const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 5));
+    const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 7));
     QTextStream out(stdout);
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString mupdf = QStandardPaths::findExecutable(QStringLiteral("mupdf"));
