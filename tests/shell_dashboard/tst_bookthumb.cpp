@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -243,6 +244,42 @@ private slots:
         tile->setState(kBought, BookThumb::DOWNLOADED);
         QVERIFY(tile->newVersionButton()->isHidden());
         QVERIFY(!tile->newReleaseNotice());
+    }
+
+    void buttonsMadeLaterKeepTheTilesFocusOrder()
+    {
+        // Two tiles between two buttons of a window, the first tile's
+        // buttons made after all the others: the tab order still runs
+        // through the tiles in their order.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("before"));
+        BookThumb *first = makeTile();
+        BookThumb *second = makeTile(QStringLiteral("DURN0001"));
+        auto *after = new QPushButton(QStringLiteral("after"));
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(first),
+                           static_cast<QWidget *>(second), static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        second->setState(QStringLiteral("DURN0001"), BookThumb::DOWNLOADED);
+        first->setState(kBought, BookThumb::DOWNLOADING);
+        first->setState(kBought, BookThumb::DOWNLOADED);
+        const auto nextFocusable = [](QWidget *from) {
+            QWidget *w = from->nextInFocusChain();
+            while (w != from && !(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            return w;
+        };
+        const QList<QWidget *> order{before,
+                                     first->cancelButton(),
+                                     first->readButton(),
+                                     first->deleteButton(),
+                                     first->newVersionButton(),
+                                     second->readButton(),
+                                     second->deleteButton(),
+                                     second->newVersionButton(),
+                                     after};
+        for (int i = 0; i + 1 < order.size(); ++i)
+            QVERIFY2(nextFocusable(order.at(i)) == order.at(i + 1), qPrintable(QStringLiteral("after %1").arg(i)));
     }
 };
 

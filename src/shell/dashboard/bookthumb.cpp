@@ -160,6 +160,18 @@ void BookThumb::fillPage(Page page)
             m_newVersionButton->setVisible(m_newVersionOffered);
         break;
     }
+    // A widget made later goes to the end of the window's focus chain: the
+    // page's buttons move back to the page's place in it, as if made with
+    // the tile. The move starts from a widget that takes the focus: the page
+    // does, for the moment of the move.
+    QWidget *anchor = m_pages[page];
+    anchor->setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = anchor;
+    for (QPushButton *b : m_pages[page]->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+    anchor->setFocusPolicy(Qt::NoFocus);
 }
 
 void BookThumb::showPage(Page page)
