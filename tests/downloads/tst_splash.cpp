@@ -10,6 +10,7 @@
 #include "samplebook/samplebook.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -134,6 +135,29 @@ private slots:
         QVERIFY(!QFile::exists(FileManager::getTempCatalogDbPath()));
         QCOMPARE(run.widget()->progressBar()->maximum(), 1000000);
         QCOMPARE(run.widget()->progressBar()->value(), 1000000);
+    }
+
+    void sizeAndCatalogueAreAskedForAtOnce()
+    {
+        // The HEAD is held long: the catalogue comes meanwhile and is
+        // installed without waiting for it, the bar full from the
+        // download's own length.
+        SamplePublisher::Fault fault;
+        fault.delayMs = 8000;
+        fault.method = "HEAD";
+        env.publisher().setFault(catalogPath, fault);
+        DownloaderThread thread;
+        Run run(thread.manager());
+        QElapsedTimer clock;
+        clock.start();
+        run.controller.start(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(run.events, QStringList({"startDescriptorDownload", "complete"}), kWait);
+        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(catalogRequests(), 2);
+        QVERIFY(readAll(FileManager::getCatalogDbPath()).startsWith("SQLite format 3"));
+        QCOMPARE(run.widget()->progressBar()->maximum(), 1000000);
+        QCOMPARE(run.widget()->progressBar()->value(), 1000000);
+        env.publisher().clearFaults();
     }
 
     void failedDownloadKeepsTheOldCatalogue_data()

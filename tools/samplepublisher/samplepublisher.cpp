@@ -393,11 +393,11 @@ void SamplePublisher::setStallLimitMs(int ms)
 }
 
 // Caller holds no lock.
-bool SamplePublisher::takeFault(const std::string &path, Fault *out)
+bool SamplePublisher::takeFault(const std::string &method, const std::string &path, Fault *out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (!std::regex_match(path, it->regex))
+        if (!std::regex_match(path, it->regex) || (!it->fault.method.empty() && it->fault.method != method))
             continue;
         *out = it->fault;
         if (it->fault.times > 0 && --it->fault.times == 0)
@@ -458,7 +458,7 @@ void SamplePublisher::dispatch(Server server, const Request &req, Response &res)
     }
 
     Fault fault;
-    const bool faulty = takeFault(req.path, &fault);
+    const bool faulty = takeFault(req.method, req.path, &fault);
     if (faulty && fault.delayMs > 0 && !waitFor(fault.delayMs)) {
         dropConnection(req);
         return;

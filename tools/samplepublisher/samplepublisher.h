@@ -71,6 +71,7 @@ public:
         bool dropConnection = false; // close the connection without sending anything
         bool truncateBody = false;   // announce the whole body, send half of it, close
         int times = -1;              // how many matching requests it hits; -1: all until cleared
+        std::string method;          // only requests of this method ("HEAD", "GET"); empty: any
     };
 
     struct LoggedRequest {
@@ -154,7 +155,7 @@ private:
     };
 
     void dispatch(Server server, const Request &req, Response &res);
-    bool takeFault(const std::string &path, Fault *out);
+    bool takeFault(const std::string &method, const std::string &path, Fault *out);
     void installCatchAll(httplib::Server &server, Server which);
 
     mutable std::mutex m_mutex;
