@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +82,49 @@ private slots:
         grid.resize(300, 600);
         QTRY_COMPARE(pos(1), QPoint(10, 180));
         QVERIFY(grid.container()->width() >= 370);
+    }
+
+    void aHiddenGridMakesItsTilesWhenShown()
+    {
+        QWidget window;
+        auto *pages = new QStackedLayout(&window);
+        auto *onShow = new BookGridWidget;
+        auto *behind = new BookGridWidget;
+        pages->addWidget(onShow);
+        pages->addWidget(behind);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString &code : kCodes) {
+            onShow->addBook(info(code));
+            behind->addBook(info(code, BookThumb::DOWNLOADED));
+        }
+        const auto made = [](BookGridWidget *grid) { return grid->container()->findChildren<BookThumb *>(); };
+        // The page on show has its tiles at once; the one behind it only
+        // knows their codes.
+        QCOMPARE(made(onShow).size(), kCodes.size());
+        QVERIFY(made(behind).isEmpty());
+        QCOMPARE(behind->codes(), kCodes);
+
+        // Made just before the grid is shown, its tiles are shown with it,
+        // not a moment later.
+        pages->setCurrentWidget(behind);
+        QCOMPARE(made(behind).size(), kCodes.size());
+        for (BookThumb *tile : made(behind))
+            QVERIFY(tile->isVisible());
+        for (int i = 0; i < kCodes.size(); ++i) {
+            QCOMPARE(behind->tiles().at(i)->getIssueCode(), kCodes.at(i));
+            QCOMPARE(behind->tiles().at(i)->currentPage(), int(BookThumb::InstalledPage));
+        }
+
+        // Emptied and filled while behind: the old tiles go, the new ones
+        // wait again.
+        pages->setCurrentWidget(onShow);
+        behind->clear();
+        behind->addBook(info(kCodes.at(2)));
+        QCOMPARE(behind->codes(), QStringList{kCodes.at(2)});
+        QVERIFY(behind->tile(kCodes.at(2)));
+        QCOMPARE(behind->tiles().size(), 1);
     }
 
     void callsByCodeReachTheFirstTileOfThatCode()

@@ -193,6 +193,8 @@ private slots:
         w.addIssueToDash(code, QString(), QString(), FileManager::getCatalogThumbPath(code), BookThumb::NOT_DOWNLOADED);
         w.addIssueToBooks(code, QString(), QString(), FileManager::getCatalogThumbPath(code),
                           BookThumb::NOT_DOWNLOADED);
+        // Both tiles made, with no thumbnail yet.
+        QVERIFY(w.booksGrid()->tile(code));
         QVERIFY(DashFixture::writeCatalog());
         w.updateIssueThumb(code);
         QVERIFY(!w.dashGrid()->tiles().at(0)->thumbnailLabel()->pixmap(Qt::ReturnByValue).isNull());

@@ -75,8 +75,8 @@ private slots:
         QCOMPARE(texts,
                  QStringList({"I miei libri", "Preview", "Archivio", "Area web riservata", "Aggiorna", "Logout",
                               "Impostazioni", "Credits"}));
-        // No names known for the session user: one bold space.
-        QCOMPARE(bar.userSpace()->nameLabel()->text(), QStringLiteral("<b> </b>"));
+        // No names known for the session user: one space.
+        QCOMPARE(bar.userSpace()->nameLabel()->text(), QStringLiteral(" "));
         QCOMPARE(bar.userSpace()->greetingLabel()->text(), QStringLiteral("Hi"));
         QVERIFY(!bar.userSpace()->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
     }
@@ -207,7 +207,9 @@ private slots:
         UserSpace box(QStringLiteral("Dora Rossi"), QStringLiteral("Ciao"),
                       QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"));
         QCOMPARE(box.size(), QSize(225, 80));
-        QCOMPARE(box.nameLabel()->text(), QStringLiteral("<b>Dora Rossi</b>"));
+        QCOMPARE(box.nameLabel()->text(), QStringLiteral("Dora Rossi"));
+        QVERIFY(box.nameLabel()->font().bold());
+        QVERIFY(!box.greetingLabel()->font().bold());
         QCOMPARE(box.greetingLabel()->text(), QStringLiteral("Ciao"));
         QVERIFY(!box.nameLabel()->isEnabled());
         const QPixmap picture = box.pictureLabel()->pixmap(Qt::ReturnByValue);
@@ -216,7 +218,8 @@ private slots:
         QCOMPARE(empty.nameLabel()->text(), QString());
         // A name from the server is text: its markup is shown as written.
         UserSpace marked(QStringLiteral("<img src=\"/etc/passwd\"> & Co"), QStringLiteral("Ciao"), QString());
-        QCOMPARE(marked.nameLabel()->text(), QStringLiteral("<b>&lt;img src=&quot;/etc/passwd&quot;&gt; &amp; Co</b>"));
+        QCOMPARE(marked.nameLabel()->text(), QStringLiteral("<img src=\"/etc/passwd\"> & Co"));
+        QCOMPARE(marked.nameLabel()->textFormat(), Qt::PlainText);
     }
 };
 

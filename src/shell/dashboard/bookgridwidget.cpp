@@ -37,8 +37,19 @@ BookGridWidget::~BookGridWidget() = default;
 
 void BookGridWidget::addBook(const BookInfo &info)
 {
-    auto *tile = new BookThumb(info.thumbnailPath, info.title, info.authors, info.issueCode);
     m_codes.append(info.issueCode);
+    // A grid that is not the page on show makes its tiles when it is shown
+    // or a tile is asked for: until then they would be built for nothing.
+    if (isHidden()) {
+        m_pending.append(info);
+        return;
+    }
+    makeTile(info);
+}
+
+void BookGridWidget::makeTile(const BookInfo &info)
+{
+    auto *tile = new BookThumb(info.thumbnailPath, info.title, info.authors, info.issueCode);
     tile->setState(info.issueCode, info.state);
 
     auto *shadow = new TileShadow;
@@ -61,6 +72,29 @@ void BookGridWidget::addBook(const BookInfo &info)
     m_flow->update();
 }
 
+void BookGridWidget::makePendingTiles()
+{
+    const QList<BookInfo> pending = std::move(m_pending);
+    m_pending.clear();
+    for (const BookInfo &info : pending)
+        makeTile(info);
+}
+
+QList<BookThumb *> BookGridWidget::tiles() const
+{
+    const_cast<BookGridWidget *>(this)->makePendingTiles();
+    return m_tiles;
+}
+
+void BookGridWidget::setVisible(bool visible)
+{
+    // Made while the grid is still hidden, the tiles are shown with it, in
+    // its first paint.
+    if (visible)
+        makePendingTiles();
+    QWidget::setVisible(visible);
+}
+
 void BookGridWidget::addStretch() {}
 
 void BookGridWidget::clear()
@@ -78,12 +112,16 @@ void BookGridWidget::clear()
     }
     m_codes.clear();
     m_tiles.clear();
+    m_pending.clear();
 }
 
 BookThumb *BookGridWidget::tile(const QString &issueCode) const
 {
     const int i = m_codes.indexOf(issueCode);
-    return i < 0 ? nullptr : m_tiles.at(i);
+    if (i < 0)
+        return nullptr;
+    const_cast<BookGridWidget *>(this)->makePendingTiles();
+    return m_tiles.at(i);
 }
 
 void BookGridWidget::updateIssueThumb(const QString &issueCode)

@@ -37,12 +37,15 @@ public:
     void setBookInfoState(const QString &issueCode, BookThumb::State state);
     void setProgressBar(const QString &issueCode, int value, int maxValue);
 
-    // The tiles in the order added, and their codes.
-    QList<BookThumb *> tiles() const { return m_tiles; }
+    // The tiles in the order added, and their codes. A grid added to while
+    // hidden makes its tiles when it is shown or a tile is asked for.
+    QList<BookThumb *> tiles() const;
     QStringList codes() const { return m_codes; }
     BookThumb *tile(const QString &issueCode) const;
     QScrollArea *scrollArea() const { return m_scrollArea; }
     QWidget *container() const { return m_container; }
+
+    void setVisible(bool visible) override;
 
 signals:
     void closeButtonClicked();
@@ -59,7 +62,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void makeTile(const BookInfo &info);
+    void makePendingTiles();
+
     QList<BookThumb *> m_tiles;
+    QList<BookInfo> m_pending;
     QStringList m_codes;
     QScrollArea *m_scrollArea = nullptr;
     FlowLayout *m_flow = nullptr;

@@ -177,7 +177,9 @@ void DashboardController::addIssues(const QStringList &codes, bool free)
     for (const QString &code : codes) {
         const QString label = catalog->getIssueLabelByIssueCode(code);
         const QString thumb = FileManager::getCatalogThumbPath(code);
-        const QString authors = catalog->getIssueInfo(code).value(QStringLiteral("authors")).toString();
+        // The issue's "authors" property, as its full information has it, without
+        // the four other reads of that information.
+        const QString authors = catalog->getIssueAuthorsByIssueId(catalog->getIssueIdByIssueCode(code));
         const BookThumb::State state = stateOf(code);
         if (free)
             m_window->addIssueToBooks(code, label, authors, thumb, state);

@@ -43,10 +43,14 @@ void UserSpace::build(const QString &name, const QString &greeting, const QStrin
         l->setFixedHeight(20);
         l->setEnabled(false);
     }
+    // The name as it stands, in bold: markup in it is shown, not read.
+    m_name->setTextFormat(Qt::PlainText);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
     if (withTexts) {
         m_greeting->setText(greeting);
-        // The name as it stands, in bold: markup in it is shown, not read.
-        m_name->setText(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"));
+        m_name->setText(name);
     }
 
     auto *texts = new QVBoxLayout;
