@@ -73,6 +73,12 @@ SplashMainWidget *SplashController::widget()
     return m_widget;
 }
 
+void SplashController::hideWindow()
+{
+    if (m_widget)
+        m_widget->hide();
+}
+
 SplashMainWidget *SplashController::getWidget() const { return const_cast<SplashController *>(this)->widget(); }
 
 void SplashController::start(bool forceDownload, bool switchCatalog)

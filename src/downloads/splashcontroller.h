@@ -28,6 +28,9 @@ public:
     void start(bool forceDownload, bool switchCatalog);
 
     SplashMainWidget *getWidget() const;
+    // Takes the window off the screen, when it was made; the controller
+    // stays until it is deleted.
+    void hideWindow();
     static bool isSplashId(const QString &id);
     static QString getIdKind(const QString &id);
     static QString getIdThird(const QString &id);

@@ -26,6 +26,7 @@
 #include <QFontDatabase>
 #include <QLayout>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -240,6 +241,10 @@ void MasterController::initAndShowSplash(bool forceDownload, bool switchCatalog)
             Qt::UniqueConnection);
     m_splash->setDownloadManager(m_catalogDownloader);
     m_splash->start(forceDownload, switchCatalog);
+    // Still there, the splash waits for the catalogue: the dashboard is built
+    // meanwhile, its books added once the catalogue is in place.
+    if (m_splash && !m_dashboard)
+        QTimer::singleShot(0, this, [this] { makeDashboard(); });
 }
 
 bool MasterController::removeSplash()
@@ -256,8 +261,14 @@ bool MasterController::removeSplash()
 
 void MasterController::deleteSplash()
 {
+    // Deleted later: the splash may be inside its own signal.
+    QPointer<SplashController> splash = m_splash;
     removeSplash();
     showDashboard(true);
+    // The splash leaves the screen as the dashboard comes onto it, and is
+    // not drawn again while it waits to be deleted.
+    if (splash)
+        splash->hideWindow();
 }
 
 void MasterController::destructAndDisconnectSplash() { removeSplash(); }

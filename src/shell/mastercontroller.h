@@ -46,7 +46,7 @@ public:
 
     // For tests and the entry: what the pass shows.
     LoginPopup *loginPopup() const { return m_loginPopup; }
-    DashboardController *dashboard() const { return m_dashboard; }
+    DashboardController *dashboard() const { return m_dashboardShown ? m_dashboard : nullptr; }
     ReaderController *reader() const { return m_reader; }
     RichtextController *richtext() const { return m_richtext; }
     SplashController *splash() const { return m_splash; }
@@ -104,6 +104,9 @@ private:
     static void stopThread(QThread *&thread);
 
     void showDashboard(bool reloadBooks);
+    // The dashboard made and put among the screens, not shown: while the
+    // catalogue downloads behind the splash it is built, ready for its books.
+    void makeDashboard();
     void installToolBar(QToolBar *toolBar);
     void makeReaderController();
     void placeReaderScreen();
@@ -133,6 +136,7 @@ private:
     QThread *m_pageRendererThread = nullptr;
     PageRenderer *m_pageRenderer = nullptr;
     DashboardController *m_dashboard = nullptr;
+    bool m_dashboardShown = false;
     ReaderController *m_reader = nullptr;
     QPointer<IdleSteps> m_readerAhead;
     RichtextController *m_richtext = nullptr;

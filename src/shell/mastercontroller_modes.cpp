@@ -157,36 +157,44 @@ void MasterController::showDashboard()
     showDashboard(false);
 }
 
+void MasterController::makeDashboard()
+{
+    if (m_dashboard || !m_screens)
+        return;
+    m_dashboard = new DashboardController(nullptr);
+    m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
+    m_dashboard->init();
+    m_styledWarmUp.reset();
+
+    Notifications *notifications = Notifications::getInstance();
+    connect(m_dashboard, &DashboardController::readIssue, this, &MasterController::showIssue);
+    connect(m_dashboard, &DashboardController::downloadCatalog, this, &MasterController::initAndShowSplash);
+    connect(m_dashboard, &DashboardController::restartApplication, m_mainWindow, &AppMainWindow::restartSlot);
+    connect(notifications, &Notifications::newNotifications, m_dashboard, &DashboardController::newNotifications);
+    connect(notifications, &Notifications::notificationsCountRcvd, m_dashboard,
+            &DashboardController::notificationsCount);
+    connect(m_dashboard, &DashboardController::downloadNotificationAttachment, Sync::getInstance(),
+            &Sync::downloadNotificationAttachment);
+    connect(m_dashboard, &DashboardController::markNotificationAsRead, notifications,
+            &Notifications::setNotificationRead);
+    connect(m_dashboard, &DashboardController::resetNotificationsCount, notifications,
+            &Notifications::resetNotificationsCount);
+    connect(m_dashboard, &DashboardController::openQuizora, this, &MasterController::showQuizora);
+    connect(m_dashboard, &DashboardController::SKUsAvailable, this, &MasterController::startDescriptorDownload);
+    connect(this, &MasterController::archiveContentsUpdated, m_dashboard,
+            &DashboardController::archiveContentsUpdated);
+    connect(m_dashboard, &DashboardController::readEPub, this, &MasterController::showEPub);
+
+    m_screens->addWidget(m_dashboard->getMainWidget());
+}
+
 void MasterController::showDashboard(bool reloadBooks)
 {
     if (!m_screens)
         return;
-    if (!m_dashboard) {
-        m_dashboard = new DashboardController(nullptr);
-        m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
-        m_dashboard->init();
-        m_styledWarmUp.reset();
-
-        Notifications *notifications = Notifications::getInstance();
-        connect(m_dashboard, &DashboardController::readIssue, this, &MasterController::showIssue);
-        connect(m_dashboard, &DashboardController::downloadCatalog, this, &MasterController::initAndShowSplash);
-        connect(m_dashboard, &DashboardController::restartApplication, m_mainWindow, &AppMainWindow::restartSlot);
-        connect(notifications, &Notifications::newNotifications, m_dashboard, &DashboardController::newNotifications);
-        connect(notifications, &Notifications::notificationsCountRcvd, m_dashboard,
-                &DashboardController::notificationsCount);
-        connect(m_dashboard, &DashboardController::downloadNotificationAttachment, Sync::getInstance(),
-                &Sync::downloadNotificationAttachment);
-        connect(m_dashboard, &DashboardController::markNotificationAsRead, notifications,
-                &Notifications::setNotificationRead);
-        connect(m_dashboard, &DashboardController::resetNotificationsCount, notifications,
-                &Notifications::resetNotificationsCount);
-        connect(m_dashboard, &DashboardController::openQuizora, this, &MasterController::showQuizora);
-        connect(m_dashboard, &DashboardController::SKUsAvailable, this, &MasterController::startDescriptorDownload);
-        connect(this, &MasterController::archiveContentsUpdated, m_dashboard,
-                &DashboardController::archiveContentsUpdated);
-        connect(m_dashboard, &DashboardController::readEPub, this, &MasterController::showEPub);
-
-        m_screens->addWidget(m_dashboard->getMainWidget());
+    if (!m_dashboardShown) {
+        m_dashboardShown = true;
+        makeDashboard();
         m_dashboard->trackShowDashboard();
     } else {
         m_dashboard->hidePopupOverlay();

@@ -7,6 +7,8 @@
 #include "articles/richtextcontroller.h"
 #include "articles/richtextmainwidget.h"
 #include "downloads/issuedownloadmanager.h"
+#include "downloads/splashcontroller.h"
+#include "downloads/splashmainwidget.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
@@ -15,6 +17,7 @@
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "samplebook/samplebook.h"
+#include "samplepublisher/content_routes.h"
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
@@ -140,8 +143,27 @@ private slots:
                     booksAtShow = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
             };
             pass.window->installEventFilter(&watch);
+            // The first start downloads the catalogue; held for a while, it
+            // leaves time to build the dashboard behind the splash, unshown.
+            SamplePublisher::Fault slowCatalogue;
+            slowCatalogue.delayMs = 1500;
+            slowCatalogue.method = "GET";
+            TestSupport::publisher().setFault(std::string(ContentRoutes::BASE_PATH) + "catalog/DURN", slowCatalogue);
             QVERIFY(tryLogin(popup, DemoData::STUDENT.username, QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil(
+                [&] {
+                    return pass.controller->screens()
+                        && pass.controller->screens()->findChild<DashboardMainWidget *>() != nullptr;
+                },
+                15000));
+            QVERIFY(pass.controller->splash());
+            QVERIFY(pass.controller->splash()->getWidget()->isVisible());
+            QVERIFY(!pass.window->isVisible());
+            QVERIFY(!pass.controller->dashboard()); // made, not shown
+            QVERIFY(!QFile::exists(FileManager::getCatalogDbPath()));
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
+            TestSupport::publisher().clearFaults();
+            QVERIFY(!pass.controller->splash());
             QVERIFY(pass.controller->loginPopup() == nullptr);
             QVERIFY(pass.controller->threadsStarted());
             QVERIFY(pass.window->isVisible());

@@ -80,7 +80,14 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
             &DashboardMainWidget::downloadNotificationAttachment);
     connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
     m_infoWidget->hide();
+}
 
+void DashboardMainWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
     // The web area's page starts loading once the dashboard has been drawn,
     // so that it is ready when the user turns to it; the check for a newer
     // program goes out then too (its answer shows only a newer version).

@@ -163,6 +163,7 @@ private slots:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     BookGridWidget *buildGrid();
@@ -197,4 +198,5 @@ private:
     FeatureButton *m_featureButton = nullptr;
     QList<BookInfo *> m_bookInfos;
     bool m_syncing = false;
+    bool m_shownOnce = false;
 };
