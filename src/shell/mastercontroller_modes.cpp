@@ -192,7 +192,7 @@ void MasterController::showDashboard(bool reloadBooks)
 {
     if (!m_screens)
         return;
-    if (!m_dashboardShown) {
+    if (!m_dashboardShown || !m_dashboard) {
         m_dashboardShown = true;
         makeDashboard();
         m_dashboard->trackShowDashboard();
