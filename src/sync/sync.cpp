@@ -315,6 +315,14 @@ Sync::ListAnswer Sync::parseListAnswer(const QByteArray &body)
 
 QList<SyncAction *> Sync::buildActions(QVariantList serverEntries)
 {
+    // What a kill left between the two halves of a save is completed first,
+    // so that the run sends it; rows an older build left without their
+    // record are recorded unless the server has them.
+    UserContents::repairInterruptedSaves();
+    QSet<QString> serverIds;
+    for (const QVariant &value : qAsConst(serverEntries))
+        serverIds.insert(value.toMap().value(CM_KEY_NAME).toString());
+    UserContents::adoptUnrecordedRows(serverIds);
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
     QStringList localIds = archive->getAllSyncIds();
     // One read of the archive for the whole list, however long it is.

@@ -461,13 +461,26 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             FileManager::ensureFolder(staging);
             const bool copied = QFileInfo(staging).isDir() && copyNotebookAttachmentsToFolder(source, staging)
                 && copyNotebookAttachmentsToFolder(extraction, staging);
-            if (!copied || !swapInFolder(staging, notebook)) {
+            if (!copied) {
                 QDir(staging).removeRecursively();
                 qWarning() << "SyncPostprocessor::handleZipResource() Unable to copy notebook contents to " << notebook;
                 break;
             }
-            result = ArchiveDbManager::getInstance()->insertItem(syncId, issueCode, timestamp,
-                                                                 SYNC_RES_TYPE_NOTEBOOK_DOC, uri, userId, kelId);
+            // The folder is the local half and the record the other, in one
+            // step: a kill between them has the next start write the record.
+            UserContentWriter::ArchiveRecord record(issueCode, SYNC_RES_TYPE_NOTEBOOK_DOC);
+            record.url = uri;
+            record.ownerId = userId;
+            record.kelId = kelId;
+            result = UserContentWriter::write(
+                         syncId, timestamp, record,
+                         [&](const QString &, uint) { return swapInFolder(staging, notebook); },
+                         [](const QString &) { return true; })
+                         .writtenOrWarn("SyncPostprocessor: unable to put the received notebook " + syncId
+                                            + " in place",
+                                        "SyncPostprocessor: the archive refused the received notebook " + syncId);
+            if (QFileInfo(staging).exists())
+                QDir(staging).removeRecursively();
             break;
         }
         case SYNC_RES_TYPE_QUIZORA_REPORT: {

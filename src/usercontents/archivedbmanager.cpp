@@ -118,6 +118,8 @@ void ArchiveDbManager::createDbTable()
                        "deleted    boolean  default false, "
                        "show_in_archive    boolean  default false, "
                        "url        text);"),
+        QStringLiteral("CREATE TABLE pending (sync_id text, action integer, kel_id integer, issue_code text, "
+                       "timestamp integer, type text, owner_id text, url text);"),
     };
     if (!SqlRows::createMissing(m_db, statements))
         qWarning() << "ArchiveDbManager::createDbTable() Unable to create the table of" << m_db.databaseName();
@@ -296,6 +298,128 @@ bool ArchiveDbManager::setServerTimestamp(const QString &syncId, uint timestamp)
 bool ArchiveDbManager::deleteItem(const QString &syncId)
 {
     return runStatement(QStringLiteral("DELETE FROM contents WHERE sync_id = ?;"), {syncId});
+}
+
+bool ArchiveDbManager::addPendingSave(const PendingSave &save)
+{
+    return runStatement(QStringLiteral("INSERT INTO pending (sync_id, action, kel_id, issue_code, timestamp, type, "
+                                       "owner_id, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {save.syncId, int(save.action), save.kelId, save.issueCode, save.timestamp, save.resType,
+                         save.ownerId, save.url});
+}
+
+bool ArchiveDbManager::completePendingSave(const PendingSave &save)
+{
+    bool ok = false;
+    QString error;
+    if (ready()) {
+        QSqlQuery query(m_db);
+        ok = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+        const bool begun = ok;
+        if (ok && save.action == PendingSave::Write) {
+            ok = SqlRows::runReporting(query, QStringLiteral("SELECT count(*) FROM contents WHERE sync_id = ?"),
+                                       {save.syncId}, &error);
+            const bool exists = ok && query.next() && query.value(0).toInt() > 0;
+            query.finish();
+            const QString owner = save.ownerId.isEmpty() ? User::getInstance()->getUserID() : save.ownerId;
+            const bool shown = UserContents::shownInArchive(save.resType);
+            const QVariantList values = {save.syncId, save.kelId, save.issueCode, save.timestamp, save.resType,
+                                         owner,       shown,      save.url};
+            ok = ok
+                && (exists ? SqlRows::runReporting(query,
+                                                   QStringLiteral("UPDATE contents SET sync_id = ?, kel_id = ?, "
+                                                                  "issue_code = ?, timestamp = ?, type = ?, "
+                                                                  "owner_id = ?, show_in_archive = ?, url = ? "
+                                                                  "WHERE sync_id = ?"),
+                                                   values + QVariantList{save.syncId}, &error)
+                           : SqlRows::runReporting(query,
+                                                   QStringLiteral("INSERT INTO contents (sync_id, kel_id, "
+                                                                  "issue_code, timestamp, type, owner_id, "
+                                                                  "show_in_archive, url) "
+                                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                                   values, &error));
+        } else if (ok && save.action == PendingSave::Update) {
+            ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET timestamp = ? WHERE sync_id = ?"),
+                                       {save.timestamp, save.syncId}, &error);
+        }
+        ok = ok
+            && SqlRows::runReporting(query, QStringLiteral("DELETE FROM pending WHERE sync_id = ?"), {save.syncId},
+                                     &error)
+            && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
+        if (!ok && begun)
+            query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        error = m_db.lastError().text();
+    }
+    m_db.close();
+    if (!ok)
+        qWarning() << "ArchiveDbManager::completePendingSave() Unable to complete the save of" << save.syncId << ":"
+                   << error;
+    return ok;
+}
+
+bool ArchiveDbManager::dropPendingSave(const QString &syncId)
+{
+    return runStatement(QStringLiteral("DELETE FROM pending WHERE sync_id = ?"), {syncId});
+}
+
+bool ArchiveDbManager::markRemovedPending(const PendingSave &save)
+{
+    bool ok = false;
+    QString error;
+    if (ready()) {
+        QSqlQuery query(m_db);
+        ok = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+        const bool begun = ok;
+        ok = ok
+            && SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"),
+                                     {save.syncId}, &error)
+            && SqlRows::runReporting(query,
+                                     QStringLiteral("INSERT INTO pending (sync_id, action, kel_id, issue_code, "
+                                                    "timestamp, type, owner_id, url) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     {save.syncId, int(PendingSave::Remove), save.kelId, save.issueCode,
+                                      save.timestamp, save.resType, save.ownerId, save.url},
+                                     &error)
+            && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
+        if (!ok && begun)
+            query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        error = m_db.lastError().text();
+    }
+    m_db.close();
+    if (!ok)
+        qWarning() << "ArchiveDbManager::markRemovedPending() Unable to mark" << save.syncId << "removed:" << error;
+    return ok;
+}
+
+QList<ArchiveDbManager::PendingSave> ArchiveDbManager::pendingSaves()
+{
+    QList<PendingSave> saves;
+    if (ready()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT sync_id, action, kel_id, issue_code, timestamp, type, owner_id, url "
+                                      "FROM pending ORDER BY rowid"))) {
+            while (query.next()) {
+                PendingSave save;
+                save.syncId = query.value(0).toString();
+                const int action = query.value(1).toInt();
+                save.action = action == PendingSave::Update ? PendingSave::Update
+                    : action == PendingSave::Remove         ? PendingSave::Remove
+                                                            : PendingSave::Write;
+                save.kelId = query.value(2).toInt();
+                save.issueCode = query.value(3).toString();
+                save.timestamp = query.value(4).toUInt();
+                save.resType = query.value(5).toInt();
+                save.ownerId = query.value(6).toString();
+                save.url = query.value(7).toString();
+                saves << save;
+            }
+        }
+    }
+    m_db.close();
+    return saves;
 }
 
 bool ArchiveDbManager::deleteIssueContents(const QString &issueCode)

@@ -55,6 +55,37 @@ public:
     // so nothing is announced.
     bool setServerTimestamp(const QString &syncId, uint timestamp);
     bool deleteItem(const QString &syncId);
+
+    // Saves in two files (a content's local row and its record here) are
+    // journalled here, so that a kill between the halves is completed or
+    // undone by the next start (`UserContents::repairInterruptedSaves`):
+    // the intent is written before the first half, and the second half
+    // takes it away in the same transaction. A removal's intent is written
+    // with the removed mark, in one transaction.
+    struct PendingSave {
+        enum Action { Write, Update, Remove };
+        Action action = Write;
+        QString syncId;
+        QString issueCode;
+        uint timestamp = 0;
+        int resType = 0;
+        QString url;
+        QString ownerId; // empty: the logged-in user
+        int kelId = 0;
+    };
+    bool addPendingSave(const PendingSave &save);
+    // The second half of the save: for a write the record (inserted, or
+    // replacing the one of the same sync id), for a change the record's new
+    // time, for a removal nothing more; the intent goes in the same
+    // transaction. False when nothing changed.
+    bool completePendingSave(const PendingSave &save);
+    // Takes the intent away without completing it (the first half failed,
+    // or was never done).
+    bool dropPendingSave(const QString &syncId);
+    // The removed mark and the removal's intent, in one transaction.
+    bool markRemovedPending(const PendingSave &save);
+    QList<PendingSave> pendingSaves();
+
     bool deleteIssueContents(const QString &issueCode);
     void deleteAllItems();
 

@@ -3,6 +3,7 @@
 #include "usercontents/usercontentwriter.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -124,6 +125,21 @@ public:
                                                    const QString &column, const QVariant &key, const QString &syncId,
                                                    uint timestamp, const UserContentWriter::ArchiveRecord &record,
                                                    const std::function<bool()> &writeRow);
+
+    // Completes or undoes the saves that a kill cut between their two
+    // halves (journalled by `UserContentWriter`): a written local row gets
+    // its record, a removal marked in the archive loses its local row, a
+    // change gets its record's new time. Run before anything lists or sends
+    // the user's contents. The number of contents repaired.
+    static int repairInterruptedSaves();
+    // Rows of the user's installed books that an older build left without
+    // their archive record (a kill between the two commits of a save): each
+    // one that the server does not know (`serverSyncIds`, every name of the
+    // server's list) gets its record as a new content of the user, so that
+    // it is sent. Looks once per user folder and run. The number recorded.
+    static int adoptUnrecordedRows(const QSet<QString> &serverSyncIds);
+    // For tests: the next adoptUnrecordedRows looks again.
+    static void forgetAdoptedFolders();
 
 signals:
     void contentChanged(const QString &syncId, int kind);

@@ -13,7 +13,21 @@
 
 namespace {
 QAtomicInteger<quint64> s_counter;
+
+UserContentWriter::BetweenHalves &betweenHalves()
+{
+    static UserContentWriter::BetweenHalves hook;
+    return hook;
+}
+
+void halfDone(const QString &syncId)
+{
+    if (betweenHalves())
+        betweenHalves()(syncId);
+}
 } // namespace
+
+void UserContentWriter::setBetweenHalvesHook(BetweenHalves hook) { betweenHalves() = std::move(hook); }
 
 QString UserContentWriter::generateSyncId()
 {
@@ -55,19 +69,38 @@ UserContentWriter::Result UserContentWriter::write(const QString &syncId, uint t
     Result result;
     result.syncId = syncId.isEmpty() ? generateSyncId() : syncId;
     result.timestamp = timestamp ? timestamp : currentTimestamp();
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    ArchiveDbManager::PendingSave save;
+    save.action = ArchiveDbManager::PendingSave::Write;
+    save.syncId = result.syncId;
+    save.issueCode = record.issueCode;
+    save.timestamp = result.timestamp;
+    save.resType = record.resType;
+    save.url = record.url;
+    save.ownerId = record.ownerId;
+    save.kelId = record.kelId;
+    // The intent first: a kill after the local row leaves what the next
+    // start needs to write its record.
+    if (!archive->addPendingSave(save)) {
+        result.outcome = ArchiveFailed;
+        return result;
+    }
     if (!writeLocal || !writeLocal(result.syncId, result.timestamp)) {
+        archive->dropPendingSave(result.syncId);
         result.outcome = LocalFailed;
         return result;
     }
-    if (ArchiveDbManager::getInstance()->insertItem(result.syncId, record.issueCode, result.timestamp, record.resType,
-                                                    record.url, record.ownerId, record.kelId)) {
+    halfDone(result.syncId);
+    if (archive->completePendingSave(save)) {
         result.outcome = Written;
         UserContents::notifyChanged(result.syncId, record.resType);
         return result;
     }
     result.outcome = ArchiveFailed;
     result.localRemoved = removeLocal && removeLocal(result.syncId);
-    if (!result.localRemoved)
+    if (result.localRemoved)
+        archive->dropPendingSave(result.syncId);
+    else
         qWarning().noquote() << "UserContentWriter::write() Unable to remove the unarchived local row \""
                 + result.syncId + QLatin1Char('"');
     return result;
@@ -79,15 +112,30 @@ UserContentWriter::Result UserContentWriter::update(const QString &syncId, int k
     Result result;
     result.syncId = syncId;
     result.timestamp = currentTimestamp();
+    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
+    ArchiveDbManager::PendingSave save;
+    save.action = ArchiveDbManager::PendingSave::Update;
+    save.syncId = syncId;
+    save.timestamp = result.timestamp;
+    save.resType = kind;
+    // A content without a sync id has no record to move.
+    const bool recorded = !syncId.isEmpty();
+    if (recorded && !archive->addPendingSave(save)) {
+        result.outcome = ArchiveFailed;
+        return result;
+    }
     if (!changeLocal || !changeLocal(result.timestamp)) {
+        if (recorded)
+            archive->dropPendingSave(syncId);
         result.outcome = LocalFailed;
         return result;
     }
+    halfDone(syncId);
     // The server's time of the record is replaced by the change's; nothing
     // else of the record (server id, address, owner) moves.
-    if (syncId.isEmpty() || ArchiveDbManager::getInstance()->setServerTimestamp(syncId, result.timestamp)) {
+    if (!recorded || archive->completePendingSave(save)) {
         result.outcome = Written;
-        if (!syncId.isEmpty())
+        if (recorded)
             UserContents::notifyChanged(syncId, kind);
         return result;
     }
@@ -95,7 +143,9 @@ UserContentWriter::Result UserContentWriter::update(const QString &syncId, int k
             + QLatin1Char('"');
     result.outcome = ArchiveFailed;
     result.localRemoved = undo && undo();
-    if (!result.localRemoved)
+    if (result.localRemoved)
+        archive->dropPendingSave(syncId);
+    else
         qWarning().noquote() << "UserContentWriter::update() Unable to undo the local change of \"" + syncId
                 + QLatin1Char('"');
     return result;
@@ -109,12 +159,22 @@ UserContentWriter::Result UserContentWriter::remove(const QString &syncId, int k
     // What the record says now, to put it back if the local row stays.
     const bool recorded = !syncId.isEmpty() && archive->itemExists(syncId);
     const bool wasRemoved = recorded && archive->isItemDeleted(syncId);
+    ArchiveDbManager::PendingSave save;
+    save.action = ArchiveDbManager::PendingSave::Remove;
+    save.syncId = syncId;
+    save.resType = kind;
+    if (recorded)
+        save.issueCode = archive->getIssueCode(syncId);
     // Marked even when no record was read: an archive that cannot be
     // written refuses the removal, one without the record changes nothing.
-    if (!syncId.isEmpty() && !wasRemoved && !archive->markRemoved(syncId, true)) {
+    // The removal's intent goes with the mark, so that a kill before the
+    // local row is gone has the next start remove it.
+    const bool journalled = !syncId.isEmpty() && !wasRemoved;
+    if (journalled && !archive->markRemovedPending(save)) {
         result.outcome = ArchiveFailed;
         return result;
     }
+    halfDone(syncId);
     if (!removeLocal || !removeLocal(syncId)) {
         result.outcome = LocalFailed;
         if (recorded && !wasRemoved) {
@@ -123,8 +183,12 @@ UserContentWriter::Result UserContentWriter::remove(const QString &syncId, int k
                 qWarning().noquote() << "UserContentWriter::remove() Unable to put back the archive record of \""
                         + syncId + QLatin1Char('"');
         }
+        if (journalled && (result.localRemoved || !recorded))
+            archive->dropPendingSave(syncId);
         return result;
     }
+    if (journalled)
+        archive->dropPendingSave(syncId);
     result.outcome = Written;
     if (recorded)
         UserContents::notifyChanged(syncId, kind);

@@ -13,6 +13,12 @@
 // are done in both places in the same way, the half done first undone when
 // the second fails.
 //
+// The two halves lie in two files, so each save is journalled in the
+// archive first (`ArchiveDbManager::addPendingSave`) and the second half
+// takes the intent away in its own transaction: a kill between the halves
+// leaves the intent, which the next start completes or undoes
+// (`UserContents::repairInterruptedSaves`).
+//
 // The caller writes, changes and removes its own row (it knows the table
 // and the columns) and emits its own signals from the result; a written,
 // changed or removed content is also announced by
@@ -95,4 +101,9 @@ public:
     // refuses nothing is removed (ArchiveFailed). A content without a sync
     // id or without a record only loses its local row.
     static Result remove(const QString &syncId, int kind, const LocalRemove &removeLocal);
+
+    // For tests: called between the two halves of every write, change and
+    // removal (the first half done, the second not yet), with the sync id.
+    using BetweenHalves = std::function<void(const QString &syncId)>;
+    static void setBetweenHalvesHook(BetweenHalves hook);
 };

@@ -75,7 +75,9 @@ private slots:
         QCOMPARE(columns,
                  (QStringList{"sync_id", "kel_id", "issue_code", "timestamp", "type", "owner_id", "deleted",
                               "show_in_archive", "url"}));
-        QCOMPARE(archiveRows("alice", "SELECT count(*) FROM sqlite_master").at(0).at(0).toInt(), 1);
+        // Beside the records, the journal of the saves under way.
+        QCOMPARE(archiveRows("alice", "SELECT name FROM sqlite_master ORDER BY name"),
+                 (QList<QVariantList>{{QStringLiteral("contents")}, {QStringLiteral("pending")}}));
         // The connection is usable right away and closed between calls.
         QVERIFY(ar->insertItem("s", "ISS", 1, SYNC_RES_TYPE_NOTE, "", "", 0));
         QVERIFY(!QSqlDatabase::database(ArchiveDbManager::CONNECTION_NAME, false).isOpen());

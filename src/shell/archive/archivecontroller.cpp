@@ -10,6 +10,7 @@
 #include "usercontents/note.h"
 #include "usercontents/notebook.h"
 #include "usercontents/screencapture.h"
+#include "usercontents/usercontents.h"
 
 #include <QtDebug>
 
@@ -132,6 +133,8 @@ void ArchiveController::loadArchiveContents()
     mainWidget->clearElements();
     releaseEarlierItems();
 
+    // A save a kill cut in two is completed before the list is read.
+    UserContents::repairInterruptedSaves();
     const QString userId = User::getInstance()->getUserID();
     QList<Synchronizable *> own;
     QList<Synchronizable *> shared;
