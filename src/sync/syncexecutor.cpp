@@ -482,6 +482,9 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
             descriptor.insert(QStringLiteral("issueCode"), note->getIssueCode());
             descriptor.insert(QStringLiteral("magazineCode"), note->getMagazineCode());
             descriptor.insert(QStringLiteral("position"), positionList(note->getPosition()));
+            // Beyond the keys every reader knows: the recording's length,
+            // which a receiving reader would otherwise lose.
+            descriptor.insert(QStringLiteral("recordingDuration"), note->getRecordingDuration());
             descriptor.insert(QStringLiteral("referenceId"), note->getReferenceId());
             descriptor.insert(QStringLiteral("title"), note->getBody());
             descriptor.insert(QStringLiteral("type"), note->getLocation());
@@ -492,6 +495,8 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
             descriptor.insert(QStringLiteral("id"), syncId);
             descriptor.insert(QStringLiteral("issueCode"), capture->getIssueCode());
             descriptor.insert(QStringLiteral("magazineCode"), capture->getMagazineCode());
+            // Beyond the keys every reader knows: the page of the capture.
+            descriptor.insert(QStringLiteral("pageId"), capture->getPageId());
             descriptor.insert(QStringLiteral("title"), capture->getBody());
         } else {
             descriptor.insert(QStringLiteral("id"), syncId);

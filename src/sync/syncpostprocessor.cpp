@@ -413,15 +413,17 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                 qWarning() << "SyncPostprocessor::handleZipResource() Invalid type:" << type;
                 break;
             }
+            // The length, when the sender gave it (0 otherwise, as before).
+            const int duration = qMax(0, descriptor.value(QStringLiteral("recordingDuration")).toInt());
             result = storeReceived(
                 issueCode, QStringLiteral("note"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
                 SYNC_RES_TYPE_NOTE, uri, userId, kelId, [&] {
                     if (type == QLatin1String("article"))
-                        return contents.insertArticleVocalNote(referenceId, audioPath, 0, syncId, timestamp);
+                        return contents.insertArticleVocalNote(referenceId, audioPath, duration, syncId, timestamp);
                     if (displayMode == QLatin1String("punctual"))
-                        return contents.insertPageVocalNoteInPlace(referenceId, audioPath, 0, int(timestamp), syncId, x,
-                                                                   y);
-                    return contents.insertPageVocalNote(referenceId, audioPath, 0, int(timestamp), syncId);
+                        return contents.insertPageVocalNoteInPlace(referenceId, audioPath, duration, int(timestamp),
+                                                                   syncId, x, y);
+                    return contents.insertPageVocalNote(referenceId, audioPath, duration, int(timestamp), syncId);
                 });
             break;
         }
@@ -439,10 +441,12 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             if (stored.isEmpty() || !copied)
                 break;
             ContentsManager contents(issueCode);
+            // The page, when the sender gave it ("0", no page, otherwise).
+            const QString pageId = QString::number(qMax(0, descriptor.value(QStringLiteral("pageId")).toInt()));
             result = storeReceived(
                 issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
                 SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId,
-                [&] { return contents.insertScreenCapture(QStringLiteral("0"), stored, title, syncId, timestamp); });
+                [&] { return contents.insertScreenCapture(pageId, stored, title, syncId, timestamp); });
             break;
         }
         case SYNC_RES_TYPE_NOTEBOOK_DOC: {

@@ -6,6 +6,7 @@ ScreenCapture::ScreenCapture(QVariantMap item, QString syncId, QVariantMap syncD
     issueCode = item.value(QStringLiteral("issue_code")).toString();
     body = item.value(QStringLiteral("body")).toString();
     magazineCode = MAGAZINE_CODE;
+    pageId = item.value(QStringLiteral("page_id"), 0).toString();
     setTimestamp(item.value(QStringLiteral("timestamp")).toLongLong());
     setLabel(item.value(QStringLiteral("label")).toString());
     setType(item.value(QStringLiteral("type")).toString());

@@ -15,9 +15,12 @@ public:
     QString getIssueCode() const { return issueCode; }
     QString getBody() const { return body; }
     QString getMagazineCode() const { return magazineCode; }
+    // The page the capture was taken of ("0" when not known).
+    QString getPageId() const { return pageId; }
 
 private:
     QString issueCode;
     QString body;
     QString magazineCode;
+    QString pageId;
 };

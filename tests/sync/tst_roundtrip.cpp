@@ -1,10 +1,12 @@
-// Every kind of user content, saved through the one write path on one data
-// folder, reaches the server and comes back, under its sync id and in its
-// own table or folder, on a second data folder of the same user.
+// Every kind of user content, saved through the typed calls the screens use
+// on one data folder, reaches the server and comes back whole, under its
+// sync id and in its own table or folder, on a second data folder of the
+// same user.
 #include "syncfixture.h"
 
 #include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
+#include "issuedata/issuemanager.h"
 #include "samplepublisher/cm_routes.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
@@ -78,19 +80,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Saves a content of an issue through the writer, its local row in the
-// issue's user contents.
-UserContentWriter::Result save(int resType, const std::function<bool(ContentsManager &, const QString &, uint)> &row)
-{
-    return UserContentWriter::write(
-        {ISSUE, resType},
-        [&](const QString &syncId, uint timestamp) {
-            ContentsManager contents(ISSUE);
-            return row(contents, syncId, timestamp);
-        },
-        [](const QString &syncId) { return ArchiveDbManager::getInstance()->removeItemFromLocalDb(syncId); });
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -126,6 +115,9 @@ private slots:
     {
         m_firstHome = QDir::homePath();
         QVERIFY(QDir().mkpath(FileManager::getIssueDataFolder(ISSUE)));
+        // The page reader's and the article view's contents are made on
+        // the issue open in them.
+        IssueManager::getInstance()->setIssue(ISSUE);
     }
 
     // Each kind travels alone: nothing of the other rows is on either side.
@@ -175,14 +167,11 @@ private slots:
 
         switch (kind) {
         case Bookmark:
-            syncId = save(100801, [](ContentsManager &c, const QString &id, uint t) {
-                         return c.setBookmark("4", "Capitolo", id, t);
-                     }).syncId;
+            syncId = UserContents::saveBookmark("4", "Capitolo").syncId;
             break;
         case DrawingPath:
-            syncId = save(100802, [](ContentsManager &c, const QString &id, uint t) {
-                         return c.insertPath("4", "marker", "255,255,0", "130", 12, "0.25,0.5,0.75,1", id, t);
-                     }).syncId;
+            syncId =
+                UserContents::saveDrawingPath("4", "marker", "255,255,0", "130", 12, "0.25,0.5,0.75,1").syncId;
             break;
         case ArticleMarkers: {
             const UserContents::MarkersResult saved = UserContents::replaceArticleMarkers(
@@ -192,38 +181,29 @@ private slots:
             break;
         }
         case PageNote:
-            syncId = save(100804, [](ContentsManager &c, const QString &id, uint t) {
-                         return c.insertPageNoteInPlace("4", "Ripassare", "text", id, t, 20.5, 40);
-                     }).syncId;
+            syncId = UserContents::savePageNoteInPlace("4", "Ripassare", "text", 20.5, 40).syncId;
             break;
         case ArticleNote:
-            syncId = save(100804, [](ContentsManager &c, const QString &id, uint t) {
-                         return c.insertArticleNote("42", "Rileggere", "text", id, t);
-                     }).syncId;
+            syncId = UserContents::saveArticleNote(ISSUE, "42", "Rileggere", "text").syncId;
             break;
         case OverlayText:
-            syncId = save(100807, [](ContentsManager &c, const QString &id, uint t) {
-                         return c.insertOverlayText(id, t, 4, 14.0f, "#FF000000", "#B3FFFFFF", "Da ricordare",
-                                                    "[0.1, 0.2, 0.3, 0.4]");
-                     }).syncId;
+            syncId = UserContents::saveOverlayText(4, 14.0f, "#FF000000", "#B3FFFFFF", "Da ricordare",
+                                                   "[0.1, 0.2, 0.3, 0.4]")
+                         .syncId;
             break;
         case ScreenCapture:
             file = FileManager::getScreenCapturesFolder(ISSUE) + "SC_" + tag + ".png";
             fileBytes = "PIXELS";
             QVERIFY(writeFile(file, fileBytes));
-            syncId = save(100805, [&](ContentsManager &c, const QString &id, uint t) {
-                         return c.insertScreenCapture("4", file, "Cattura", id, t);
-                     }).syncId;
+            syncId = UserContents::saveScreenCapture("4", file, "Cattura").syncId;
             break;
         case VocalNote:
         case ArticleVocalNote:
             file = FileManager::getVocalNotesFolder(ISSUE) + "vocalNote_" + tag + ".mp4";
             fileBytes = "AUDIO";
             QVERIFY(writeFile(file, fileBytes));
-            syncId = save(100804, [&](ContentsManager &c, const QString &id, uint t) {
-                         return kind == VocalNote ? c.insertPageVocalNote("4", file, 1500, int(t), id)
-                                                  : c.insertArticleVocalNote("42", file, 1500, id, t);
-                     }).syncId;
+            syncId = kind == VocalNote ? UserContents::savePageVocalNote("4", file, 1500).syncId
+                                       : UserContents::saveArticleVocalNote(ISSUE, "42", file, 1500).syncId;
             break;
         case Notebook: {
             syncId = UserContentWriter::generateSyncId();
@@ -285,17 +265,6 @@ private slots:
                 QVERIFY(fileBack.startsWith(m_secondHome->path()));
                 received.remove("associated_file");
                 expected.remove("associated_file");
-            }
-            // A received recording's length is not part of the package.
-            if (kind == VocalNote || kind == ArticleVocalNote) {
-                received.remove("recording_duration");
-                expected.remove("recording_duration");
-            }
-            // A received capture belongs to no page.
-            if (kind == ScreenCapture) {
-                QCOMPARE(received.value("page_id").toString(), QStringLiteral("0"));
-                received.remove("page_id");
-                expected.remove("page_id");
             }
             if (received != expected)
                 qWarning() << "made" << expected << "\nreceived" << received;

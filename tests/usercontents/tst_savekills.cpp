@@ -18,6 +18,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -26,11 +29,25 @@ namespace {
 
 const QString ISSUE = QStringLiteral("SAVEKILL");
 
+// Read as the next start reads, on a connection that may write: a killed
+// writer's journal is rolled back first, which a read-only one cannot do.
 QSet<QString> column(const QString &path, const QString &statement)
 {
     QSet<QString> values;
-    for (const QVariantList &row : Fixture::rows(path, statement))
-        values.insert(row.value(0).toString());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("savekills"));
+        db.setDatabaseName(path);
+        if (QFileInfo(path).isFile() && db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(statement))
+                while (query.next())
+                    values.insert(query.value(0).toString());
+            else
+                values.insert(QStringLiteral("unreadable: ") + query.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("savekills"));
     return values;
 }
 
