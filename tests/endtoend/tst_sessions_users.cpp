@@ -731,11 +731,7 @@ void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
         QCOMPARE(local.size(), m_made.local().size());
         for (const QString &id : m_made.local()) {
             const QVariantMap received = madeColumns(local.value(id));
-            QVariantMap expected = m_madeRows.value(id);
-            // The receiving side files a capture under no page (page 0):
-            // the capture is listed in the archive, not on its page.
-            if (id == m_made.capture)
-                expected.insert(QStringLiteral("page_id"), QStringLiteral("0"));
+            const QVariantMap expected = m_madeRows.value(id);
             if (received != expected)
                 qWarning() << "made" << expected << "\nreceived" << received;
             QCOMPARE(received, expected);
