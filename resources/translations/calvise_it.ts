@@ -626,6 +626,10 @@
         <translation>Registrazione in corso...</translation>
     </message>
     <message>
+        <source>Recording is not possible: no sound could be recorded.</source>
+        <translation>Registrazione non possibile: non è stato possibile registrare alcun suono.</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>

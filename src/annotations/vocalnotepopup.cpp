@@ -185,8 +185,11 @@ QWidget *VocalNotePopup::buildRecordingPage()
     layout->addStretch();
     layout->addWidget(iconLabel());
     layout->addStretch();
-    layout->addWidget(new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Recording ..."))));
+    recordingLabel = new QLabel(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Recording ...")));
+    recordingLabel->setWordWrap(true);
+    layout->addWidget(recordingLabel);
     layout->addStretch();
+    recordingProgress = new QWidget();
     auto *progress = row();
     progress->addStretch();
     elapsedLabel = new QLabel(formatTime(0));
@@ -201,11 +204,13 @@ QWidget *VocalNotePopup::buildRecordingPage()
     progress->addSpacing(5);
     progress->addWidget(new QLabel(formatTime(kMaxRecording)), 0, Qt::AlignLeft);
     progress->addStretch();
-    layout->addLayout(progress);
+    recordingProgress->setLayout(progress);
+    layout->addWidget(recordingProgress);
     layout->addStretch();
     auto *buttons = row();
     QPushButton *cancel = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Cancel"));
     QPushButton *stop = makeButton(QT_TRANSLATE_NOOP("QStackedWidget", "Stop"));
+    recordingStopButton = stop;
     buttons->addWidget(cancel);
     buttons->addWidget(stop);
     layout->addLayout(buttons);
@@ -393,12 +398,55 @@ void VocalNotePopup::beginRecording()
     prepareRecordingFiles();
     recorder->disconnect(this);
     connect(recorder, &AudioRecorder::durationChanged, this, &VocalNotePopup::recordingDurationChanged);
+    // A recorder that cannot record says so from inside record() already.
+    connect(recorder, &AudioRecorder::failed, this, &VocalNotePopup::recordingFailed);
     recorder->setAudioInput(microphoneList->currentText());
+    recordingImpossible = false;
+    recordingLabel->setText(tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Recording ...")));
+    recordingProgress->show();
+    recordingStopButton->show();
     setCurrentWidget(recordingPage);
-    if (wavPath.isEmpty())
+    if (wavPath.isEmpty()) {
+        showRecordingImpossible();
         return;
+    }
     recorder->setOutputLocation(QUrl::fromLocalFile(wavPath));
     recorder->record();
+}
+
+void VocalNotePopup::recordingFailed(const QString &message)
+{
+    qWarning() << "VocalNotePopup::recordingFailed() The recorder cannot record:" << message;
+    showRecordingImpossible();
+}
+
+void VocalNotePopup::showRecordingImpossible()
+{
+    stopRecorder();
+    recorder->disconnect(this);
+    removeFile(wavPath);
+    removeFile(outputPath);
+    savePending = false;
+    duration = 0;
+    recordingImpossible = true;
+    // Only "Cancel" is left: there is nothing to stop, listen to or store.
+    recordingLabel->setText(
+        tr2(QT_TRANSLATE_NOOP("QStackedWidget", "Recording is not possible: no sound could be recorded.")));
+    recordingProgress->hide();
+    recordingStopButton->hide();
+    setCurrentWidget(recordingPage);
+}
+
+bool VocalNotePopup::holdsAudio(const QString &path)
+{
+    // A WAV file holds sound only past its 44-byte header; the encoder's
+    // output (from an encoder that ended well) is whole when it is not empty.
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.peek(4) == "RIFF")
+        return file.size() > 44;
+    return file.size() > 0;
 }
 
 void VocalNotePopup::stopRecorder()
@@ -428,11 +476,17 @@ void VocalNotePopup::recordingDurationChanged(qint64 d)
 
 void VocalNotePopup::startEncoding()
 {
+    if (recordingImpossible)
+        return;
     stopRecorder();
     recorder->disconnect(this);
-    showReviewPage();
-    if (wavPath.isEmpty())
+    // A recorder that started but heard nothing left no sound to keep.
+    if (!holdsAudio(wavPath)) {
+        qWarning() << "VocalNotePopup::startEncoding() The recording holds no sound" << wavPath;
+        showRecordingImpossible();
         return;
+    }
+    showReviewPage();
 
     // One process per encoding, so that a new recording never waits for, or
     // disturbs, the encoding of the previous one.
@@ -534,6 +588,12 @@ void VocalNotePopup::deleteCurrentVocalNoteAndClosePopup()
 
 void VocalNotePopup::emitSave(bool inplace)
 {
+    // A note is handed over only with its whole audio file.
+    if (!holdsAudio(outputPath)) {
+        qWarning() << "VocalNotePopup::emitSave() No whole audio file for the note" << outputPath;
+        showRecordingImpossible();
+        return;
+    }
     QVariantMap info;
     info.insert(QStringLiteral("filename"), outputPath);
     info.insert(QStringLiteral("duration"), duration);

@@ -79,6 +79,8 @@ private slots:
     void startMicrophoneTesting();
     void startEncoding();
     void recordingDurationChanged(qint64 duration);
+    // The recorder cannot record: the popup says so and keeps nothing.
+    void recordingFailed(const QString &message);
     void testRecordingDurationChanged(qint64 duration);
     void cancelCurrentRecording();
     void repeatRecording();
@@ -108,12 +110,18 @@ private:
     void stopRecorder();
     void stopPlayback();
     void emitSave(bool inplace);
+    void showRecordingImpossible();
+    static bool holdsAudio(const QString &path);
     void finishEncoding(QProcess *process, bool ok);
     static void removeFile(const QString &path);
 
     int mode = 0;
     QLabel *durationLabel = nullptr;
     QLabel *elapsedLabel = nullptr;
+    QLabel *recordingLabel = nullptr;
+    QWidget *recordingProgress = nullptr;
+    QPushButton *recordingStopButton = nullptr;
+    bool recordingImpossible = false;
     QPixmap noteIcon;
     QTime zeroTime;
     qint64 duration = 0;

@@ -153,7 +153,11 @@ void RichtextController::showArticle(QString articleId, QString fragment)
     html.replace(QStringLiteral("%6$@"), getArticleBody());
     html.replace(QStringLiteral("%7$@"), article.value(QStringLiteral("author")).toString());
 
-    const QString baseUrl = QStringLiteral("file:///") + FileManager::getArticlesFolder(code);
+    // The page reads the issue's articles folder, in its canonical form and
+    // found inside the issue's folder; without it, no local file at all.
+    const QString folder = PathGuard::canonicalFolderInside(
+        FileManager::getIssueFolder(code), FileManager::getArticlesFolder(code), "RichtextController::showArticle()");
+    const QString baseUrl = folder.isEmpty() ? QString() : QStringLiteral("file:///") + folder + QLatin1Char('/');
     m_main_widget->setHtml(html, baseUrl, fragment);
 
     const ListMapModel articles = IssueManager::getInstance()->getAllArticles();

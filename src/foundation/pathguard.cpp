@@ -1,6 +1,7 @@
 #include "foundation/pathguard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtDebug>
 
 namespace PathGuard {
@@ -27,6 +28,40 @@ bool isInside(const QString &folder, const QString &path)
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return target.startsWith(base);
+}
+
+QString canonicalPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString head = cleaned;
+    QString tail;
+    while (!head.isEmpty()) {
+        const QFileInfo info(head);
+        if (info.exists())
+            return QDir::cleanPath(info.canonicalFilePath() + tail);
+        // A link to nothing could be made to point anywhere later.
+        if (info.isSymLink())
+            return QString();
+        const int slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        tail.prepend(head.mid(slash));
+        head.truncate(slash);
+    }
+    return cleaned;
+}
+
+QString canonicalFolderInside(const QString &base, const QString &folder, const char *context)
+{
+    const QString realBase = canonicalPath(base);
+    const QString real = canonicalPath(folder);
+    if (realBase.isEmpty() || real.isEmpty() || folder.contains(QChar(0)) || !isInside(realBase, real)) {
+        qWarning() << context << "Refused folder" << folder << "outside" << base;
+        return QString();
+    }
+    return real;
 }
 
 QString safeJoin(const QString &folder, const QString &relative, const char *context)

@@ -5,10 +5,33 @@
 
 #include "platform/mediafacade.h"
 
+namespace {
+
+AudioRecorder::BackendFactory &testFactory()
+{
+    static AudioRecorder::BackendFactory factory;
+    return factory;
+}
+
+} // namespace
+
+AudioRecorder::BackendFactory AudioRecorder::setBackendFactoryForTests(BackendFactory factory)
+{
+    BackendFactory previous = testFactory();
+    testFactory() = std::move(factory);
+    return previous;
+}
+
 AudioRecorder::AudioRecorder(QObject *parent)
     : QObject(parent)
 {
     MediaBackend::RecorderListener *listener = this;
+    if (testFactory()) {
+        recorder = testFactory()(listener);
+        if (recorder)
+            recorder->object()->setParent(this);
+        return;
+    }
     recorder = MediaFacade::make<MediaBackend::RecorderFactory>(this, "AudioRecorder", MediaBackend::recorderFactory,
                                                                 listener);
 }
@@ -52,6 +75,8 @@ void AudioRecorder::record()
 {
     if (recorder)
         recorder->record();
+    else
+        emit failed(QStringLiteral("no media back end"));
 }
 
 void AudioRecorder::stop()
@@ -68,3 +93,5 @@ void AudioRecorder::recorderBufferProbed(const char *data, int bytes, int sample
     if (isSignalConnected(QMetaMethod::fromSignal(&AudioRecorder::bufferProbed)))
         emit bufferProbed(QByteArray(data, data ? bytes : 0), sampleCount);
 }
+
+void AudioRecorder::recorderFailed(const QString &message) { emit failed(message); }

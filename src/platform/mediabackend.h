@@ -82,6 +82,9 @@ public:
     virtual void recorderDurationChanged(qint64 duration) = 0;
     // A buffer of what the input hears: its bytes and its number of samples.
     virtual void recorderBufferProbed(const char *data, int bytes, int sampleCount) = 0;
+    // The recorder could not record (no usable input, no encoder for the
+    // format, an output it cannot write); `message` is the back end's own.
+    virtual void recorderFailed(const QString &message) = 0;
 };
 
 class Recorder

@@ -137,8 +137,11 @@ void DigitalTestView::openQuizoraTest(const QString &areaId)
     const QString start = item.value(QStringLiteral("indexFile")).toString();
     // The names come from the issue data: the test stays inside the issue's
     // folder of digital tests and reads nothing outside it.
-    const QString tests = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString())
-        + EditionConfig::getInteractiveTestsFolderName();
+    const QString extras = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
+    const QString tests = PathGuard::canonicalFolderInside(
+        extras, extras + EditionConfig::getInteractiveTestsFolderName(), "ReaderController::openQuizoraTest()");
+    if (tests.isEmpty())
+        return;
     QString path = PathGuard::safeJoin(tests, folder, "ReaderController::openQuizoraTest()");
     if (!path.isEmpty() && !start.isEmpty())
         path = PathGuard::safeJoin(path, start, "ReaderController::openQuizoraTest()");

@@ -94,9 +94,13 @@ void ReaderController::openHtml(const QVariantMap &area)
             fileName.chop(1);
         const QString indexFile = item.value(QStringLiteral("indexFile")).toString();
         // The names come from the issue data: the page stays inside the
-        // issue's extras folder and reads nothing outside it.
-        const QString extras = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
-        QString path = PathGuard::safeJoin(extras, fileName, "ReaderController::openHtml()");
+        // issue's extras folder (in its canonical form, found inside the
+        // issue's folder) and reads nothing outside it.
+        const QString code = area.value(QStringLiteral("issueCode")).toString();
+        const QString extras = PathGuard::canonicalFolderInside(
+            FileManager::getIssueFolder(code), FileManager::getIssueExtrasFolder(code), "ReaderController::openHtml()");
+        QString path =
+            extras.isEmpty() ? QString() : PathGuard::safeJoin(extras, fileName, "ReaderController::openHtml()");
         if (!path.isEmpty() && !indexFile.isEmpty())
             path = PathGuard::safeJoin(path, indexFile, "ReaderController::openHtml()");
         if (path.isEmpty()) {

@@ -23,11 +23,14 @@ HtmlWidget::HtmlWidget(const QVariantMap &data, const QSize &size, QGraphicsWidg
         const QString folder = item.value(QStringLiteral("fileName")).toString();
         const QString index = item.value(QStringLiteral("indexFile")).toString();
         // The page's folder and file come from the issue data: they must stay
-        // inside the issue's extras folder.
-        const QString extras = FileManager::getIssueExtrasFolder(data.value(QStringLiteral("issueCode")).toString());
-        const QString inFolder = PathGuard::safeJoin(extras, folder);
+        // inside the issue's extras folder, which the page reads in its
+        // canonical form, found inside the issue's folder.
+        const QString code = data.value(QStringLiteral("issueCode")).toString();
+        const QString extras = PathGuard::canonicalFolderInside(
+            FileManager::getIssueFolder(code), FileManager::getIssueExtrasFolder(code), "HtmlWidget::HtmlWidget()");
+        const QString inFolder = extras.isEmpty() ? QString() : PathGuard::safeJoin(extras, folder);
         const QString path = inFolder.isEmpty() ? QString() : PathGuard::safeJoin(inFolder, index);
-        webView->setAllowedFolders({extras});
+        webView->setAllowedFolders(extras.isEmpty() ? QStringList() : QStringList{extras});
         if (!path.isEmpty())
             url = QUrl::fromLocalFile(path);
     }

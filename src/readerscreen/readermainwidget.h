@@ -117,7 +117,8 @@ public:
 
     // A window of its own showing html, relative links resolved against
     // baseUrl; nothing keeps or closes it.
-    static void openHtmlWindow(const QByteArray &html, const QString &baseUrl);
+    static void openHtmlWindow(const QByteArray &html, const QString &baseUrl,
+                               const QStringList &folders = QStringList());
 
     // ---- Read access for tests ----------------------------------------------
     ReaderLateralBar *getLeftLateralBar() const { return leftLateralBar; }
@@ -225,7 +226,7 @@ private slots:
     void hideIndexPopup();
     void hideVitrin();
     void hideSlider();
-    // Whether the framed part of the view was written to the file.
+    // Whether the framed part of the view was written to the file, whole.
     bool saveScreenCapture(QString p_filename);
     void saveScreenCaptureAndShowPopup(PagePosition p_pagepos);
     void showVitrinSearchResult(QByteArray p_data);

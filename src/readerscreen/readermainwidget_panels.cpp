@@ -459,11 +459,18 @@ void ReaderMainWidget::showIssueTool(QVariantMap p_tool_info)
     const QString indexFile = base + p_tool_info.value(QStringLiteral("indexFile")).toString();
 
     // The names come from the downloaded tools file: a tool may only open a
-    // page of the issue's own tools folder.
-    if (!PathGuard::isInside(folder, QDir::cleanPath(indexFile))) {
+    // page of the issue's own tools folder, and its page may read only its
+    // own folder there (canonical, so that ".." or a link cannot reach the
+    // issue's other files).
+    const QString tools = PathGuard::canonicalPath(folder);
+    const QString index = PathGuard::canonicalPath(indexFile);
+    if (folder.isEmpty() || index.isEmpty() || !PathGuard::isInside(tools, index)) {
         qWarning() << "ReaderMainWidget::showIssueTool() Refused index file outside the tools folder" << indexFile;
         return;
     }
+    const QString toolFolder = PathGuard::canonicalFolderInside(folder, base, "ReaderMainWidget::showIssueTool()");
+    if (toolFolder.isEmpty())
+        return;
     if (!QFileInfo::exists(indexFile)) {
         qWarning().noquote() << "ReaderMainWidget::showIssueTool() Unexisting index file"
                              << QStringLiteral("\"%1\"").arg(indexFile);
@@ -477,16 +484,18 @@ void ReaderMainWidget::showIssueTool(QVariantMap p_tool_info)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    openHtmlWindow(bytes, QStringLiteral("file:///") + base);
+    // Relative links resolve in the tool's folder, as it was written.
+    const bool inFolder = base.endsWith(QLatin1Char('/'));
+    openHtmlWindow(bytes, QStringLiteral("file:///") + toolFolder + (inFolder ? QStringLiteral("/") : QString()),
+                   {toolFolder});
 }
 
-void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &baseUrl)
+void ReaderMainWidget::openHtmlWindow(const QByteArray &html, const QString &baseUrl, const QStringList &folders)
 {
     // The safe web view: plugins off, developer extras in debug builds only,
-    // alerts of foreign pages dropped; a local page reads only its own folder.
-    const QUrl base(baseUrl);
-    auto *view =
-        new SafeWebView(nullptr, base.isLocalFile() ? QStringList{QDir::cleanPath(base.toLocalFile())} : QStringList());
+    // alerts of foreign pages dropped; a local page reads only the folders
+    // given, which the caller has made canonical.
+    auto *view = new SafeWebView(nullptr, folders);
     view->setAttribute(Qt::WA_DeleteOnClose);
     // Where no window manager maximises it, it opens over the main window.
     PopupPlacement::centreOverMainWindow(view);

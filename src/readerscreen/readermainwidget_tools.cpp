@@ -135,6 +135,10 @@ void ReaderMainWidget::showScreenCaptureToolsSlot(PagePosition p_page_pos)
 void ReaderMainWidget::saveScreenCaptureAndShowPopup(PagePosition p_pagepos)
 {
     const QString folder = FileManager::getScreenCapturesFolder(IssueManager::getInstance()->getIssueCode());
+    // The captures are the user's: their folder is owner-only, whoever made
+    // it (each file is written 0600).
+    if (!folder.isEmpty())
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // A capture never replaces an earlier one: two within the same second
     // take the next free second.
     qint64 seconds = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
@@ -142,10 +146,11 @@ void ReaderMainWidget::saveScreenCaptureAndShowPopup(PagePosition p_pagepos)
     do {
         fileName = folder + QStringLiteral("SC_") + QString::number(seconds++) + QStringLiteral(".jpg");
     } while (QFile::exists(fileName));
-    if (!saveScreenCapture(fileName)) {
+    // A capture is stored only whole (ReaderView::saveScreenCapture): a
+    // failed one leaves no file.
+    if (folder.isEmpty() || !saveScreenCapture(fileName)) {
         // Nothing to keep: no title is asked for a file that is not there.
         qWarning() << "ReaderMainWidget::saveScreenCaptureAndShowPopup() Unable to write" << fileName;
-        QFile::remove(fileName);
         hideScreenCaptureControls();
         showInformationBox(tr("Screen capture not saved"), tr("The screen capture could not be written."));
         return;

@@ -4,6 +4,7 @@
 #include "annotations/vocalnotepopup.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "platform/audiorecorder.h"
 #include "platform/mediaplayer.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,8 +50,60 @@ bool writeWav(const QString &path, int milliseconds = 500)
     return true;
 }
 
-// Starts a recording (there is no audio device: the recorder writes
-// nothing) and puts the WAV it would have written in its place.
+// A stand-in for the media back end's recorder: it records (or, asked to,
+// fails inside record() as a recorder without a usable input does) but
+// writes nothing; the tests put in place what it would have written.
+class FakeRecorder : public QObject, public MediaBackend::Recorder
+{
+public:
+    static inline bool refuses = false;
+
+    explicit FakeRecorder(MediaBackend::RecorderListener *listener)
+        : listener(listener)
+    {}
+    QObject *object() override { return this; }
+    QStringList audioInputs() const override { return {QStringLiteral("test:")}; }
+    void setAudioInput(const QString &) override {}
+    QStringList supportedContainers() const override { return {QStringLiteral("audio/x-wav")}; }
+    void setContainerFormat(const QString &) override {}
+    void setAudioSettings(const QString &, int, int, int) override {}
+    void setOutputLocation(const QUrl &) override {}
+    void record() override
+    {
+        if (refuses)
+            listener->recorderFailed(QStringLiteral("Could not create an audio encoder element"));
+        else
+            recording = true;
+    }
+    void stop() override { recording = false; }
+    int state() const override { return recording ? AudioRecorder::RecordingState : AudioRecorder::StoppedState; }
+
+private:
+    MediaBackend::RecorderListener *listener;
+    bool recording = false;
+};
+
+// Whether this machine's own recorder can record at all.
+bool machineRecords()
+{
+    AudioRecorder recorder;
+    bool failed = recorder.audioInputs().isEmpty();
+    QObject::connect(&recorder, &AudioRecorder::failed, [&failed](const QString &) { failed = true; });
+    QTemporaryDir dir;
+    recorder.setAudioSettings(QStringLiteral("audio/pcm"), 2, AudioRecorder::LowQuality,
+                              AudioRecorder::ConstantQualityEncoding);
+    recorder.setContainerFormat(QStringLiteral("audio/x-wav"));
+    recorder.setOutputLocation(QUrl::fromLocalFile(dir.filePath("probe.wav")));
+    recorder.record();
+    QTest::qWait(200);
+    recorder.stop();
+    return !failed;
+}
+
+QStringList filesOf(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+// Starts a recording (with the stand-in recorder, which writes nothing) and
+// puts the WAV it would have written in its place.
 void record(VocalNotePopup &popup, qint64 reportedDuration)
 {
     QVERIFY(QMetaObject::invokeMethod(&popup, "startRecording"));
@@ -70,6 +124,94 @@ private slots:
         EditionConfig::loadForTests(QJsonObject{{"ONLINE_PROBE_URL", "http://127.0.0.1:9/online"}});
         UserTestAccess::setUsername(QStringLiteral("vera"));
         qRegisterMetaType<MediaPlayer::State>();
+        AudioRecorder::setBackendFactoryForTests(
+            [](MediaBackend::RecorderListener *listener) { return new FakeRecorder(listener); });
+    }
+
+    void init() { FakeRecorder::refuses = false; }
+
+    // A recording that cannot be made (the recorder refuses to start, as
+    // where no audio input works, or it hears nothing) is said so in the
+    // popup; nothing can be stopped, listened to or stored, no file stays.
+    void aRecordingThatCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("this machine's recorder") << "machine";
+        QTest::newRow("refused inside record()") << "refused";
+        QTest::newRow("nothing heard") << "silent";
+        QTest::newRow("only a header heard") << "header";
+    }
+    void aRecordingThatCannotBeMade()
+    {
+        QFETCH(QString, how);
+        AudioRecorder::BackendFactory fake;
+        if (how == "machine") {
+            fake = AudioRecorder::setBackendFactoryForTests(AudioRecorder::BackendFactory());
+            if (machineRecords()) {
+                AudioRecorder::setBackendFactoryForTests(fake);
+                QSKIP("this machine records sound");
+            }
+        }
+        FakeRecorder::refuses = how == "refused";
+        const QString code = QStringLiteral("ISS7");
+        const QString folder = FileManager::getVocalNotesFolder(code);
+        QDir(folder).removeRecursively();
+        VocalNotePopup popup;
+        if (how == "machine")
+            AudioRecorder::setBackendFactoryForTests(fake);
+        popup.setIssueCode(code);
+        popup.setPageId("p7");
+        popup.prepareForNewNote();
+        QSignalSpy saved(&popup, &VocalNotePopup::saveVocalNoteInplace);
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startRecording"));
+        if (how == "header") {
+            QFile header(popup.getWavPath());
+            QVERIFY(header.open(QIODevice::WriteOnly));
+            header.write(QByteArray("RIFF").append(40, '\0'));
+        }
+        if (how == "silent" || how == "header") {
+            QVERIFY(!popup.buttonByText("Stop")->isHidden());
+            popup.buttonByText("Stop")->click();
+        }
+
+        QCOMPARE(popup.currentIndex(), 1);
+        QStringList shown;
+        for (QLabel *label : popup.currentWidget()->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY2(shown.contains("Recording is not possible: no sound could be recorded."),
+                 qPrintable(shown.join(" | ")));
+        QVERIFY(!shown.contains("Recording ..."));
+        QVERIFY(popup.buttonByText("Stop")->isHidden());
+        // Nothing leads on to a note.
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startEncoding"));
+        QCOMPARE(popup.currentIndex(), 1);
+        popup.buttonByText("Position")->click();
+        QCOMPARE(saved.count(), 0);
+        QVERIFY2(filesOf(folder).isEmpty(), qPrintable(filesOf(folder).join(", ")));
+        popup.buttonByText("Cancel")->click();
+        QCOMPARE(popup.currentIndex(), 0);
+    }
+
+    // A note is handed over only with its whole audio file.
+    void aNoteWithoutItsAudioIsNotHandedOver()
+    {
+        VocalNotePopup popup;
+        popup.setEncoderPath(QStringLiteral("/nonexistent/encoder"));
+        popup.setIssueCode("ISS8");
+        popup.articleMode = true;
+        popup.prepareForNewNote();
+        record(popup, 1000);
+        QSignalSpy done(&popup, &VocalNotePopup::encodingDone);
+        QSignalSpy saved(&popup, &VocalNotePopup::saveVocalNote);
+        QVERIFY(QMetaObject::invokeMethod(&popup, "startEncoding"));
+        if (done.isEmpty())
+            QVERIFY(done.wait(5000));
+        QCOMPARE(popup.getOutputPath(), popup.getWavPath());
+        QVERIFY(QFile::remove(popup.getWavPath()));
+        popup.buttonByText("Save")->click();
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(popup.currentIndex(), 1);
+        QVERIFY(popup.buttonByText("Stop")->isHidden());
     }
 
     void stopEncodesWithTheExternalEncoder()

@@ -4,6 +4,7 @@
 #include "foundation/jsstring.h"
 #include "foundation/pagenumber.h"
 #include "foundation/pathguard.h"
+#include "foundation/wholefile.h"
 #include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
@@ -380,6 +381,87 @@ private slots:
         QCOMPARE(!joined.isEmpty(), ok);
         if (ok)
             QVERIFY(joined.startsWith(home.path() + "/base/"));
+    }
+
+    // A folder named from outside is used in its canonical form, and only
+    // inside the folder its kind allows: "..", links out and links to
+    // nothing are refused.
+    void canonicalFolderInside_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected"); // below the real base; "-" for refused
+        QTest::newRow("the base itself") << "" << "";
+        QTest::newRow("a folder of it") << "tool/" << "/tool";
+        QTest::newRow("a missing folder of it") << "missing/deeper" << "/missing/deeper";
+        QTest::newRow("up and back") << "tool/../tool" << "/tool";
+        QTest::newRow("climbs out") << "tool/../../" << "-";
+        QTest::newRow("climbs out of a missing one") << "missing/../../x" << "-";
+        QTest::newRow("a link inside") << "inner" << "/tool";
+        QTest::newRow("a link out") << "outward/" << "-";
+        QTest::newRow("below a link out") << "outward/sub" << "-";
+        QTest::newRow("a link to nothing") << "dangling/x" << "-";
+        QTest::newRow("a neighbour of the same prefix") << "../base2" << "-";
+    }
+    void canonicalFolderInside()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        const QString area = home.path() + "/canon";
+        QDir().mkpath(area + "/real/base/tool");
+        QDir().mkpath(area + "/real/base2");
+        QDir().mkpath(area + "/outside/sub");
+        QFile::link(area + "/real", area + "/linked");
+        QFile::link(area + "/real/base/tool", area + "/real/base/inner");
+        QFile::link(area + "/outside", area + "/real/base/outward");
+        QFile::link(area + "/nowhere", area + "/real/base/dangling");
+        // The base is named through a link: what comes back is the real path.
+        const QString base = area + "/linked/base/";
+        const QString realBase = QFileInfo(area + "/real/base").canonicalFilePath();
+        TestSupport::LogRecorder log;
+        const QString got = PathGuard::canonicalFolderInside(base, base + folder, "Test::canonical()");
+        if (expected == "-") {
+            QVERIFY2(got.isEmpty(), qPrintable(got));
+            QVERIFY(log.contains("Test::canonical() Refused folder"));
+        } else {
+            QCOMPARE(got, realBase + expected);
+        }
+    }
+
+    // A file is written whole or not at all: a write the disk cut short
+    // (all bytes reported, fewer kept) or refused leaves the earlier file as
+    // it was and nothing beside it.
+    void wholeFileOrNothing_data()
+    {
+        QTest::addColumn<int>("kept");     // bytes that reach the file; -1 for all
+        QTest::addColumn<int>("reported"); // what the write reports; -2 for the real count
+        QTest::newRow("whole") << -1 << -2;
+        QTest::newRow("cut short, all reported") << 300 << 4000;
+        QTest::newRow("refused") << 0 << -1;
+    }
+    void wholeFileOrNothing()
+    {
+        QFETCH(int, kept);
+        QFETCH(int, reported);
+        const QString folder = home.path() + "/whole";
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/SC_1.jpg";
+        touch(path, "earlier");
+        const QByteArray bytes(4000, 'x');
+        const WholeFile::Writer previous =
+            WholeFile::setWriterForTests([kept, reported](QFileDevice &file, const QByteArray &data) -> qint64 {
+                const qint64 written = file.write(kept < 0 ? data : data.left(kept));
+                return reported == -2 ? written : reported;
+            });
+        const bool ok = WholeFile::write(path, bytes, "Test::write()");
+        WholeFile::setWriterForTests(previous);
+        QCOMPARE(ok, kept < 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ok ? bytes : QByteArray("earlier"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"SC_1.jpg"});
+        if (ok)
+            QCOMPARE(TestSupport::modeOf(path), 0600);
     }
 
     void jsLiteral()

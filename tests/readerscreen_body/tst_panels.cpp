@@ -5,6 +5,7 @@
 
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/indexlistelement.h"
 #include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
@@ -265,25 +266,35 @@ private slots:
         QCOMPARE(search->calls, (QStringList{"finished", "finished"}));
     }
 
+    // A tool opens a page of the issue's tools folder, and its page reads
+    // only the tool's own folder there, in its canonical form: a path that
+    // climbs out, or leads out through a link, to the issue's folder (where
+    // the user's notes lie) opens nothing and is logged.
     void issueTools_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("indexFile");
         QTest::addColumn<QString>("fileOnDisk");
-        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("logged"); // empty: the page opens
         QTest::newRow("folder and file") << "calc/"
                                          << "index.html"
-                                         << "calc/index.html" << true;
+                                         << "calc/index.html" << QString();
         // Nothing is put between the two names.
         QTest::newRow("no slash") << "calc"
                                   << "index.html"
-                                  << "calcindex.html" << true;
+                                  << "calcindex.html" << QString();
         QTest::newRow("missing") << "calc/"
                                  << "missing.html"
-                                 << "calc/index.html" << false;
+                                 << "calc/index.html" << "Unexisting index file";
         QTest::newRow("outside the tools folder") << "../"
                                                   << "index.json"
-                                                  << "calc/index.html" << false;
+                                                  << "calc/index.html" << "Refused index file outside the tools folder";
+        QTest::newRow("tool folder climbs to the issue") << "calc/../../"
+                                                         << "tools/calc/index.html"
+                                                         << "calc/index.html" << "Refused folder";
+        QTest::newRow("tool folder links to the issue") << "link/"
+                                                        << "tools/calc/index.html"
+                                                        << "calc/index.html" << "Refused folder";
     }
 
     void issueTools()
@@ -291,10 +302,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, indexFile);
         QFETCH(QString, fileOnDisk);
-        QFETCH(bool, opens);
+        QFETCH(QString, logged);
         auto screen = makeScreen(1000, 800);
-        const QString tools = FileManager::getToolsFolder(IssueManager::getInstance()->getIssueCode());
+        const QString code = IssueManager::getInstance()->getIssueCode();
+        const QString tools = FileManager::getToolsFolder(code);
         QDir().mkpath(tools + "calc");
+        QFile::link(QDir::cleanPath(FileManager::getIssueFolder(code)), tools + "link");
         QFile file(tools + fileOnDisk);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<html><body><p>Calcolatrice</p></body></html>");
@@ -303,17 +316,21 @@ private slots:
         TestSupport::LogRecorder log;
         screen->showIssueTool({{"path", path}, {"indexFile", indexFile}, {"title", "Calc"}});
         const QList<SafeWebView *> windows = htmlWindows();
-        QCOMPARE(windows.size(), opens ? 1 : 0);
-        if (opens) {
-            QVERIFY(windows.at(0)->page()->toPlainText().contains("Calcolatrice"));
-            QCOMPARE(windows.at(0)->page()->baseUrl(), QUrl("file:///" + tools + path));
-        } else if (QTest::currentDataTag() == QByteArray("missing")) {
+        QCOMPARE(windows.size(), logged.isEmpty() ? 1 : 0);
+        if (logged.isEmpty()) {
+            SafeWebView *view = windows.at(0);
+            QVERIFY(view->page()->toPlainText().contains("Calcolatrice"));
+            QCOMPARE(view->page()->baseUrl(), QUrl("file:///" + tools + path));
+            QCOMPARE(view->fileAccess()->allowedFolders(), QStringList{QDir::cleanPath(tools + path)});
+            QVERIFY(!view->fileAccess()->isAllowed(QUrl::fromLocalFile(FileManager::getIssueLocalDbPath(code))));
+        } else if (logged == "Unexisting index file") {
             QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Unexisting index file \"" + tools + path + indexFile
                                  + "\""));
         } else {
-            QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Refused index file outside the tools folder"));
+            QVERIFY2(log.contains("ReaderMainWidget::showIssueTool() " + logged), qPrintable(log.messages().join("\n")));
         }
         QFile::remove(tools + fileOnDisk);
+        QFile::remove(tools + "link");
     }
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/blackbarbutton.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "foundation/wholefile.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/readermainwidget.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -373,6 +375,61 @@ private slots:
         QVERIFY(QFile::exists(first));
         QFile::remove(first);
         QFile::remove(second);
+    }
+
+    // A capture is stored only whole: a disk that takes the file's start and
+    // reports all of it written (a full disk) or refuses it leaves no file,
+    // asks for no title and says so. A capture stored is owner-only, and so
+    // is its folder.
+    void aCaptureIsStoredOnlyWhole_data()
+    {
+        QTest::addColumn<int>("kept"); // bytes that reach the disk; -1 for all
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("whole") << -1 << true;
+        QTest::newRow("full disk, 300 bytes kept") << 300 << false;
+        QTest::newRow("nothing kept") << 0 << false;
+    }
+    void aCaptureIsStoredOnlyWhole()
+    {
+        QFETCH(int, kept);
+        QFETCH(bool, stored);
+        auto screen = screenWithPages();
+        const QString folder = FileManager::getScreenCapturesFolder(IssueManager::getInstance()->getIssueCode());
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const WholeFile::Writer previous =
+            WholeFile::setWriterForTests([kept](QFileDevice &file, const QByteArray &bytes) -> qint64 {
+                file.write(kept < 0 ? bytes : bytes.left(kept));
+                return bytes.size();
+            });
+        MessageBox::Recorder answers;
+        QSignalSpy popup(screen.get(), &ReaderMainWidget::showScreenCapturePopup);
+        emit screen->getToolPopupBar(PagePositionLeft)->showScreenCaptureTools(PagePositionLeft);
+        ReaderScreenCaptureToolPopupBar *bar = screen->getScreenCaptureBar(PagePositionLeft);
+        emit bar->saveScreenCaptureClicked(PagePositionLeft);
+        WholeFile::setWriterForTests(previous);
+
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (stored) {
+            QCOMPARE(popup.count(), 1);
+            QCOMPARE(answers.count(), 0);
+            const QString file = popup.at(0).at(1).toString();
+            QCOMPARE(left, QStringList{QFileInfo(file).fileName()});
+            QVERIFY(!QImage(file).isNull());
+            QCOMPARE(TestSupport::modeOf(file), 0600);
+            screen->doNotSaveScreenCapture(file);
+        } else {
+            QCOMPARE(popup.count(), 0);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
+            QCOMPARE(answers.count(MessageBox::Kind::Information), 1);
+            QCOMPARE(answers.last().text, QStringLiteral("Screen capture not saved"));
+            QVERIFY(!bar->isVisible());
+            QVERIFY(!screen->getReaderView()->getRubberBand()->isVisible());
+        }
+        QCOMPARE(TestSupport::modeOf(folder), 0700);
     }
 
     void captureBarCloseButton()

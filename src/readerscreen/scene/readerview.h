@@ -183,6 +183,9 @@ public slots:
     void overlayTextClickedSlot(const QVariantMap &p_data);
     void showRubberBand();
     void hideRubberBand();
+    // Writes the framed part of the view as the image file p_filename (its
+    // format from the name's suffix), owner-only; true only when the file is
+    // whole, and nothing is left when it is not (WholeFile::write).
     bool saveScreenCapture(const QString &p_filename);
     void focusInEvent(QFocusEvent *evt) override;
 

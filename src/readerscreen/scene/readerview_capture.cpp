@@ -3,8 +3,12 @@
 #include "readerscreen/scene/readerview.h"
 
 #include "annotations/drawwidget.h"
+#include "foundation/wholefile.h"
 #include "readerscreen/rubberband.h"
 
+#include <QBuffer>
+#include <QDebug>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -40,7 +44,19 @@ bool ReaderView::saveScreenCapture(const QString &p_filename)
     const QRectF target(0, 0, w, h);
     render(&painter, target, source, Qt::KeepAspectRatio);
     painter.end();
-    return image.save(p_filename);
+
+    // Encoded in memory in the format the name asks for, then stored whole
+    // (a full disk can take a file's start and report the rest written).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(p_filename).suffix().toLatin1();
+    if (format.isEmpty() || !image.save(&buffer, format.constData())) {
+        qWarning() << "ReaderView::saveScreenCapture() Cannot encode" << p_filename;
+        return false;
+    }
+    buffer.close();
+    return WholeFile::write(p_filename, bytes, "ReaderView::saveScreenCapture()");
 }
 
 void ReaderView::focusInEvent(QFocusEvent *evt)

@@ -339,11 +339,18 @@ void NoteWidget::buildNotebook()
 
     const QString editorFolder = FileManager::copyNotebookEditorAssets();
     // The sync id names the notebook's folder, where its own images lie.
+    // The folder is read in its canonical form, found inside the notebooks
+    // folder.
     QUrl base;
-    if (PathGuard::isSafeComponent(syncId))
-        base = QUrl::fromLocalFile(FileManager::getNotebooksFolder() + syncId + QLatin1Char('/'));
-    else
+    if (PathGuard::isSafeComponent(syncId)) {
+        const QString folder =
+            PathGuard::canonicalFolderInside(FileManager::getNotebooksFolder(),
+                                             FileManager::getNotebooksFolder() + syncId, "NoteWidget::NoteWidget()");
+        if (!folder.isEmpty())
+            base = QUrl::fromLocalFile(folder + QLatin1Char('/'));
+    } else {
         qWarning() << "NoteWidget::NoteWidget() Refused sync id" << syncId;
+    }
     // The page reads the editor's engine and the notebook's own folder only.
     QStringList folders{editorFolder};
     if (!base.isEmpty())

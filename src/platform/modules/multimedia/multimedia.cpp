@@ -167,6 +167,11 @@ public:
             if (listener)
                 listener->recorderDurationChanged(d);
         });
+        connect(this, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error), this,
+                [this](QMediaRecorder::Error) {
+                    if (listener)
+                        listener->recorderFailed(errorString());
+                });
         probe = new QAudioProbe(this);
         probe->setSource(this);
         connect(probe, &QAudioProbe::audioBufferProbed, this, [this](const QAudioBuffer &buffer) {
