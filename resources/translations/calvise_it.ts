@@ -221,6 +221,17 @@
     </message>
 </context>
 <context>
+    <name>EPubView</name>
+    <message>
+        <source>This book cannot be read</source>
+        <translation>Questo libro non si può leggere</translation>
+    </message>
+    <message>
+        <source>It has no page that the reader can show.</source>
+        <translation>Non ha pagine che il lettore possa mostrare.</translation>
+    </message>
+</context>
+<context>
     <name>ExtrasDownloadMenu</name>
     <message>
         <source>Attenzione</source>

@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-// One EPUB 2 or EPUB 3 book unpacked in the user's data folder: its paths,
-// its reading pages in manifest order with a position cursor, and its table
-// of contents. The static functions also serve the download manager.
+// One EPUB 2 or EPUB 3 book unpacked in the user's data folder: its paths
+// (relative to the folder of its package file, which the container names),
+// its reading pages in spine order with a position cursor, and its table of
+// contents. The static functions also serve the download manager.
 class EPub : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     QVariantList getIndex() const { return m_index; }
     QString getId() const { return m_id; }
     QStringList getPages() const { return m_pages; }
+
+    // The page twin of a page (relative to the package folder like the
+    // page): ".xhtml" becomes ".html", another name gets ".html" added.
+    static QString twinOf(const QString &page);
 
     static QMap<QString, QString> getPathsById(const QString &id, const QString &version);
     static QString getRootFile(const QString &containerFile, const QString &mainDir);

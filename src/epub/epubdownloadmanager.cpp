@@ -221,10 +221,10 @@ void EPubDownloadManager::createPageTwins(const QString &id)
         return;
     const QString mainDir = paths.value(QStringLiteral("main_dir"));
     const QString filesDir = paths.value(QStringLiteral("files_dir"));
-    const QStringList pages = EPub::getPages(rootFile, EPub::getSpine(rootFile));
-    for (const QString &href : pages) {
-        QString twinHref = href;
-        twinHref.replace(QStringLiteral(".xhtml"), QStringLiteral(".html"));
+    QStringList pages = EPub::getPages(rootFile, EPub::getSpine(rootFile));
+    pages.removeDuplicates(); // a page read twice has one twin
+    for (const QString &href : qAsConst(pages)) {
+        const QString twinHref = EPub::twinOf(href);
         // A page href comes from the downloaded package: it must stay
         // inside the book folder, and a twin never replaces its own page.
         const QString pagePath = PathGuard::safeJoin(filesDir, href, "EPubDownloadManager::createPageTwins()");

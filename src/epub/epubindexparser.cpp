@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QList>
 #include <QListWidgetItem>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -17,6 +18,45 @@ QString elementText(const tinyxml2::XMLElement *element)
     if (!first || !first->ToText())
         return QString();
     return QString::fromUtf8(first->Value());
+}
+
+// True when an element's "type" attribute (whatever its namespace prefix,
+// "epub:type" in books) lists the word "toc".
+bool isTocNav(const tinyxml2::XMLElement *nav)
+{
+    for (const tinyxml2::XMLAttribute *a = nav->FirstAttribute(); a; a = a->Next()) {
+        const QString name = QString::fromUtf8(a->Name());
+        if (name != QLatin1String("type") && !name.endsWith(QLatin1String(":type")))
+            continue;
+        if (QString::fromUtf8(a->Value()).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("toc")))
+            return true;
+    }
+    return false;
+}
+
+// The table of contents of a navigation document: the "nav" element of
+// type "toc" wherever it stands below the body, else the body's first
+// "nav" in document order.
+const tinyxml2::XMLElement *findTocNav(const tinyxml2::XMLElement *body)
+{
+    const tinyxml2::XMLElement *first = nullptr;
+    QList<const tinyxml2::XMLElement *> pending;
+    for (const tinyxml2::XMLElement *e = body ? body->LastChildElement() : nullptr; e; e = e->PreviousSiblingElement())
+        pending.append(e);
+    // Depth first, in document order, without recursion.
+    while (!pending.isEmpty()) {
+        const tinyxml2::XMLElement *e = pending.takeLast();
+        if (qstrcmp(e->Name(), "nav") == 0) {
+            if (isTocNav(e))
+                return e;
+            if (!first)
+                first = e;
+            continue;
+        }
+        for (const tinyxml2::XMLElement *c = e->LastChildElement(); c; c = c->PreviousSiblingElement())
+            pending.append(c);
+    }
+    return first;
 }
 
 bool loadDocument(tinyxml2::XMLDocument &doc, const QString &path)
@@ -48,8 +88,7 @@ QVariantList EPubIndexParser::parseEPub3Index(const QString &tocFile)
         return QVariantList();
     const tinyxml2::XMLElement *root = doc.FirstChildElement();
     const tinyxml2::XMLElement *body = root ? root->FirstChildElement("body") : nullptr;
-    const tinyxml2::XMLElement *section = body ? body->FirstChildElement("section") : nullptr;
-    const tinyxml2::XMLElement *nav = section ? section->FirstChildElement("nav") : nullptr;
+    const tinyxml2::XMLElement *nav = findTocNav(body);
     const tinyxml2::XMLElement *ol = nav ? nav->FirstChildElement("ol") : nullptr;
     if (!ol)
         return QVariantList();

@@ -12,10 +12,12 @@ class XMLElement;
 
 class QListWidgetItem;
 
-// Reads an EPUB navigation file (the EPUB 3 "toc.xhtml" or the EPUB 2
-// "toc.ncx") into one flat list of entry maps in document order: "label"
-// (indented with spaces by depth), "href" (as written in the file) and, for
-// EPUB 3, "indent" (the depth of the link below the top list).
+// Reads an EPUB navigation file (the EPUB 3 navigation document or the
+// EPUB 2 NCX file) into one flat list of entry maps in document order:
+// "label" (indented with spaces by depth), "href" (as written in the file)
+// and, for EPUB 3, "indent" (the depth of the link below the top list). In
+// a navigation document the list is the one of the "nav" of type "toc",
+// wherever it stands in the body (else of the first "nav").
 class EPubIndexParser
 {
 public:

@@ -1,6 +1,7 @@
 #include "epub/epubview.h"
 
 #include "epub/epub.h"
+#include "epub/epubdownloadmanager.h"
 #include "epub/epubindexparser.h"
 #include "epub/epublateralbar.h"
 #include "epub/epubtoolbar.h"
@@ -8,20 +9,16 @@
 #include "foundation/jsstring.h"
 #include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
+#include "foundation/messagebox.h"
 #include "foundation/pathguard.h"
 #include "foundation/safewebview.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-QString twinName(QString page) { return page.replace(QStringLiteral(".xhtml"), QStringLiteral(".html")); }
-
-} // namespace
 
 EPubView::EPubView(QWidget *parent)
     : QWidget(parent)
@@ -72,6 +69,10 @@ EPubView::EPubView(QWidget *parent)
     // engine (see `show`); its own scripts are removed when its twin is
     // written, and local pages get no access to other local addresses.
     m_file_access = SafeWeb::secure(m_web_page, QStringList());
+    // Nor does it ask another host for anything: whoever made the book
+    // learns nothing of its reading. Links the reader clicks leave through
+    // the link guard.
+    view->setRemoteAllowed(false);
     m_web_page->setAttribute(LoggingWebPage::Attribute::LocalContentCanAccessFileUrls, false);
     m_web_page->setAttribute(LoggingWebPage::Attribute::LocalContentCanAccessRemoteUrls, false);
     m_web_page->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
@@ -133,7 +134,24 @@ void EPubView::show(EPub *book)
     m_file_access->setAllowedFolders(
         {FileManager::getEpubFolder(m_book->getId()), FileManager::getUserFolder() + QStringLiteral("epubengine")});
     m_index->setIndex(m_book->getIndex());
-    loadPage(m_book->getFilesDir() + twinName(m_book->getFirstPage()));
+    const QString first = m_book->getFirstPage();
+    if (first.isEmpty()) {
+        // Nothing of the book can be shown: the reader says so instead of
+        // showing the book's folder.
+        m_web_view->stop();
+        m_web_view->setVisible(false);
+        showInformationBox(tr("This book cannot be read"), tr("It has no page that the reader can show."));
+        return;
+    }
+    // A book unpacked by an earlier version may lack the twins of pages
+    // read now (pages under another package folder, SVG pages).
+    for (const QString &page : m_book->getPages()) {
+        if (!QFile::exists(m_book->getFilesDir() + EPub::twinOf(page))) {
+            EPubDownloadManager::createPageTwins(m_book->getId());
+            break;
+        }
+    }
+    loadPage(m_book->getFilesDir() + EPub::twinOf(first));
 }
 
 QVariant EPubView::evaluate(const QString &script, const QString &name)
@@ -205,7 +223,7 @@ void EPubView::previousPage_slot()
         const QString page = m_book->getPreviousPage();
         if (!page.isEmpty()) {
             m_web_view->setVisible(false);
-            loadPage(m_book->getFilesDir() + twinName(page));
+            loadPage(m_book->getFilesDir() + EPub::twinOf(page));
             m_go_to_end = true;
         }
     }
@@ -222,7 +240,7 @@ void EPubView::nextPage_slot()
         const QString page = m_book->getNextPage();
         if (!page.isEmpty()) {
             m_web_view->setVisible(false);
-            loadPage(m_book->getFilesDir() + twinName(page));
+            loadPage(m_book->getFilesDir() + EPub::twinOf(page));
         }
     }
     invokeJavascript(QStringLiteral("idForElementAtCurrentOffset"));
@@ -249,13 +267,10 @@ void EPubView::urlClicked_slot(const QUrl &p_url, bool p_from_index)
         m_restore_paragraph = true;
         m_paragraph_id = fragment;
     }
-    if (path.startsWith(QLatin1String("///")))
-        path.remove(QStringLiteral("///"));
-    // Links inside a page name the book's XHTML pages; the view shows their
+    // Links inside a page name the book's pages; the view shows their
     // twins, which carry the page engine.
-    path = twinName(path);
     m_web_view->setVisible(false);
-    loadPage(path);
+    loadPage(m_book->getFilesDir() + EPub::twinOf(m_book->getPage(m_book->getCurrentPosition())));
 }
 
 void EPubView::indexSelection_slot(QString p_url)
@@ -264,7 +279,8 @@ void EPubView::indexSelection_slot(QString p_url)
     m_index->hide();
     if (!m_book)
         return;
-    QString href = twinName(twinName(p_url));
+    // Entries name pages relative to the package folder.
+    QString href = p_url;
     if (href.startsWith(m_book->getFilesDir()))
         return;
     href.prepend(m_book->getFilesDir());

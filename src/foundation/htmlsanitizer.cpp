@@ -1,9 +1,11 @@
 #include "foundation/htmlsanitizer.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QVector>
 
 #include <cctype>
 
@@ -48,6 +50,122 @@ bool dropsTag(const QString &local)
                                       QStringLiteral("embed"), QStringLiteral("applet"),   QStringLiteral("base")};
     return names.contains(local);
 }
+
+// Elements whose text a browser reads as plain text up to their end tag
+// when it makes them as HTML elements (RCDATA and RAWTEXT).
+bool holdsPlainText(const QString &lower)
+{
+    static const QStringList names = {QStringLiteral("style"),    QStringLiteral("xmp"),   QStringLiteral("noembed"),
+                                      QStringLiteral("noframes"), QStringLiteral("title"), QStringLiteral("textarea")};
+    return names.contains(lower);
+}
+
+bool isVoid(const QString &lower)
+{
+    static const QStringList names = {QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),
+                                      QStringLiteral("col"),   QStringLiteral("embed"), QStringLiteral("hr"),
+                                      QStringLiteral("img"),   QStringLiteral("input"), QStringLiteral("link"),
+                                      QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
+                                      QStringLiteral("track"), QStringLiteral("wbr"),   QStringLiteral("keygen")};
+    return names.contains(lower);
+}
+
+// The elements of SVG and MathML content whose children are HTML again.
+bool isIntegrationPoint(const QString &lower)
+{
+    static const QStringList names = {QStringLiteral("foreignobject"),
+                                      QStringLiteral("desc"),
+                                      QStringLiteral("title"),
+                                      QStringLiteral("mi"),
+                                      QStringLiteral("mo"),
+                                      QStringLiteral("mn"),
+                                      QStringLiteral("ms"),
+                                      QStringLiteral("mtext"),
+                                      QStringLiteral("annotation-xml")};
+    return names.contains(lower);
+}
+
+// Start tags that end SVG or MathML content: the browser closes the foreign
+// elements and makes an HTML element.
+bool breaksOut(const QString &lower)
+{
+    static const QStringList names = {
+        QStringLiteral("b"),       QStringLiteral("big"),    QStringLiteral("blockquote"), QStringLiteral("body"),
+        QStringLiteral("br"),      QStringLiteral("center"), QStringLiteral("code"),       QStringLiteral("dd"),
+        QStringLiteral("div"),     QStringLiteral("dl"),     QStringLiteral("dt"),         QStringLiteral("em"),
+        QStringLiteral("embed"),   QStringLiteral("h1"),     QStringLiteral("h2"),         QStringLiteral("h3"),
+        QStringLiteral("h4"),      QStringLiteral("h5"),     QStringLiteral("h6"),         QStringLiteral("head"),
+        QStringLiteral("hr"),      QStringLiteral("i"),      QStringLiteral("img"),        QStringLiteral("li"),
+        QStringLiteral("listing"), QStringLiteral("menu"),   QStringLiteral("meta"),       QStringLiteral("nobr"),
+        QStringLiteral("ol"),      QStringLiteral("p"),      QStringLiteral("pre"),        QStringLiteral("ruby"),
+        QStringLiteral("s"),       QStringLiteral("small"),  QStringLiteral("span"),       QStringLiteral("strong"),
+        QStringLiteral("strike"),  QStringLiteral("sub"),    QStringLiteral("sup"),        QStringLiteral("table"),
+        QStringLiteral("tt"),      QStringLiteral("u"),      QStringLiteral("ul"),         QStringLiteral("var")};
+    return names.contains(lower);
+}
+
+// The little of the browser's tree building that the filter follows over
+// the tags it writes: which elements are open inside SVG or MathML content.
+// There a CDATA section is text and a <style> holds markup; elsewhere a
+// CDATA section is a comment up to its first '>' and <style>, <xmp> and the
+// like hold plain text. A wrong guess costs only fidelity: what the filter
+// writes is harmless in either reading.
+class ForeignContent
+{
+public:
+    // The element being filled is an SVG or MathML one.
+    bool cdataIsText() const { return !m_open.isEmpty() && m_open.last().foreign; }
+    // A start tag here makes an HTML element.
+    bool htmlRules() const
+    {
+        return m_open.isEmpty() || !m_open.last().foreign || isIntegrationPoint(m_open.last().name);
+    }
+
+    void start(const QString &lower, bool selfClosing)
+    {
+        if (htmlRules()) {
+            if (lower == QLatin1String("svg") || lower == QLatin1String("math")) {
+                if (!selfClosing)
+                    push(lower, true);
+            } else if (!m_open.isEmpty() && !isVoid(lower)) {
+                push(lower, false); // HTML ignores a self-closing slash
+            }
+            return;
+        }
+        if (breaksOut(lower)) {
+            while (!m_open.isEmpty() && m_open.last().foreign && !isIntegrationPoint(m_open.last().name))
+                m_open.removeLast();
+            start(lower, selfClosing);
+            return;
+        }
+        if (!selfClosing)
+            push(lower, true);
+    }
+
+    void end(const QString &lower)
+    {
+        for (int k = m_open.size() - 1; k >= 0; --k) {
+            if (m_open.at(k).name == lower) {
+                m_open.resize(k);
+                return;
+            }
+        }
+    }
+
+private:
+    void push(const QString &lower, bool foreign)
+    {
+        // Browsers nest no deeper either; it keeps every step short.
+        if (m_open.size() < 512)
+            m_open.append({lower, foreign});
+    }
+
+    struct Open {
+        QString name;
+        bool foreign;
+    };
+    QVector<Open> m_open;
+};
 
 struct Tag {
     QString name;
@@ -260,6 +378,105 @@ int skipElement(const QString &html, int pos, const QString &local)
     return n;
 }
 
+// The end of a comment that starts at html[pos] ("<!--"): after its "-->"
+// or "--!>", or right after "<!-->" and "<!--->", which a browser takes as
+// empty comments; the text's end when it has none.
+int commentEnd(const QString &html, int pos)
+{
+    const int n = html.size();
+    const int body = pos + 4;
+    if (body < n && html.at(body) == QLatin1Char('>'))
+        return body + 1;
+    if (html.midRef(body, 2) == QLatin1String("->"))
+        return body + 2;
+    for (int k = html.indexOf(QLatin1String("--"), body); k >= 0; k = html.indexOf(QLatin1String("--"), k + 1)) {
+        if (html.midRef(k + 2, 1) == QLatin1String(">"))
+            return k + 3;
+        if (html.midRef(k + 2, 2) == QLatin1String("!>"))
+            return k + 4;
+    }
+    return n;
+}
+
+// Where the plain text of an element ends: at its end tag ("</style" in
+// any case, followed by a blank, '/' or '>'); the text's end when it has
+// none. Each search is remembered, so that many such elements without an
+// end tag do not search the rest of the text again and again.
+class PlainTextEnds
+{
+public:
+    explicit PlainTextEnds(const QString &html)
+        : m_html(html)
+    {}
+
+    int from(int pos, const QString &lower)
+    {
+        const Found found = m_found.value(lower, Found{-1, -1});
+        // The first end tag at or after an earlier start is also the first
+        // one after any later start up to it.
+        if (found.start >= 0 && pos >= found.start && pos <= found.end)
+            return found.end;
+        const int end = search(pos, lower);
+        m_found.insert(lower, Found{pos, end});
+        return end;
+    }
+
+private:
+    int search(int pos, const QString &lower) const
+    {
+        const int n = m_html.size();
+        int i = pos;
+        while ((i = m_html.indexOf(QLatin1String("</"), i)) >= 0) {
+            const int after = i + 2 + lower.size();
+            if (after < n && m_html.midRef(i + 2, lower.size()).compare(lower, Qt::CaseInsensitive) == 0
+                && (isSpace(m_html.at(after)) || m_html.at(after) == QLatin1Char('/')
+                    || m_html.at(after) == QLatin1Char('>')))
+                return i;
+            i += 2;
+        }
+        return n;
+    }
+
+    struct Found {
+        int start;
+        int end;
+    };
+    const QString &m_html;
+    QHash<QString, Found> m_found;
+};
+
+// Text that makes no element however the browser reads it: no '<' that
+// could open a tag or an end tag (comments, declarations and a lone '<' are
+// harmless in any reading).
+bool makesNoElement(const QStringRef &text)
+{
+    for (int k = 0; k + 1 < text.size(); ++k) {
+        if (text.at(k) != QLatin1Char('<'))
+            continue;
+        const QChar c = text.at(k + 1);
+        if (c == QLatin1Char('/') || (c.unicode() < 128 && c.isLetter()))
+            return false;
+    }
+    return true;
+}
+
+QString escapedText(const QStringRef &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 bool HtmlSanitizer::isScriptUrl(const QString &value)
@@ -280,6 +497,8 @@ QString HtmlSanitizer::clean(const QString &html)
 {
     QString out;
     out.reserve(html.size());
+    ForeignContent foreign;
+    PlainTextEnds plainTextEnds(html);
     const int n = html.size();
     int i = 0;
     while (i < n) {
@@ -291,16 +510,23 @@ QString HtmlSanitizer::clean(const QString &html)
         }
         const QChar next = i + 1 < n ? html.at(i + 1) : QChar();
         if (next == QLatin1Char('!') || next == QLatin1Char('?')) {
-            // Comments and CDATA sections do not reach the page.
+            // Comments do not reach the page; a CDATA section is text inside
+            // SVG and MathML and a comment up to its first '>' elsewhere.
             // Declarations and processing instructions end at their first
             // '>' for a browser too: they stay as they stand.
             int end;
             if (html.midRef(i, 4) == QLatin1String("<!--")) {
-                end = html.indexOf(QLatin1String("-->"), i + 4);
-                end = end < 0 ? n : end + 3;
+                end = commentEnd(html, i);
             } else if (html.midRef(i, 9) == QLatin1String("<![CDATA[")) {
-                end = html.indexOf(QLatin1String("]]>"), i + 9);
-                end = end < 0 ? n : end + 3;
+                if (foreign.cdataIsText()) {
+                    const int close = html.indexOf(QLatin1String("]]>"), i + 9);
+                    const int textEnd = close < 0 ? n : close;
+                    out += escapedText(html.midRef(i + 9, textEnd - i - 9));
+                    end = close < 0 ? n : close + 3;
+                } else {
+                    end = html.indexOf(QLatin1Char('>'), i + 9);
+                    end = end < 0 ? n : end + 1;
+                }
             } else {
                 end = html.indexOf(QLatin1Char('>'), i + 2);
                 if (end < 0)
@@ -334,7 +560,28 @@ QString HtmlSanitizer::clean(const QString &html)
             continue;
         if (local == QLatin1String("meta") && hasAttribute(tag, QStringLiteral("http-equiv")))
             continue;
+        const QString lower = tag.name.toLower();
+        if (!tag.closing && foreign.htmlRules() && holdsPlainText(lower)) {
+            // A style sheet, <xmp> text and the like are plain text to their
+            // end tag: they are kept as they stand when no element could come
+            // of them (should the browser read them as markup after all).
+            const int textEnd = plainTextEnds.from(i, lower);
+            const QStringRef text = html.midRef(i, textEnd - i);
+            if (makesNoElement(text)) {
+                writeTag(tag, out);
+                out += text;
+                out += QLatin1String("</") + tag.name + QLatin1Char('>');
+                Tag endTag;
+                const int endAfter = textEnd < n ? readTag(html, textEnd, endTag) : n;
+                i = endAfter < 0 ? n : endAfter;
+                continue;
+            }
+        }
         writeTag(tag, out);
+        if (tag.closing)
+            foreign.end(lower);
+        else
+            foreign.start(lower, tag.selfClosing);
     }
     return out;
 }

@@ -23,8 +23,12 @@ void LocalFileAccessManager::setAllowedFolders(const QStringList &folders)
 
 bool LocalFileAccessManager::isAllowed(const QUrl &url) const
 {
-    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
-        return true;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("file")) {
+        // The program's resources and data written into the page itself
+        // come from nowhere else.
+        return m_remote_allowed || scheme == QLatin1String("qrc") || scheme == QLatin1String("data");
+    }
     // A file address naming another host is a network share: refused.
     if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return false;
@@ -48,8 +52,12 @@ QNetworkReply *LocalFileAccessManager::createRequest(Operation op, const QNetwor
 {
     if (isAllowed(request.url()))
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
-    const QString shown = request.url().toString(QUrl::RemoveQuery);
-    qWarning() << "LocalFileAccessManager::createRequest() Refused local file outside the page's folders" << shown;
+    const QString shown = request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    if (request.url().scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        qWarning() << "LocalFileAccessManager::createRequest() Refused local file outside the page's folders" << shown;
+    else
+        qWarning() << "LocalFileAccessManager::createRequest() Refused request of a local page to another host"
+                   << shown;
     m_refused << shown;
     while (m_refused.size() > 50)
         m_refused.removeFirst();

@@ -7,7 +7,11 @@
 // pages): "file:" requests are served only for paths inside the allowed
 // folders (the content's own folder and the program's page engine); any
 // other local file is refused with an error reply, whatever the page's
-// scripts, frames or pictures ask for. Other schemes go on unchanged.
+// scripts, frames or pictures ask for. Other schemes go on unchanged,
+// unless the page is kept local (`setRemoteAllowed(false)`): then only its
+// allowed files, the program's resources ("qrc:") and in-place data
+// ("data:") are served, and a request to any other host is refused, so that
+// a page from a book or from another user tells nobody that it was opened.
 class LocalFileAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
@@ -16,6 +20,9 @@ public:
 
     void setAllowedFolders(const QStringList &folders);
     QStringList allowedFolders() const { return m_folders; }
+    // Whether requests may leave the machine (true unless set otherwise).
+    void setRemoteAllowed(bool allowed) { m_remote_allowed = allowed; }
+    bool remoteAllowed() const { return m_remote_allowed; }
     bool isAllowed(const QUrl &url) const;
 
     // The refused addresses, for tests (the last 50).
@@ -27,4 +34,5 @@ protected:
 private:
     QStringList m_folders;
     QStringList m_refused;
+    bool m_remote_allowed = true;
 };

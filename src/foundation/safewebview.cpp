@@ -153,7 +153,10 @@ void SafeWebView::setPage(LoggingWebPage *page)
     LoggingWebPage *old = m_page;
     if (old)
         disconnect(old, nullptr, this, nullptr);
-    SafeWeb::secure(page, m_folders);
+    LocalFileAccessManager *access = SafeWeb::secure(page, m_folders);
+    // A page kept local by the view (or by its maker) stays so.
+    if (!m_remoteAllowed)
+        access->setRemoteAllowed(false);
     m_page = page;
     if (m_view)
         m_view->setPage(page->backend());
@@ -192,6 +195,13 @@ void SafeWebView::setAllowedFolders(const QStringList &folders)
     m_folders = folders;
     if (LocalFileAccessManager *access = fileAccess())
         access->setAllowedFolders(folders);
+}
+
+void SafeWebView::setRemoteAllowed(bool allowed)
+{
+    m_remoteAllowed = allowed;
+    if (LocalFileAccessManager *access = fileAccess())
+        access->setRemoteAllowed(allowed);
 }
 
 void SafeWebView::setLinksLeave(LinkGuard::Mail mail)

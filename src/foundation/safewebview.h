@@ -74,6 +74,10 @@ public:
     // The folders whose files the pages may read (their book's or content's).
     void setAllowedFolders(const QStringList &folders);
     QStringList allowedFolders() const { return m_folders; }
+    // A view of content from a book or from another user keeps its pages
+    // local: they send no request to another host (links the user clicks
+    // still leave as the view chooses). Kept for every page the view shows.
+    void setRemoteAllowed(bool allowed);
 
     // Links to documents that are not local leave through LinkGuard instead
     // of being followed in the view.
@@ -107,6 +111,7 @@ private:
     WebViewBackend *m_view = nullptr;
     mutable QPointer<LoggingWebPage> m_page;
     QStringList m_folders;
+    bool m_remoteAllowed = true;
     bool m_linksLeave = false;
     LinkGuard::Mail m_mail = LinkGuard::Mail::Refused;
 };

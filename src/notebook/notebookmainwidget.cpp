@@ -99,6 +99,7 @@ NotebookMainWidget::NotebookMainWidget(QWidget *parent)
 
     // The editor reads its own engine and the images of the notebook being edited.
     auto *view = new SafeWebView(this, {assets, FileManager::getNotebooksTmpFolder()});
+    view->setRemoteAllowed(false); // a notebook may come from another user: it asks no host for anything
     m_webView = view;
     m_webPage = new LoggingWebPage(this);
 

@@ -41,22 +41,35 @@ BookSpec BookSpec::standard(int version)
     return spec;
 }
 
+QString BookSpec::navigationHref() const
+{
+    if (!navHref.isEmpty())
+        return navHref;
+    return (navVersion ? navVersion : version) == 3 ? QStringLiteral("toc.xhtml") : QStringLiteral("toc.ncx");
+}
+
 QMap<QString, QByteArray> BookSpec::entries() const
 {
     QMap<QString, QByteArray> out;
+    const int navKind = navVersion ? navVersion : version;
+    const QString navPath = navigationHref();
     out.insert(QStringLiteral("mimetype"), "application/epub+zip");
     out.insert(QStringLiteral("META-INF/container.xml"),
                (containerXml.isEmpty()
                     ? QStringLiteral("<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
                                      "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-                                     "<rootfile full-path=\"OEBPS/content.opf\" "
+                                     "<rootfile full-path=\"%1content.opf\" "
                                      "media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n")
+                          .arg(prefix())
                     : containerXml)
                    .toUtf8());
     QString manifest;
     QString spine;
-    for (const Chapter &c : chapters)
-        manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"%3\"/>").arg(c.id, c.href, c.mediaType);
+    for (const Chapter &c : chapters) {
+        manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"%3\"%4/>")
+                        .arg(c.id, c.href, c.mediaType,
+                             c.fallback.isEmpty() ? QString() : QStringLiteral(" fallback=\"%1\"").arg(c.fallback));
+    }
     QStringList order = spineOrder;
     if (order.isEmpty()) {
         for (const Chapter &c : chapters) {
@@ -64,30 +77,47 @@ QMap<QString, QByteArray> BookSpec::entries() const
                 order << c.id;
         }
     }
-    for (const QString &id : order)
-        spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
-    if (version == 3)
-        manifest += QStringLiteral("<item id=\"nav\" href=\"toc.xhtml\" media-type=\"application/xhtml+xml\" "
-                                   "properties=\"nav\"/>");
+    for (const QString &id : order) {
+        bool linear = true;
+        for (const Chapter &c : chapters) {
+            if (c.id == id)
+                linear = c.linear;
+        }
+        spine +=
+            QStringLiteral("<itemref idref=\"%1\"%2/>").arg(id, linear ? QString() : QStringLiteral(" linear=\"no\""));
+    }
+    if (navKind == 3)
+        manifest += QStringLiteral("<item id=\"nav\" href=\"%1\" media-type=\"application/xhtml+xml\" "
+                                   "properties=\"nav\"/>")
+                        .arg(navPath);
     else
-        manifest += QStringLiteral("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>");
+        manifest +=
+            QStringLiteral("<item id=\"ncx\" href=\"%1\" media-type=\"application/x-dtbncx+xml\"/>").arg(navPath);
     out.insert(
-        QStringLiteral("OEBPS/content.opf"),
+        prefix() + QStringLiteral("content.opf"),
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
-                       "version=\"%1\"><metadata/><manifest>%2</manifest><spine>%3</spine></package>\n")
-            .arg(version == 3 ? QStringLiteral("3.0") : QStringLiteral("2.0"), manifest, spine)
+                       "version=\"%1\"><metadata/><manifest>%2</manifest><spine%4>%3</spine></package>\n")
+            .arg(version == 3 ? QStringLiteral("3.0") : QStringLiteral("2.0"), manifest, spine,
+                 navKind == 2 ? QStringLiteral(" toc=\"ncx\"") : QString())
             .toUtf8());
+    // The navigation file names the chapters relative to itself.
+    const QDir navDir(QLatin1Char('/') + QFileInfo(navPath).path());
+    const bool navBeside = !navPath.contains(QLatin1Char('/'));
+    auto fromNav = [&](const QString &href) {
+        return navBeside ? href : navDir.relativeFilePath(QLatin1Char('/') + href);
+    };
     QString nav = navXml;
     if (nav.isEmpty()) {
-        if (version == 3) {
+        if (navKind == 3) {
             QString items;
             for (const Chapter &c : chapters)
-                items += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(c.href, c.id);
+                items += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(fromNav(c.href), c.id);
+            const QString list = QStringLiteral("<nav epub:type=\"toc\"><ol>%1</ol></nav>").arg(items);
             nav = QStringLiteral(
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
                       "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>toc</title></head><body>"
-                      "<section><nav epub:type=\"toc\"><ol>%1</ol></nav></section></body></html>\n")
-                      .arg(items);
+                      "<section>%1</section></body></html>\n")
+                      .arg(list);
         } else {
             QString points;
             int n = 0;
@@ -95,16 +125,18 @@ QMap<QString, QByteArray> BookSpec::entries() const
                 points += QStringLiteral("<navPoint id=\"n%1\" playOrder=\"%1\"><navLabel><text>%2</text></navLabel>"
                                          "<content src=\"%3\"/></navPoint>")
                               .arg(++n)
-                              .arg(c.id, c.href);
+                              .arg(c.id, fromNav(c.href));
             nav = QStringLiteral(
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
                       "version=\"2005-1\"><head/><docTitle><text>Book</text></docTitle><navMap>%1</navMap></ncx>\n")
                       .arg(points);
         }
     }
-    out.insert(version == 3 ? QStringLiteral("OEBPS/toc.xhtml") : QStringLiteral("OEBPS/toc.ncx"), nav.toUtf8());
+    out.insert(prefix() + navPath, nav.toUtf8());
     for (const Chapter &c : chapters)
-        out.insert(QStringLiteral("OEBPS/") + c.href, chapterXhtml(c.id, c.body).toUtf8());
+        out.insert(prefix() + c.href, (c.raw.isEmpty() ? chapterXhtml(c.id, c.body) : c.raw).toUtf8());
+    for (auto it = extraFiles.cbegin(); it != extraFiles.cend(); ++it)
+        out.insert(it.key(), it.value());
     return out;
 }
 

@@ -14,24 +14,36 @@
 
 #include <mutex>
 
-// One chapter of a test book, under "OEBPS/".
+// One chapter of a test book, in the package folder.
 struct Chapter {
     QString id;
-    QString href; // relative to OEBPS/
+    QString href; // relative to the package folder
     QString mediaType = QStringLiteral("application/xhtml+xml");
     QString body; // inner HTML of <body>
     bool inSpine = true;
+    QString fallback; // manifest id of its fallback; empty: none
+    QString raw;      // the file's whole text instead of a page made of body
+    bool linear = true;
 };
 
 // A small EPUB book made from code: mimetype, META-INF/container.xml, the
-// package file "OEBPS/content.opf", the navigation file (EPUB 3
-// "OEBPS/toc.xhtml" or EPUB 2 "OEBPS/toc.ncx") and its chapters.
+// package file "content.opf", the navigation file (EPUB 3 "toc.xhtml" or
+// EPUB 2 "toc.ncx") and its chapters, by default in the publisher's form
+// with the package under "OEBPS/".
 struct BookSpec {
     int version = 3;
     QList<Chapter> chapters; // manifest order
-    QStringList spineOrder;  // ids; empty: the chapters' order
+    QStringList spineOrder;  // ids ("nav" names the navigation document); empty: the chapters' order
     QString navXml;          // navigation file text; empty: made from the chapters
     QString containerXml;    // empty: the usual container
+    QString packageFolder = QStringLiteral("OEBPS"); // empty: the book's top folder
+    QString navHref;                                 // relative to the package folder; empty: "toc.xhtml" or "toc.ncx"
+    int navVersion = 0;                              // 3: a navigation document, 2: an NCX file; 0: as the version
+    QMap<QString, QByteArray> extraFiles;            // further files, by their path in the book
+
+    // The package folder as a prefix ("OEBPS/", or empty).
+    QString prefix() const { return packageFolder.isEmpty() ? QString() : packageFolder + QLatin1Char('/'); }
+    QString navigationHref() const;
 
     static BookSpec standard(int version); // three chapters, two screens of text each
     QMap<QString, QByteArray> entries() const;

@@ -7,6 +7,7 @@
 #include "foundation/localfileaccessmanager.h"
 #include "foundation/safewebview.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +29,17 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray pngBytes(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray readBytes(const QString &path)
@@ -54,6 +66,7 @@ class TestBookFiles : public QObject
     QString secretText() const { return QStringLiteral("account-secret-4711"); }
     QString secretFile() const { return FileManager::getUserFolder() + FileManager::getCredFileName(); }
     QString secretPicture() const { return FileManager::getUserFolder() + QStringLiteral("private.png"); }
+    static QStringList remoteNames() { return {"remote.png", "remote.css", "remote-bg.png", "remote-xhr.txt"}; }
 
     BookSpec spec()
     {
@@ -62,14 +75,18 @@ class TestBookFiles : public QObject
             QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/book.css\" />"
                            "<p id=\"styled\">styled</p><img id=\"own\" src=\"images/pic.png\" />"
                            "<script>window.bookScript = 1;</script>"
-                           "<img id=\"probe\" src=\"images/missing.png\" onerror=\"window.bookScript = 2\" />"));
+                           "<img id=\"probe\" src=\"images/missing.png\" onerror=\"window.bookScript = 2\" />"
+                           "<img id=\"remote\" src=\"%1\" /><link rel=\"stylesheet\" href=\"%2\" />")
+                .arg(env.url("remote.png"), env.url("remote.css")));
         return s;
     }
 
     void openBook()
     {
         const QString folder = env.installBook("f1", spec(), "EPUB3");
-        QVERIFY(writeBytes(folder + "OEBPS/styles/book.css", "#styled { color: rgb(1, 2, 3); }"));
+        QVERIFY(writeBytes(folder + "OEBPS/styles/book.css",
+                           "#styled { color: rgb(1, 2, 3); background-image: url(" + env.url("remote-bg.png").toUtf8()
+                               + "); }"));
         QVERIFY(writePng(folder + "OEBPS/images/pic.png", 12, 8));
         EPubDownloadManager::createPageTwins("f1");
         book->load("f1");
@@ -98,6 +115,10 @@ private slots:
         env.reset();
         QVERIFY(writeBytes(secretFile(), secretText().toUtf8()));
         QVERIFY(writePng(secretPicture(), 20, 10));
+        // What the book names on another host is there to be fetched.
+        for (const QString &name : remoteNames())
+            env.serve(name,
+                      name.endsWith(".css") ? QByteArray("#styled { border: 7px solid red; }") : pngBytes(16, 16));
         book = new EPub;
         view = new EPubView;
         view->resize(1000, 700);
@@ -137,6 +158,27 @@ private slots:
         int width = -1;
         QVERIFY(pictureFinished("own", &width));
         QCOMPARE(width, 12);
+    }
+
+    // A page asks no other host for anything: not for its pictures, style
+    // sheets and their pictures, nor through a script, so whoever made the
+    // book learns nothing of its reading.
+    void nothingIsAskedOfOtherHosts()
+    {
+        int width = -1;
+        QVERIFY(pictureFinished("remote", &width));
+        QCOMPARE(width, 0);
+        const QString text = js(QStringLiteral("(function(){ try { var x = new XMLHttpRequest();"
+                                               " x.open('GET', '%1', false); x.send(); return x.responseText || ''; }"
+                                               " catch (e) { return ''; } })()")
+                                    .arg(env.url("remote-xhr.txt")))
+                                 .toString();
+        QCOMPARE(text, QString());
+        QCOMPARE(js("getComputedStyle(document.getElementById('styled')).borderTopWidth").toString(), QString("0px"));
+        QTest::qWait(200);
+        for (const QString &name : remoteNames())
+            QVERIFY2(env.publisher().requestCount(("/epub/" + name).toStdString()) == 0, qPrintable(name));
+        QVERIFY(view->fileAccess()->refused().contains(env.url("remote.png")));
     }
 
     // What a script of the page (for instance one left in a twin written by

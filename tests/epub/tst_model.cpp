@@ -94,7 +94,13 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nav without section") << "<nav><ol><li><a href='a.xhtml'>A</a></li></ol></nav>" << QStringList();
+        QTest::newRow("nav without section")
+            << "<nav><ol><li><a href='a.xhtml'>A</a></li></ol></nav>" << QStringList{"a.xhtml"};
+        QTest::newRow("toc nav after another, deeper")
+            << "<nav epub:type='landmarks'><ol><li><a href='land.xhtml'>L</a></li></ol></nav>"
+               "<div><div><nav epub:type='toc'><h1>Contents</h1><ol><li><a href='a.xhtml'>A</a></li></ol></nav></div>"
+               "</div><nav epub:type='page-list'><ol><li><a href='a.xhtml#p1'>1</a></li></ol></nav>"
+            << QStringList{"a.xhtml"};
         QTest::newRow("nav without ol") << "<section><nav><p>x</p></nav></section>" << QStringList();
         QTest::newRow("only first nav") << "<section><nav><ol><li><a href='a.xhtml#s1'>A</a></li></ol></nav>"
                                            "<nav><ol><li><a href='land.xhtml'>L</a></li></ol></nav></section>"
@@ -194,8 +200,8 @@ private slots:
         }
         EPub book;
         book.load("b1");
-        // Manifest order, not spine order; only XHTML pages of the spine.
-        QCOMPARE(book.getPages(), (QStringList{"ch01.xhtml", "ch02.xhtml", "ch03.xhtml"}));
+        // Spine order; XHTML and SVG pages of the spine.
+        QCOMPARE(book.getPages(), (QStringList{"ch03.xhtml", "images/pic.svg", "ch01.xhtml", "ch02.xhtml"}));
         QCOMPARE(book.getIndex().size(), indexSize);
         QCOMPARE(book.getFilesDir(), FileManager::getEpubFolder("b1") + "OEBPS/");
         const auto paths = EPub::getPathsById("b1", formato);
@@ -259,7 +265,7 @@ private slots:
             writeFile(folder + "c2.xml",
                       "<container><rootfile full-path=\"first.opf\"></rootfile><rootfile full-path=\"\"/>"
                       "<rootfile full-path=\"second.opf\"/></container>");
-        QCOMPARE(EPub::getRootFile(two, folder), folder + "second.opf");
+        QCOMPARE(EPub::getRootFile(two, folder), folder + "first.opf");
         const QString broken =
             writeFile(folder + "c3.xml", "<container><rootfile full-path=\"ok.opf\"/><oops</container>");
         QCOMPARE(EPub::getRootFile(broken, folder), folder + "ok.opf");

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,7 @@ private slots:
     // Safe web views and the link guard
     void safeViewReadsOnlyItsFolders();
     void safeViewSettingsAndPages();
+    void safeViewKeptLocalAsksNoHost();
     void safeViewHoldsTheEngineView();
     void safeGraphicsViewReadsOnlyItsFolders();
     void linkGuard_data();
@@ -1097,6 +1099,52 @@ void TestFoundationWidgets::safeViewSettingsAndPages()
     auto *second = new LoggingWebPage(&view);
     view.setPage(second);
     QCOMPARE(SafeWeb::fileAccess(second)->allowedFolders(), QStringList{QStringLiteral("/other")});
+}
+
+// A view kept local shows its own files and data written into the page,
+// and asks no other host for anything, also with a page put in later.
+void TestFoundationWidgets::safeViewKeptLocalAsksNoHost()
+{
+    QTcpServer spy;
+    QVERIFY(spy.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(spy.serverPort());
+    const QString folder = FileManager::getAppFolder() + QStringLiteral("someone/notebook/");
+    QDir().mkpath(folder);
+    QVERIFY(QImage(8, 8, QImage::Format_ARGB32).save(folder + QStringLiteral("own.png")));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(3, 3, QImage::Format_ARGB32).save(&buffer, "PNG");
+    }
+    const QString html = QStringLiteral("<img id='own' src='own.png'><img id='inline' src='data:image/png;base64,%1'>"
+                                        "<img id='far' src='%2seen.png'><link rel='stylesheet' href='%2seen.css'>")
+                             .arg(QString::fromLatin1(png.toBase64()), remote);
+
+    SafeWebView view(nullptr, {folder});
+    view.setRemoteAllowed(false);
+    view.setPage(new LoggingWebPage(&view));
+    QVERIFY(!view.fileAccess()->remoteAllowed());
+    QVERIFY(view.fileAccess()->isAllowed(QUrl(QStringLiteral("qrc:/richtext/template.html"))));
+    QSignalSpy finished(&view, &SafeWebView::loadFinished);
+    view.setHtml(html, QUrl::fromLocalFile(folder));
+    QVERIFY(finished.wait(10000));
+    LoggingWebPage *frame = view.page();
+    const QString width = QStringLiteral("document.getElementById('%1').naturalWidth");
+    QTRY_COMPARE(frame->evaluateJavaScript(width.arg("own")).toInt(), 8);
+    QCOMPARE(frame->evaluateJavaScript(width.arg("inline")).toInt(), 3);
+    QCOMPARE(frame->evaluateJavaScript(width.arg("far")).toInt(), 0);
+    frame->evaluateJavaScript(QStringLiteral("try { var x = new XMLHttpRequest(); x.open('GET', '%1asked', false);"
+                                             " x.send(); } catch (e) {}")
+                                  .arg(remote));
+    QTest::qWait(200);
+    QVERIFY(!spy.hasPendingConnections());
+    QVERIFY(view.fileAccess()->refused().contains(remote + QStringLiteral("seen.png")));
+
+    // Other views may ask the hosts they show.
+    SafeWebView open;
+    QVERIFY(open.fileAccess()->remoteAllowed());
+    QVERIFY(open.fileAccess()->isAllowed(QUrl(remote)));
 }
 
 void TestFoundationWidgets::safeViewHoldsTheEngineView()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <QtTest>
@@ -211,9 +212,15 @@ private slots:
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray original = page.readAll();
         page.close();
+        // Nor does its opening tell anybody: a picture on another host is
+        // not asked for.
+        QTcpServer spy;
+        QVERIFY(spy.listen(QHostAddress::LocalHost));
         QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
         page.write("<p>shared</p><img src=\"nowhere.png\" onerror=\"document.title='ran'\">"
-                   "<script>document.title='ran';</script><a href=\"javascript:alert(1)\">x</a>");
+                   "<script>document.title='ran';</script><a href=\"javascript:alert(1)\">x</a>"
+                   "<img src=\"http://127.0.0.1:"
+                   + QByteArray::number(spy.serverPort()) + "/seen.png\">");
         page.close();
         {
             NoteWidget viewer(itemOf("b-other"), false);
@@ -229,6 +236,9 @@ private slots:
             LoggingWebPage *frame = view->page();
             QCOMPARE(frame->evaluateJavaScript("document.querySelectorAll('[onerror]').length").toInt(), 0);
             QVERIFY(frame->toPlainText().contains("shared"));
+            QTest::qWait(300);
+            QVERIFY(!spy.hasPendingConnections());
+            QVERIFY(!spy.waitForNewConnection(200));
         }
         QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
         page.write(original);

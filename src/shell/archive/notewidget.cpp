@@ -356,6 +356,7 @@ void NoteWidget::buildNotebook()
     if (!base.isEmpty())
         folders << base.toLocalFile();
     auto *view = new SafeWebView(this, folders);
+    view->setRemoteAllowed(false); // a notebook may come from another user: it asks no host for anything
     m_webView = view;
     auto *style = new CustomStyle;
     style->setParent(m_webView); // a widget does not own its style
