@@ -313,6 +313,35 @@ QString EPub::getRootFile(const QString &containerFile, const QString &mainDir)
     return QString();
 }
 
+void EPub::removeBook(const QString &id)
+{
+    const QString mainDir = FileManager::getEpubFolder(id);
+    if (mainDir.isEmpty())
+        return;
+    const QString rootFile = getRootFile(mainDir + QStringLiteral("META-INF/container.xml"), mainDir);
+    if (!rootFile.isEmpty()) {
+        const QString relative = QDir(mainDir).relativeFilePath(rootFile);
+        const int slash = relative.indexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            // The package's top folder, which the book alone fills.
+            const QString top = PathGuard::safeJoin(mainDir, relative.left(slash), "EPub::removeBook()");
+            if (!top.isEmpty() && QFileInfo(top).isDir() && !QFileInfo(top).isSymLink())
+                QDir(top).removeRecursively();
+        } else {
+            const QFileInfoList entries =
+                QDir(mainDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            for (const QFileInfo &entry : entries) {
+                if (entry.isDir() && !entry.isSymLink())
+                    QDir(entry.absoluteFilePath()).removeRecursively();
+                else if (!entry.fileName().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
+                         && entry.fileName() != QLatin1Char('.') + id)
+                    QFile::remove(entry.absoluteFilePath());
+            }
+        }
+    }
+    FileManager::removeEpub(id);
+}
+
 QStringList EPub::getSpine(const QString &rootFile)
 {
     QStringList spine;

@@ -40,6 +40,11 @@ public:
     static QStringList getSpine(const QString &rootFile);
     static QStringList getPages(const QString &rootFile, const QStringList &spine);
     static QVariantList buildEPubIndex(const QString &tocFile, const QString &version);
+    // Removes the unpacked book of an id: its package folder, wherever its
+    // container puts it, then what every book has (FileManager::removeEpub).
+    // A package at the book's top lies among the book's own files: those
+    // go, all but the downloaded archives.
+    static void removeBook(const QString &id);
 
 private:
     int m_position = 0;

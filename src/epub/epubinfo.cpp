@@ -1,5 +1,7 @@
 #include "epub/epubinfo.h"
 
+#include "epub/epub.h"
+
 #include "foundation/filemanager.h"
 #include "foundation/iconpaths.h"
 #include "foundation/messagebox.h"
@@ -281,5 +283,5 @@ void EPubInfo::deleteButtonClicked()
                          tr("No")))
         return;
     m_action_pages->setCurrentWidget(m_download_page);
-    FileManager::removeEpub(m_id);
+    EPub::removeBook(m_id);
 }

@@ -378,6 +378,27 @@ private slots:
         QVERIFY(waitLoad(1));
         QCOMPARE(QFileInfo(loadedPath()).fileName(), QString("ch01.html"));
     }
+
+    // Removing a book removes its pages wherever its package lies; the
+    // downloaded archive stays, as for the publisher's books.
+    void removingABookRemovesItsPackage_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("publisher") << "OEBPS";
+        QTest::newRow("EPUB folder") << "EPUB";
+        QTest::newRow("book's top") << "";
+    }
+    void removingABookRemovesItsPackage()
+    {
+        QFETCH(QString, folder);
+        const QString dir = env.installBook("p1", inFolder(folder), "EPUB3");
+        QVERIFY(QFile(dir + "archive.zip").open(QIODevice::WriteOnly));
+        FileManager::createEpubInstalledMarker("p1");
+        EPub::removeBook("p1");
+        QVERIFY(!FileManager::isEpubInstalled("p1"));
+        QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(left, QStringList{"archive.zip"});
+    }
 };
 
 APP_TEST_CLASS(TestPackings)
