@@ -11,6 +11,7 @@
 #include "issuedata/issuemanager.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -98,10 +99,25 @@ QList<QTranslator *> installTranslations(const QString &programFolder)
     return installed;
 }
 
+int startPass(const QString &programFolder)
+{
+    // The translations come first: the refusal of a second run is the first
+    // text a pass may show.
+    const QList<QTranslator *> translators = installTranslations(programFolder);
+    int result = 1;
+    if (claimDataFolder()) {
+        installStartupSeams();
+        result = runPass();
+    }
+    for (QTranslator *t : translators) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    return result;
+}
+
 int runPass()
 {
-    const QList<QTranslator *> translators = installTranslations(QCoreApplication::applicationDirPath());
-
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
     window->setWindowIcon(QIcon(QStringLiteral(":/icons/icon/icon-mac.png")));
@@ -120,10 +136,6 @@ int runPass()
 
     delete controller;
     delete window;
-    for (QTranslator *t : translators) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
     return result;
 }
 
