@@ -759,6 +759,22 @@
         <source>The screen capture could not be written.</source>
         <translation>Non è stato possibile salvare la cattura dello schermo.</translation>
     </message>
+    <message>
+        <source>To see the report again, click the test on the page and choose Show.</source>
+        <translation>Per rivedere il resoconto, fai clic sul test nella pagina e scegli Mostra.</translation>
+    </message>
+    <message>
+        <source>Test handed in</source>
+        <translation>Test consegnato</translation>
+    </message>
+    <message>
+        <source>Your answers have been sent to the class server.</source>
+        <translation>Le tue risposte sono state inviate al server della classe.</translation>
+    </message>
+    <message>
+        <source>Your answers are saved on this computer, but the class server could not be reached: they will be sent as soon as it can be.</source>
+        <translation>Le tue risposte sono salvate su questo computer, ma il server della classe non è raggiungibile: saranno inviate appena possibile.</translation>
+    </message>
 </context>
 <context>
     <name>ReaderMainWidget</name>
