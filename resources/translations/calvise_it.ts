@@ -321,6 +321,14 @@
         <source>Only web addresses can be opened outside the program.</source>
         <translation>Fuori dal programma si possono aprire solo indirizzi web.</translation>
     </message>
+    <message>
+        <source>The link could not be opened</source>
+        <translation>Impossibile aprire il collegamento</translation>
+    </message>
+    <message>
+        <source>This computer has no program to open the address with (such as a web browser). Install one, or open the address on another device.</source>
+        <translation>Su questo computer non c'è un programma per aprire l'indirizzo (per esempio un browser). Installane uno, oppure apri l'indirizzo da un altro dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>LoginPopup</name>

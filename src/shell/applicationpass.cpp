@@ -4,6 +4,7 @@
 #include "epub/tabcontentsdbmanager.h"
 #include "extras/extrasmanager.h"
 #include "extras/vitrinsearchengine.h"
+#include "foundation/desktopopener.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "platform/runlock.h"
@@ -107,6 +108,8 @@ int startPass(const QString &programFolder)
     int result = 1;
     if (claimDataFolder()) {
         installStartupSeams();
+        // Addresses leave for the desktop through the watched opener.
+        DesktopOpener::install();
         result = runPass();
     }
     for (QTranslator *t : translators) {

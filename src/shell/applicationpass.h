@@ -42,9 +42,10 @@ QList<QTranslator *> installTranslations(const QString &programFolder);
 // A pass as the program starts it, on the QApplication in place: installs
 // the translations of programFolder first, so that every text the pass
 // shows speaks Italian (the refusal of a second run included), claims the
-// data folder, installs the start-up seams, runs the pass and removes the
-// translations again. Returns the pass's exit code, or 1 when another run
-// holds the data folder.
+// data folder, installs the start-up seams and the desktop opener of web
+// addresses (DesktopOpener), runs the pass and removes the translations
+// again. Returns the pass's exit code, or 1 when another run holds the data
+// folder.
 int startPass(const QString &programFolder);
 
 // Runs one pass on the QApplication in place and returns its exit code;
