@@ -211,7 +211,9 @@ void DigitalTestView::deliverHandIn()
     if (handInSyncId.isEmpty())
         return;
     QuizorasDbManager *store = QuizorasDbManager::getInstance();
-    connect(store, &QuizorasDbManager::sent, this, &DigitalTestView::deliverHandIn, Qt::UniqueConnection);
+    // The end of a send comes back here once the store's signal is over.
+    connect(store, &QuizorasDbManager::sent, this, &DigitalTestView::deliverHandIn,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     // A send that began before the result was stored does not take it:
     // the next one does.
     if (store->isBusy())
@@ -219,9 +221,8 @@ void DigitalTestView::deliverHandIn()
     if (!handInSending) {
         handInSending = true;
         store->sendAll();
-        // Offline, nothing is sent; a send that ended at once has already
-        // come back here.
-        if (store->isBusy() || handInSyncId.isEmpty())
+        // Offline, nothing is sent.
+        if (store->isBusy())
             return;
     }
     disconnect(store, &QuizorasDbManager::sent, this, &DigitalTestView::deliverHandIn);
