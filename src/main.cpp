@@ -7,7 +7,6 @@
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
-#include "shell/startupseams.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -50,14 +49,9 @@ int main(int argc, char **argv)
             // The stored login is deciphered soon after: its module is ready.
             CryptoBackend::preload();
             FontWarmUp::start(MasterController::applicationFontFiles());
-            // One run at a time on a data folder.
-            if (!ApplicationShell::claimDataFolder()) {
-                NetworkWarmUp::finish();
-                FontWarmUp::finish();
-                return 1;
-            }
-            ApplicationShell::installStartupSeams();
-            result = ApplicationShell::runPass();
+            // One run at a time on a data folder: a second one is told so,
+            // in Italian, and ends with 1.
+            result = ApplicationShell::startPass(QCoreApplication::applicationDirPath());
             NetworkWarmUp::finish();
             FontWarmUp::finish();
         }

@@ -332,6 +332,14 @@
         <source>Only web addresses can be opened outside the program.</source>
         <translation>Fuori dal programma si possono aprire solo indirizzi web.</translation>
     </message>
+    <message>
+        <source>The link could not be opened</source>
+        <translation>Impossibile aprire il collegamento</translation>
+    </message>
+    <message>
+        <source>This computer has no program to open the address with (such as a web browser). Install one, or open the address on another device.</source>
+        <translation>Su questo computer non c'è un programma per aprire l'indirizzo (per esempio un browser). Installane uno, oppure apri l'indirizzo da un altro dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>LoginPopup</name>
@@ -773,6 +781,22 @@
     <message>
         <source>The screen capture could not be written.</source>
         <translation>Non è stato possibile salvare la cattura dello schermo.</translation>
+    </message>
+    <message>
+        <source>To see the report again, click the test on the page and choose Show.</source>
+        <translation>Per rivedere il resoconto, fai clic sul test nella pagina e scegli Mostra.</translation>
+    </message>
+    <message>
+        <source>Test handed in</source>
+        <translation>Test consegnato</translation>
+    </message>
+    <message>
+        <source>Your answers have been sent to the class server.</source>
+        <translation>Le tue risposte sono state inviate al server della classe.</translation>
+    </message>
+    <message>
+        <source>Your answers are saved on this computer, but the class server could not be reached: they will be sent as soon as it can be.</source>
+        <translation>Le tue risposte sono salvate su questo computer, ma il server della classe non è raggiungibile: saranno inviate appena possibile.</translation>
     </message>
 </context>
 <context>

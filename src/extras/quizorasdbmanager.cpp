@@ -198,6 +198,19 @@ bool QuizorasDbManager::insertTest(const QString &pageID, const QString &areaID,
                                    + syncID + QStringLiteral(" in archive db"));
 }
 
+bool QuizorasDbManager::isSent(const QString &syncID)
+{
+    if (syncID.isEmpty())
+        return false;
+    if (!m_db.isOpen())
+        openDatabase();
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("SELECT sent FROM tests WHERE syncID = ?")))
+        return false;
+    query.addBindValue(syncID);
+    return query.exec() && query.next() && query.value(0).toInt() == 1;
+}
+
 QList<Quizora> QuizorasDbManager::getUnsentTests()
 {
     QList<Quizora> list;

@@ -52,6 +52,10 @@ public:
     bool insertTest(const QString &pageID, const QString &areaID, const QString &result, const QString &report,
                     const QString &syncID, uint timestamp, const UserContentWriter::ArchiveRecord &received);
 
+    // Whether the result stored under that sync id reached the
+    // class-management server.
+    bool isSent(const QString &syncID);
+
     // The JSON body of a results request.
     static QByteArray resultBody(const QString &userId, int resourceId, const QString &result);
 

@@ -1,5 +1,6 @@
 #include "foundation/safewebview.h"
 
+#include "foundation/desktopopener.h"
 #include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
@@ -35,7 +36,14 @@ bool open(const QUrl &url, Mail mail)
             QCoreApplication::translate("LinkGuard", "Only web addresses can be opened outside the program."));
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    // The desktop's handler, or the program's watched opener
+    // (DesktopOpener), reports what becomes of it.
+    if (QDesktopServices::openUrl(url))
+        return true;
+    qWarning() << "LinkGuard::open() The desktop did not take the address"
+               << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    DesktopOpener::tellNotOpened();
+    return false;
 }
 
 } // namespace LinkGuard

@@ -22,7 +22,8 @@ namespace LinkGuard {
 enum class Mail { Refused, Allowed };
 
 bool mayLeave(const QUrl &url, Mail mail = Mail::Refused);
-// True when the address was handed to the desktop's handler.
+// True when the address was handed to the desktop's handler; when the
+// desktop cannot take it, the user is told (DesktopOpener).
 bool open(const QUrl &url, Mail mail = Mail::Refused);
 
 } // namespace LinkGuard

@@ -29,6 +29,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -189,13 +190,62 @@ void DigitalTestView::alertReceived(QString message)
         return;
     }
     QString syncId;
-    if (!QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(),
-                                                      report.toString(), IssueManager::getInstance()->getIssueCode(),
-                                                      syncId))
-        UserContents::reportSaveFailed();
+    const bool stored =
+        QuizorasDbManager::getInstance()->insertTest(quizoraPageId, quizoraAreaId, result.toString(), report.toString(),
+                                                     IssueManager::getInstance()->getIssueCode(), syncId);
     quizoraPageId.clear();
     quizoraAreaId.clear();
     quizoraUrl.clear();
+    if (!stored) {
+        UserContents::reportSaveFailed();
+        return;
+    }
+    // Handed in: the view waits, untouchable, while the result goes to the
+    // server. The rest runs once the page's alert has returned.
+    handInSyncId = syncId;
+    handInSending = false;
+    testWebView->setEnabled(false);
+    testWebView->setCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, this, &DigitalTestView::deliverHandIn);
+}
+
+void DigitalTestView::deliverHandIn()
+{
+    if (handInSyncId.isEmpty())
+        return;
+    QuizorasDbManager *store = QuizorasDbManager::getInstance();
+    // The end of a send comes back here once the store's signal is over.
+    connect(store, &QuizorasDbManager::sent, this, &DigitalTestView::deliverHandIn,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // A send that began before the result was stored does not take it:
+    // the next one does.
+    if (store->isBusy())
+        return;
+    if (!handInSending) {
+        handInSending = true;
+        store->sendAll();
+        // Offline, nothing is sent.
+        if (store->isBusy())
+            return;
+    }
+    disconnect(store, &QuizorasDbManager::sent, this, &DigitalTestView::deliverHandIn);
+    finishHandIn(store->isSent(handInSyncId));
+}
+
+void DigitalTestView::finishHandIn(bool delivered)
+{
+    handInSyncId.clear();
+    handInSending = false;
+    testWebView->unsetCursor();
+    testWebView->setEnabled(true);
+    testWebView->close();
+    const QString again = ReaderController::tr("To see the report again, click the test on the page and choose Show.");
+    showInformationBox(ReaderController::tr("Test handed in"),
+                       (delivered ? ReaderController::tr("Your answers have been sent to the class server.")
+                                  : ReaderController::tr("Your answers are saved on this computer, but the class "
+                                                         "server could not be reached: they will be sent as soon "
+                                                         "as it can be."))
+                           + QLatin1Char(' ') + again);
 }
 
 SafeWebView *DigitalTestView::testView(const QStringList &folders)

@@ -1,5 +1,6 @@
-// Media and web-content areas: players in windows of their own, web
-// contents in the controller's web view, slides in the desktop's handler.
+// Media and web-content areas: video and gallery players in windows of
+// their own, the audio bar in the reader screen, web contents in the
+// controller's web view, slides in the desktop's handler.
 #include "readercontroller/readercontroller.h"
 
 #include "foundation/filemanager.h"
@@ -18,7 +19,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QJsonObject>
-#include <QMainWindow>
 #include <QUrl>
 
 namespace {
@@ -26,6 +26,10 @@ namespace {
 const QSize VideoSize(700, 650);
 const QSize GallerySize(600, 500);
 const QSize AudioSize(150, 35);
+// The audio bar of the reader screen: its name among the screen's children,
+// and its left edge, beside the left lateral bar.
+const QString AudioBarName = QStringLiteral("audioBar");
+const int AudioBarLeft = 42;
 
 // A window for one player; nobody keeps it, so it goes when it is closed.
 ExtraContentIconContainer *playerWindow(QGraphicsWidget *player, const QSize &size)
@@ -120,10 +124,29 @@ void ReaderController::openAudio(const QVariantMap &area)
     trackMedia(area, QStringLiteral("audio"));
     if (!streamingAllowed(area))
         return;
+    // One audio at a time: a new one takes the place of the one playing.
+    for (QWidget *bar : mainWidget->findChildren<QWidget *>(AudioBarName, Qt::FindDirectChildrenOnly))
+        bar->close();
+    // The bar lies in the reader screen, at its bottom beside the left
+    // lateral bar, and stays there as the screen changes size.
     auto *player = new AudioWidget(area, AudioSize, nullptr);
-    ExtraContentIconContainer *window = playerWindow(player, AudioSize);
-    window->move(42, (mainWindow ? mainWindow->height() : 0) - AudioSize.height());
-    connect(window, &ExtraContentIconContainer::sizeChange, player, &AudioWidget::setAudioSize);
+    auto *bar = new ExtraContentIconContainer(player, player->size().toSize(), mainWidget);
+    bar->setObjectName(AudioBarName);
+    bar->setAttribute(Qt::WA_DeleteOnClose);
+    ReaderMainWidget *screen = mainWidget;
+    const auto place = [bar, screen] { bar->move(AudioBarLeft, screen->height() - bar->height()); };
+    place();
+    bar->raise();
+    connect(screen, &ReaderMainWidget::readerMainWidgetChangeSize, bar, place);
+    connect(bar, &ExtraContentIconContainer::sizeChange, player, &AudioWidget::setAudioSize);
+    connect(player, &AudioWidget::sizeChange, bar, [bar, place](int width) {
+        bar->resize(width, bar->height());
+        place();
+    });
+    // The bar goes with its player, which its own button, the screen's
+    // leaving or a new audio ends; never from inside the button's click.
+    connect(player, &AudioWidget::closeClicked, bar, &QWidget::close, Qt::QueuedConnection);
+    connect(player, &QObject::destroyed, bar, &QObject::deleteLater);
     connect(player, &AudioWidget::unexistingFile, mainWidget, &ReaderMainWidget::unexistingFile);
 }
 

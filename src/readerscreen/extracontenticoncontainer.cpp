@@ -2,6 +2,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsWidget>
+#include <QHideEvent>
 
 ExtraContentIconContainer::ExtraContentIconContainer(QGraphicsWidget *item, const QSize &size, QWidget *parent)
     : QGraphicsView(parent)
@@ -28,7 +29,9 @@ void ExtraContentIconContainer::resizeEvent(QResizeEvent *event)
 void ExtraContentIconContainer::hideEvent(QHideEvent *event)
 {
     QGraphicsView::hideEvent(event);
-    if (!scene())
+    // A window minimised (or its parent's) plays on; only a closed or
+    // hidden one lets its player go.
+    if (!scene() || event->spontaneous())
         return;
     const QList<QGraphicsItem *> items = scene()->items();
     QList<QGraphicsItem *> topLevel;

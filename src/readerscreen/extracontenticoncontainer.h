@@ -5,7 +5,9 @@
 
 class QGraphicsWidget;
 
-// The top-level window that plays one extra content opened from a page.
+// The view that plays one extra content opened from a page: a window of its
+// own (video, gallery), or a child of the reader screen (the audio bar).
+// Closed or hidden, it deletes the player; a minimised window keeps it.
 class ExtraContentIconContainer : public QGraphicsView
 {
     Q_OBJECT

@@ -39,4 +39,6 @@ QString pauseIcon() { return QStringLiteral(":/icons/icons/media_player/media_pl
 
 QString rewindIcon() { return QStringLiteral(":/icons/icons/media_player/media_player_rewind.png"); }
 
+QString stopAndCloseIcon() { return QStringLiteral(":/icons/icons/media_player/media_player_stop_close.png"); }
+
 } // namespace MediaUrl

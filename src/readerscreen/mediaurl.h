@@ -24,5 +24,6 @@ QString localPath(const QVariantMap &area);
 QString playIcon();
 QString pauseIcon();
 QString rewindIcon();
+QString stopAndCloseIcon();
 
 } // namespace MediaUrl

@@ -4,6 +4,7 @@
 #include "epub/tabcontentsdbmanager.h"
 #include "extras/extrasmanager.h"
 #include "extras/vitrinsearchengine.h"
+#include "foundation/desktopopener.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "platform/runlock.h"
@@ -11,6 +12,7 @@
 #include "issuedata/issuemanager.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
+#include "shell/startupseams.h"
 #include "sync/sync.h"
 #include "usercontents/archivedbmanager.h"
 
@@ -98,10 +100,27 @@ QList<QTranslator *> installTranslations(const QString &programFolder)
     return installed;
 }
 
+int startPass(const QString &programFolder)
+{
+    // The translations come first: the refusal of a second run is the first
+    // text a pass may show.
+    const QList<QTranslator *> translators = installTranslations(programFolder);
+    int result = 1;
+    if (claimDataFolder()) {
+        installStartupSeams();
+        // Addresses leave for the desktop through the watched opener.
+        DesktopOpener::install();
+        result = runPass();
+    }
+    for (QTranslator *t : translators) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    return result;
+}
+
 int runPass()
 {
-    const QList<QTranslator *> translators = installTranslations(QCoreApplication::applicationDirPath());
-
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
     window->setWindowIcon(QIcon(QStringLiteral(":/icons/icon/icon-mac.png")));
@@ -120,10 +139,6 @@ int runPass()
 
     delete controller;
     delete window;
-    for (QTranslator *t : translators) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
     return result;
 }
 

@@ -8,11 +8,11 @@ class QTranslator;
 
 // One pass of the application and what lies between passes.
 //
-// A pass runs with a QApplication in place: it installs the translation,
-// builds the main window and the master controller, runs the event loop,
-// asks the logout question when the pass did not end with the restart code,
-// and takes everything down again. The program's entry runs passes until one
-// ends with anything but the restart code.
+// A pass runs with a QApplication in place: it builds the main window and
+// the master controller, runs the event loop, asks the logout question when
+// the pass did not end with the restart code, and takes everything down
+// again. The program's entry runs passes until one ends with anything but
+// the restart code.
 //
 // Between passes the program starts itself again (restartProcess), so that
 // no state of the previous user (process-wide singletons, database
@@ -39,7 +39,17 @@ QString dataFolderLockPath();
 // removes and deletes them.
 QList<QTranslator *> installTranslations(const QString &programFolder);
 
-// Runs one pass on the QApplication in place and returns its exit code.
+// A pass as the program starts it, on the QApplication in place: installs
+// the translations of programFolder first, so that every text the pass
+// shows speaks Italian (the refusal of a second run included), claims the
+// data folder, installs the start-up seams and the desktop opener of web
+// addresses (DesktopOpener), runs the pass and removes the translations
+// again. Returns the pass's exit code, or 1 when another run holds the data
+// folder.
+int startPass(const QString &programFolder);
+
+// Runs one pass on the QApplication in place and returns its exit code;
+// the translations are the caller's.
 int runPass();
 
 // Closes and forgets what the process-wide singletons hold of the user of

@@ -455,8 +455,14 @@ bool TestSessions::takeTestAndSeeItsReport(Pass &pass, QString *made)
     SESSIONS_EXPECT(TestSupport::waitUntil(
         [frame] { return frame->evaluateJavaScript(QStringLiteral("typeof consegna")).toString() == "function"; },
         10000));
-    frame->evaluateJavaScript(QStringLiteral("consegna();"));
-    test->close();
+    {
+        // Handed in, the user is told so and the view closes.
+        MessageBox::Recorder handIn;
+        frame->evaluateJavaScript(QStringLiteral("consegna();"));
+        SESSIONS_EXPECT(TestSupport::waitUntil([&] { return handIn.count() == 1; }, 40000));
+        SESSIONS_EXPECT(handIn.last().text == QStringLiteral("Test handed in"));
+        SESSIONS_EXPECT(!test->isVisible());
+    }
     // One result, with its archive record.
     QStringList stored;
     const QMap<QString, QVariantMap> after = archiveRows();

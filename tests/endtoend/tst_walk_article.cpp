@@ -59,6 +59,15 @@ int pixelsNear(const QImage &image, QRgb colour, const QRect &rect)
     return n;
 }
 
+// The audio bar in view in the reader screen, or null.
+ExtraContentIconContainer *shownAudioBar(QWidget *screen)
+{
+    for (auto *bar : screen->findChildren<ExtraContentIconContainer *>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->isVisible())
+            return bar;
+    return nullptr;
+}
+
 } // namespace
 
 void walkArticle(WalkDay &day)
@@ -104,8 +113,8 @@ void walkArticle(WalkDay &day)
     if (!im->getArea(audio).value("embedded").toBool())
         day.boxes->enqueue(MessageBox::Answer::yes());
     emit reader->getMainWidget()->areaClicked(audio);
-    QVERIFY(TestSupport::waitUntil([] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000));
-    visibleWindows<ExtraContentIconContainer>().first()->close();
+    QVERIFY(TestSupport::waitUntil([&] { return shownAudioBar(reader->getMainWidget()); }, 5000));
+    shownAudioBar(reader->getMainWidget())->close();
     QCOMPARE(im->getDistinctArticleIdsOfPage(im->getPageIdByPosition(page)), QStringList{day.articleId});
     // Right after the player the button's article stays shut; a click on
     // the lesson's text lifts that, and the button opens it.
@@ -209,8 +218,8 @@ void walkArticle(WalkDay &day)
     if (!im->getArea(audio).value("embedded").toBool())
         day.boxes->enqueue(MessageBox::Answer::yes());
     emit reader->getMainWidget()->areaClicked(audio);
-    QVERIFY(TestSupport::waitUntil([] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000));
-    visibleWindows<ExtraContentIconContainer>().first()->close();
+    QVERIFY(TestSupport::waitUntil([&] { return shownAudioBar(reader->getMainWidget()); }, 5000));
+    shownAudioBar(reader->getMainWidget())->close();
     clickLesson();
     QCOMPARE(day.controller->screens()->currentWidget(), static_cast<QWidget *>(reader->getMainWidget()));
     emit reader->getToolBar()->indexToggled(true);
@@ -229,8 +238,8 @@ void walkArticle(WalkDay &day)
     if (!im->getArea(audio).value("embedded").toBool())
         day.boxes->enqueue(MessageBox::Answer::yes());
     emit reader->getMainWidget()->areaClicked(audio);
-    QVERIFY(TestSupport::waitUntil([] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000));
-    visibleWindows<ExtraContentIconContainer>().first()->close();
+    QVERIFY(TestSupport::waitUntil([&] { return shownAudioBar(reader->getMainWidget()); }, 5000));
+    shownAudioBar(reader->getMainWidget())->close();
     clickLesson();
     reader->getToolBar()->setDisplayMode(DisplayModeDouble);
     emit reader->getToolBar()->richTextButtonClicked();

@@ -125,9 +125,20 @@ QVariantMap firstArea(const QString &extraType)
     return best;
 }
 
-void closeAllPlayers()
+// The players in view: windows of their own, and the audio bar of the
+// reader screen.
+QList<ExtraContentIconContainer *> shownPlayers(QWidget *screen)
 {
-    for (ExtraContentIconContainer *w : visibleWindows<ExtraContentIconContainer>())
+    QList<ExtraContentIconContainer *> players = visibleWindows<ExtraContentIconContainer>();
+    for (auto *bar : screen->findChildren<ExtraContentIconContainer *>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->isVisible())
+            players << bar;
+    return players;
+}
+
+void closeAllPlayers(QWidget *screen)
+{
+    for (ExtraContentIconContainer *w : shownPlayers(screen))
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -334,14 +345,13 @@ void walkSearchAndAreas(WalkDay &day)
             web->close();
             QVERIFY(visibleWindows<SafeWebView>().isEmpty());
         } else {
-            QVERIFY2(
-                TestSupport::waitUntil([&] { return visibleWindows<ExtraContentIconContainer>().size() == 1; }, 5000),
-                qPrintable(kind));
-            ExtraContentIconContainer *player = visibleWindows<ExtraContentIconContainer>().first();
+            QVERIFY2(TestSupport::waitUntil([&] { return shownPlayers(screen).size() == 1; }, 5000),
+                     qPrintable(kind));
+            ExtraContentIconContainer *player = shownPlayers(screen).first();
             const QImage shot = player->grab().toImage();
             QVERIFY2(coloursIn(shot.convertToFormat(QImage::Format_RGB32), shot.rect()) > 2, qPrintable(kind));
-            closeAllPlayers();
-            QVERIFY(visibleWindows<ExtraContentIconContainer>().isEmpty());
+            closeAllPlayers(screen);
+            QVERIFY(shownPlayers(screen).isEmpty());
         }
     }
 }

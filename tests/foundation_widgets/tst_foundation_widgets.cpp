@@ -1,4 +1,5 @@
 #include "foundation/blackbarbutton.h"
+#include "foundation/desktopopener.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/flowlayout.h"
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -226,6 +228,8 @@ private slots:
     void linkGuard_data();
     void linkGuard();
     void safeViewLinksLeaveThroughTheGuard();
+    void anAddressTheDesktopCannotOpenIsTold_data();
+    void anAddressTheDesktopCannotOpenIsTold();
 
     // Overlay and waiting widgets
     void backdropClickClosesPopup();
@@ -1275,6 +1279,64 @@ void TestFoundationWidgets::safeViewLinksLeaveThroughTheGuard()
     QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
     // The page itself stays where it was.
     QCOMPARE(view.url(), QUrl::fromLocalFile(book + QStringLiteral("index.html")));
+}
+
+// A link that leaves through the program's desktop opener: the desktop's
+// opener gets the address as its one argument; when there is none, or it
+// fails (xdg-open on a desktop without a browser ends with 3), the user is
+// told, after the address was handed over.
+void TestFoundationWidgets::anAddressTheDesktopCannotOpenIsTold_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a browser opens it") << true << 0 << false;
+    QTest::newRow("no browser") << true << 3 << true;
+    QTest::newRow("no opener") << false << 0 << true;
+}
+
+void TestFoundationWidgets::anAddressTheDesktopCannotOpenIsTold()
+{
+    QFETCH(bool, present);
+    QFETCH(int, exitCode);
+    QFETCH(bool, told);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString given = bin.filePath(QStringLiteral("given"));
+    if (present) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\nexit %2\n").arg(given).arg(exitCode).toUtf8());
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + (present ? ":" + path : QByteArray()));
+    DesktopOpener::install();
+    MessageBox::Recorder boxes;
+    const QUrl link(QStringLiteral("https://example.org/pagina con spazi?a=1&b=2"));
+    const bool handed = LinkGuard::open(link);
+    qputenv("PATH", path);
+    QVERIFY(handed);
+    if (present)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(given), 10000);
+    // Until the opener's end is heard.
+    const QList<DesktopOpener *> openers = qApp->findChildren<DesktopOpener *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(openers.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(openers.first()->findChildren<QProcess *>().isEmpty(), 10000);
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(boxes.count(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(boxes.last().kind, MessageBox::Kind::Information);
+        QCOMPARE(boxes.last().text, QStringLiteral("The link could not be opened"));
+    }
+    if (present) {
+        QFile file(given);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(link.toEncoded()) + QLatin1Char('|'));
+    }
 }
 
 // ---- Overlay and waiting widgets ---------------------------------------------

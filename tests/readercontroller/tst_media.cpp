@@ -1,12 +1,18 @@
-// Media and web-content areas of the sample book: players in windows of
-// their own, web contents in the controller's web view.
+// Media and web-content areas of the sample book: video and gallery players
+// in windows of their own, the audio bar in the reader screen, web contents
+// in the controller's web view.
 #include "readerfixture.h"
 
 #include "foundation/messagebox.h"
 #include "foundation/safewebview.h"
+#include "platform/mediaplayer.h"
+#include "platform/soundoutput.h"
 #include "reader/extracontentdefinition.h"
+#include "readerscreen/audiowidget.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/gallerywidget.h"
+#include "readerscreen/graphicsbutton.h"
+#include "testsupport/pixelcheck.h"
 
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -18,7 +24,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -30,6 +39,25 @@ QList<ExtraContentIconContainer *> playerWindows()
             windows << window;
     }
     return windows;
+}
+
+// The audio bars in the reader screen.
+QList<ExtraContentIconContainer *> audioBars(QWidget *screen)
+{
+    QList<ExtraContentIconContainer *> bars;
+    for (auto *bar : screen->findChildren<ExtraContentIconContainer *>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->isVisible())
+            bars << bar;
+    return bars;
+}
+
+AudioWidget *audioOf(ExtraContentIconContainer *bar)
+{
+    for (QGraphicsItem *item : bar->scene()->items()) {
+        if (auto *audio = dynamic_cast<AudioWidget *>(item))
+            return audio;
+    }
+    return nullptr;
 }
 
 void closePlayerWindows()
@@ -144,6 +172,7 @@ private:
     ReaderFixture f;
     ReaderController *c() const { return f.controller; }
     IssueManager *issue() const { return IssueManager::getInstance(); }
+    QList<ExtraContentIconContainer *> audioBars() const { return ::audioBars(f.screen()); }
 
     QVariantMap firstArea(const QString &extraType, bool embedded) const
     {
@@ -171,45 +200,105 @@ private slots:
 
     void init() { closePlayerWindows(); }
 
-    void anEmbeddedPlayerOpensOnlyWithItsFile_data()
+    // An embedded audio plays in a bar of the reader screen, not in a
+    // window of its own: at the screen's bottom beside the left lateral bar,
+    // with its time, "No sound" on a machine without sound output and a
+    // button that stops it and takes the bar away. A second audio takes the
+    // place of the first; without its file nothing opens and nothing asks.
+    void anEmbeddedAudioPlaysInABarOfTheReaderScreen()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("audio") << "audio" << QSize(150, 35);
-    }
-    void anEmbeddedPlayerOpensOnlyWithItsFile()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QSize, size);
-        const QVariantMap area = firstArea(kind, true);
+        const QVariantMap area = firstArea(QStringLiteral("audio"), true);
         QVERIFY(!area.isEmpty());
         const QString file = readExtraContentDefinition(area, QString());
         QVERIFY(QFile::exists(file));
+        SoundOutput::setCheck([] { return false; });
         QSignalSpy media(c(), &ReaderController::trackMultimedia_sig);
         QSignalSpy inhibit(c(), &ReaderController::inhibitRichText);
         MessageBox::Recorder answers;
         emit f.screen()->areaClicked(area.value("id").toString());
         QCOMPARE(answers.count(), 0);
-        QCOMPARE(playerWindows().size(), 1);
-        ExtraContentIconContainer *window = playerWindows().first();
-        QCOMPARE(window->size(), size);
-        if (kind == QLatin1String("audio"))
-            QCOMPARE(window->pos(), QPoint(42, f.window->height() - 35));
+        QVERIFY(playerWindows().isEmpty());
+        QCOMPARE(audioBars().size(), 1);
+        ExtraContentIconContainer *bar = audioBars().first();
+        QVERIFY(!bar->isWindow());
+        AudioWidget *audio = audioOf(bar);
+        QVERIFY(audio);
         QCOMPARE(media.count(), 1);
-        QCOMPARE(media.at(0).at(1).toString(), kind);
+        QCOMPARE(media.at(0).at(1).toString(), QStringLiteral("audio"));
         QCOMPARE(media.at(0).at(2).toString(), area.value("title").toString());
         QCOMPARE(inhibit.count(), 1);
         QCOMPARE(inhibit.at(0).at(0).toBool(), true);
-        closePlayerWindows();
+
+        // Its place and size: the bottom of the screen, as wide as it shows.
+        QCOMPARE(bar->geometry(), QRect(QPoint(42, f.screen()->height() - 35), audio->naturalSize()));
+        QCOMPARE(audio->size(), QSizeF(audio->naturalSize()));
+        QVERIFY(audio->saysNoSound());
+        // The time played and the length of the two-second audio.
+        QTRY_VERIFY_WITH_TIMEOUT(audio->timeText().endsWith(QStringLiteral(" / 0:02")), 10000);
+        QVERIFY2(QRegularExpression(QStringLiteral("^0:0[0-2] / 0:02$")).match(audio->timeText()).hasMatch(),
+                 qPrintable(audio->timeText()));
+        QVERIFY(QRectF(QPointF(0, 0), audio->size()).contains(audio->stopAndCloseButton()->geometry()));
+
+        // As the window shows it: the dark bar, its buttons and its texts
+        // reading on it, inside the reader window at its bottom.
+        QApplication::processEvents();
+        const QImage shot = f.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        TestSupport::saveForLooking(shot, QStringLiteral("audio-bar"));
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect inWindow(bar->mapTo(f.window.get(), QPoint(0, 0)), bar->size());
+        QCOMPARE(inWindow.bottom(), f.window->height() - 1);
+        const QImage barShot = shot.copy(QRect(inWindow.topLeft() * dpr, inWindow.size() * dpr));
+        const QRgb ground = TestSupport::dominantColor(barShot);
+        QVERIFY2(qGray(ground) < 60, qPrintable(QColor(ground).name()));
+        for (int x : {5, 34, 64, int(audio->stopAndCloseButton()->x())}) {
+            const QRect part(QPoint(x, 5) * dpr, QSize(24, 24) * dpr);
+            QVERIFY2(TestSupport::pixelsStandingOut(barShot.copy(part), ground) >= 20,
+                     qPrintable(QStringLiteral("nothing reads at x %1").arg(x)));
+        }
+
+        // The reader window minimised and back: the audio plays on.
+        QPointer<AudioWidget> playing(audio);
+        f.window->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!playing.isNull());
+        f.window->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!playing.isNull());
+
+        // The screen changes size: the bar keeps to its bottom.
+        f.window->resize(1000, 700);
+        QTRY_COMPARE(bar->pos(), QPoint(42, f.screen()->height() - 35));
+        f.window->resize(1200, 900);
+        QTRY_COMPARE(bar->pos(), QPoint(42, f.screen()->height() - 35));
+
+        // A second audio takes the place of the first.
+        QPointer<ExtraContentIconContainer> first(bar);
+        emit f.screen()->areaClicked(area.value("id").toString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(audioBars().size(), 1);
+        bar = audioBars().first();
+
+        // Its own button stops it and takes it away.
+        QPointer<ExtraContentIconContainer> second(bar);
+        audio = audioOf(bar);
+        MediaPlayer *player = audio->mediaPlayer();
+        qRegisterMetaType<MediaPlayer::State>();
+        QSignalSpy stopped(player, &MediaPlayer::stateChanged);
+        QTest::mouseClick(bar->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          bar->mapFromScene(audio->stopAndCloseButton()->geometry().center()));
+        QVERIFY(!stopped.isEmpty());
+        QCOMPARE(stopped.last().at(0).value<MediaPlayer::State>(), MediaPlayer::StoppedState);
+        QTRY_VERIFY(second.isNull());
+        QVERIFY(audioBars().isEmpty());
+        SoundOutput::setCheck(nullptr);
 
         // Without its file the click opens nothing and asks nothing.
         QVERIFY(QFile::rename(file, file + ".aside"));
         emit f.screen()->areaClicked(area.value("id").toString());
         QVERIFY(QFile::rename(file + ".aside", file));
         QCOMPARE(answers.count(), 0);
-        QVERIFY(playerWindows().isEmpty());
-        QCOMPARE(media.count(), 2);
-        QCOMPARE(inhibit.count(), 2);
+        QVERIFY(audioBars().isEmpty());
+        QCOMPARE(media.count(), 3);
     }
 
     // A gallery opens in a window of its own with its pictures; one without

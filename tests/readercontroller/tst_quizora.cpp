@@ -2,10 +2,12 @@
 // web view and the stored result of a finished test.
 #include "readerfixture.h"
 
+#include "accounts/onlinestatus.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
 #include "foundation/safewebview.h"
+#include "testsupport/publisher.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,8 +17,10 @@
 
 namespace {
 
-// The stored results, counted on a connection of the test's own.
-int storedTests()
+// The stored results (or only those sent, or not sent), counted on a
+// connection of the test's own.
+enum class Sent { Any, Yes, No };
+int storedTests(Sent sent = Sent::Any)
 {
     int n = -1;
     {
@@ -24,7 +28,10 @@ int storedTests()
         db.setDatabaseName(FileManager::getQuizorasDbPath());
         if (db.open()) {
             QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT count(*) FROM tests")) && query.next())
+            const QString where = sent == Sent::Any ? QString()
+                : sent == Sent::Yes                 ? QStringLiteral(" WHERE sent = 1")
+                                                    : QStringLiteral(" WHERE sent = 0");
+            if (query.exec(QStringLiteral("SELECT count(*) FROM tests") + where) && query.next())
                 n = query.value(0).toInt();
         }
         db.close();
@@ -32,6 +39,21 @@ int storedTests()
     QSqlDatabase::removeDatabase(QStringLiteral("tst_quizora"));
     return n;
 }
+
+// Whether the program finds the network (the probe page answers) or not.
+bool setOnline(bool online)
+{
+    TestSupport::setProbeOffline(!online);
+    OnlineStatus::destroy();
+    OnlineStatus::setTimingsForTests(3000, 600000);
+    OnlineStatus *status = OnlineStatus::getInstance();
+    QSignalSpy ready(status, &OnlineStatus::ready);
+    return ready.wait(10000) && status->isOnline() == online;
+}
+
+const char *const kResultsPath = "/cm/registro/salvaAttStudente";
+
+const QString kAgain = QStringLiteral("To see the report again, click the test on the page and choose Show.");
 
 // Makes the archive refuse every new record, or lets it take them again.
 bool setArchiveRefusing(bool refusing)
@@ -103,6 +125,9 @@ private slots:
         if (SafeWebView *view = testView())
             view->close();
         f.stop();
+        // The classes after this one find the network as before.
+        TestSupport::resetPublisher();
+        QVERIFY(setOnline(true));
     }
 
     void cancellingOpensNothing()
@@ -121,6 +146,7 @@ private slots:
 
     void aFinishedTestIsStoredAndItsReportOffered()
     {
+        QVERIFY(setOnline(true));
         const QString pageId = test.value("page_id").toString();
         const QString areaId = test.value("id").toString();
         QVERIFY(QuizorasDbManager::getInstance()->getLastReport(pageId, areaId).isEmpty());
@@ -142,6 +168,7 @@ private slots:
         TestSupport::LogRecorder log;
         view->page()->evaluateJavaScript(QStringLiteral("consegna();"));
         QVERIFY(log.contains(QStringLiteral("Test end without an open test ignored")));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(MessageBox::Kind::Information), 1, 40000);
 
         // Now the report can be shown again.
         answers.enqueue(MessageBox::Answer::pick(2));
@@ -149,6 +176,62 @@ private slots:
         QCOMPARE(answers.requests().last().buttons, (QStringList{"Take", "Cancel", "Show"}));
         QVERIFY(view->page()->toHtml().contains(QStringLiteral("Risposte corrette")));
         view->close();
+    }
+
+    // Handed in, the result goes to the class server at once; the user is
+    // told that the test was handed in and whether the server has it, the
+    // test view closes, and a result the server did not take waits for the
+    // next send.
+    void handingInTellsWhereTheResultIs_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("serverStatus"); // 0: the server takes it
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("the server takes it") << true << 0 << true;
+        QTest::newRow("the server refuses it") << true << 500 << false;
+        QTest::newRow("offline") << false << 0 << false;
+    }
+    void handingInTellsWhereTheResultIs()
+    {
+        QFETCH(bool, online);
+        QFETCH(int, serverStatus);
+        QFETCH(bool, delivered);
+        TestSupport::resetPublisher();
+        QVERIFY(setOnline(online));
+        if (serverStatus != 0) {
+            SamplePublisher::Fault refused;
+            refused.status = serverStatus;
+            TestSupport::publisher().setFault(kResultsPath, refused);
+        }
+        QuizorasDbManager::getInstance()->sendAll(); // earlier results out of the way
+        QTRY_VERIFY(!QuizorasDbManager::getInstance()->isBusy());
+        const int sentBefore = storedTests(Sent::Yes);
+        const int waitingBefore = storedTests(Sent::No);
+        TestSupport::publisher().clearRequests();
+
+        MessageBox::Recorder answers;
+        SafeWebView *view = takeTheTest(answers);
+        QVERIFY(view);
+        answers.clear();
+        view->page()->evaluateJavaScript(QStringLiteral("consegna();"));
+        // The view waits for the send, untouchable.
+        QVERIFY(!view->isEnabled());
+        QCOMPARE(answers.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 40000);
+        const MessageBox::Request told = answers.last();
+        QCOMPARE(told.kind, MessageBox::Kind::Information);
+        QCOMPARE(told.text, QStringLiteral("Test handed in"));
+        QCOMPARE(told.informativeText,
+                 (delivered ? QStringLiteral("Your answers have been sent to the class server.")
+                            : QStringLiteral("Your answers are saved on this computer, but the class server could "
+                                             "not be reached: they will be sent as soon as it can be."))
+                     + QLatin1Char(' ') + kAgain);
+        QVERIFY(!testView());
+        QVERIFY(view->isEnabled());
+        QCOMPARE(TestSupport::publisher().requestCount(kResultsPath), online ? waitingBefore + 1 : 0);
+        QCOMPARE(storedTests(Sent::Yes), sentBefore + (delivered ? 1 : 0));
+        QCOMPARE(storedTests(Sent::No), waitingBefore + (delivered ? 0 : 1));
+        TestSupport::resetPublisher();
     }
 
     // Only the test page that was opened hands in a result, and only with

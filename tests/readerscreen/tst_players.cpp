@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSimpleTextItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,8 @@
 
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
+#include "platform/mediaplayer.h"
+#include "platform/soundoutput.h"
 #include "readerscreen/audiowidget.h"
 #include "readerscreen/extracontenticoncontainer.h"
 #include "readerscreen/graphicsbutton.h"
@@ -63,14 +66,21 @@ void TestPlayers::mediaUrl()
 
 void TestPlayers::audioStartsPlaying()
 {
-    for (const QString &icon : {MediaUrl::playIcon(), MediaUrl::pauseIcon(), MediaUrl::rewindIcon()})
+    for (const QString &icon :
+         {MediaUrl::playIcon(), MediaUrl::pauseIcon(), MediaUrl::rewindIcon(), MediaUrl::stopAndCloseIcon()})
         QVERIFY2(!QPixmap(icon).isNull(), qPrintable(icon));
     AudioWidget audio(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "none.mp3"}}), QSize(150, 35));
-    QCOMPARE(audio.size(), QSizeF(150, 35));
+    // At least the size asked for, as wide as its contents need.
+    QCOMPARE(audio.naturalSize().height(), 35);
+    QVERIFY(audio.naturalSize().width() >= 150);
+    QCOMPARE(audio.size(), QSizeF(audio.naturalSize()));
     QVERIFY(audio.playPauseButton()->isChecked()); // pause image shows
     QCOMPARE(audio.playPauseButton()->geometry(), QRectF(5, 5, 24, 24));
+    QCOMPARE(audio.timeText(), QStringLiteral("0:00 / 0:00"));
+    QCOMPARE(audio.stopAndCloseButton()->geometry().right(), audio.size().width() - 5);
     {
-        // Play/pause shows the play image, rewind the pause image again.
+        // Play/pause shows the play image, rewind the pause image again;
+        // stop-and-close stops the audio and asks to close.
         QGraphicsScene scene;
         auto *item =
             new AudioWidget(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "n.mp3"}}), QSize(150, 35));
@@ -80,10 +90,67 @@ void TestPlayers::audioStartsPlaying()
         press(scene, QPointF(40, 10));
         QVERIFY(item->playPauseButton()->isChecked());
         QCOMPARE(item->mediaPlayer()->media().toString(), QString("http://127.0.0.1:9/n.mp3"));
+        QSignalSpy close(item, &AudioWidget::closeClicked);
+        press(scene, item->stopAndCloseButton()->geometry().center());
+        QCOMPARE(close.count(), 1);
+        QCOMPARE(item->mediaPlayer()->state(), MediaPlayer::StoppedState);
     }
     audio.setAudioSize(QSize(300, 60));
     QCOMPARE(audio.size(), QSizeF(300, 60));
     QCOMPARE(audio.playPauseButton()->geometry(), QRectF(5, 5, 24, 24));
+    QCOMPARE(audio.stopAndCloseButton()->geometry(), QRectF(271, 5, 24, 24));
+    // Never narrower than what it shows.
+    audio.setAudioSize(QSize(100, 35));
+    QCOMPARE(audio.size(), QSizeF(audio.naturalSize()));
+}
+
+void TestPlayers::audioTime_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << qint64(0) << "0:00";
+    QTest::newRow("part of a second") << qint64(999) << "0:00";
+    QTest::newRow("seconds") << qint64(2000) << "0:02";
+    QTest::newRow("a minute") << qint64(61000) << "1:01";
+    QTest::newRow("ten minutes") << qint64(600000) << "10:00";
+    QTest::newRow("past an hour") << qint64(3723000) << "1:02:03";
+    QTest::newRow("unknown") << qint64(-1) << "0:00";
+}
+
+void TestPlayers::audioTime()
+{
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(AudioWidget::formatTime(ms), text);
+}
+
+// Without sound output the bar says so each time, beside its time and
+// before its close button, whether or not the run's notice was given.
+void TestPlayers::audioSaysNoSound()
+{
+    SoundOutput::setCheck([] { return false; });
+    for (int round = 0; round < 2; ++round) {
+        AudioWidget audio(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "s.mp3"}}), QSize(150, 35));
+        QVERIFY(audio.saysNoSound());
+        QCOMPARE(audio.toolTip(), SoundOutput::silenceNoticeText());
+        QGraphicsSimpleTextItem *time = nullptr;
+        QGraphicsSimpleTextItem *silence = nullptr;
+        for (QGraphicsItem *child : audio.childItems()) {
+            if (auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(child))
+                (label->text() == QStringLiteral("No sound") ? silence : time) = label;
+        }
+        QVERIFY(time && silence);
+        const QRectF timeBox = time->mapRectToParent(time->boundingRect());
+        const QRectF silenceBox = silence->mapRectToParent(silence->boundingRect());
+        QVERIFY(timeBox.left() >= 58);
+        QVERIFY(silenceBox.left() > timeBox.right());
+        QVERIFY(silenceBox.right() < audio.stopAndCloseButton()->geometry().left());
+        QVERIFY(QRectF(QPointF(0, 0), audio.size()).contains(silenceBox));
+    }
+    SoundOutput::setCheck([] { return true; });
+    AudioWidget audio(area(false, {{"baseUri", "http://127.0.0.1:9/"}, {"fileName", "s.mp3"}}), QSize(150, 35));
+    QVERIFY(!audio.saysNoSound());
+    SoundOutput::setCheck(nullptr);
 }
 
 void TestPlayers::videoPopupLayout()
@@ -219,6 +286,10 @@ void TestPlayers::containerHostsAndDeletes()
     view.resize(900, 700);
     QCOMPARE(sizes, QList<QSize>({QSize(900, 700)}));
     QCOMPARE(video->size(), QSizeF(900, 700));
+    // A minimised window plays on.
+    view.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!videoGuard.isNull());
+    view.setWindowState(Qt::WindowNoState);
     view.hide();
     QVERIFY(videoGuard.isNull());
     QVERIFY(childGuard.isNull());

@@ -108,6 +108,9 @@ private slots:
     void mediaUrl_data();
     void mediaUrl();
     void audioStartsPlaying();
+    void audioTime_data();
+    void audioTime();
+    void audioSaysNoSound();
     void videoPopupLayout();
     void videoInplaceStreamingQuestion();
     void videoInplaceMissingFile();

@@ -101,22 +101,45 @@ private slots:
         QCOMPARE(grid.container()->layout()->count(), grid.tiles().size());
     }
 
+    void clicks_data()
+    {
+        // Pages 1 to 5 make the tiles -1|1, 2|3 and 4|5; pages 1 to 4 end
+        // on a tile with only a left page.
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("left page") << 5 << 1 << QPoint(60, 70) << 2;
+        QTest::newRow("right page") << 5 << 1 << QPoint(140, 70) << 3;
+        QTest::newRow("right page's label") << 5 << 2 << QPoint(101, 130) << 5;
+        QTest::newRow("frame beside the left page") << 5 << 2 << QPoint(5, 5) << 4;
+        QTest::newRow("frame beside the right page") << 5 << 2 << QPoint(195, 180) << 5;
+        QTest::newRow("first tile's page") << 5 << 0 << QPoint(140, 70) << 1;
+        QTest::newRow("first tile's empty half") << 5 << 0 << QPoint(60, 70) << 1;
+        QTest::newRow("last tile's empty half") << 4 << 2 << QPoint(140, 70) << 4;
+    }
     void clicks()
     {
+        // A press opens the page pressed, with any button, in both panels.
+        QFETCH(int, pages);
+        QFETCH(int, tile);
+        QFETCH(QPoint, point);
+        QFETCH(int, opened);
+        QList<int> positions;
+        for (int p = 1; p <= pages; ++p)
+            positions << p;
         VitrinMainWidget grid;
         SliderMainWidget slider;
-        grid.loadPreviews(previews({1, 2, 3, 4}));
-        slider.loadPreviews(previews({1, 2, 3, 4}));
+        grid.loadPreviews(previews(positions));
+        slider.loadPreviews(previews(positions));
         QSignalSpy gridClicks(&grid, &VitrinMainWidget::previewClicked);
         QSignalSpy sliderClicks(&slider, &SliderMainWidget::previewClicked);
-        QTest::mousePress(grid.tiles().at(0), Qt::LeftButton);
-        QTest::mousePress(grid.tiles().at(1), Qt::RightButton);
-        QTest::mousePress(slider.tiles().at(2), Qt::LeftButton);
-        QCOMPARE(gridClicks.size(), 2);
-        QCOMPARE(gridClicks.at(0).at(0).toInt(), 1);
-        QCOMPARE(gridClicks.at(1).at(0).toInt(), 2);
+        QTest::mousePress(grid.tiles().at(tile), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mousePress(slider.tiles().at(tile), Qt::RightButton, Qt::NoModifier, point);
+        QCOMPARE(gridClicks.size(), 1);
+        QCOMPARE(gridClicks.at(0).at(0).toInt(), opened);
         QCOMPARE(sliderClicks.size(), 1);
-        QCOMPARE(sliderClicks.at(0).at(0).toInt(), 4);
+        QCOMPARE(sliderClicks.at(0).at(0).toInt(), opened);
     }
 
     void selection_data()

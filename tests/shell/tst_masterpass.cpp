@@ -341,6 +341,26 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A pass as the program starts it speaks Italian from its first text
+    // on: a second run is refused in Italian, ends with 1 and leaves no
+    // translation installed.
+    void aSecondRunIsRefusedInItalian()
+    {
+        MessageBox::Recorder boxes;
+        QLockFile other(ApplicationShell::dataFolderLockPath()); // another run, alive
+        QVERIFY(other.tryLock(0));
+        QCOMPARE(ApplicationShell::startPass(qEnvironmentVariable("APP_BINARY_DIR") + QStringLiteral("/bin")), 1);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, MessageBox::Kind::Information);
+        QCOMPARE(boxes.last().text, QStringLiteral("Il programma è già in esecuzione"));
+        QCOMPARE(boxes.last().informativeText,
+                 QStringLiteral("Un'altra finestra del programma è già aperta su questo computer. Chiudila prima di "
+                                "avviare di nuovo il programma."));
+        QCOMPARE(boxes.last().buttons, QStringList{QStringLiteral("Chiudi")});
+        QCOMPARE(QCoreApplication::translate("QObject", "The program is already running"),
+                 QStringLiteral("The program is already running"));
+    }
+
     // The restart slot ends the event loop with the restart code, and a
     // whole pass ended by the login popup's exit asks nothing without a
     // credentials file.

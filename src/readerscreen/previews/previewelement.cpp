@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -79,10 +80,22 @@ bool PreviewElement::containsPosition(int position) const
         || position == m_right.position - 1;
 }
 
+int PreviewElement::positionAt(const QPoint &point) const
+{
+    // The tile splits between its two columns; the frame beside a column
+    // belongs to it. A press on an empty half takes the tile's one page.
+    const bool onLeft = point.x() < CARD.left() + COLUMN_WIDTH;
+    const int pressed = onLeft ? m_left.position : m_right.position;
+    if (pressed != -1)
+        return pressed;
+    return onLeft ? m_right.position : m_left.position;
+}
+
 void PreviewElement::mousePressEvent(QMouseEvent *event)
 {
-    Q_UNUSED(event)
-    emit clicked(m_left.position != -1 ? m_left.position : m_right.position);
+    // The page pressed opens; in double-page view the reader shows the
+    // spread that holds it.
+    emit clicked(positionAt(event->pos()));
 }
 
 void PreviewElement::enterEvent(QEvent *event)

@@ -39,6 +39,10 @@ public:
     // position next to a lone page on the empty side).
     bool containsPosition(int position) const;
 
+    // The page position a press at that point of the tile opens: the page
+    // of the half pressed, or the tile's one page when that half is empty.
+    int positionAt(const QPoint &point) const;
+
     int leftPosition() const { return m_left.position; }
     int rightPosition() const { return m_right.position; }
     // What each half shows: the scaled thumbnail (null when none could be
