@@ -289,7 +289,7 @@
     </message>
     <message>
         <source>Screenshots</source>
-        <translation>Screenshot</translation>
+        <translation>Catture schermo</translation>
     </message>
 </context>
 <context>
@@ -462,7 +462,7 @@
     </message>
     <message>
         <source>Screenshot</source>
-        <translation>Screenshot</translation>
+        <translation>Cattura schermo</translation>
     </message>
     <message>
         <source>Open</source>
