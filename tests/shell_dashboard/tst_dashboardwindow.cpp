@@ -10,6 +10,7 @@
 #include "shell/archive/notewidget.h"
 #include "shell/dashboard/barbutton.h"
 #include "shell/dashboard/bookbutton.h"
+#include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/dashboard/mainbar.h"
 #include "shell/update/checksoftwareupdatespopup.h"
@@ -427,6 +428,44 @@ private slots:
         }
         QVERIFY2(bright.isEmpty(), qPrintable(bright.join(QLatin1Char('\n'))));
         w.hideTestCatalogRequestPopup(true);
+    }
+
+    // The ground of both shelves, empty: their background picture blends
+    // into the white around it, with no edge anywhere (a picture ending in
+    // a visible edge reads as a faint rectangle under the first tile).
+    void shelfGroundHasNoEdge()
+    {
+        DashboardMainWidget w;
+        w.resize(1200, 760);
+        w.clearGrids();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList edges;
+        for (const QString &page : {QStringLiteral("dash"), QStringLiteral("books")}) {
+            w.showDashboard(page);
+            QWidget *grid = page == QLatin1String("dash") ? w.dashGrid() : w.booksGrid();
+            QVERIFY(grid && grid->isVisible());
+            const QImage ground = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            TestSupport::saveForLooking(ground, QStringLiteral("shelf-ground-%1").arg(page));
+            // The largest step between neighbours, across and down.
+            int step = 0;
+            QPoint where;
+            for (int y = 0; y + 1 < ground.height(); ++y)
+                for (int x = 0; x + 1 < ground.width(); ++x) {
+                    const QRgb here = ground.pixel(x, y);
+                    for (const QRgb next : {ground.pixel(x + 1, y), ground.pixel(x, y + 1)}) {
+                        const int d = qMax(qAbs(qRed(here) - qRed(next)),
+                                           qMax(qAbs(qGreen(here) - qGreen(next)), qAbs(qBlue(here) - qBlue(next))));
+                        if (d > step) {
+                            step = d;
+                            where = QPoint(x, y);
+                        }
+                    }
+                }
+            if (step > 1)
+                edges << QStringLiteral("%1: a step of %2 at %3,%4").arg(page).arg(step).arg(where.x()).arg(where.y());
+        }
+        QVERIFY2(edges.isEmpty(), qPrintable(edges.join(QLatin1Char('\n'))));
     }
 
     void screenshot()
