@@ -8,14 +8,18 @@ Two faults of the packaged EasyReading faces are mended:
 - In the precomposed accented letters (é, è, À, Ù ...) the accent is drawn
   off the centre of its letter, the acute well to the right, the grave to the
   left. Each accent above a letter is moved so that its centre stands over
-  the centre of the letter (along the slant in an italic face); the letter
-  itself is left as it is.
+  the centre of the letter (along the slant in an italic face).
+- Several accented letters (ì, í, î, ï in every face, more in the italic)
+  draw their letter well to the right of where the plain letter stands, in a
+  wider advance: "così" then reads "cos ì". The letter is put back where the
+  plain letter (its base glyph) has it, and the glyph takes the base glyph's
+  advance, widened only as far as an accent wider than the letter needs.
 - The OS/2 x-height and cap height both say one em. Pages that size things
   in "ex" (the formula typesetter matches its x-height to the text's) then
   draw them twice too large. Both are set from the outlines of "x" and "H".
 
-Only the outlines of the moved accents and those two metrics change; every
-other table is copied as it stands.
+Only the outlines and horizontal metrics of the mended letters and those two
+metrics change; every other table is copied as it stands.
 """
 
 import math
@@ -68,25 +72,46 @@ def base_glyph(cmap, char):
     return cmap.get(ord(base))
 
 
-def accent_shift(glyph_set, name, base, slant, tolerance):
-    """The horizontal move that centres the accent, and the accent's contours.
+def mended_outline(glyph_set, hmtx, name, base, slant, tolerance):
+    """The mended contours and advance of an accented glyph, or None when it
+    needs nothing.
 
     The accent is what lies above the top of the base letter; the letter is
-    the rest of the glyph's own contours (some faces place the letter at
-    another x than in its own glyph)."""
+    the rest of the glyph's own contours. The letter moves so that its centre
+    stands where the base glyph's letter has it; the accent moves so that its
+    centre stands over the letter's (along the slant); the advance is the
+    base glyph's, widened by what the accent, taken upright, reaches beyond
+    it on either side (the whole glyph then moves right by the left part)."""
     own = contours(glyph_set, name)
-    top = bounds(contours(glyph_set, base))[3]
+    base_bounds = bounds(contours(glyph_set, base))
+    top = base_bounds[3]
     accent = [c for c in own if bounds([c])[1] > top - tolerance]
     body = [c for c in own if not any(c is a for a in accent)]
     if not accent or not body:
-        return 0, own, []
+        return None
     bx0, by0, bx1, by1 = bounds(body)
     # An accent joined to its letter (one outline) is left alone.
     if by1 > top + tolerance:
-        return 0, own, []
+        return None
+    body_dx = round((base_bounds[0] + base_bounds[2]) / 2 - (bx0 + bx1) / 2)
+    if abs(body_dx) < tolerance / 10:
+        body_dx = 0
     ax0, ay0, ax1, ay1 = bounds(accent)
-    wanted = (bx0 + bx1) / 2 + slant * ((ay0 + ay1) / 2 - (by0 + by1) / 2)
-    return round(wanted - (ax0 + ax1) / 2), own, accent
+    lean = slant * ((ay0 + ay1) / 2 - (by0 + by1) / 2)
+    wanted = (bx0 + bx1) / 2 + body_dx + lean
+    accent_dx = round(wanted - (ax0 + ax1) / 2)
+    width = hmtx[base][0]
+    left_over = max(0, -(ax0 + accent_dx - lean))
+    right_over = max(0, ax1 + accent_dx - lean - width)
+    left_over, right_over = round(left_over), round(right_over)
+    body_dx += left_over
+    accent_dx += left_over
+    width += left_over + right_over
+    unchanged = body_dx == 0 and abs(accent_dx) < tolerance / 10 and width == hmtx[name][0]
+    if unchanged:
+        return None
+    drawn = [shifted(c, accent_dx if any(c is a for a in accent) else body_dx) for c in own]
+    return drawn, width
 
 
 def fix(path_in, path_out):
@@ -111,16 +136,16 @@ def fix(path_in, path_out):
         base = base_glyph(cmap, chr(code))
         if base is None or base == name:
             continue
-        dx, own, accent = accent_shift(glyph_set, name, base, slant, tolerance)
-        if abs(dx) < upem * 0.005:
+        mended = mended_outline(glyph_set, hmtx, name, base, slant, tolerance)
+        if mended is None:
             continue
-        width = hmtx[name][0]
+        drawn, width = mended
         pen = T2CharStringPen(None if width == private.defaultWidthX else width - private.nominalWidthX, None)
-        for contour in own:
-            drawn = shifted(contour, dx) if any(contour is a for a in accent) else contour
-            for op, args in drawn:
+        for contour in drawn:
+            for op, args in contour:
                 getattr(pen, op)(*args)
         char_strings[name] = pen.getCharString(private=private, globalSubrs=cff.GlobalSubrs)
+        hmtx[name] = (width, math.floor(bounds(drawn)[0]))
         moved += 1
 
     os2 = font["OS/2"]
@@ -129,7 +154,7 @@ def fix(path_in, path_out):
             if ord(letter) in cmap:
                 setattr(os2, attr, round(bounds(contours(glyph_set, cmap[ord(letter)]))[3]))
     font.save(path_out)
-    print(f"{path_out}: {moved} accents centred, x-height {getattr(os2, 'sxHeight', '-')}")
+    print(f"{path_out}: {moved} accented letters mended, x-height {getattr(os2, 'sxHeight', '-')}")
 
 
 if __name__ == "__main__":

@@ -300,7 +300,7 @@
     </message>
     <message>
         <source>Screenshots</source>
-        <translation>Screenshot</translation>
+        <translation>Catture schermo</translation>
     </message>
 </context>
 <context>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>Screenshot</source>
-        <translation>Screenshot</translation>
+        <translation>Cattura schermo</translation>
     </message>
     <message>
         <source>Open</source>

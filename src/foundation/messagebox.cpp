@@ -1,13 +1,23 @@
 #include "foundation/messagebox.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QTreeView>
 
 #include <memory>
 
@@ -194,32 +204,151 @@ Request fileRequest(Kind kind, const QString &caption, const QString &directory,
 
 } // namespace
 
+namespace {
+
+// The columns of the file list that the file system model writes in the
+// desktop's own locale (sizes and dates: "28 Dec 2026" on an English
+// desktop), written in the program's locale instead.
+class LocaleFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        enum { SizeColumn = 1, DateColumn = 3 };
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == SizeColumn || index.column() == DateColumn)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == DateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's file dialog sizes its columns for English samples ("128.88 GB"),
+// narrower than the Italian headers ("Dimensione", "Data di modifica").
+// When the dialog first shows (its layout in place), every column becomes
+// as wide as its header needs and the dialog as wide as its columns, still
+// centred; where the screen is too narrow for that, the names' column gives
+// up what is missing, down to a width its header and short names still fit.
+class FileColumnsFit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            dialog->removeEventFilter(this);
+            fit(dialog);
+        }
+        return false;
+    }
+
+private:
+    static void fit(QFileDialog *dialog)
+    {
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree)
+            return;
+        QHeaderView *header = tree->header();
+        for (int i = 0; i < header->count(); ++i)
+            if (!header->isSectionHidden(i))
+                header->resizeSection(i, qMax(header->sectionSize(i), header->sectionSizeHint(i)));
+        const int room = tree->width() - 2 * tree->frameWidth()
+            - tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar());
+        int missing = header->length() - room;
+        if (missing <= 0)
+            return;
+        int wider = missing;
+        if (const QScreen *screen = dialog->screen())
+            wider = qBound(0, screen->availableGeometry().width() - dialog->frameGeometry().width(), missing);
+        if (wider > 0)
+            dialog->setGeometry(dialog->geometry().adjusted(-wider / 2, 0, wider - wider / 2, 0));
+        missing -= wider;
+        if (missing > 0 && header->count() > 0) {
+            const int least = qMax(header->sectionSizeHint(0), tree->fontMetrics().averageCharWidth() * 20);
+            header->resizeSection(0, qMax(least, header->sectionSize(0) - missing));
+        }
+    }
+};
+
+} // namespace
+
+QFileDialog *createFileDialog(QWidget *parent, Kind kind, const QString &caption, const QString &directory,
+                              const QString &filter)
+{
+    auto *dialog = new QFileDialog(parent, caption, directory, filter);
+    // Qt's own dialog, which speaks the program's Italian; one of the
+    // desktop's would speak the desktop's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    switch (kind) {
+    case Kind::OpenFiles:
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case Kind::SaveFile:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    case Kind::ExistingDirectory:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    default:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    }
+    dialog->setProxyModel(new LocaleFileColumns(dialog));
+    dialog->installEventFilter(new FileColumnsFit(dialog));
+    return dialog;
+}
+
+namespace {
+
+// The paths chosen in a file dialog of that kind, none when it was cancelled.
+QStringList runFileDialog(QWidget *parent, Kind kind, const QString &caption, const QString &directory,
+                          const QString &filter)
+{
+    std::unique_ptr<QFileDialog> dialog(createFileDialog(parent, kind, caption, directory, filter));
+    if (dialog->exec() != QDialog::Accepted)
+        return QStringList();
+    return dialog->selectedFiles();
+}
+
+} // namespace
+
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::OpenFile, caption, directory, filter)).text;
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    return runFileDialog(parent, Kind::OpenFile, caption, directory, filter).value(0);
 }
 
 QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::OpenFiles, caption, directory, filter)).texts;
-    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
+    return runFileDialog(parent, Kind::OpenFiles, caption, directory, filter);
 }
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::SaveFile, caption, directory, filter)).text;
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    return runFileDialog(parent, Kind::SaveFile, caption, directory, filter).value(0);
 }
 
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory)
 {
     if (hasAnswerer())
         return ask(fileRequest(Kind::ExistingDirectory, caption, directory, QString())).text;
-    return QFileDialog::getExistingDirectory(parent, caption, directory);
+    return runFileDialog(parent, Kind::ExistingDirectory, caption, directory, QString()).value(0);
 }
 
 // ---- Recorder ---------------------------------------------------------------

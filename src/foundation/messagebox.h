@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -148,5 +149,11 @@ QMessageBox *createQuestionBox(const QString &text, const QString &informativeTe
                                const QString &noText, Icon icon, bool yesIsDefault);
 // True when a question box's result (exec() or QMessageBox::result()) is Yes.
 bool isYes(int result);
+// The file dialog of getOpenFileName (kind OpenFile), getOpenFileNames,
+// getSaveFileName or getExistingDirectory, built but not run: Qt's own
+// dialog, with its sizes and dates in the program's locale and its columns
+// as wide as their headers once shown. The caller owns it.
+QFileDialog *createFileDialog(QWidget *parent, Kind kind, const QString &caption, const QString &directory,
+                              const QString &filter);
 
 } // namespace MessageBox

@@ -4,13 +4,13 @@
 
 #include <QLabel>
 #include <QMovie>
+#include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
 
 WaitingWidget::WaitingWidget(QSize size, QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
     setMinimumSize(size);
     setMaximumSize(size);
 
@@ -21,8 +21,9 @@ WaitingWidget::WaitingWidget(QSize size, QWidget *parent)
     auto *layout = new QVBoxLayout();
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // The white ground is painted by the box itself (see paintEvent); the
+    // animation's label is drawn over it.
     auto *label = new QLabel(this);
-    label->setAutoFillBackground(true);
     label->setPalette(white);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumSize(size);
@@ -36,6 +37,16 @@ WaitingWidget::WaitingWidget(QSize size, QWidget *parent)
 }
 
 WaitingWidget::~WaitingWidget() { delete m_movie; }
+
+void WaitingWidget::paintEvent(QPaintEvent *)
+{
+    // Painted rather than filled automatically: a box with an automatic
+    // background counts as opaque, and inside a widget drawn through a
+    // graphics effect (a book tile's shadow) an opaque child is drawn anew
+    // over a popup's dimming whenever its parent is, the dimming left out.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
+}
 
 void WaitingWidget::showEvent(QShowEvent *event)
 {

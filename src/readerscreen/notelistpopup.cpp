@@ -114,7 +114,7 @@ void NoteListPopup::loadNotes(const QList<QVariantMap> &notes)
         auto *row = new NoteListElement(QString::number(note.value(QStringLiteral("id")).toInt()),
                                         note.value(QStringLiteral("type")).toString(),
                                         note.value(QStringLiteral("note_text")).toString(),
-                                        QLocale::system().toString(when, QStringLiteral("dd MMMM yyyy")),
+                                        QLocale().toString(when, QStringLiteral("dd MMMM yyyy")),
                                         note.value(QStringLiteral("recording_duration")).toInt());
         connect(row, &NoteListElement::noteClicked, this, &NoteListPopup::noteClicked);
         containerLayout->addWidget(row);

@@ -5,11 +5,12 @@
 #include "extras/extrasmanager.h"
 #include "extras/vitrinsearchengine.h"
 #include "foundation/desktopopener.h"
+#include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
-#include "platform/runlock.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "platform/runlock.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
 #include "shell/startupseams.h"
@@ -18,9 +19,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QTranslator>
 #include <QVector>
 #include <QtDebug>
@@ -76,6 +79,14 @@ void releaseDataFolder() { dataFolderLock().reset(); }
 
 QList<QTranslator *> installTranslations(const QString &programFolder)
 {
+    // Italian whatever the desktop's language: dates and numbers, and the
+    // language the web area asks its pages in, follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Every window carries the program's title: the window system shows it
+    // after a window's own title, and alone for a window without one (a
+    // dialog, an HTML or test window), instead of the executable's name.
+    QGuiApplication::setApplicationDisplayName(EditionConfig::getAppTitle());
+
     QList<QTranslator *> installed;
     // Qt's own catalogue (qt_it names the base, multimedia and script ones)
     // first, so that the program's texts take precedence where both speak.

@@ -30,13 +30,16 @@ bool claimDataFolder();
 void releaseDataFolder();
 // The lock file of the data folder.
 QString dataFolderLockPath();
-// Installs Qt's own Italian (qt_it.qm of the Qt installation: standard
-// buttons, file dialogs, context menus) and the program's Italian
-// (calvise_it.qm in programFolder, which the build compiles beside the
-// executable) on the application, logs the load and install results of the
-// latter, and returns the translators (the program's last). A missing file is
-// only logged: its texts stay in their English source form. The caller
-// removes and deletes them.
+// Makes the program speak Italian whatever the desktop's locale: the Italian
+// default locale (dates, numbers, the web area's language), the edition's
+// title as the application's display name (the title every window carries),
+// Qt's own Italian (qt_it.qm of the Qt installation: standard buttons, file
+// dialogs, context menus) and the program's Italian (calvise_it.qm in
+// programFolder, which the build compiles beside the executable) installed on
+// the application. Logs the load and install results of the latter and
+// returns the translators (the program's last). A missing file is only
+// logged: its texts stay in their English source form. The caller removes
+// and deletes them.
 QList<QTranslator *> installTranslations(const QString &programFolder);
 
 // A pass as the program starts it, on the QApplication in place: installs

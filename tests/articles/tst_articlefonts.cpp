@@ -14,14 +14,16 @@
 #include <QtTest>
 
 // How the article page draws Italian accents and formulas in each of its
-// fonts: an accent stands over the middle of its letter, and a fraction has
-// its bar.
+// fonts: an accent stands over the middle of its letter, an accented letter
+// stands where its plain letter would, and a fraction has its bar.
 class TestArticleFonts : public QObject
 {
     Q_OBJECT
 private slots:
     void accentsAndFractionBar_data();
     void accentsAndFractionBar();
+    void accentedLettersKeepTheirPlace_data() { accentsAndFractionBar_data(); }
+    void accentedLettersKeepTheirPlace();
 };
 
 namespace {
@@ -34,7 +36,24 @@ const char kBody[] =
     "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>p</mi><mo>=</mo>"
     "<mfrac><mi>F</mi><mi>S</mi></mfrac></math></p>";
 
-QString articlePage()
+// Each Italian accented letter beside its plain letter, in each style of
+// the text: "cos\u00ec" must not read "cos \u00ec".
+const char kPairs[] = "\u00e0a\u00e8e\u00e9e\u00eci\u00edi\u00f2o\u00f3o\u00f9u\u00fau";
+
+QString pairsBody()
+{
+    QString body;
+    const QString pairs = QString::fromUtf8(kPairs);
+    for (const char *style : {"font-style:normal", "font-style:italic", "font-weight:bold"}) {
+        body += QStringLiteral("<p style=\"font-size:64px;line-height:1.6;%1\">").arg(QLatin1String(style));
+        for (const QChar c : pairs)
+            body += QStringLiteral("<span class=\"probe\">%1</span> ").arg(c);
+        body += QStringLiteral("</p>");
+    }
+    return body;
+}
+
+QString articlePage(const QString &body = QString::fromUtf8(kBody))
 {
     QFile file(QStringLiteral(":/richtext/template.html"));
     if (!file.open(QIODevice::ReadOnly))
@@ -43,7 +62,7 @@ QString articlePage()
     html.replace(QStringLiteral("%3$@"), QStringLiteral("Fisica"));
     html.replace(QStringLiteral("%4$@"), QStringLiteral("La pressione"));
     html.replace(QStringLiteral("%5$@"), QString());
-    html.replace(QStringLiteral("%6$@"), QString::fromUtf8(kBody));
+    html.replace(QStringLiteral("%6$@"), body);
     html.replace(QStringLiteral("%7$@"), QString());
     return html;
 }
@@ -80,6 +99,61 @@ QRect rectOf(const QJsonObject &o)
                  qRound(o.value("width").toDouble()), qRound(o.value("height").toDouble()));
 }
 
+// Shows the page in the font (0 sans-serif, 1 serif, 2 easy reading) in a
+// view of the height given, waits for the typesetting and for two pictures
+// in a row that agree (web fonts arrive on their own), and returns the last.
+QImage showInFont(RichtextMainWidget &widget, const QString &html, int font, int height = 700)
+{
+    widget.init();
+    widget.resize(1000, height);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        return QImage();
+    SafeWebView *view = widget.webView();
+    QSignalSpy loaded(view, &SafeWebView::loadFinished);
+    widget.setHtml(html, QStringLiteral("file:///"));
+    if (!TestSupport::waitUntil([&]() { return loaded.count() > 0; }, 30000))
+        return QImage();
+    if (font == 0)
+        widget.setFontSansSerif();
+    else if (font == 1)
+        widget.setFontSerif();
+    else
+        widget.setFontEasyReading();
+    auto js = [&](const QString &script) { return widget.runScript(script); };
+    if (!TestSupport::waitUntil([&]() { return js("!!(window.MathJax && MathJax.Hub && MathJax.isReady)").toBool(); },
+                                30000))
+        return QImage();
+    js("MathJax.Hub.Queue(function () { window.typesetDone = true; });");
+    if (!TestSupport::waitUntil([&]() { return js("window.typesetDone === true").toBool(); }, 30000))
+        return QImage();
+    QImage shot = render(view);
+    if (!TestSupport::waitUntil(
+            [&]() {
+                const QImage next = render(view);
+                const bool same = next == shot;
+                shot = next;
+                return same;
+            },
+            10000))
+        return QImage();
+    return shot;
+}
+
+// The boxes of the page's probes, in document order.
+QJsonArray probeBoxes(RichtextMainWidget &widget)
+{
+    return QJsonDocument::fromJson(
+               widget
+                   .runScript("JSON.stringify([].map.call(document.querySelectorAll('.probe'), function (e) {"
+                              "  var r = e.getBoundingClientRect();"
+                              "  return {text: e.textContent, left: r.left, top: r.top, width: r.width, height: "
+                              "r.height}; }))")
+                   .toString()
+                   .toUtf8())
+        .array();
+}
+
 } // namespace
 
 void TestArticleFonts::accentsAndFractionBar_data()
@@ -97,49 +171,14 @@ void TestArticleFonts::accentsAndFractionBar()
     QVERIFY(!html.isEmpty());
 
     RichtextMainWidget widget;
-    widget.init();
-    widget.resize(1000, 700);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    SafeWebView *view = widget.webView();
-    QSignalSpy loaded(view, &SafeWebView::loadFinished);
-    widget.setHtml(html, QStringLiteral("file:///"));
-    QVERIFY(TestSupport::waitUntil([&]() { return loaded.count() > 0; }, 30000));
-    if (font == 0)
-        widget.setFontSansSerif();
-    else if (font == 1)
-        widget.setFontSerif();
-    else
-        widget.setFontEasyReading();
-
-    // Typesetting runs after the load; then the page is drawn until two
-    // pictures in a row agree (web fonts arrive on their own).
+    const QImage shot = showInFont(widget, html, font);
+    QVERIFY(!shot.isNull());
     auto js = [&](const QString &script) { return widget.runScript(script); };
-    QVERIFY(TestSupport::waitUntil(
-        [&]() { return js("!!(window.MathJax && MathJax.Hub && MathJax.isReady)").toBool(); }, 30000));
-    js("MathJax.Hub.Queue(function () { window.typesetDone = true; });");
-    QVERIFY(TestSupport::waitUntil([&]() { return js("window.typesetDone === true").toBool(); }, 30000));
-    QImage shot = render(view);
-    QVERIFY(TestSupport::waitUntil(
-        [&]() {
-            const QImage next = render(view);
-            const bool same = next == shot;
-            shot = next;
-            return same;
-        },
-        10000));
     TestSupport::saveForLooking(shot, QStringLiteral("article-fonts-%1").arg(QTest::currentDataTag()));
 
     // Each accent: its ink stands inside the letter's ink columns, and its
     // middle over the letter's middle.
-    const QJsonArray probes =
-        QJsonDocument::fromJson(
-            js("JSON.stringify([].map.call(document.querySelectorAll('.probe'), function (e) {"
-               "  var r = e.getBoundingClientRect();"
-               "  return {text: e.textContent, left: r.left, top: r.top, width: r.width, height: r.height}; }))")
-                .toString()
-                .toUtf8())
-            .array();
+    const QJsonArray probes = probeBoxes(widget);
     QCOMPARE(probes.size(), 5);
     for (const QJsonValue &value : probes) {
         const QJsonObject probe = value.toObject();
@@ -203,6 +242,76 @@ void TestArticleFonts::accentsAndFractionBar()
     QVERIFY2(longestRun >= 0.85 * fracBox.width(),
              qPrintable(
                  QStringLiteral("longest ink run %1 px across a %2 px fraction").arg(longestRun).arg(fracBox.width())));
+}
+
+// An accented letter takes its plain letter's place: its letter (the lowest
+// run of ink rows) starts as far into its box as the plain letter's does,
+// and its box is not much wider than the plain letter's, or than its accent
+// where that is wider. A letter drawn off to the right of a wide box reads
+// as a space before it ("cos \u00ec").
+void TestArticleFonts::accentedLettersKeepTheirPlace()
+{
+    QFETCH(int, font);
+    RichtextMainWidget widget;
+    const QImage shot = showInFont(widget, articlePage(pairsBody()), font, 1400);
+    QVERIFY(!shot.isNull());
+    TestSupport::saveForLooking(shot, QStringLiteral("article-letters-%1").arg(QTest::currentDataTag()));
+
+    struct Letter {
+        QString text;
+        double width = 0;
+        int bodyLeft = 0;    // from the box's left edge
+        int accentWidth = 0; // the ink above the letter, 0 for none
+    };
+    // The ink of a probe: its box, widened a little for the slant of the
+    // italic, which the space beside it leaves free.
+    auto measure = [&shot](const QJsonObject &probe, Letter *out) {
+        const QRect letterBox = rectOf(probe);
+        const QRect box = letterBox.adjusted(-6, 0, 6, 0).intersected(shot.rect());
+        out->text = probe.value("text").toString();
+        out->width = probe.value("width").toDouble();
+        QList<QPair<int, int>> runs; // rows with ink, top down
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const auto cols = inkColumns(shot, box, y, y);
+            if (cols.first > cols.second)
+                continue;
+            if (!runs.isEmpty() && runs.last().second == y - 1)
+                runs.last().second = y;
+            else
+                runs.append({y, y});
+        }
+        if (runs.isEmpty())
+            return false;
+        const auto body = inkColumns(shot, box, runs.last().first, runs.last().second);
+        out->bodyLeft = body.first - letterBox.left();
+        if (runs.size() > 1) {
+            const auto accent = inkColumns(shot, box, runs.first().first, runs.at(runs.size() - 2).second);
+            out->accentWidth = accent.second - accent.first + 1;
+        }
+        return true;
+    };
+
+    const QJsonArray probes = probeBoxes(widget);
+    const int perStyle = QString::fromUtf8(kPairs).size();
+    QCOMPARE(probes.size(), 3 * perStyle);
+    const QStringList styles{QStringLiteral("upright"), QStringLiteral("italic"), QStringLiteral("bold")};
+    QStringList wrong;
+    for (int i = 0; i + 1 < probes.size(); i += 2) {
+        Letter accented, plain;
+        QVERIFY(measure(probes.at(i).toObject(), &accented));
+        QVERIFY(measure(probes.at(i + 1).toObject(), &plain));
+        const double slack = 0.15 * plain.width + 2;
+        const double widest = qMax(plain.width, double(accented.accentWidth));
+        if (qAbs(accented.bodyLeft - plain.bodyLeft) > slack || accented.width > widest + 2 * slack)
+            wrong << QStringLiteral("%1 %2: box %3 px, letter from %4 px; %5: box %6 px, letter from %7 px")
+                         .arg(styles.at(i / perStyle), accented.text)
+                         .arg(accented.width, 0, 'f', 1)
+                         .arg(accented.bodyLeft)
+                         .arg(plain.text)
+                         .arg(plain.width, 0, 'f', 1)
+                         .arg(plain.bodyLeft);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 APP_TEST_CLASS(TestArticleFonts)

@@ -1412,7 +1412,6 @@ void TestFoundationWidgets::waitingWidgetFixedWhite()
     QCOMPARE(waiting->size(), QSize(110, 130));
     QCOMPARE(waiting->minimumSize(), QSize(110, 130));
     QCOMPARE(waiting->maximumSize(), QSize(110, 130));
-    QVERIFY(waiting->autoFillBackground());
     QCOMPARE(waiting->palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::white));
 
     auto *label = waiting->findChild<QLabel *>();

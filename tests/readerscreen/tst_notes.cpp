@@ -72,9 +72,16 @@ void TestNoteList::rowTitles()
     QWidget window;
     NoteListPopup popup(&window);
     const uint ts = 1700000000;
+    // The date in the program's language (the start-up makes the default
+    // locale Italian), whatever the desktop's.
+    const QLocale saved;
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    QLocale::setDefault(italian);
     popup.loadNotes({noteMap(4, type, text, ts, duration)});
+    QLocale::setDefault(saved);
     const QString date =
-        QLocale::system().toString(QDateTime::fromSecsSinceEpoch(ts).toLocalTime(), QStringLiteral("dd MMMM yyyy"));
+        italian.toString(QDateTime::fromSecsSinceEpoch(ts).toLocalTime(), QStringLiteral("dd MMMM yyyy"));
+    QVERIFY2(date.contains(QStringLiteral("novembre")), qPrintable(date));
     QCOMPARE(labelTexts(popup.rows().first()), QStringList({title, date}));
 }
 

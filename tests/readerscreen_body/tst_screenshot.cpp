@@ -1,7 +1,7 @@
 // Pictures of the reader screen as the user sees it, checked by their pixels:
 // one page between the lateral bars, a spread of two pages, a page zoomed in,
-// the index popup open on the book's general index and the preview grid open
-// with its thumbnails. With APP_SCREENSHOT_DIR set each picture is written
+// the index popup open on the book's general index, the preview grid open
+// with its thumbnails and the preview slider. With APP_SCREENSHOT_DIR set each picture is written
 // there (docs/screenshots/ keeps them for the documentation), in Italian as
 // the users see the screen.
 
@@ -13,6 +13,7 @@
 #include "readerscreen/indexes/generalindex.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/previews/previewelement.h"
+#include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/readerview.h"
@@ -382,6 +383,48 @@ private slots:
         }
         QCOMPARE(selectedSeen, 1);
         QVERIFY2(tilesSeen >= 4, qPrintable(QString::number(tilesSeen)));
+    }
+
+    // The slider: one row of whole tiles above its horizontal scroll bar,
+    // and no vertical one (a single row has nothing to scroll up or down).
+    void sliderOpen()
+    {
+        auto screen = makeScreen(1000, 800);
+        const QPixmap page = renderedPage(5, 75);
+        showSinglePage(screen.get(), 5, 75, page);
+        screen->loadPreviews();
+        screen->selectPreview(5);
+        screen->displaySlider(true);
+        SliderMainWidget *slider = screen->getSlider();
+        QVERIFY(slider->isVisible());
+        QApplication::processEvents();
+        TestSupport::saveForLooking(screen->grab().toImage(), QStringLiteral("reader-slider"));
+
+        QScrollArea *area = slider->scrollArea();
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY2(!area->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("a vertical scroll bar over a row %1 pixels high in a view of %2")
+                                .arg(slider->container()->sizeHint().height())
+                                .arg(area->viewport()->height())));
+        // Every tile in the row stands whole in the view's height, its icons
+        // included, on the panel's ground.
+        QWidget *viewport = area->viewport();
+        const QRect view(viewport->mapTo(screen.get(), QPoint(0, 0)), viewport->size());
+        int seen = 0;
+        for (PreviewElement *tile : slider->tiles()) {
+            const QRect tileRect(tile->mapTo(screen.get(), QPoint(0, 0)), tile->size());
+            if (tileRect.left() > view.right())
+                break;
+            ++seen;
+            QVERIFY2(tileRect.top() >= view.top() && tileRect.bottom() <= view.bottom(),
+                     qPrintable(QStringLiteral("tile %1 at y %2-%3 in a view at y %4-%5")
+                                    .arg(tile->leftPosition())
+                                    .arg(tileRect.top())
+                                    .arg(tileRect.bottom())
+                                    .arg(view.top())
+                                    .arg(view.bottom())));
+        }
+        QVERIFY(seen >= 3);
     }
 };
 

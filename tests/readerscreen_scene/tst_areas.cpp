@@ -15,6 +15,7 @@
 #include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -78,6 +79,8 @@ private slots:
     void emptyMapGivesNothing();
     void iconClickRelaysAreaClicked();
     void unexistingFileRelayed();
+    void aVideoCoversItsPictureOnASharperImage_data();
+    void aVideoCoversItsPictureOnASharperImage();
     void sampleBookAreasLieOnTheirPage();
     void restrictedAreasForTeachersOnly();
     void everyIconAnAreaAsksForIsAPicture();
@@ -231,6 +234,90 @@ void TestSceneAreas::unexistingFileRelayed()
     QVERIFY(widget->isFileMissing());
     click(&view, view.mapFromScene(area->sceneBoundingRect().center()));
     QCOMPARE(missing.count(), 1);
+}
+
+// A page of 595 x 842 points drawn w pixels wide: white, with a green
+// picture where its video area lies (56, 194, 483 x 300 points).
+QPixmap pageWithPicture(int w)
+{
+    const int h = qRound(842.0 * w / 595);
+    QPixmap page(w, h);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    const double k = w / 595.0;
+    painter.fillRect(QRectF(56 * k, 194 * k, 483 * k, 300 * k), QColor(0x20, 0xc0, 0x20));
+    return page;
+}
+
+void TestSceneAreas::aVideoCoversItsPictureOnASharperImage_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("single page") << int(DisplayModeSingle);
+    QTest::newRow("spread, left page") << int(DisplayModeDouble);
+}
+
+// The page comes first as a small image and then sharp, as the reader shows
+// it: the video area laid over the first stays over the picture of the
+// second. Once pressed (its file is missing) its dark ground covers the
+// picture whole, with no strip of the picture at its edges.
+void TestSceneAreas::aVideoCoversItsPictureOnASharperImage()
+{
+    QFETCH(int, mode);
+    TeacherView teacher;
+    ReaderView view;
+    view.setDisplayMode(DisplayMode(mode));
+    view.resize(1200, 900);
+    view.setLeftImage(pageWithPicture(119), 595);
+    view.addLeftArea({{"id", "v1"},
+                      {"x", 56},
+                      {"y", 194},
+                      {"width", 483},
+                      {"height", 300},
+                      {"x_norm", 1.0 / 595},
+                      {"y_norm", 1.0 / 842},
+                      {"view_mode", "inplace"},
+                      {"extra_type", "video"},
+                      {"embedded", true},
+                      {"issueCode", "NOSUCHBOOK"},
+                      {"definition", R"({"items":[{"fileName":"video/missing.avi"}]})"}});
+    view.setLeftImage(pageWithPicture(595), 595);
+    view.setScale(2.0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    Area *area = view.getAreas(PagePositionLeft).value(0);
+    QVERIFY(area);
+    const QRectF page = view.getLeftPage()->sceneBoundingRect();
+    const QRectF picture(page.left() + 56 * page.width() / 595, page.top() + 194 * page.height() / 842,
+                         483 * page.width() / 595, 300 * page.height() / 842);
+    const QRectF placed = area->sceneBoundingRect();
+    QVERIFY2(qAbs(placed.left() - picture.left()) < 0.01 && qAbs(placed.top() - picture.top()) < 0.01
+                 && qAbs(placed.right() - picture.right()) < 0.01 && qAbs(placed.bottom() - picture.bottom()) < 0.01,
+             qPrintable(QStringLiteral("area %1,%2 %3 x %4 over a picture at %5,%6 %7 x %8")
+                            .arg(placed.x())
+                            .arg(placed.y())
+                            .arg(placed.width())
+                            .arg(placed.height())
+                            .arg(picture.x())
+                            .arg(picture.y())
+                            .arg(picture.width())
+                            .arg(picture.height())));
+
+    view.centerOn(picture.center());
+    click(&view, view.mapFromScene(picture.center()));
+    auto *video = dynamic_cast<VideoWidget *>(area->childItems().value(0));
+    QVERIFY(video);
+    QVERIFY(!video->messageText().isEmpty());
+    QApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TestSupport::saveForLooking(shot, QStringLiteral("video-over-its-picture-%1").arg(mode));
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            green += qGreen(c) > 150 && qRed(c) < 120 && qBlue(c) < 120 ? 1 : 0;
+        }
+    QVERIFY2(green == 0, qPrintable(QStringLiteral("%1 pixels of the picture show").arg(green)));
 }
 
 void TestSceneAreas::sampleBookAreasLieOnTheirPage()

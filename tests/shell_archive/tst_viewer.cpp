@@ -9,6 +9,7 @@
 #include "shell/archive/noteelement.h"
 #include "shell/archive/notewidget.h"
 #include "sync/sync.h"
+#include "testsupport/italian.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/note.h"
@@ -94,17 +95,23 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("barColor");
+        QTest::addColumn<QString>("italianTitle");
         QTest::newRow("text") << "t-own"
-                              << "Text Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+                              << "Text Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33"
+                              << "Nota testuale";
         QTest::newRow("hyperlink") << "h-own"
-                                   << "" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+                                   << "" << kIssueLabel << QStringList{"Delete"} << "#ffcc33"
+                                   << "";
         QTest::newRow("vocal") << "v-own"
-                               << "Vocal Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33";
+                               << "Vocal Note" << kIssueLabel << QStringList{"Delete"} << "#ffcc33"
+                               << "Nota vocale";
         QTest::newRow("capture") << "c-own"
-                                 << "Screenshot" << kIssueLabel << QStringList{"Delete"} << "#2d2d2d";
+                                 << "Screenshot" << kIssueLabel << QStringList{"Delete"} << "#2d2d2d"
+                                 << "Cattura schermo";
         QTest::newRow("notebook") << "b-own"
                                   << ""
-                                  << "" << QStringList{"Open", "Delete"} << "#1d71b8";
+                                  << "" << QStringList{"Open", "Delete"} << "#1d71b8"
+                                  << "";
     }
 
     void viewerByKind()
@@ -136,6 +143,13 @@ private slots:
 
         NoteWidget fromNotebook(item, true);
         QCOMPARE(buttonTexts(&fromNotebook), QStringList());
+
+        // As the user reads it.
+        QFETCH(QString, italianTitle);
+        TestSupport::Italian italian;
+        QVERIFY(italian.loaded());
+        NoteWidget shown(item, false);
+        QCOMPARE(shown.titleText(), italianTitle);
     }
 
     void contents()

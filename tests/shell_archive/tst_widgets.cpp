@@ -6,6 +6,7 @@
 #include "shell/archive/archivetoolbar.h"
 #include "shell/archive/filterwidget.h"
 #include "shell/archive/noteelement.h"
+#include "testsupport/italian.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 #include "usercontents/notebook.h"
@@ -279,6 +280,16 @@ private slots:
             QCOMPARE(label->font().weight() == QFont::Bold, i == boldRow);
         }
         QCOMPARE(texts, (QStringList{"All", "Text Notes", "Vocal Notes", "Screenshots"}));
+        {
+            // As the user reads it.
+            TestSupport::Italian italian;
+            QVERIFY(italian.loaded());
+            FilterWidget shown(current, &owner);
+            QStringList italianTexts;
+            for (FilterWidgetElement *row : shown.rows())
+                italianTexts << row->findChild<QLabel *>()->text();
+            QCOMPARE(italianTexts, (QStringList{"Tutti", "Note testuali", "Note vocali", "Catture schermo"}));
+        }
         QSignalSpy chosen(&popup, &FilterWidget::buttonClicked);
         QTest::mousePress(rows.at(3), Qt::LeftButton);
         QCOMPARE(chosen.count(), 0);

@@ -3,18 +3,21 @@
 #include "accounts/infowidget.h"
 #include "downloads/testcatalogrequestpopup.h"
 #include "foundation/transparentwidget.h"
+#include "foundation/waitingwidget.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archivemainwidget.h"
 #include "shell/archive/filterwidget.h"
 #include "shell/archive/notewidget.h"
 #include "shell/dashboard/barbutton.h"
 #include "shell/dashboard/bookbutton.h"
+#include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/dashboard/mainbar.h"
 #include "shell/update/checksoftwareupdatespopup.h"
 #include "sync/sync.h"
 #include "sync/syncpopup.h"
 #include "testsupport/italian.h"
+#include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 
@@ -24,6 +27,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QtTest>
@@ -374,6 +378,96 @@ private slots:
 
     // The whole screen with the sample catalogue, in Italian; saved as a
     // picture when APP_SCREENSHOT_DIR names a folder.
+    // What the screen shows (the window's backing store, repainted in parts
+    // as widgets change) is what the widgets draw: with the test-catalogue
+    // popup over the dashboard (a window-modal window of its own, which has
+    // the tiles drawn again under the dimming) every tile is dimmed whole,
+    // its orange button and its waiting box too.
+    void popupDimsTheTilesOnScreen()
+    {
+        DashboardMainWidget w;
+        w.resize(1200, 760);
+        for (const QString &code : {QStringLiteral("DURN0001"), QStringLiteral("DURN0002")})
+            w.addIssueToDash(code, DashFixture::label(code), QString(), FileManager::getCatalogThumbPath(code),
+                             BookThumb::NOT_DOWNLOADED);
+        // A tile whose thumbnail has not come yet shows its waiting box.
+        w.addIssueToDash(QStringLiteral("DURN0003"), DashFixture::label(QStringLiteral("DURN0003")), QString(),
+                         QDir::temp().filePath(QStringLiteral("no-such-thumbnail.jpg")), BookThumb::NOT_DOWNLOADED);
+        w.addStretchToDashGrid();
+        w.showDashboard(QStringLiteral("dash"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+
+        w.showTestCatalogRequestPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(w.testCatalogRequestPopup()));
+        QTest::qWait(100);
+        const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        TestSupport::saveForLooking(onScreen, QStringLiteral("dashboard-popup-on-screen"));
+        QCOMPARE(onScreen.size(), drawn.size());
+
+        QList<QWidget *> parts;
+        for (BookButton *button : w.findChildren<BookButton *>())
+            parts << button;
+        for (QWidget *waiting : w.findChildren<WaitingWidget *>())
+            if (waiting->isVisible())
+                parts << waiting;
+        QCOMPARE(parts.size(), 4);
+        QStringList bright;
+        for (QWidget *part : parts) {
+            // A point of the part's own ground, clear of its text or animation.
+            const QPoint at = part->mapTo(&w, QPoint(3, 3));
+            const QColor shown = onScreen.pixelColor(at);
+            if (shown != drawn.pixelColor(at) || shown.lightness() >= 140)
+                bright << QStringLiteral("%1 at %2,%3 shows %4 on screen, drawn %5")
+                              .arg(QLatin1String(part->metaObject()->className()))
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(shown.name(), drawn.pixelColor(at).name());
+        }
+        QVERIFY2(bright.isEmpty(), qPrintable(bright.join(QLatin1Char('\n'))));
+        w.hideTestCatalogRequestPopup(true);
+    }
+
+    // The ground of both shelves, empty: their background picture blends
+    // into the white around it, with no edge anywhere (a picture ending in
+    // a visible edge reads as a faint rectangle under the first tile).
+    void shelfGroundHasNoEdge()
+    {
+        DashboardMainWidget w;
+        w.resize(1200, 760);
+        w.clearGrids();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList edges;
+        for (const QString &page : {QStringLiteral("dash"), QStringLiteral("books")}) {
+            w.showDashboard(page);
+            QWidget *grid = page == QLatin1String("dash") ? w.dashGrid() : w.booksGrid();
+            QVERIFY(grid && grid->isVisible());
+            const QImage ground = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            TestSupport::saveForLooking(ground, QStringLiteral("shelf-ground-%1").arg(page));
+            // The largest step between neighbours, across and down.
+            int step = 0;
+            QPoint where;
+            for (int y = 0; y + 1 < ground.height(); ++y)
+                for (int x = 0; x + 1 < ground.width(); ++x) {
+                    const QRgb here = ground.pixel(x, y);
+                    for (const QRgb next : {ground.pixel(x + 1, y), ground.pixel(x, y + 1)}) {
+                        const int d = qMax(qAbs(qRed(here) - qRed(next)),
+                                           qMax(qAbs(qGreen(here) - qGreen(next)), qAbs(qBlue(here) - qBlue(next))));
+                        if (d > step) {
+                            step = d;
+                            where = QPoint(x, y);
+                        }
+                    }
+                }
+            if (step > 1)
+                edges << QStringLiteral("%1: a step of %2 at %3,%4").arg(page).arg(step).arg(where.x()).arg(where.y());
+        }
+        QVERIFY2(edges.isEmpty(), qPrintable(edges.join(QLatin1Char('\n'))));
+    }
+
     void screenshot()
     {
         TestSupport::Italian italian;

@@ -2,10 +2,13 @@
 // Italian in the kept translation file (lupdate run over the sources into a
 // scratch copy finds nothing new or unfinished), each Italian keeps its
 // source's arguments and markup, the compiled file beside the program
-// translates, the start-up installs it with Qt's own Italian, and a question
-// box reads Italian. The screens of the whole program in Italian are the
+// translates, the start-up installs it with Qt's own Italian and makes the
+// program speak Italian on a desktop that does not (the title of its
+// windows, its dates, the web area's language, the file dialog), and a
+// question box reads Italian. The screens of the whole program in Italian are the
 // end-to-end walk's (tests/endtoend).
 
+#include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
 #include "shell/applicationpass.h"
 #include "shell/archive/archiveitems.h"
@@ -17,19 +20,29 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+
+// The program runs here as on a desktop that speaks English, whatever the
+// machine's own language: set before the application reads it.
+const bool s_englishDesktop = qputenv("LC_ALL", "C.UTF-8") && qunsetenv("LANGUAGE");
 
 struct Message {
     QString context;
@@ -172,6 +185,78 @@ private slots:
             delete t;
         }
         QCOMPARE(QCoreApplication::translate("LoginPopup", "Login"), QStringLiteral("Login"));
+    }
+
+    // On a desktop that speaks English (see s_englishDesktop) the start-up
+    // makes the program Italian: its default locale (dates, the language the
+    // web area asks its pages in) and the title the window system gives
+    // every window of the program, also a dialog without a title of its own
+    // (else the executable's name).
+    void startUpSpeaksItalian()
+    {
+        QVERIFY(s_englishDesktop);
+        QVERIFY(QLocale::system().language() != QLocale::Italian);
+        QLocale::setDefault(QLocale::system());
+        const QList<QTranslator *> installed =
+            ApplicationShell::installTranslations(qEnvironmentVariable("APP_BINARY_DIR") + QStringLiteral("/bin"));
+        QCOMPARE(QLocale().name(), QStringLiteral("it_IT"));
+        QCOMPARE(EditionConfig::getLanguageCode(), QStringLiteral("it"));
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 28), QLocale::ShortFormat), QStringLiteral("28/12/26"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("DURONA 17 - Zevuda"));
+        for (QTranslator *t : installed) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+
+    // The file dialog on that desktop: its dates and sizes in Italian, and
+    // every column header whole, with every column in sight.
+    void fileDialogSpeaksItalian()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDateTime when(QDate(2026, 12, 28), QTime(10, 30));
+        QFile file(dir.filePath(QStringLiteral("verifica.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(9420, 'x')), qint64(9420));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        TestSupport::Italian italian;
+        std::unique_ptr<QFileDialog> dialog(MessageBox::createFileDialog(
+            nullptr, MessageBox::Kind::OpenFile, QStringLiteral("Scegli il file"), dir.path(), QString()));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(tree);
+        QAbstractItemModel *model = tree->model();
+        auto cell = [&](int column) {
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, tree->rootIndex());
+                if (name.data().toString() == QLatin1String("verifica.pdf"))
+                    return model->index(row, column, tree->rootIndex()).data().toString();
+            }
+            return QString();
+        };
+        QVERIFY(TestSupport::waitUntil([&]() { return !cell(3).isEmpty(); }));
+        QCOMPARE(cell(3), QStringLiteral("28/12/26 10:30"));
+        QCOMPARE(cell(1), QStringLiteral("9,20 KiB"));
+
+        QHeaderView *header = tree->header();
+        QStringList clipped;
+        for (int i = 0; i < header->count(); ++i)
+            if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+                clipped << model->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+        QVERIFY2(header->length() <= tree->viewport()->width(),
+                 qPrintable(QStringLiteral("columns %1 px in a list %2 px wide")
+                                .arg(header->length())
+                                .arg(tree->viewport()->width())));
+        QTest::qWait(200);
+        QVERIFY(!tree->horizontalScrollBar()->isVisible());
+        TestSupport::saveForLooking(dialog->grab().toImage(), QStringLiteral("file-dialog"));
     }
 
     // A question as the dashboard asks it, with the Italian installed; its

@@ -21,6 +21,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
@@ -264,6 +265,14 @@ QImage drawIcon(const Row &r, QString *error)
         const QRectF box = QRectF(QPointF(0, 0), s).adjusted(2, 2, -2, -2);
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         ok = drawGlyphOrText(p, r, innerBox(s, 0.25), r.fg, r.bg);
+    } else if (r.shape == "gradient" && r.has("corner")) {
+        // From fg in the top left corner to bg along a quarter circle that
+        // meets the nearer far edge: the right and bottom edges are bg
+        // throughout, so the picture blends into a ground of that colour.
+        QRadialGradient g(QPointF(0, 0), qMin(s.width(), s.height()));
+        g.setColorAt(0, r.fg);
+        g.setColorAt(1, r.bg);
+        p.fillRect(QRectF(QPointF(0, 0), s), g);
     } else if (r.shape == "gradient") {
         QLinearGradient g(0, 0, r.has("horizontal") ? s.width() : 0, r.has("horizontal") ? 0 : s.height());
         g.setColorAt(0, r.fg);

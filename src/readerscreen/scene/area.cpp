@@ -21,12 +21,9 @@ Area::Area(const QVariantMap &area, QGraphicsItem *parent)
 
 Area::~Area() = default;
 
-void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
-                       double pageCurrentHeight)
+QRectF Area::rectOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                        double pageCurrentHeight) const
 {
-    if (areaData.isEmpty())
-        return;
-
     const double x = areaData.value(QStringLiteral("x")).toDouble();
     const double xNorm = areaData.value(QStringLiteral("x_norm")).toDouble();
     const double y = areaData.value(QStringLiteral("y")).toDouble();
@@ -39,7 +36,19 @@ void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset,
     const double py = y * yNorm * pageCurrentHeight;
     const double w = width * xNorm * pageCurrentWidth * pageScale;
     const double h = height * yNorm * pageCurrentHeight * pageScale;
-    setGeometry(QRectF(pageScale * (pageXOffset + px), pageScale * (pageYOffset + py), w, h));
+    return QRectF(pageScale * (pageXOffset + px), pageScale * (pageYOffset + py), w, h);
+}
+
+void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                       double pageCurrentHeight)
+{
+    if (areaData.isEmpty())
+        return;
+
+    const QRectF rect = rectOnPage(pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
+    setGeometry(rect);
+    const double w = rect.width();
+    const double h = rect.height();
 
     const QString viewMode = areaData.value(QStringLiteral("view_mode")).toString();
     const QString extraType = areaData.value(QStringLiteral("extra_type")).toString();
@@ -58,5 +67,25 @@ void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset,
     } else if (viewMode == QLatin1String("icon")) {
         auto *icon = new IconExtraContent(areaData.value(QStringLiteral("id")).toString(), extraType, this);
         connect(icon, &IconExtraContent::iconPress, this, &Area::areaClicked);
+    }
+}
+
+void Area::fitToPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                     double pageCurrentHeight)
+{
+    if (areaData.isEmpty())
+        return;
+    const QRectF rect = rectOnPage(pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
+    setGeometry(rect);
+    const QSize size(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    for (QGraphicsItem *child : childItems()) {
+        if (auto *video = dynamic_cast<VideoWidget *>(child)) {
+            video->setVideoSize(size);
+            video->setGeometry(QRectF(QPointF(0, 0), rect.size()));
+        } else if (auto *gallery = dynamic_cast<GalleryWidget *>(child)) {
+            gallery->setGallerySize(size);
+        } else if (auto *icon = dynamic_cast<IconExtraContent *>(child)) {
+            icon->setPos(rect.width() / 2 - icon->size().width() / 2, rect.height() / 2 - icon->size().height() / 2);
+        }
     }
 }

@@ -19,6 +19,12 @@ public:
     // pixmap offset and pixmap size in pixels, and creates its content.
     void placeOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
                      double pageCurrentHeight);
+    // Lays the area and its content out again, over another image of its
+    // page (the same arguments): an image of other pixel dimensions (a
+    // first, smaller one replaced by a sharp one) lies over the scene a
+    // little differently, by up to half its pixel.
+    void fitToPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                   double pageCurrentHeight);
 
     QVariantMap getAreaData() const { return areaData; }
 
@@ -28,5 +34,8 @@ signals:
     void unexistingFile();
 
 private:
+    QRectF rectOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
+                      double pageCurrentHeight) const;
+
     QVariantMap areaData;
 };

@@ -241,6 +241,13 @@ void ReaderView::setImage(PagePosition position, const QPixmap &image, double wi
 {
     PageSide &pageSide = side(position);
     pageSide.page = placePageImage(pageSide.page, image, width, position == PagePositionLeft);
+    // Areas laid over an earlier image of the page (the small one shown
+    // first) move onto this one, or a video would leave a strip of its
+    // picture uncovered.
+    PageGraphicsPixmap *page = pageSide.page;
+    for (Area *area : qAsConst(pageSide.areas))
+        area->fitToPage(page->scale(), page->offset().x(), page->offset().y(), page->pixmap().width(),
+                        page->pixmap().height());
 }
 
 void ReaderView::setLeftImage(const QPixmap &image, double width) { setImage(PagePositionLeft, image, width); }

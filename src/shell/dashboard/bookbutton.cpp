@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -32,7 +33,6 @@ BookButton::BookButton(const QString &text, QSize size, const QString &color, co
     setPalette(m_normal);
 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    setAutoFillBackground(true);
     m_text->setText(text);
     setFixedSize(size);
 
@@ -53,5 +53,15 @@ void BookButton::mouseReleaseEvent(QMouseEvent *)
 }
 
 void BookButton::enterEvent(QEvent *) { setPalette(m_hover); }
+
+void BookButton::paintEvent(QPaintEvent *)
+{
+    // Filled here rather than as an automatic background: a widget with one
+    // counts as opaque, and inside a tile (drawn through its shadow effect)
+    // an opaque child is drawn anew over a popup's dimming whenever the tile
+    // is, with the dimming left out over it.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
+}
 
 void BookButton::leaveEvent(QEvent *) { setPalette(m_normal); }
