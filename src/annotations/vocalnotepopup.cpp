@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -385,7 +384,7 @@ void VocalNotePopup::prepareRecordingFiles()
         wavName = QStringLiteral("vocalNote_") + QString::number(seconds++) + QStringLiteral(".wav");
         wavPath = folder + wavName;
     }
-    QDir().mkpath(folder);
+    FileManager::ensureFolder(folder);
 }
 
 void VocalNotePopup::beginRecording()
