@@ -66,7 +66,7 @@ void restrictEntry(const QString &path, bool recursive)
     const mode_t wanted = folder ? S_IRWXU : (S_IRUSR | S_IWUSR);
     if ((st.st_mode & 07777) != wanted && ::chmod(name.constData(), wanted) != 0)
         qWarning() << "FileManager::restrictDataFolderModes() Unable to make" << path << "owner-only";
-    if (!folder)
+    if (!folder || !recursive)
         return;
     const QStringList entries =
         QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
@@ -556,16 +556,18 @@ QStringList FileManager::getIssuePackageNames()
 void FileManager::removeIssuePackages(const QString &code)
 {
     const QString folder = getIssueFolder(code);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty())
         return;
     const QStringList packages = getIssuePackageNames();
-    for (const QString &package : packages)
-        removeFile(folder + package);
     // A package is written to "<name>.XXXXXX" and renamed into place: a
     // kill meanwhile leaves the temporary copy.
     static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString &name : names) {
+        if (packages.contains(name)) {
+            removeFile(folder + name);
+            continue;
+        }
         const QRegularExpressionMatch match = temporary.match(name);
         if (match.hasMatch() && packages.contains(match.captured(1)))
             removeFile(folder + name);
