@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtDebug>
 
 #include <atomic>
@@ -218,7 +217,7 @@ void FileManager::restoreStartingFileMask()
         ::umask(mode_t(mask));
 }
 
-void FileManager::restrictDataFolderModes()
+void FileManager::restrictDataFolderModes(const QString &userFolder)
 {
     const QString root = rootPath();
     if (!QFileInfo(root).isDir())
@@ -227,12 +226,12 @@ void FileManager::restrictDataFolderModes()
     // The settings database, the account files, the lock, the device id and
     // one folder per user.
     restrictFolderAndEntries(root);
-    const QString name = userNameProvider() ? userNameProvider()() : QString();
-    if (!PathGuard::isSafeComponent(name))
+    // Only a user folder of this data folder.
+    const QFileInfo userInfo(QDir::cleanPath(userFolder));
+    if (userFolder.isEmpty() || userInfo.absolutePath() != QDir::cleanPath(root) || !userInfo.isDir()
+        || userInfo.isSymLink())
         return;
-    const QString user = root + name + QLatin1Char('/');
-    if (!QFileInfo(user).isDir())
-        return;
+    const QString user = userInfo.absoluteFilePath() + QLatin1Char('/');
     restrictFolderAndEntries(user);
     // The catalogue's databases; its pictures are written owner-only.
     restrictFolderAndEntries(user + QStringLiteral("catalog"));
@@ -561,15 +560,20 @@ void FileManager::removeIssuePackages(const QString &code)
     const QStringList packages = getIssuePackageNames();
     // A package is written to "<name>.XXXXXX" and renamed into place: a
     // kill meanwhile leaves the temporary copy.
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const auto isTemporaryCopy = [&packages](const QString &name) {
+        const int dot = name.size() - 7;
+        if (dot < 1 || name.at(dot) != QLatin1Char('.') || !packages.contains(name.left(dot)))
+            return false;
+        for (int i = dot + 1; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c.unicode() > 127 || !c.isLetterOrNumber())
+                return false;
+        }
+        return true;
+    };
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString &name : names) {
-        if (packages.contains(name)) {
-            removeFile(folder + name);
-            continue;
-        }
-        const QRegularExpressionMatch match = temporary.match(name);
-        if (match.hasMatch() && packages.contains(match.captured(1)))
+        if (packages.contains(name) || isTemporaryCopy(name))
             removeFile(folder + name);
     }
 }

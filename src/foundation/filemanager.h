@@ -83,12 +83,14 @@ public:
     static void restoreStartingFileMask();
 
     // The files under the data folder that are readable or writable by
-    // others lose that access (files 0600, folders 0700): the folders and
-    // files the program keeps beside the books (settings, account files,
+    // others lose that access (files 0600, folders 0700): the data folder's
+    // own files and, in `userFolder` (a user folder of the data folder, or
+    // empty), what the program keeps beside the books (account files,
     // archive, notebooks, recordings, captures, databases and their
     // journals); the files unpacked from the packages are made owner-only
-    // as they are written and are not visited. Links are left alone.
-    static void restrictDataFolderModes();
+    // as they are written and are not visited. Links are left alone. Works
+    // on the files alone: any thread may call it.
+    static void restrictDataFolderModes(const QString &userFolder);
 
     // Catalogue.
     static QString getCatalogFolder();

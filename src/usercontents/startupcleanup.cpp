@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QtConcurrent>
 #include <QtDebug>
 
 namespace {
@@ -162,7 +163,7 @@ void removeDownloadLeftovers()
 
 namespace StartupCleanup {
 
-void run()
+QFuture<void> run()
 {
     // First: the notebook folders are as their last save left them before
     // their records are compared with them.
@@ -170,7 +171,10 @@ void run()
     recordOrRemoveOrphanNotebooks();
     removeUnnamedCaptures();
     removeDownloadLeftovers();
-    FileManager::restrictDataFolderModes();
+    // Only earlier versions left modes to restrict: looked for beside the
+    // start, not in its way.
+    const QString userFolder = FileManager::getUserFolder();
+    return QtConcurrent::run([userFolder] { FileManager::restrictDataFolderModes(userFolder); });
 }
 
 } // namespace StartupCleanup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 // What a run stopped at any moment (a kill, a crash, a power cut) may leave
 // in the user's data folder, put right once at the start, as soon as the
 // user is known and before anything reads a notebook, lists the archive,
@@ -20,11 +22,12 @@
 //   unpacked are removed: at the start no book is downloading;
 // - everything the program keeps under the data folder is made owner-only
 //   where an earlier version left it readable by others
-//   (FileManager::restrictDataFolderModes).
+//   (FileManager::restrictDataFolderModes), on a thread of the pool: the
+//   future tells when that is done.
 //
 // Used on the thread that owns the archive connection (the GUI thread).
 namespace StartupCleanup {
 
-void run();
+QFuture<void> run();
 
 } // namespace StartupCleanup

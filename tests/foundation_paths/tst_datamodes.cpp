@@ -171,8 +171,15 @@ private slots:
         target.close();
         QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0644) == 0);
         QVERIFY(QFile::link(outside, issue + QStringLiteral("vocalNotes/link.mp4")));
+        // A folder outside the data folder is no user folder.
+        const QString stranger = QDir::homePath() + QStringLiteral("/stranger/");
+        QVERIFY(QDir().mkpath(stranger + QStringLiteral("notebook")));
+        QVERIFY(::chmod(QFile::encodeName(stranger + QStringLiteral("notebook")).constData(), 0755) == 0);
+        FileManager::restrictDataFolderModes(stranger);
+        QCOMPARE(modeOf(stranger + QStringLiteral("notebook")), 0755);
+        QCOMPARE(modeOf(user + QStringLiteral("uid.dat")), 0644);
 
-        FileManager::restrictDataFolderModes();
+        FileManager::restrictDataFolderModes(user);
 
         for (const QString &path : files)
             QVERIFY2(modeOf(path) == 0600, qPrintable(QString::number(modeOf(path), 8) + " " + path));

@@ -94,7 +94,7 @@ private slots:
                                                             QString(), QString(), 0));
         QVERIFY(writeFile(FileManager::getNotebooksTmpFolder() + "index.html", ""));
 
-        StartupCleanup::run();
+        StartupCleanup::run().waitForFinished();
 
         ArchiveDbManager *archive = ArchiveDbManager::getInstance();
         QCOMPARE(archive->itemExists(id), listed);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(writeFile(root + "." + id + ".saving/index.html", "<div>Salvato</div>"));
         QVERIFY(writeFile(root + "." + id + ".saving/" + FileManager::notebookCopyCompleteMarker(), "1"));
 
-        StartupCleanup::run();
+        StartupCleanup::run().waitForFinished();
 
         QCOMPARE(readAll(root + id + "/index.html"), QByteArray("<div>Salvato</div>"));
         QCOMPARE(entriesOf(root), QStringList{id});
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(writeFile(unreadable + "SC_400.jpg", "JPEG"));
         QVERIFY(writeFile(FileManager::getIssueLocalDbPath(QStringLiteral("CAPT3")), "not a database at all"));
 
-        StartupCleanup::run();
+        StartupCleanup::run().waitForFinished();
 
         QStringList expected = kept;
         expected.sort();
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(writeFile(folder + "pdf/0001.pdf", "%PDF"));
         QVERIFY(writeFile(FileManager::getUnpackingFolder() + code + "/pdf/0001.pdf", "%PDF"));
 
-        StartupCleanup::run();
+        StartupCleanup::run().waitForFinished();
 
         QStringList expected = kept;
         expected << "pdf";
