@@ -1,4 +1,5 @@
 #include "accounts/networktrust.h"
+#include "foundation/filemanager.h"
 #include "issuedata/sqlitecolumns.h"
 #include "platform/cryptobackend.h"
 #include "platform/fontwarmup.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     // OpenGL): the window system's GL libraries, tens of MB resident and a
     // good part of the start, are never loaded.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // Before any file is made: everything the program writes is its user's alone.
+    FileManager::makeNewFilesOwnerOnly();
     // Before any connection: threads read their files side by side.
     SqliteColumns::configureProcess();
     // Requests go out as soon as they are written (see the header).

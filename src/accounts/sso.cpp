@@ -11,7 +11,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -434,9 +436,35 @@ void SSO::loadTeacherFlagFromCookie()
 
 // ---- Account files ----------------------------------------------------------------------
 
+namespace {
+
+// Earlier versions kept the device id in the working directory of the run:
+// one found there, when the data folder has none, is moved into it, so the
+// device keeps its id and the folder is left as it was before them.
+void adoptDeviceIdFromWorkingDirectory(const QString &path)
+{
+    const QString old = QDir::current().absoluteFilePath(FileManager::getDeviceIdFileName());
+    const QFileInfo info(old);
+    if (QFileInfo::exists(path) || !info.isFile() || info.isSymLink() || QDir::cleanPath(old) == QDir::cleanPath(path))
+        return;
+    QFile file(old);
+    // A device id is a short text: anything longer is no file of ours.
+    if (info.size() > 4096 || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (AccountFiles::writePrivate(path, bytes))
+        QFile::remove(old);
+    else
+        qWarning() << "Could not move the device ID file" << old << "to" << path;
+}
+
+} // namespace
+
 QString SSO::getMACAddress()
 {
-    const QString path = FileManager::getDeviceIdFileName();
+    const QString path = FileManager::getDeviceIdFilePath();
+    adoptDeviceIdFromWorkingDirectory(path);
     QFile file(path);
     if (file.exists() && file.open(QIODevice::ReadOnly)) {
         QByteArray bytes = file.readAll();

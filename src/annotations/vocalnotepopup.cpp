@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -390,7 +389,7 @@ void VocalNotePopup::prepareRecordingFiles()
         wavName = QStringLiteral("vocalNote_") + QString::number(seconds++) + QStringLiteral(".wav");
         wavPath = folder + wavName;
     }
-    QDir().mkpath(folder);
+    FileManager::ensureFolder(folder);
 }
 
 void VocalNotePopup::beginRecording()

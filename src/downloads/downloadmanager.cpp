@@ -186,8 +186,12 @@ void DownloadManager::removeIssueDownloads(const QString &issueCode)
                 m_queue->removeAt(index);
             }
         }
-        if (m_busy && ids.contains(m_currentItem.id))
-            runningId = m_currentItem.id;
+        if (ids.contains(m_currentItem.id)) {
+            // Also when its answer is being written now.
+            m_currentDropped = true;
+            if (m_busy)
+                runningId = m_currentItem.id;
+        }
     }
     // Only the running request of this issue is aborted; other callers'
     // items stay queued. The abort runs on the downloader's thread.
@@ -225,6 +229,7 @@ void DownloadManager::nextDownload()
     }
     m_busy = true;
     m_currentItem = m_queue->takeFirst();
+    m_currentDropped = false;
     m_queuedIds.removeFirst();
 
     if (!m_currentItem.newFileName.isEmpty() && !PathGuard::isSafeComponent(m_currentItem.newFileName)) {
@@ -389,10 +394,22 @@ QString DownloadManager::writePackage(QNetworkReply *reply, qint64 available, co
         return QString::number(LocalFileError);
     }
     const qint64 remaining = copyReply(reply, available, file);
-    if (remaining != 0 || !file.flush()
-        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (remaining != 0 || !file.flush()) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
         return QString::number(LocalFileError);
+    }
+    {
+        // Put in place under the lock: a removal of its issue's downloads
+        // comes either before (and the copy goes) or after (and finds it).
+        std::unique_lock<std::mutex> locker(m_lock);
+        if (m_currentDropped) {
+            qWarning() << "DownloadManager::onRequestComplete() Download of" << path << "cancelled; not kept";
+            return QString::number(QNetworkReply::OperationCanceledError);
+        }
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+            qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
+            return QString::number(LocalFileError);
+        }
     }
     file.setAutoRemove(false);
     file.close();

@@ -60,7 +60,9 @@ public:
     Q_INVOKABLE void clearQueue();
 
     // Drops the queued package requests of an issue and aborts the running
-    // one when it belongs to that issue. Callable from any thread.
+    // one when it belongs to that issue; a package of the issue being
+    // written at that moment is not put in place. Once this returns, no
+    // package file of the issue appears any more. Callable from any thread.
     void removeIssueDownloads(const QString &issueCode);
     int getQueueSize() const;
 
@@ -107,7 +109,7 @@ private:
     void finishGet(QNetworkReply *reply);
     void finishHead(QNetworkReply *reply);
     QString writeAnswer(QNetworkReply *reply, const DownloadItem &item);
-    static QString writePackage(QNetworkReply *reply, qint64 available, const QString &path);
+    QString writePackage(QNetworkReply *reply, qint64 available, const QString &path);
 
     QList<DownloadItem> *m_queue = nullptr;
     QStringList m_queuedIds;
@@ -115,6 +117,9 @@ private:
     bool m_busy = false;
     QNetworkAccessManager *m_nam = nullptr;
     DownloadItem m_currentItem;
+    // The current item was removed by removeIssueDownloads: its answer is
+    // not put in place.
+    bool m_currentDropped = false;
     QNetworkReply *m_currentReply = nullptr;
     int m_stallTimeout = -1; // -1: not read yet
 };

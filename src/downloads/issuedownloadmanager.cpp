@@ -25,8 +25,8 @@ namespace {
 // descriptor run) holds it, before trying again.
 const int kClaimRetryMs = 100;
 
-// The package stays where it is until the whole issue is in place: a cancel
-// leaves the packages received so far, and the install removes them.
+// The package stays where it is until the whole issue is in place: the
+// install removes it, and so do a failure and a cancel.
 bool unzipPackage(const QString &zipName, const QString &sourceFolder, const QString &destinationFolder)
 {
     return FileManager::unzipFile(zipName, sourceFolder, destinationFolder, false, true);
@@ -137,7 +137,7 @@ QString IssueDownloadManager::stagingFolder(const QString &issueCode)
     // not in place. On the same disk, so that moving into place is renaming.
     if (FileManager::getIssueFolder(issueCode).isEmpty())
         return QString();
-    return FileManager::getUserFolder() + QStringLiteral(".unpacking/") + issueCode + QLatin1Char('/');
+    return FileManager::getUnpackingFolder() + issueCode + QLatin1Char('/');
 }
 
 void IssueDownloadManager::setDownloadManager(DownloadManager *downloadManager) { m_downloader = downloadManager; }
@@ -699,14 +699,7 @@ void IssueDownloadManager::dropFinishedBatches()
 
 // ---- Failure ------------------------------------------------------------
 
-void IssueDownloadManager::removePackageFiles(const QString &issueCode)
-{
-    const QString folder = FileManager::getIssueDownloadFolder(issueCode);
-    if (folder.isEmpty())
-        return;
-    for (const Package &package : packages())
-        QFile::remove(folder + package.fileName);
-}
+void IssueDownloadManager::removePackageFiles(const QString &issueCode) { FileManager::removeIssuePackages(issueCode); }
 
 // Ends the current issue as failed; the lock is held. Returns the code to
 // announce with downloadFailed once the lock is released.
@@ -820,6 +813,9 @@ void IssueDownloadManager::cancelDownload(const QString &issueCode)
         } else {
             if (m_downloader)
                 m_downloader->removeIssueDownloads(issueCode);
+            // The packages received so far are of no further use: a new
+            // download fetches every one again.
+            removePackageFiles(issueCode);
             m_cancelled = true;
             // Before the move into place nothing of the installed files was
             // touched: an installed issue stays installed.

@@ -2,10 +2,10 @@
 
 #include "epub/tabcontentsdbmanager.h"
 #include "epub/tabcontentslistitem.h"
+#include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 
@@ -89,7 +89,7 @@ void TabContentsList::addEPubs(const QVariantList &epubs, bool p_from_db)
         if (safeRowName(rowName, "TabContentsList::addEPubs()")) {
             bookFolder = m_folder + rowName + QLatin1Char('/');
             if (!QFile::exists(bookFolder))
-                QDir().mkpath(bookFolder);
+                FileManager::ensureFolder(bookFolder);
         }
         QString coverPath;
         if (p_from_db)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,45 @@ FileManager::UserNameProvider &userNameProvider()
 {
     static FileManager::UserNameProvider provider;
     return provider;
+}
+
+// The umask the process was started with, once makeNewFilesOwnerOnly has
+// replaced it; -1 before.
+std::atomic<int> s_startingMask{-1};
+
+// Makes one entry owner-only when it is not (a file 0600, a folder 0700),
+// without following a link; `recursive` visits what a folder holds too.
+// Entries already right are only looked at: nothing is written for them.
+void restrictEntry(const QString &path, bool recursive)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder && !S_ISREG(st.st_mode))
+        return;
+    const mode_t wanted = folder ? S_IRWXU : (S_IRUSR | S_IWUSR);
+    if ((st.st_mode & 07777) != wanted && ::chmod(name.constData(), wanted) != 0)
+        qWarning() << "FileManager::restrictDataFolderModes() Unable to make" << path << "owner-only";
+    if (!folder || !recursive)
+        return;
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &entry : entries)
+        restrictEntry(path + QLatin1Char('/') + entry, recursive);
+}
+
+// The folder itself and the entries it holds, folders without their contents.
+void restrictFolderAndEntries(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return;
+    restrictEntry(folder, false);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &entry : entries)
+        restrictEntry(folder + QLatin1Char('/') + entry, false);
 }
 
 } // namespace
@@ -140,6 +180,77 @@ void FileManager::restrictToOwner(const QString &path)
         restrictToOwner(entry.absoluteFilePath());
 }
 
+void FileManager::makeNewFilesOwnerOnly()
+{
+    const mode_t previous = ::umask(S_IRWXG | S_IRWXO);
+    int unset = -1;
+    s_startingMask.compare_exchange_strong(unset, int(previous));
+}
+
+QFileDevice::Permissions FileManager::userFilePermissions()
+{
+    int mask = s_startingMask.load();
+    if (mask < 0) {
+        // Never replaced: the process still has the umask it started with.
+        const mode_t current = ::umask(S_IRWXG | S_IRWXO);
+        ::umask(current);
+        mask = int(current);
+    }
+    QFileDevice::Permissions permissions;
+    const struct {
+        mode_t bit;
+        QFileDevice::Permissions flags;
+    } bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner},  {S_IWUSR, QFileDevice::WriteOwner}, {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup}, {S_IROTH, QFileDevice::ReadOther},  {S_IWOTH, QFileDevice::WriteOther},
+    };
+    for (const auto &b : bits)
+        if ((b.bit & ~mode_t(mask)) != 0)
+            permissions |= b.flags;
+    return permissions;
+}
+
+void FileManager::restoreStartingFileMask()
+{
+    const int mask = s_startingMask.load();
+    if (mask >= 0)
+        ::umask(mode_t(mask));
+}
+
+void FileManager::restrictDataFolderModes(const QString &userFolder)
+{
+    const QString root = rootPath();
+    if (!QFileInfo(root).isDir())
+        return;
+    restrictEntry(QDir::homePath() + QStringLiteral("/DURONA"), false);
+    // The settings database, the account files, the lock, the device id and
+    // one folder per user.
+    restrictFolderAndEntries(root);
+    // Only a user folder of this data folder.
+    const QFileInfo userInfo(QDir::cleanPath(userFolder));
+    if (userFolder.isEmpty() || userInfo.absolutePath() != QDir::cleanPath(root) || !userInfo.isDir()
+        || userInfo.isSymLink())
+        return;
+    const QString user = userInfo.absoluteFilePath() + QLatin1Char('/');
+    restrictFolderAndEntries(user);
+    // The catalogue's databases; its pictures are written owner-only.
+    restrictFolderAndEntries(user + QStringLiteral("catalog"));
+    restrictFolderAndEntries(user + QStringLiteral("tabcontents"));
+    for (const char *folder : {"notebook", "epubengine", "cm", "archive", "tracking", "quizoras"})
+        restrictEntry(user + QLatin1String(folder), true);
+    // Each issue's databases and markers, and what the user made in it.
+    const QString issues = user + QStringLiteral("issues/");
+    const QStringList codes = QDir(issues).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    for (const QString &code : codes) {
+        const QString folder = issues + code;
+        if (QFileInfo(folder).isSymLink())
+            continue;
+        restrictFolderAndEntries(folder);
+        restrictEntry(folder + QStringLiteral("/vocalNotes"), true);
+        restrictEntry(folder + QStringLiteral("/screenCaptures"), true);
+    }
+}
+
 QString FileManager::notebookCopyCompleteMarker() { return QStringLiteral(".complete"); }
 
 QStringList FileManager::recoverNotebookFolders()
@@ -200,7 +311,8 @@ QString FileManager::getCredentialsFileName() { return QStringLiteral("credentia
 QString FileManager::getUserFileName() { return QStringLiteral("user.dat"); }
 QString FileManager::getCredFileName() { return QStringLiteral("cred.dat"); }
 QString FileManager::getUserCatalogFileName() { return QStringLiteral("usercatalog.dat"); }
-QString FileManager::getDeviceIdFileName() { return QStringLiteral("./devid.dat"); }
+QString FileManager::getDeviceIdFileName() { return QStringLiteral("devid.dat"); }
+QString FileManager::getDeviceIdFilePath() { return getAppFolder() + getDeviceIdFileName(); }
 QString FileManager::getUserIdFilePath() { return getUserFolder() + QStringLiteral("uid.dat"); }
 
 QString FileManager::getCatalogFolder() { return getUserFolder() + QStringLiteral("catalog/"); }
@@ -431,6 +543,40 @@ QDateTime FileManager::getIssueMarkerLastModified(const QString &code)
 }
 
 void FileManager::removeIssueInstalledMarker(const QString &code) { removeFile(getIssueInstalledMarkerPath(code)); }
+
+QString FileManager::getUnpackingFolder() { return getUserFolder() + QStringLiteral(".unpacking/"); }
+
+QStringList FileManager::getIssuePackageNames()
+{
+    return {getIssueZipName(), getArticlesZipName(), getExtrasZipName(),
+            getPagesZipName(), getThumbsZipName(),   getSearchDataZipName()};
+}
+
+void FileManager::removeIssuePackages(const QString &code)
+{
+    const QString folder = getIssueFolder(code);
+    if (folder.isEmpty())
+        return;
+    const QStringList packages = getIssuePackageNames();
+    // A package is written to "<name>.XXXXXX" and renamed into place: a
+    // kill meanwhile leaves the temporary copy.
+    const auto isTemporaryCopy = [&packages](const QString &name) {
+        const int dot = name.size() - 7;
+        if (dot < 1 || name.at(dot) != QLatin1Char('.') || !packages.contains(name.left(dot)))
+            return false;
+        for (int i = dot + 1; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c.unicode() > 127 || !c.isLetterOrNumber())
+                return false;
+        }
+        return true;
+    };
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString &name : names) {
+        if (packages.contains(name) || isTemporaryCopy(name))
+            removeFile(folder + name);
+    }
+}
 
 QString FileManager::getIssueZipName() { return QStringLiteral("issue.zip"); }
 QString FileManager::getPagesZipName() { return QStringLiteral("pdf") + QStringLiteral(".zip"); }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -61,8 +63,34 @@ public:
     static QString getUserFileName();
     static QString getCredFileName();
     static QString getUserCatalogFileName();
+    // The device id's file: "devid.dat" in the data folder. Earlier versions
+    // opened the name relative to the working directory of the run.
     static QString getDeviceIdFileName();
+    static QString getDeviceIdFilePath();
     static QString getUserIdFilePath();
+
+    // New files and folders of the process are owner-only from the start
+    // (umask 077) whatever the umask it was started with: the databases
+    // SQLite makes and their journals, recordings and their encodings, and
+    // every other file written without a mode of its own. Called once, at
+    // the top of the program's entry.
+    static void makeNewFilesOwnerOnly();
+    // The mode the umask the process was started with gives a new file: for
+    // a file the user saves outside the data folder.
+    static QFileDevice::Permissions userFilePermissions();
+    // Gives the process back the umask it was started with (before it
+    // starts the program again, which sets its own).
+    static void restoreStartingFileMask();
+
+    // The files under the data folder that are readable or writable by
+    // others lose that access (files 0600, folders 0700): the data folder's
+    // own files and, in `userFolder` (a user folder of the data folder, or
+    // empty), what the program keeps beside the books (account files,
+    // archive, notebooks, recordings, captures, databases and their
+    // journals); the files unpacked from the packages are made owner-only
+    // as they are written and are not visited. Links are left alone. Works
+    // on the files alone: any thread may call it.
+    static void restrictDataFolderModes(const QString &userFolder);
 
     // Catalogue.
     static QString getCatalogFolder();
@@ -122,6 +150,15 @@ public:
     static bool isIssueInstalled(const QString &code);
     static QDateTime getIssueMarkerLastModified(const QString &code);
     static void removeIssueInstalledMarker(const QString &code);
+    // Where the packages of an issue being installed are unpacked, beside
+    // the issues (one folder per issue code).
+    static QString getUnpackingFolder();
+    // The package files of an issue download, as the issue folder holds
+    // them while the issue downloads.
+    static QStringList getIssuePackageNames();
+    // Removes the package files of an issue (whole or the temporary copies
+    // of one being written); for an issue that is not downloading.
+    static void removeIssuePackages(const QString &code);
     static QString getIssueZipName();
     static QString getPagesZipName();
     static QString getArticlesZipName();

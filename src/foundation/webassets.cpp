@@ -21,11 +21,9 @@ void copyAssets(const QString &folder, const Asset *assets, int count)
         if (QFile::exists(target))
             continue;
         // Copies from the resource tree are read-only; the installed files
-        // belong to the user.
-        if (QFile::copy(QLatin1String(assets[i].resource), target))
-            QFile::setPermissions(target,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
+        // belong to the user, and like everything in the data folder to
+        // the user alone.
+        FileManager::copyOwnerOnly(QLatin1String(assets[i].resource), target);
     }
 }
 

@@ -725,9 +725,17 @@ void NotebookMainWidget::openNotebook(const QString &id, const QString &title, c
         clearEditingFolder();
     loadArchiveJson(tmp + QStringLiteral("archive.json"));
     setTitle(title);
+    // The editor shows the notebook as it is stored: the text handed in was
+    // read before the recovery above may have put the last save in place,
+    // and a save from the editor would store whatever it shows. Only a
+    // notebook with nothing stored shows the text handed in.
+    QString text = html;
+    QFile page(stored + QStringLiteral("/index.html"));
+    if (page.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(page.readAll());
     // The text may come from another user's shared notebook: nothing in it
     // may run in the editor.
-    invokeJavascript(QStringLiteral("setHTML"), JsString::literal(HtmlSanitizer::clean(html)));
+    invokeJavascript(QStringLiteral("setHTML"), JsString::literal(HtmlSanitizer::clean(text)));
     invokeJavascript(QStringLiteral("setImagesOnTouch"), QString());
 }
 

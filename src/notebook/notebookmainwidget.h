@@ -51,6 +51,9 @@ public:
     void addStretchToLists();
 
     // Notebook folder.
+    // Opens the stored notebook `id` in the editor, with the text of its
+    // "index.html" once a save that a kill cut short is completed; `html`
+    // is shown only when nothing is stored under the id.
     void openNotebook(const QString &id, const QString &title, const QString &html);
     void newNotebook();
     bool saveNotebook(const QString &folder);

@@ -3,12 +3,14 @@
 #include "readercontroller/pdfdownload.h"
 
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "reader/extracontentdefinition.h"
 #include "readercontroller/stampfields.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -97,11 +99,16 @@ void PdfDownload::savePdf()
             qWarning() << "ReaderController::savePdf() Cannot write file to unexisting dir";
         } else {
             // Written beside the destination and put in its place when whole.
+            const bool replaces = QFileInfo::exists(m_pdf_filename);
             QSaveFile file(m_pdf_filename);
             if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
                 qWarning().noquote() << "ReaderController::savePdf() Cannot write file to " + quoted(m_pdf_filename);
                 stopPdfDownload();
             } else {
+                // Outside the data folder: a new file gets the mode the
+                // user's other files get (a replaced one keeps its own).
+                if (!replaces)
+                    QFile::setPermissions(m_pdf_filename, FileManager::userFilePermissions());
                 stopPdfDownload();
                 showInformationBox(QStringLiteral("File scaricato correttamente"), QString());
             }

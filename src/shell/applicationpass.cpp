@@ -185,8 +185,12 @@ bool restartProcess(const QByteArrayList &arguments)
     // The new run claims the data folder itself; should it not start, the
     // next pass of this one claims it again.
     releaseDataFolder();
+    // The new run starts from the umask this one was started with.
+    FileManager::restoreStartingFileMask();
     execv("/proc/self/exe", argv.data());
-    qWarning() << "ApplicationShell::restartProcess() Unable to start the program again:" << strerror(errno);
+    const int error = errno;
+    FileManager::makeNewFilesOwnerOnly();
+    qWarning() << "ApplicationShell::restartProcess() Unable to start the program again:" << strerror(error);
     return false;
 }
 

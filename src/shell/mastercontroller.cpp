@@ -20,6 +20,7 @@
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "sync/classmanager.h"
+#include "usercontents/startupcleanup.h"
 #include "usercontents/usercontents.h"
 
 #include <QCoreApplication>
@@ -123,6 +124,7 @@ void MasterController::init()
     if (m_screens)
         return;
 
+    StartupCleanup::run();
     ClassManager::getInstance()->start();
 
     if (m_loginPopup) {

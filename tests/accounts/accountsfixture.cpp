@@ -25,7 +25,6 @@ void reset()
     User::destroy();
     OnlineStatus::destroy();
     QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
-    QFile::remove(QStringLiteral("./devid.dat"));
     TestSupport::resetPublisher();
     registerAccountRoutes(TestSupport::publisher());
     OnlineStatus::setTimingsForTests(1500, 600000);

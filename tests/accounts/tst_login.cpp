@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -135,7 +136,7 @@ private slots:
         QFETCH(QString, username);
         QFETCH(QString, password);
         QFETCH(QByteArray, body);
-        writeFile(QStringLiteral("./devid.dat"), "AA:BB:CC:DD:EE:FF");
+        writeFile(FileManager::getDeviceIdFilePath(), "AA:BB:CC:DD:EE:FF");
         User *user = AccountsFixture::startUser();
         QVERIFY(user);
         Outcome outcome(user);
@@ -150,18 +151,44 @@ private slots:
         QCOMPARE(QString::fromStdString(sent[0].field("username")), username);
     }
 
+    // The device id lives in the data folder, from whatever folder the
+    // program is started: one that an earlier version left in the working
+    // directory is moved there once, and nothing is written anywhere else.
     void deviceIdFile()
     {
-        writeFile(QStringLiteral("./devid.dat"), ""); // present and empty: used as it is
+        const QString kept = FileManager::getDeviceIdFilePath();
+        QCOMPARE(kept, AccountsFixture::dataFolder() + "devid.dat");
+        writeFile(kept, ""); // present and empty: used as it is
         QVERIFY(AccountsFixture::startUser());
-        QCOMPARE(SSO::getInstance()->getMACAddress(), QString());
-        QCOMPARE(readFile(QStringLiteral("./devid.dat")), QByteArray());
-        QFile::remove(QStringLiteral("./devid.dat"));
-        const QString id = SSO::getInstance()->getMACAddress();
+        SSO *sso = SSO::getInstance();
+        QCOMPARE(sso->getMACAddress(), QString());
+        QCOMPARE(readFile(kept), QByteArray());
+        QVERIFY(QFile::remove(kept));
+
+        const QString started = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString old = elsewhere.path() + "/devid.dat";
+        const QString id = sso->getMACAddress();
+        QVERIFY(!QFileInfo::exists(old));
         if (!id.isEmpty()) {
-            QCOMPARE(readFile(QStringLiteral("./devid.dat")), id.toUtf8());
-            QCOMPARE(AccountsFixture::unixMode(QStringLiteral("./devid.dat")), 0600);
+            QCOMPARE(readFile(kept), id.toUtf8());
+            QCOMPARE(AccountsFixture::unixMode(kept), 0600);
+            QCOMPARE(sso->getMACAddress(), id);
         }
+
+        QFile::remove(kept);
+        writeFile(old, "11:22:33:44:55:66");
+        QCOMPARE(sso->getMACAddress(), QStringLiteral("11:22:33:44:55:66"));
+        QCOMPARE(readFile(kept), QByteArray("11:22:33:44:55:66"));
+        QCOMPARE(AccountsFixture::unixMode(kept), 0600);
+        QVERIFY(!QFileInfo::exists(old));
+        // Once the data folder has its own, one in the working directory is
+        // neither read nor touched.
+        writeFile(old, "77:88:99:AA:BB:CC");
+        QCOMPARE(sso->getMACAddress(), QStringLiteral("11:22:33:44:55:66"));
+        QCOMPARE(readFile(old), QByteArray("77:88:99:AA:BB:CC"));
+        QVERIFY(QDir::setCurrent(started));
     }
 
     // Login, then the catalogue, then the report, in this order; the account

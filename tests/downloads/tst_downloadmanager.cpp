@@ -252,6 +252,30 @@ private slots:
         dm->removeIssueDownloads("Z");
         QCOMPARE(dm->getQueueSize(), 0);
     }
+
+    // The issue's downloads are removed once a package of it has come in
+    // whole, before it is written: it is not put in place, and nothing of it
+    // stays in the folder.
+    void packageReceivedWhenItsIssueIsRemovedIsNotKept()
+    {
+        DownloaderThread thread;
+        DownloadManager *dm = thread.manager();
+        SignalLog log;
+        log.watchDownloader(dm);
+        // On the downloader's own thread, as the last bytes are counted.
+        connect(
+            dm, &DownloadManager::downloadProgress, dm,
+            [dm](const QString &, qlonglong received, qlonglong total) {
+                if (total > 0 && received == total)
+                    dm->removeIssueDownloads("X");
+            },
+            Qt::DirectConnection);
+        QVERIFY(QDir().mkpath(folder));
+        add(dm, "idm|pdfPack|X", url("/t/file/pdfx"), folder, "pdf.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("downloadComplete") + log.count("downloadError"), 1, kWait);
+        QCOMPARE(log.codes("downloadError"), QStringList{"idm|pdfPack|X"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 };
 
 APP_TEST_CLASS(TestDownloadManager)

@@ -159,14 +159,9 @@ class TestIssueDownload : public QObject
         QVERIFY(!manager->isDownloaded(failing));
         QVERIFY(!manager->isBusy());
         QVERIFY(manager->isDownloaded(good));
-        // Nothing of the failed attempt passes for a package: what a
-        // download still running at the failure may have left is a whole
-        // package as served, never an error answer.
-        for (const QString &zip : zipsIn(issueFolder(failing))) {
-            QFile file(issueFolder(failing) + zip);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), packageBytes(failing, zip));
-        }
+        // Nothing of the failed attempt stays: not the packages received,
+        // nor one that a download still running at the failure brought.
+        QCOMPARE(QDir(issueFolder(failing)).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(!QFile::exists(issueFolder(failing) + "issue.sqlite"));
     }
 
@@ -351,9 +346,9 @@ private slots:
         QVERIFY(!manager->isDownloaded("DURN0002"));
         QVERIFY(!manager->isBusy());
         QCOMPARE(env.publisher().requestCount(DownloadsFixture::issuePath("DURN0002")), 0);
-        // The packages received before the cancel stay, unpacked nowhere.
-        QVERIFY(QFile::exists(issueFolder("DURN0001") + "issue.zip"));
-        QVERIFY(!QFile::exists(issueFolder("DURN0001") + "issue.sqlite"));
+        // Nothing of the cancelled issue stays: the packages received
+        // before the cancel go with it.
+        QCOMPARE(QDir(issueFolder("DURN0001")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void faultOnAPackageFailsTheIssue_data()
@@ -587,8 +582,8 @@ private slots:
     }
 
     // A cancel while the first packages are being unpacked and the next one
-    // downloads: nothing of the attempt reaches the issue's files; the
-    // packages received stay, and the issue installs when asked again.
+    // downloads: nothing of the attempt reaches the issue's files nor stays
+    // beside them, and the issue installs when asked again.
     void cancelWhileUnpackingAndDownloading_data()
     {
         QTest::addColumn<bool>("installedBefore");
@@ -620,8 +615,7 @@ private slots:
         QCOMPARE(log.codes("downloadFailed"), QStringList{code});
         QVERIFY(!manager->isBusy());
         expectUntouched(manager, code, installedBefore);
-        if (!installedBefore)
-            QCOMPARE(zipsIn(issueFolder(code)), QStringList({"articles.zip", "extras.zip", "issue.zip", "pdf.zip"}));
+        QCOMPARE(zipsIn(issueFolder(code)), QStringList());
         QCOMPARE(log.count("downloadComplete"), 0);
 
         ContentRoutes::clearDownloadFaults(env.publisher());

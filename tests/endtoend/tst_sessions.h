@@ -87,6 +87,9 @@ QList<QVariantMap> rows(const QString &dbPath, const QString &statement);
 QString integrityCheck(const QString &dbPath);
 // Every SQLite file below the folder (by the file header, not by the name).
 QStringList databasesBelow(const QString &folder);
+// The entries below the folder (the folder too) that are not the user's
+// alone (files 0600, folders 0700), each with its mode.
+QStringList widerThanOwner(const QString &folder);
 
 // The data folder of the current home.
 QString dataFolder();
@@ -143,6 +146,7 @@ private slots:
     // Runs of the program on one data folder (tst_sessions_restart.cpp).
     void aNewRunKeepsEverything();
     void aKillAfterASavedNoteLosesNothing();
+    void whatKilledRunsLeftIsPutRightAtTheStart();
 
 private:
     // Makes the contents on the first page of the open book, then a note

@@ -7,6 +7,7 @@
 // it is killed. On any other outcome it ends with code 1.
 
 #include "foundation/editionconfig.h"
+#include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
 #include "readercontroller/readercontroller.h"
 #include "readerscreen/notelistpopup.h"
@@ -93,6 +94,8 @@ bool saveNote(MasterController &controller, const QString &code)
 
 int main(int argc, char **argv)
 {
+    // As the entry does first.
+    FileManager::makeNewFilesOwnerOnly();
     QApplication app(argc, argv);
     QFile edition(qEnvironmentVariable("SESSIONS_EDITION"));
     if (!edition.open(QIODevice::ReadOnly)) {

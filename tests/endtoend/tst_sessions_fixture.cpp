@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -270,6 +271,25 @@ QStringList databasesBelow(const QString &folder)
     }
     found.sort();
     return found;
+}
+
+QStringList widerThanOwner(const QString &folder)
+{
+    QStringList wide;
+    QStringList paths{folder};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString &path : qAsConst(paths)) {
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            continue;
+        const int mode = TestSupport::modeOf(path);
+        if (mode != (info.isDir() ? 0700 : 0600))
+            wide << QString::number(mode, 8) + QLatin1Char(' ') + path;
+    }
+    return wide;
 }
 
 QString dataFolder() { return QDir::homePath() + QStringLiteral("/DURONA"); }

@@ -6,16 +6,25 @@
 
 #include "downloads/issuedownloadmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/loggingwebpage.h"
+#include "notebook/notebookmainwidget.h"
 #include "readercontroller/readercontroller.h"
 #include "samplepublisher/cm_routes.h"
+#include "shell/archive/notewidget.h"
 #include "shell/mastercontroller.h"
 #include "sync/sync.h"
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
+#include "usercontents/archivedbmanager.h"
+#include "usercontents/notebook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Sessions;
@@ -25,6 +34,20 @@ namespace {
 const QByteArray SAVED_LINE = QByteArrayLiteral("NOTE SAVED ");
 
 QString credentialsPath() { return FileManager::getAppFolder() + FileManager::getCredentialsFileName(); }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Every SQLite file of the data folder, each with its integrity answer when
 // that is not "ok".
@@ -162,4 +185,77 @@ void TestSessions::aKillAfterASavedNoteLosesNothing()
     betweenPasses();
     unsound = unsoundDatabases(&databases);
     QVERIFY2(unsound.isEmpty(), qPrintable(unsound.join(QLatin1Char('\n'))));
+}
+
+// What runs killed at other moments leave: a save of the notebook cut short
+// between its two renames, a new notebook's folder without its record
+// (one with text, one empty), a capture's picture without its row, a book's
+// download with its packages and what it was unpacking. The next run puts it
+// right before it lists anything: the archive lists the notebook with the
+// text last saved, in its preview and in its editor, and the folder that
+// holds text; the rest is gone, and the data folder is the user's alone.
+void TestSessions::whatKilledRunsLeftIsPutRightAtTheStart()
+{
+    const QString user = dataFolder() + QStringLiteral("/files/") + QString::fromUtf8(DemoData::STUDENT.username) + "/";
+    const QString notebooks = user + QStringLiteral("cm/notebooks/");
+    const QString issue = user + QStringLiteral("issues/") + bookCode() + "/";
+    const QString id = m_made.notebook;
+    const QByteArray saved = QByteArrayLiteral("<div>Scritto prima della fine</div>");
+    const QString previous = notebooks + "." + id + ".previous";
+    const QString copy = notebooks + "." + id + ".saving/";
+    QVERIFY(QDir().rename(notebooks + id, previous));
+    QVERIFY(QDir().mkpath(copy));
+    for (const QString &name : QDir(previous).entryList(QDir::Files))
+        QVERIFY(QFile::copy(previous + "/" + name, copy + name));
+    QVERIFY(writeFile(copy + "index.html", saved));
+    QVERIFY(writeFile(copy + FileManager::notebookCopyCompleteMarker(), "1"));
+    const QString orphan = QStringLiteral("0badc0de0badc0de0badc0de0badc0de");
+    QVERIFY(writeFile(notebooks + orphan + "/index.html", "<div>Solo in questa cartella</div>"));
+    const QString empty = QStringLiteral("0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e");
+    QVERIFY(writeFile(notebooks + empty + "/index.html", "<div><br></div>"));
+    const QString picture = issue + QStringLiteral("screenCaptures/SC_1000000000.jpg");
+    QVERIFY(writeFile(picture, "JPEG"));
+    for (const char *package : {"issue.zip", "articles.zip"})
+        QVERIFY(writeFile(issue + QLatin1String(package), "PK"));
+    QVERIFY(writeFile(user + QStringLiteral(".unpacking/") + bookCode() + "/pdf/0001.pdf", "%PDF"));
+
+    {
+        Pass pass;
+        QVERIFY(waitForDashboard(pass));
+        const QStringList tiles = archiveTiles(pass);
+        QVERIFY(tiles.contains(id));
+        QVERIFY(tiles.contains(orphan));
+        QVERIFY(!tiles.contains(empty));
+        QCOMPARE(readFile(notebooks + id + "/index.html"), saved);
+
+        // The notebook as the archive lists it.
+        const QVariantMap listed = ArchiveDbManager::getInstance()->getNotebook(id);
+        Notebook notebook(listed, id, listed.value(QStringLiteral("sync_data")).toMap());
+        NoteWidget viewer(&notebook, false);
+        QVERIFY2(viewer.notebookContents().contains(QStringLiteral("Scritto prima della fine")),
+                 qPrintable(viewer.notebookContents()));
+        QSignalSpy opened(&viewer, &NoteWidget::openNotebook);
+        viewer.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
+        QCOMPARE(opened.count(), 1);
+        NotebookMainWidget editor;
+        editor.resize(900, 600);
+        editor.show();
+        LoggingWebPage *page = editor.webPage();
+        QVERIFY(TestSupport::waitUntil(
+            [page] { return page->evaluateJavaScript(QStringLiteral("typeof getHTML")).toString() == "function"; },
+            20000));
+        editor.openNotebook(id, opened.at(0).at(1).toString(), opened.at(0).at(2).toString());
+        QVERIFY(page->evaluateJavaScript(QStringLiteral("getHTML()")).toString().contains("Scritto prima della fine"));
+
+        QVERIFY(!QFileInfo::exists(notebooks + empty));
+        QCOMPARE(QDir(notebooks).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(id),
+                 QStringList{id});
+        QVERIFY(!QFileInfo::exists(picture));
+        QVERIFY(!QFileInfo::exists(issue + "issue.zip"));
+        QVERIFY(!QFileInfo::exists(issue + "articles.zip"));
+        QVERIFY(!QFileInfo::exists(user + QStringLiteral(".unpacking")));
+        QVERIFY(pass.controller->issueDownloader()->isDownloaded(bookCode()));
+        QCOMPARE(widerThanOwner(dataFolder()), QStringList());
+    }
+    betweenPasses();
 }

@@ -164,6 +164,8 @@ PagePosition firstPageSide(ReaderController *reader)
 
 void TestSessions::initTestCase()
 {
+    // As the entry does first.
+    FileManager::makeNewFilesOwnerOnly();
     ApplicationShell::installStartupSeams();
     m_firstHome = QDir::homePath();
     QDir(dataFolder()).removeRecursively();
@@ -670,6 +672,8 @@ void TestSessions::studentMakesAndSynchronisesContents()
         TestSupport::publisher().clearRequests();
         QVERIFY(synchronise(pass));
         QVERIFY(onlyListRequests());
+        // Whatever was made, the data folder is the user's alone.
+        QCOMPARE(widerThanOwner(dataFolder()), QStringList());
         QVERIFY(logOut(pass));
     }
     betweenPasses();
@@ -751,6 +755,7 @@ void TestSessions::studentGetsThemBackOnAnEmptyDataFolder()
         QVERIFY(reader);
         QVERIFY(readerShows(reader, m_made, 1));
         QVERIFY(otherContentsShown(pass, m_made));
+        QCOMPARE(widerThanOwner(dataFolder()), QStringList());
         // The article's markers are back on that article.
         const QString articleId = IssueManager::getInstance()->getAllArticles().value(0).value("id").toString();
         QCOMPARE(IssueManager::getInstance()->getMarkers(articleId), ARTICLE_MARKERS);

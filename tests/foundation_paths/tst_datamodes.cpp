@@ -99,6 +99,94 @@ private slots:
         delete thread;
         QCOMPARE(modeOf(path), 0600);
     }
+
+    // The process's new files are owner-only once the entry has made them
+    // so, whatever umask the program was started with; a file the user
+    // saves elsewhere gets the mode of that umask, and a program started
+    // again from here starts from it too.
+    void newFilesOwnerOnly()
+    {
+        const QString folder = FileManager::getAppFolder() + QStringLiteral("made/");
+        QDir(folder).removeRecursively();
+        FileManager::makeNewFilesOwnerOnly();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("sub")));
+        QFile file(folder + QStringLiteral("sub/plain.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const mode_t during = ::umask(022);
+        ::umask(during);
+        QCOMPARE(int(during), 077);
+        QCOMPARE(modeOf(folder + QStringLiteral("sub")), 0700);
+        QCOMPARE(modeOf(folder + QStringLiteral("sub/plain.txt")), 0600);
+        QCOMPARE(FileManager::userFilePermissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        FileManager::restoreStartingFileMask();
+        const mode_t after = ::umask(022);
+        QCOMPARE(int(after), 022);
+    }
+
+    // What earlier versions left readable by others under the data folder
+    // is made the user's alone; links are not followed.
+    void wideModesAreRestricted()
+    {
+        UserTestAccess::setUsername(QStringLiteral("modes.wide"));
+        const QString app = FileManager::getAppFolder();
+        const QString user = FileManager::getUserFolder();
+        const QString issue = FileManager::getIssuesFolder() + QStringLiteral("W1/");
+        const QString outside = QDir::homePath() + QStringLiteral("/outside.txt");
+        const QStringList files{app + QStringLiteral("DURONAConfig.sqlite-journal"),
+                                app + QStringLiteral("devid.dat"),
+                                user + QStringLiteral("uid.dat"),
+                                user + QStringLiteral("notebook/index.html"),
+                                user + QStringLiteral("notebook/themes/quill.snow.css"),
+                                user + QStringLiteral("epubengine/Assets/css/main.css"),
+                                user + QStringLiteral("cm/notebooks/n1/index.html"),
+                                user + QStringLiteral("archive/archiveDb.sqlite-journal"),
+                                user + QStringLiteral("quizoras/tests.sqlite"),
+                                user + QStringLiteral("tracking/trackingDb.sqlite"),
+                                user + QStringLiteral("catalog/catalog.sqlite"),
+                                user + QStringLiteral("tabcontents/tabsContentsDb.sqlite"),
+                                issue + QStringLiteral("W1_local.sqlite"),
+                                issue + QStringLiteral("W1_local.sqlite-journal"),
+                                issue + QStringLiteral("vocalNotes/vocalNote_1.mp4"),
+                                issue + QStringLiteral("screenCaptures/SC_1.jpg")};
+        QStringList folders{user + QStringLiteral("notebook"),
+                            user + QStringLiteral("notebook/themes"),
+                            user + QStringLiteral("cm/notebooks/n1"),
+                            issue + QStringLiteral("vocalNotes"),
+                            issue + QStringLiteral("screenCaptures"),
+                            issue,
+                            user};
+        for (const QString &path : files) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        }
+        for (const QString &folder : folders)
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.close();
+        QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0644) == 0);
+        QVERIFY(QFile::link(outside, issue + QStringLiteral("vocalNotes/link.mp4")));
+        // A folder outside the data folder is no user folder.
+        const QString stranger = QDir::homePath() + QStringLiteral("/stranger/");
+        QVERIFY(QDir().mkpath(stranger + QStringLiteral("notebook")));
+        QVERIFY(::chmod(QFile::encodeName(stranger + QStringLiteral("notebook")).constData(), 0755) == 0);
+        FileManager::restrictDataFolderModes(stranger);
+        QCOMPARE(modeOf(stranger + QStringLiteral("notebook")), 0755);
+        QCOMPARE(modeOf(user + QStringLiteral("uid.dat")), 0644);
+
+        FileManager::restrictDataFolderModes(user);
+
+        for (const QString &path : files)
+            QVERIFY2(modeOf(path) == 0600, qPrintable(QString::number(modeOf(path), 8) + " " + path));
+        for (const QString &folder : folders)
+            QVERIFY2(modeOf(folder) == 0700, qPrintable(QString::number(modeOf(folder), 8) + " " + folder));
+        QCOMPARE(modeOf(outside), 0644);
+    }
 };
 
 APP_TEST_CLASS(TestDataModes)

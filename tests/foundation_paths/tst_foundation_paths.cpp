@@ -161,7 +161,9 @@ private slots:
         QCOMPARE(FileManager::getCatalogCoverPath("X1"), root + "mario.rossi/catalog/covers/X1.jpg");
         QCOMPARE(FileManager::getEpubFolder("B1"), root + "mario.rossi/issues/EPUB_B1/");
         QCOMPARE(FileManager::getUserIdFilePath(), root + "mario.rossi/uid.dat");
-        QCOMPARE(FileManager::getDeviceIdFileName(), QString("./devid.dat"));
+        QCOMPARE(FileManager::getDeviceIdFileName(), QString("devid.dat"));
+        QCOMPARE(FileManager::getDeviceIdFilePath(), root + "devid.dat");
+        QCOMPARE(FileManager::getUnpackingFolder(), root + "mario.rossi/.unpacking/");
         // Getters that create their folders do; the catalogue folder is left to the downloader.
         QVERIFY(QDir(root + "mario.rossi/archive").exists());
         QVERIFY(QDir(root + "mario.rossi/cm/notebooks/tmp").exists());

@@ -39,6 +39,23 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
+// The entries below the folder (the folder too) whose mode is not the
+// user's alone: files 0600, folders 0700.
+QStringList widerThanOwner(const QString &folder)
+{
+    QStringList wide;
+    QStringList paths{folder};
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();)
+        paths << it.next();
+    for (const QString &path : paths) {
+        const int wanted = QFileInfo(path).isDir() ? 0700 : 0600;
+        if (TestSupport::modeOf(path) != wanted)
+            wide << QString::number(TestSupport::modeOf(path), 8) + QLatin1Char(' ') + path;
+    }
+    return wide;
+}
+
 // A web page that records its alerts and script errors.
 class RecordingPage : public QWebPage
 {
@@ -894,6 +911,8 @@ void TestFoundationResources::epubAssetsInstalledOnce()
     for (QDirIterator it(engine, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++count;
     QCOMPARE(count, 10);
+    // Like everything in the data folder, the user's alone.
+    QCOMPARE(widerThanOwner(engine), QStringList());
 
     // A second call changes nothing: an edited file stays, a removed one is
     // not restored.
@@ -917,6 +936,7 @@ void TestFoundationResources::notebookAssetsInstalledOnce()
     QCOMPARE(readAll(editor + "quillInit.js"), readAll(QStringLiteral(":/notebook/notebook/quillInit.js")));
     QCOMPARE(readAll(editor + "themes/quill.snow.css"),
              readAll(QStringLiteral(":/notebook/notebook/themes/quill.snow.css")));
+    QCOMPARE(widerThanOwner(editor), QStringList());
     QVERIFY(QFile::remove(editor + "quill.js"));
     QCOMPARE(FileManager::copyNotebookEditorAssets(), editor);
     QVERIFY(!QFile::exists(editor + "quill.js"));

@@ -194,18 +194,19 @@ private slots:
                  QStringLiteral("Storia \"moderna\""));
     }
 
-    // Opening hands the HTML to the page unchanged, quotes and all, and a
-    // save of the opened notebook writes back into its own folder.
+    // Opening gives the page the stored HTML unchanged, quotes and all (not
+    // the text handed in), and a save of the opened notebook writes back
+    // into its own folder.
     void openRoundTrip()
     {
         const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
         const QString stored = FileManager::getNotebooksFolder() + id + "/";
         QDir(stored).removeRecursively();
-        writeFile(stored + "index.html", "<div>x</div>");
+        const QString text = QStringLiteral("<div>l'apostrofo \\ \"doppie\" </div><div>riga\u2028due</div>");
+        writeFile(stored + "index.html", text.toUtf8());
         writeFile(stored + "archive.json",
                   R"([{"id":"n1","contentType":"text","creationDate":7,"text":"t","issueLabel":"L","files":[]}])");
-        const QString text = QStringLiteral("<div>l'apostrofo \\ \"doppie\" </div><div>riga\u2028due</div>");
-        w->openNotebook(id, QStringLiteral("Aperto"), text);
+        w->openNotebook(id, QStringLiteral("Aperto"), QStringLiteral("<div>x</div>"));
         QCOMPARE(w->notebookId(), id);
         QVERIFY(w->hasNotebookId());
         QCOMPARE(w->titleBar()->getTitle(), QStringLiteral("Aperto"));

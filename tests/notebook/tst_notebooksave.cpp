@@ -272,7 +272,8 @@ private slots:
 
     // A kill between the steps of a save leaves the notebook's folder aside:
     // the next open restores it from the complete new copy, else from the
-    // previous folder, and removes unfinished copies.
+    // previous folder, and removes unfinished copies. The editor shows the
+    // text restored, not the one handed in, which was read before.
     void interruptedSaveIsRestored_data()
     {
         QTest::addColumn<bool>("target");
@@ -307,6 +308,8 @@ private slots:
             QVERIFY(writeFile(root + "." + id + ".saving/" + FileManager::notebookCopyCompleteMarker(), "1"));
 
         w->openNotebook(id, "Quaderno", "<p>testo</p>");
+        QCOMPARE(page("editor.getText()").toString().trimmed(),
+                 expected.isEmpty() ? QStringLiteral("testo") : expected);
         if (expected.isEmpty()) {
             QVERIFY(!QFileInfo::exists(root + id));
         } else {
