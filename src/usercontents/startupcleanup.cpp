@@ -119,7 +119,9 @@ bool namedCaptureFiles(const QString &code, QSet<QString> *names)
 
 void removeUnnamedCaptures()
 {
-    static const QRegularExpression captureName(QStringLiteral("^SC_[0-9]+\\.jpg$"));
+    // A capture, or the temporary copy of one that a kill cut short while
+    // it was written (WholeFile's six-character suffix).
+    static const QRegularExpression captureName(QStringLiteral("^SC_[0-9]+\\.jpg(\\.[A-Za-z0-9]{6})?$"));
     const QString issues = FileManager::getIssuesFolder();
     const QStringList codes = QDir(issues).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &code : codes) {

@@ -136,7 +136,8 @@ private slots:
         const QString captures = FileManager::getScreenCapturesFolder(code);
         const QStringList kept{"SC_100.jpg", "SC_101.jpg", "SC_102.jpg.part", "SC_x.jpg",
                                "photo.jpg",  "sc_103.jpg", "SC_104.png"};
-        for (const QString &name : kept + QStringList{"SC_200.jpg", "SC_201.jpg"})
+        // SC_202.jpg.Ab12Cd: a capture's copy that a kill cut short while written.
+        for (const QString &name : kept + QStringList{"SC_200.jpg", "SC_201.jpg", "SC_202.jpg.Ab12Cd"})
             QVERIFY(writeFile(captures + name, "JPEG"));
         {
             ContentsManager contents(code);
