@@ -31,21 +31,26 @@
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSysInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -253,6 +258,86 @@ private slots:
         ApplicationShell::resetProcessSingletons();
     }
 
+    // The network falls silent (every request held, none answered) and a
+    // download fails: the window keeps drawing all along, and closing it or
+    // logging out ends the pass at once, the requests still held.
+    void aSilentNetworkNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("closed") << false;
+        QTest::newRow("logged out") << true;
+    }
+    void aSilentNetworkNeverHoldsTheWindow()
+    {
+        QFETCH(bool, logout);
+        MessageBox::Recorder boxes;
+        SamplePublisher &publisher = TestSupport::publisher();
+        // The held requests end a while after the test. After the pass,
+        // whatever became of it, the next test finds no pass and no login.
+        publisher.setStallLimitMs(15000);
+        const std::shared_ptr<void> restore(nullptr, [&publisher](void *) {
+            publisher.clearFaults();
+            publisher.setStallLimitMs(10 * 60 * 1000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ApplicationShell::resetProcessSingletons();
+            User::deleteCredentials();
+        });
+        {
+            Pass pass;
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 15000));
+            QVERIFY(tryLogin(pass.controller->loginPopup(), DemoData::STUDENT.username,
+                             QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
+            DashboardController *dash = pass.controller->dashboard();
+            QVERIFY(TestSupport::waitUntil([&] { return !dash->getMainWidget()->dashGrid()->codes().isEmpty(); },
+                                           15000));
+            const QString code = smallestPurchased(dash->getMainWidget()->dashGrid()->codes());
+            QVERIFY(!code.isEmpty());
+
+            // The longest stretch the event loop went without turning.
+            QElapsedTimer sinceTick;
+            qint64 longest = 0;
+            QTimer ticks;
+            connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+            sinceTick.start();
+            ticks.start(10);
+
+            // The book's requests are cut; every other one is held.
+            SamplePublisher::Fault dropped;
+            dropped.dropConnection = true;
+            publisher.setFault(std::string(ContentRoutes::BASE_PATH) + "issue/.*", dropped);
+            SamplePublisher::Fault held;
+            held.stall = true;
+            publisher.setFault(".*", held);
+            dash->downloadIssue(code);
+            QVERIFY(TestSupport::waitUntil([&] { return boxes.count(MessageBox::Kind::Information) == 1; }, 20000));
+            QCOMPARE(boxes.last().text, QStringLiteral("Download non riuscito"));
+            QTest::qWait(500);
+
+            QElapsedTimer ending;
+            ending.start();
+            if (logout) {
+                // Yes to the question; the logout's own request is held.
+                QSignalSpy restart(dash, &DashboardController::restartApplication);
+                boxes.enqueue(MessageBox::Answer::yes());
+                dash->openDashboardPopup(QStringLiteral("logout"));
+                QVERIFY(TestSupport::waitUntil([&] { return restart.count() == 1; }, 5000));
+            } else {
+                // As by the title bar's button: the last window goes and the
+                // event loop ends.
+                QTimer::singleShot(0, pass.window, [&] { pass.window->close(); });
+                QTimer::singleShot(20000, [] { QCoreApplication::exit(-1); });
+                QCOMPARE(QCoreApplication::exec(), 0);
+            }
+            ticks.stop();
+            QVERIFY2(longest < 1500, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+            // Then the pass is taken down.
+            delete pass.controller;
+            pass.controller = nullptr;
+            QVERIFY2(ending.elapsed() < 2000, qPrintable(QStringLiteral("ending took %1 ms").arg(ending.elapsed())));
+        }
+    }
+
     // One run at a time on a data folder: a second run is told and ends;
     // the lock that a killed run left behind does not block the next.
     void oneRunPerDataFolder()
@@ -355,6 +440,36 @@ private slots:
         QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
         QCOMPARE(ApplicationShell::runPass(), 0);
         QCOMPARE(boxes.count(), 0);
+        ApplicationShell::resetProcessSingletons();
+    }
+
+    // A pass ended by a restart (the logout) takes its window off the
+    // screen before it is taken down: the teardown joins the workers'
+    // threads, and the window would stay there meanwhile, drawing nothing.
+    void restartHidesTheWindowBeforeTheTeardown()
+    {
+        MessageBox::Recorder boxes;
+        QPointer<QWidget> window;
+        bool shownAtTeardown = true;
+        bool tornDown = false;
+        QTimer::singleShot(200, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<AppMainWindow *>(w))
+                    window = w;
+            }
+            QVERIFY(window && User::existing());
+            window->show();
+            // The user goes with the pass's controller.
+            connect(User::existing(), &QObject::destroyed, [&] {
+                tornDown = true;
+                shownAtTeardown = window && window->isVisible();
+            });
+            QTimer::singleShot(0, window, [&] { qobject_cast<AppMainWindow *>(window.data())->restartSlot(); });
+        });
+        QCOMPARE(ApplicationShell::runPass(), AppMainWindow::RESTART_CODE);
+        QVERIFY(tornDown);
+        QVERIFY(!shownAtTeardown);
+        QVERIFY(!window);
         ApplicationShell::resetProcessSingletons();
     }
 
