@@ -40,13 +40,18 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSysInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -81,6 +86,51 @@ struct ShowWatch : QObject {
         return false;
     }
 };
+
+// The program of this build.
+QString programPath()
+{
+    const QString binary = qEnvironmentVariable("APP_BINARY_DIR");
+    return (binary.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..") : binary)
+        + QStringLiteral("/bin/calvise");
+}
+
+// Presses Return on the screen of a program drawn by Qt's VNC platform
+// (QT_QPA_PLATFORM=vnc:port=N), as a viewer of that screen would; false
+// when the screen cannot be reached or does not answer as one.
+bool pressReturnOnVncScreen(quint16 port)
+{
+    QTcpSocket viewer;
+    viewer.connectToHost(QHostAddress::LocalHost, port);
+    if (!viewer.waitForConnected(1000))
+        return false;
+    const auto read = [&viewer](int n) {
+        QByteArray bytes;
+        while (bytes.size() < n && (viewer.bytesAvailable() > 0 || viewer.waitForReadyRead(2000)))
+            bytes += viewer.read(n - bytes.size());
+        return bytes;
+    };
+    // The server's version, echoed; no authentication; a shared session.
+    const QByteArray version = read(12);
+    if (!version.startsWith("RFB 003.003"))
+        return false;
+    viewer.write(version);
+    if (read(4) != QByteArray("\0\0\0\1", 4))
+        return false;
+    viewer.write(QByteArray(1, '\1'));
+    const QByteArray init = read(24);
+    if (init.size() != 24)
+        return false;
+    read(int(qFromBigEndian<quint32>(init.constData() + 20))); // the screen's name
+    for (const char down : {'\1', '\0'}) {
+        QByteArray key(8, '\0');
+        key[0] = 4; // a key event
+        key[1] = down;
+        qToBigEndian<quint32>(0xff0d, key.data() + 4); // Return
+        viewer.write(key);
+    }
+    return viewer.waitForBytesWritten(1000);
+}
 
 // One pass of the program made by hand (the QApplication of the test
 // program stands for the pass's own).
@@ -342,6 +392,57 @@ private slots:
     // the lock that a killed run left behind does not block the next.
     void oneRunPerDataFolder()
     {
+        // The program started twice on one data folder: the second start
+        // says so (its box answered with Return, on the screen it is drawn
+        // on) and ends, the first runs on and keeps its claim.
+        {
+            QTemporaryDir home;
+            QVERIFY(home.isValid());
+            QVERIFY(QFileInfo::exists(programPath()));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // no desktop keyring
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess first;
+            first.setProcessEnvironment(env);
+            first.setStandardOutputFile(QProcess::nullDevice());
+            first.setStandardErrorFile(QProcess::nullDevice());
+            first.start(programPath(), QStringList());
+            QVERIFY(first.waitForStarted());
+            const QString lock = home.path() + QStringLiteral("/DURONA/files/running.lock");
+            const auto heldByFirst = [&] {
+                QFile file(lock);
+                return file.open(QIODevice::ReadOnly)
+                    && file.readLine().trimmed() == QByteArray::number(first.processId());
+            };
+            QVERIFY(TestSupport::waitUntil(heldByFirst, 60000));
+
+            QTcpServer free;
+            QVERIFY(free.listen(QHostAddress::LocalHost));
+            const quint16 port = free.serverPort();
+            free.close();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=640x480:port=%1").arg(port));
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.setStandardOutputFile(QProcess::nullDevice());
+            second.setStandardErrorFile(QProcess::nullDevice());
+            second.start(programPath(), QStringList());
+            QVERIFY(second.waitForStarted());
+            // Return until the box is there to take it and the run ends.
+            for (int i = 0; i < 100 && second.state() != QProcess::NotRunning; ++i) {
+                pressReturnOnVncScreen(port);
+                second.waitForFinished(300);
+            }
+            QCOMPARE(second.state(), QProcess::NotRunning);
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QVERIFY(second.exitCode() != 0);
+            QTest::qWait(500);
+            QCOMPARE(first.state(), QProcess::Running);
+            QVERIFY(heldByFirst());
+            first.kill();
+            QVERIFY(first.waitForFinished());
+        }
+
         const QString path = ApplicationShell::dataFolderLockPath();
         QVERIFY(path.startsWith(FileManager::getAppFolder()));
         MessageBox::Recorder boxes;
