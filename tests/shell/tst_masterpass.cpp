@@ -409,7 +409,9 @@ private slots:
             first.setStandardErrorFile(QProcess::nullDevice());
             first.start(programPath(), QStringList());
             QVERIFY(first.waitForStarted());
-            const QString lock = home.path() + QStringLiteral("/DURONA/files/running.lock");
+            // The lock file in that home, where this program has it in its own.
+            QVERIFY(ApplicationShell::dataFolderLockPath().startsWith(QDir::homePath() + QLatin1Char('/')));
+            const QString lock = home.path() + ApplicationShell::dataFolderLockPath().mid(QDir::homePath().size());
             const auto heldByFirst = [&] {
                 QFile file(lock);
                 return file.open(QIODevice::ReadOnly)
