@@ -340,6 +340,7 @@ void SSO::catalogAnswer(const QString &answer)
     if (m_userCatalog)
         m_userCatalog->deleteLater();
     m_userCatalog = UserCatalog::fromJson(answer);
+    m_catalogFromServer = true;
     m_loginAttempt = false;
     if (loginAttempt) {
         loadTeacherFlagFromCookie();
@@ -404,10 +405,14 @@ void SSO::logoutAnswer(const QString &answer)
 
 UserCatalog *SSO::getUserCatalog()
 {
-    if (!OnlineStatus::getInstance()->isOnline()) {
+    // Offline the kept catalogue is read afresh. Online it is the server's
+    // answer of this run; until that has come (a session begun offline whose
+    // network is back) the kept one is read as offline, and not written
+    // back, rather than no catalogue and no books.
+    if (!OnlineStatus::getInstance()->isOnline() || !m_catalogFromServer) {
         if (m_userCatalog)
             m_userCatalog->deleteLater();
-        m_userCatalog = UserCatalog::loadFromFile();
+        m_userCatalog = UserCatalog::parse(UserCatalog::readFromFile());
     }
     return m_userCatalog;
 }

@@ -135,4 +135,6 @@ private:
     QList<PendingRequest> m_pending;
     QTimer *m_requestTimer = nullptr;
     UserCatalog *m_userCatalog = nullptr;
+    // Whether m_userCatalog is the server's answer of this run.
+    bool m_catalogFromServer = false;
 };

@@ -141,6 +141,11 @@ int runPass()
     controller->setMainWindow(window);
 
     const int result = QCoreApplication::exec();
+    // The window leaves the screen before the pass is taken down (a restart
+    // ends the loop with it still shown): the teardown waits for the
+    // workers' threads, and a window left on screen meanwhile would take no
+    // input and draw nothing.
+    window->hide();
 
     if (result != AppMainWindow::RESTART_CODE && credentialsFileExists()) {
         if (MessageBox::askQuestion(QObject::tr("Do you want to log out before quit?"), QString(), QObject::tr("Yes"),

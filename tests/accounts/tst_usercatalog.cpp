@@ -2,6 +2,7 @@
 #include "accountsfixture.h"
 
 #include "accounts/onlinestatus.h"
+#include "accounts/sso.h"
 #include "accounts/usercatalog.h"
 #include "testsupport_user.h"
 
@@ -22,7 +23,11 @@ private slots:
         AccountsFixture::reset();
         UserTestAccess::setUsername(QStringLiteral("mario"));
     }
-    void cleanup() { OnlineStatus::destroy(); }
+    void cleanup()
+    {
+        SSO::destroy();
+        OnlineStatus::destroy();
+    }
 
     void parse_data()
     {
@@ -87,6 +92,40 @@ private slots:
         QCOMPARE(loaded->getReleases(QStringLiteral("DUVE")),
                  (QStringList{QStringLiteral("DURN0001"), QStringLiteral("DURN0002")}));
         QCOMPARE(loaded->getEntries(QStringLiteral("DUVE")).first().second, QStringLiteral("0"));
+    }
+
+    // Online before this run's catalogue has come from the server (a
+    // session begun offline whose network is back): the user's releases are
+    // those kept, and the kept text stays as it was.
+    void onlineBeforeTheServersCatalogueTheKeptOneHolds()
+    {
+        const QString json = QStringLiteral("{\"magazines\":{\"1\":{\"idmagazine\":\"DUVE\",\"releases\":"
+                                            "{\"a\":{\"idrelease\":\"DURN0001\",\"purchase\":\"0\"}}}}}");
+        UserCatalog::saveToFile(json);
+        OnlineStatus *status = OnlineStatus::getInstance();
+        QSignalSpy ready(status, &OnlineStatus::ready);
+        QVERIFY(ready.wait(5000));
+        QVERIFY(status->isOnline());
+        UserCatalog *catalog = SSO::getInstance()->getUserCatalog();
+        QVERIFY(catalog);
+        QCOMPARE(catalog->getReleases(QStringLiteral("DUVE")), QStringList{QStringLiteral("DURN0001")});
+        QCOMPARE(UserCatalog::readFromFile(), json);
+        // Read as offline, as it is now.
+        UserCatalog::saveToFile(QString(json).replace(QStringLiteral("DURN0001"), QStringLiteral("DURN0002")));
+        QCOMPARE(SSO::getInstance()->getUserCatalog()->getReleases(QStringLiteral("DUVE")),
+                 QStringList{QStringLiteral("DURN0002")});
+
+        // A user with nothing kept: no books, and no file is made for them.
+        UserTestAccess::setUsername(QStringLiteral("nobody"));
+        SSO::destroy();
+        status = OnlineStatus::getInstance();
+        QSignalSpy again(status, &OnlineStatus::ready);
+        QVERIFY(again.wait(5000));
+        QVERIFY(status->isOnline());
+        catalog = SSO::getInstance()->getUserCatalog();
+        QVERIFY(catalog);
+        QVERIFY(catalog->getReleases(QStringLiteral("DUVE")).isEmpty());
+        QVERIFY(!QFileInfo::exists(AccountsFixture::userFolder(QStringLiteral("nobody"))));
     }
 
     void offlineWithoutFileCreatesNothing()

@@ -1,6 +1,7 @@
 // The page on screen against the PDF engine's own drawing of it at the size
-// shown: the reader may differ from that drawing no more than scaling a
-// larger drawing down smoothly would.
+// shown, on the edges of its text: the reader may differ from that drawing
+// there no more than scaling a larger drawing down smoothly would (sampling
+// the nearest pixel drops and shifts strokes, and differs much more).
 #include "readerfixture.h"
 
 #include "reader/pagerasteriser.h"
@@ -15,37 +16,58 @@
 
 namespace {
 
-// The mean difference in grey per pixel of `shown` against the same-sized
-// window of `reference` at (dx, dy), over their common part.
-double meanDifference(const QImage &shown, const QImage &reference, int dx, int dy)
+// How far apart, in grey levels, two neighbouring pixels of the reference
+// must be for the pair to lie on the edge of a stroke.
+const int kEdge = 48;
+
+// The pixels where the page has text: those of the reference whose grey
+// differs by more than kEdge from the pixel to their right or below it, the
+// edges of its strokes. The white of the page says nothing of sharpness,
+// and over a mostly white page a drawing that drops or thickens strokes
+// differs little on the whole.
+QVector<QPoint> strokeEdges(const QImage &reference)
 {
-    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
-    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
-    const int w = std::min(a.width(), b.width() - dx);
-    const int h = std::min(a.height(), b.height() - dy);
-    if (w <= 0 || h <= 0)
-        return 255;
-    qint64 sum = 0;
-    for (int y = 0; y < h; ++y) {
-        const QRgb *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y + dy));
-        for (int x = 0; x < w; ++x)
-            sum += std::abs(qGray(la[x]) - qGray(lb[x + dx]));
+    const QImage g = reference.convertToFormat(QImage::Format_Grayscale8);
+    QVector<QPoint> edges;
+    for (int y = 0; y + 1 < g.height(); ++y) {
+        const uchar *line = g.constScanLine(y);
+        const uchar *below = g.constScanLine(y + 1);
+        for (int x = 0; x + 1 < g.width(); ++x) {
+            if (std::abs(line[x] - line[x + 1]) > kEdge || std::abs(line[x] - below[x]) > kEdge)
+                edges.append(QPoint(x, y));
+        }
     }
-    return double(sum) / (double(w) * h);
+    return edges;
+}
+
+// The mean difference in grey per pixel of `shown`, whose top left lies at
+// (dx, dy) of `reference`, against the reference, over the edges that the
+// shown part covers.
+double meanDifference(const QImage &shown, const QImage &reference, const QVector<QPoint> &edges, int dx, int dy)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = reference.convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (const QPoint &p : edges) {
+        const int x = p.x() - dx;
+        const int y = p.y() - dy;
+        if (x < 0 || y < 0 || x >= a.width() || y >= a.height())
+            continue;
+        sum += std::abs(a.constScanLine(y)[x] - b.constScanLine(p.y())[p.x()]);
+        ++count;
+    }
+    return count ? double(sum) / double(count) : 255;
 }
 
 // The least difference over the placements within a pixel of (x, y): the
 // page may lie half a pixel off the reference's grid.
-double bestDifference(const QImage &shown, const QImage &reference, int x, int y)
+double bestDifference(const QImage &shown, const QImage &reference, const QVector<QPoint> &edges, int x, int y)
 {
     double best = 255;
     for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (x + dx < 0 || y + dy < 0)
-                continue;
-            best = std::min(best, meanDifference(shown, reference, x + dx, y + dy));
-        }
+        for (int dx = -1; dx <= 1; ++dx)
+            best = std::min(best, meanDifference(shown, reference, edges, x + dx, y + dy));
     return best;
 }
 
@@ -125,16 +147,21 @@ private slots:
         QVERIFY(std::abs(reference.width() - pageRect.width()) <= 1);
         QVERIFY(std::abs(reference.height() - pageRect.height()) <= 1);
 
+        // Only where the text is; enough of it to tell.
+        const QVector<QPoint> edges = strokeEdges(reference);
+        QVERIFY2(edges.size() > 2000, qPrintable(QStringLiteral("%1 edge pixels").arg(edges.size())));
+
         // What smooth scaling gives: a drawing at the next larger hundred
         // scaled down to the reference's size.
         const int larger = (zoom / 100 + 1) * 100;
         const QImage scaled =
             rasterise(1, larger).scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double allowed =
-            meanDifference(scaled.copy(QRect(inPage, shown.size())), reference, inPage.x(), inPage.y()) * 1.4 + 0.05;
-        const double measured = bestDifference(shown, reference, inPage.x(), inPage.y());
+            meanDifference(scaled.copy(QRect(inPage, shown.size())), reference, edges, inPage.x(), inPage.y()) * 1.2
+            + 0.5;
+        const double measured = bestDifference(shown, reference, edges, inPage.x(), inPage.y());
         QVERIFY2(measured <= allowed,
-                 qPrintable(QStringLiteral("at %1 %: the page differs by %2 grey levels a pixel, "
+                 qPrintable(QStringLiteral("at %1 %: the text's edges differ by %2 grey levels a pixel, "
                                            "smooth scaling by at most %3")
                                 .arg(zoom)
                                 .arg(measured, 0, 'f', 2)

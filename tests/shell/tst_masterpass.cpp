@@ -31,21 +31,31 @@
 #include "testsupport/publisher.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSysInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,6 +86,51 @@ struct ShowWatch : QObject {
         return false;
     }
 };
+
+// The program of this build.
+QString programPath()
+{
+    const QString binary = qEnvironmentVariable("APP_BINARY_DIR");
+    return (binary.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..") : binary)
+        + QStringLiteral("/bin/calvise");
+}
+
+// Presses Return on the screen of a program drawn by Qt's VNC platform
+// (QT_QPA_PLATFORM=vnc:port=N), as a viewer of that screen would; false
+// when the screen cannot be reached or does not answer as one.
+bool pressReturnOnVncScreen(quint16 port)
+{
+    QTcpSocket viewer;
+    viewer.connectToHost(QHostAddress::LocalHost, port);
+    if (!viewer.waitForConnected(1000))
+        return false;
+    const auto read = [&viewer](int n) {
+        QByteArray bytes;
+        while (bytes.size() < n && (viewer.bytesAvailable() > 0 || viewer.waitForReadyRead(2000)))
+            bytes += viewer.read(n - bytes.size());
+        return bytes;
+    };
+    // The server's version, echoed; no authentication; a shared session.
+    const QByteArray version = read(12);
+    if (!version.startsWith("RFB 003.003"))
+        return false;
+    viewer.write(version);
+    if (read(4) != QByteArray("\0\0\0\1", 4))
+        return false;
+    viewer.write(QByteArray(1, '\1'));
+    const QByteArray init = read(24);
+    if (init.size() != 24)
+        return false;
+    read(int(qFromBigEndian<quint32>(init.constData() + 20))); // the screen's name
+    for (const char down : {'\1', '\0'}) {
+        QByteArray key(8, '\0');
+        key[0] = 4; // a key event
+        key[1] = down;
+        qToBigEndian<quint32>(0xff0d, key.data() + 4); // Return
+        viewer.write(key);
+    }
+    return viewer.waitForBytesWritten(1000);
+}
 
 // One pass of the program made by hand (the QApplication of the test
 // program stands for the pass's own).
@@ -253,10 +308,143 @@ private slots:
         ApplicationShell::resetProcessSingletons();
     }
 
+    // The network falls silent (every request held, none answered) and a
+    // download fails: the window keeps drawing all along, and closing it or
+    // logging out ends the pass at once, the requests still held.
+    void aSilentNetworkNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("closed") << false;
+        QTest::newRow("logged out") << true;
+    }
+    void aSilentNetworkNeverHoldsTheWindow()
+    {
+        QFETCH(bool, logout);
+        MessageBox::Recorder boxes;
+        SamplePublisher &publisher = TestSupport::publisher();
+        // The held requests end a while after the test. After the pass,
+        // whatever became of it, the next test finds no pass and no login.
+        publisher.setStallLimitMs(15000);
+        const std::shared_ptr<void> restore(nullptr, [&publisher](void *) {
+            publisher.clearFaults();
+            publisher.setStallLimitMs(10 * 60 * 1000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ApplicationShell::resetProcessSingletons();
+            User::deleteCredentials();
+        });
+        {
+            Pass pass;
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 15000));
+            QVERIFY(tryLogin(pass.controller->loginPopup(), DemoData::STUDENT.username,
+                             QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
+            DashboardController *dash = pass.controller->dashboard();
+            QVERIFY(TestSupport::waitUntil([&] { return !dash->getMainWidget()->dashGrid()->codes().isEmpty(); },
+                                           15000));
+            const QString code = smallestPurchased(dash->getMainWidget()->dashGrid()->codes());
+            QVERIFY(!code.isEmpty());
+
+            // The longest stretch the event loop went without turning.
+            QElapsedTimer sinceTick;
+            qint64 longest = 0;
+            QTimer ticks;
+            connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+            sinceTick.start();
+            ticks.start(10);
+
+            // The book's requests are cut; every other one is held.
+            SamplePublisher::Fault dropped;
+            dropped.dropConnection = true;
+            publisher.setFault(std::string(ContentRoutes::BASE_PATH) + "issue/.*", dropped);
+            SamplePublisher::Fault held;
+            held.stall = true;
+            publisher.setFault(".*", held);
+            dash->downloadIssue(code);
+            QVERIFY(TestSupport::waitUntil([&] { return boxes.count(MessageBox::Kind::Information) == 1; }, 20000));
+            QCOMPARE(boxes.last().text, QStringLiteral("Download non riuscito"));
+            QTest::qWait(500);
+
+            QElapsedTimer ending;
+            ending.start();
+            if (logout) {
+                // Yes to the question; the logout's own request is held.
+                QSignalSpy restart(dash, &DashboardController::restartApplication);
+                boxes.enqueue(MessageBox::Answer::yes());
+                dash->openDashboardPopup(QStringLiteral("logout"));
+                QVERIFY(TestSupport::waitUntil([&] { return restart.count() == 1; }, 5000));
+            } else {
+                // As by the title bar's button: the last window goes and the
+                // event loop ends.
+                QTimer::singleShot(0, pass.window, [&] { pass.window->close(); });
+                QTimer::singleShot(20000, [] { QCoreApplication::exit(-1); });
+                QCOMPARE(QCoreApplication::exec(), 0);
+            }
+            ticks.stop();
+            QVERIFY2(longest < 1500, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+            // Then the pass is taken down.
+            delete pass.controller;
+            pass.controller = nullptr;
+            QVERIFY2(ending.elapsed() < 2000, qPrintable(QStringLiteral("ending took %1 ms").arg(ending.elapsed())));
+        }
+    }
+
     // One run at a time on a data folder: a second run is told and ends;
     // the lock that a killed run left behind does not block the next.
     void oneRunPerDataFolder()
     {
+        // The program started twice on one data folder: the second start
+        // says so (its box answered with Return, on the screen it is drawn
+        // on) and ends, the first runs on and keeps its claim.
+        {
+            QTemporaryDir home;
+            QVERIFY(home.isValid());
+            QVERIFY(QFileInfo::exists(programPath()));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // no desktop keyring
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess first;
+            first.setProcessEnvironment(env);
+            first.setStandardOutputFile(QProcess::nullDevice());
+            first.setStandardErrorFile(QProcess::nullDevice());
+            first.start(programPath(), QStringList());
+            QVERIFY(first.waitForStarted());
+            // The lock file in that home, where this program has it in its own.
+            QVERIFY(ApplicationShell::dataFolderLockPath().startsWith(QDir::homePath() + QLatin1Char('/')));
+            const QString lock = home.path() + ApplicationShell::dataFolderLockPath().mid(QDir::homePath().size());
+            const auto heldByFirst = [&] {
+                QFile file(lock);
+                return file.open(QIODevice::ReadOnly)
+                    && file.readLine().trimmed() == QByteArray::number(first.processId());
+            };
+            QVERIFY(TestSupport::waitUntil(heldByFirst, 60000));
+
+            QTcpServer free;
+            QVERIFY(free.listen(QHostAddress::LocalHost));
+            const quint16 port = free.serverPort();
+            free.close();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=640x480:port=%1").arg(port));
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.setStandardOutputFile(QProcess::nullDevice());
+            second.setStandardErrorFile(QProcess::nullDevice());
+            second.start(programPath(), QStringList());
+            QVERIFY(second.waitForStarted());
+            // Return until the box is there to take it and the run ends.
+            for (int i = 0; i < 100 && second.state() != QProcess::NotRunning; ++i) {
+                pressReturnOnVncScreen(port);
+                second.waitForFinished(300);
+            }
+            QCOMPARE(second.state(), QProcess::NotRunning);
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QVERIFY(second.exitCode() != 0);
+            QTest::qWait(500);
+            QCOMPARE(first.state(), QProcess::Running);
+            QVERIFY(heldByFirst());
+            first.kill();
+            QVERIFY(first.waitForFinished());
+        }
+
         const QString path = ApplicationShell::dataFolderLockPath();
         QVERIFY(path.startsWith(FileManager::getAppFolder()));
         MessageBox::Recorder boxes;
@@ -375,6 +563,36 @@ private slots:
         QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
         QCOMPARE(ApplicationShell::runPass(), 0);
         QCOMPARE(boxes.count(), 0);
+        ApplicationShell::resetProcessSingletons();
+    }
+
+    // A pass ended by a restart (the logout) takes its window off the
+    // screen before it is taken down: the teardown joins the workers'
+    // threads, and the window would stay there meanwhile, drawing nothing.
+    void restartHidesTheWindowBeforeTheTeardown()
+    {
+        MessageBox::Recorder boxes;
+        QPointer<QWidget> window;
+        bool shownAtTeardown = true;
+        bool tornDown = false;
+        QTimer::singleShot(200, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<AppMainWindow *>(w))
+                    window = w;
+            }
+            QVERIFY(window && User::existing());
+            window->show();
+            // The user goes with the pass's controller.
+            connect(User::existing(), &QObject::destroyed, [&] {
+                tornDown = true;
+                shownAtTeardown = window && window->isVisible();
+            });
+            QTimer::singleShot(0, window, [&] { qobject_cast<AppMainWindow *>(window.data())->restartSlot(); });
+        });
+        QCOMPARE(ApplicationShell::runPass(), AppMainWindow::RESTART_CODE);
+        QVERIFY(tornDown);
+        QVERIFY(!shownAtTeardown);
+        QVERIFY(!window);
         ApplicationShell::resetProcessSingletons();
     }
 

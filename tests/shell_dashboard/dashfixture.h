@@ -21,11 +21,20 @@
 
 namespace DashFixture {
 
+// The edition of the dashboard tests: the built-in hosts, and a probe page
+// on port 0, where nothing can listen. The probe fails at once whatever runs
+// on the machine (a demo's publisher on the built-in port would answer it):
+// the dashboard is offline, its books those of the kept user catalogue.
+inline QJsonObject edition()
+{
+    return QJsonObject{{QStringLiteral("ONLINE_PROBE_URL"), QStringLiteral("http://127.0.0.1:0/online")}};
+}
+
 inline void setUpUser()
 {
     static bool loaded = false;
     if (!loaded) {
-        EditionConfig::loadForTests(QJsonObject());
+        EditionConfig::loadForTests(edition());
         loaded = true;
     }
     UserTestAccess::setUsername(QStringLiteral("dora"));

@@ -71,6 +71,7 @@ private slots:
         QVERIFY(!w->booksGrid()->codes().isEmpty());
         for (BookThumb *t : w->dashGrid()->tiles())
             QCOMPARE(t->currentPage(), int(BookThumb::EmptyPage));
+        QVERIFY(w->dashGrid()->tile("DURN0002"));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->titleLabel()->text(), DashFixture::label("DURN0002"));
         QCOMPARE(w->currentPage(), int(DashboardMainWidget::BooksPage)); // no page choice
 
@@ -78,6 +79,7 @@ private slots:
         controller.setIssueDownloadManager(&downloads);
         controller.downloadTabsContents(); // after the splash: with page choice
         QCOMPARE(w->currentPage(), int(DashboardMainWidget::DashPage));
+        QVERIFY(w->dashGrid()->tile("DURN0001") && w->dashGrid()->tile("DURN0002"));
         QCOMPARE(w->dashGrid()->tile("DURN0001")->currentPage(), int(BookThumb::InstalledPage));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->currentPage(), int(BookThumb::DownloadPage));
     }
@@ -102,6 +104,7 @@ private slots:
         DashboardMainWidget *w = controller.getMainWidget();
         const QString code = QStringLiteral("DURN0001");
         BookThumb *tile = w->dashGrid()->tile(code);
+        QVERIFY(tile);
 
         emit downloads.downloadProgress(code, 512, 1024);
         QCOMPARE(tile->currentPage(), int(BookThumb::ProgressPage));
@@ -117,7 +120,7 @@ private slots:
         // Complete: the shelves are rebuilt with the states on disk.
         QVERIFY(DashFixture::install(code));
         emit downloads.downloadComplete(code);
-        QVERIFY(w->dashGrid()->tile(code) != tile);
+        QVERIFY(w->dashGrid()->tile(code) && w->dashGrid()->tile(code) != tile);
         QCOMPARE(w->dashGrid()->tile(code)->currentPage(), int(BookThumb::InstalledPage));
         QCOMPARE(w->currentPage(), int(DashboardMainWidget::DashPage));
     }
@@ -133,6 +136,7 @@ private slots:
         MessageBox::Recorder boxes;
         emit w->dashGrid()->downloadIssue(QStringLiteral("DURN0002"));
         QCOMPARE(boxes.count(), 0);
+        QVERIFY(w->dashGrid()->tile("DURN0002"));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->currentPage(), int(BookThumb::ProgressPage));
         QCOMPARE(w->dashGrid()->tile("DURN0002")->statusLabel()->text(), QStringLiteral("Waiting..."));
         // The downloader has no downloader of its own here: the queued
@@ -153,6 +157,7 @@ private slots:
         controller.setIssueDownloadManager(&downloads);
         controller.reloadDashboardBookList(true);
         BookThumb *tile = controller.getMainWidget()->dashGrid()->tile(QStringLiteral("DURN0002"));
+        QVERIFY(tile);
         MessageBox::Recorder boxes;
         emit downloads.downloadFailed(QStringLiteral("DURN0002"));
         QCOMPARE(tile->currentPage(), int(BookThumb::DownloadPage));
@@ -209,6 +214,7 @@ private slots:
             QVERIFY(!downloads.isBusy());
             QCOMPARE(boxes.count(), 1);
             tile = w->dashGrid()->tile(installed);
+            QVERIFY(tile);
             tile->newVersionButton()->click();
             QCOMPARE(boxes.count(), 1);
             QVERIFY(!FileManager::isIssueInstalled(installed));

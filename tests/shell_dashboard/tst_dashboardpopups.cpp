@@ -126,7 +126,7 @@ private slots:
         controller.reset();
         qDeleteAll(creditsWindows());
         // The classes that follow run without the publisher.
-        EditionConfig::loadForTests(QJsonObject());
+        EditionConfig::loadForTests(DashFixture::edition());
         restartAccount();
     }
 

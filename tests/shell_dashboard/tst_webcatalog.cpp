@@ -65,7 +65,7 @@ private slots:
         QLocale::setDefault(savedLocale);
         publisher.stop();
         // Back to the dashboard fixture's edition for the classes that follow.
-        EditionConfig::loadForTests(QJsonObject());
+        EditionConfig::loadForTests(DashFixture::edition());
     }
 
     // The redirect page reaches the publisher with the login token, encoded,
