@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     }
     if (failed)
         results.failedSample(QStringLiteral("%1 saves failed").arg(failed));
-    out << "page note save, journalled: " << BenchSupport::median(ours) << " ms; as two plain commits: "
-        << BenchSupport::median(ref) << " ms (" << runs << " saves each)\n";
+    out << "page note save, journalled: " << BenchSupport::median(ours)
+        << " ms; as two plain commits: " << BenchSupport::median(ref) << " ms (" << runs << " saves each)\n";
     // The journal adds one commit of the archive to the two of a save.
     results.ratio(QStringLiteral("note_save_journalled_vs_two_commits"), ours, ref, 1.6);
     return results.print();

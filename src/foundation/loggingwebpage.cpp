@@ -2,6 +2,7 @@
 
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,30 +11,6 @@
 #include <QNetworkAccessManager>
 
 #include "platform/modules.h"
-
-namespace {
-
-// An absolute, cleaned path with symbolic links resolved as far as the path
-// exists, so that "..", links and missing file names compare fairly.
-QString cleanLocalPath(const QString &path)
-{
-    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString head = cleaned;
-    QString tail;
-    while (!head.isEmpty()) {
-        const QFileInfo info(head);
-        if (info.exists())
-            return QDir::cleanPath(info.canonicalFilePath() + tail);
-        const int slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            break;
-        tail.prepend(head.mid(slash));
-        head.truncate(slash);
-    }
-    return cleaned;
-}
-
-} // namespace
 
 LoggingWebPage::LoggingWebPage(QObject *parent)
     : QObject(parent)
@@ -159,9 +136,11 @@ bool LoggingWebPage::isOwnPage(const QUrl &url)
     const QString local = url.toLocalFile();
     if (local.isEmpty())
         return false;
-    const QString root = cleanLocalPath(FileManager::getAppFolder());
-    const QString path = cleanLocalPath(local);
-    return path.startsWith(root + QLatin1Char('/'));
+    // Links resolved as far as the paths exist, so that "..", links and
+    // missing file names compare fairly; a link to nothing is no own page.
+    const QString root = PathGuard::canonicalPath(FileManager::getAppFolder());
+    const QString path = PathGuard::canonicalPath(local);
+    return !root.isEmpty() && path.startsWith(root + QLatin1Char('/'));
 }
 
 bool LoggingWebPage::mayNavigate(const QUrl &url)

@@ -300,52 +300,15 @@ bool ArchiveDbManager::deleteItem(const QString &syncId)
     return runStatement(QStringLiteral("DELETE FROM contents WHERE sync_id = ?;"), {syncId});
 }
 
-bool ArchiveDbManager::addPendingSave(const PendingSave &save)
-{
-    return runStatement(QStringLiteral("INSERT INTO pending (sync_id, action, kel_id, issue_code, timestamp, type, "
-                                       "owner_id, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {save.syncId, int(save.action), save.kelId, save.issueCode, save.timestamp, save.resType,
-                         save.ownerId, save.url});
-}
-
-bool ArchiveDbManager::completePendingSave(const PendingSave &save)
+bool ArchiveDbManager::inTransaction(const char *context, const QString &syncId,
+                                     const std::function<bool(QSqlQuery &, QString *)> &statements)
 {
     bool ok = false;
     QString error;
     if (ready()) {
         QSqlQuery query(m_db);
-        ok = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
-        const bool begun = ok;
-        if (ok && save.action == PendingSave::Write) {
-            ok = SqlRows::runReporting(query, QStringLiteral("SELECT count(*) FROM contents WHERE sync_id = ?"),
-                                       {save.syncId}, &error);
-            const bool exists = ok && query.next() && query.value(0).toInt() > 0;
-            query.finish();
-            const QString owner = save.ownerId.isEmpty() ? User::getInstance()->getUserID() : save.ownerId;
-            const bool shown = UserContents::shownInArchive(save.resType);
-            const QVariantList values = {save.syncId, save.kelId, save.issueCode, save.timestamp, save.resType,
-                                         owner,       shown,      save.url};
-            ok = ok
-                && (exists ? SqlRows::runReporting(query,
-                                                   QStringLiteral("UPDATE contents SET sync_id = ?, kel_id = ?, "
-                                                                  "issue_code = ?, timestamp = ?, type = ?, "
-                                                                  "owner_id = ?, show_in_archive = ?, url = ? "
-                                                                  "WHERE sync_id = ?"),
-                                                   values + QVariantList{save.syncId}, &error)
-                           : SqlRows::runReporting(query,
-                                                   QStringLiteral("INSERT INTO contents (sync_id, kel_id, "
-                                                                  "issue_code, timestamp, type, owner_id, "
-                                                                  "show_in_archive, url) "
-                                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                                   values, &error));
-        } else if (ok && save.action == PendingSave::Update) {
-            ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET timestamp = ? WHERE sync_id = ?"),
-                                       {save.timestamp, save.syncId}, &error);
-        }
-        ok = ok
-            && SqlRows::runReporting(query, QStringLiteral("DELETE FROM pending WHERE sync_id = ?"), {save.syncId},
-                                     &error)
-            && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
+        const bool begun = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+        ok = begun && statements(query, &error) && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
         if (!ok && begun)
             query.exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -353,9 +316,67 @@ bool ArchiveDbManager::completePendingSave(const PendingSave &save)
     }
     m_db.close();
     if (!ok)
-        qWarning() << "ArchiveDbManager::completePendingSave() Unable to complete the save of" << save.syncId << ":"
-                   << error;
+        qWarning() << context << "Unable to write" << syncId << ":" << error;
     return ok;
+}
+
+namespace {
+
+const QString kInsertPending = QStringLiteral("INSERT INTO pending (sync_id, action, kel_id, issue_code, timestamp, "
+                                              "type, owner_id, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList pendingValues(const ArchiveDbManager::PendingSave &save)
+{
+    return {save.syncId,    int(save.action), save.kelId,   save.issueCode,
+            save.timestamp, save.resType,     save.ownerId, save.url};
+}
+
+} // namespace
+
+bool ArchiveDbManager::addPendingSave(const PendingSave &save)
+{
+    return runStatement(kInsertPending, pendingValues(save));
+}
+
+bool ArchiveDbManager::completePendingSave(const PendingSave &save)
+{
+    return inTransaction("ArchiveDbManager::completePendingSave()", save.syncId, [&](QSqlQuery &query, QString *error) {
+        bool ok = true;
+        if (save.action == PendingSave::Write) {
+            ok = SqlRows::runReporting(query, QStringLiteral("SELECT count(*) FROM contents WHERE sync_id = ?"),
+                                       {save.syncId}, error);
+            const bool exists = ok && query.next() && query.value(0).toInt() > 0;
+            query.finish();
+            const QString owner = save.ownerId.isEmpty() ? User::getInstance()->getUserID() : save.ownerId;
+            const QVariantList values = {save.syncId,
+                                         save.kelId,
+                                         save.issueCode,
+                                         save.timestamp,
+                                         save.resType,
+                                         owner,
+                                         UserContents::shownInArchive(save.resType),
+                                         save.url};
+            ok = ok
+                && (exists ? SqlRows::runReporting(query,
+                                                   QStringLiteral("UPDATE contents SET sync_id = ?, kel_id = ?, "
+                                                                  "issue_code = ?, timestamp = ?, type = ?, "
+                                                                  "owner_id = ?, show_in_archive = ?, url = ? "
+                                                                  "WHERE sync_id = ?"),
+                                                   values + QVariantList{save.syncId}, error)
+                           : SqlRows::runReporting(query,
+                                                   QStringLiteral("INSERT INTO contents (sync_id, kel_id, "
+                                                                  "issue_code, timestamp, type, owner_id, "
+                                                                  "show_in_archive, url) "
+                                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                                   values, error));
+        } else if (save.action == PendingSave::Update) {
+            ok = SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET timestamp = ? WHERE sync_id = ?"),
+                                       {save.timestamp, save.syncId}, error);
+        }
+        return ok
+            && SqlRows::runReporting(query, QStringLiteral("DELETE FROM pending WHERE sync_id = ?"), {save.syncId},
+                                     error);
+    });
 }
 
 bool ArchiveDbManager::dropPendingSave(const QString &syncId)
@@ -365,32 +386,13 @@ bool ArchiveDbManager::dropPendingSave(const QString &syncId)
 
 bool ArchiveDbManager::markRemovedPending(const PendingSave &save)
 {
-    bool ok = false;
-    QString error;
-    if (ready()) {
-        QSqlQuery query(m_db);
-        ok = SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
-        const bool begun = ok;
-        ok = ok
-            && SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"),
-                                     {save.syncId}, &error)
-            && SqlRows::runReporting(query,
-                                     QStringLiteral("INSERT INTO pending (sync_id, action, kel_id, issue_code, "
-                                                    "timestamp, type, owner_id, url) "
-                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     {save.syncId, int(PendingSave::Remove), save.kelId, save.issueCode,
-                                      save.timestamp, save.resType, save.ownerId, save.url},
-                                     &error)
-            && SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error);
-        if (!ok && begun)
-            query.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        error = m_db.lastError().text();
-    }
-    m_db.close();
-    if (!ok)
-        qWarning() << "ArchiveDbManager::markRemovedPending() Unable to mark" << save.syncId << "removed:" << error;
-    return ok;
+    PendingSave removal = save;
+    removal.action = PendingSave::Remove;
+    return inTransaction("ArchiveDbManager::markRemovedPending()", save.syncId, [&](QSqlQuery &query, QString *error) {
+        return SqlRows::runReporting(query, QStringLiteral("UPDATE contents SET deleted = 1 WHERE sync_id = ?"),
+                                     {save.syncId}, error)
+            && SqlRows::runReporting(query, kInsertPending, pendingValues(removal), error);
+    });
 }
 
 QList<ArchiveDbManager::PendingSave> ArchiveDbManager::pendingSaves()

@@ -125,6 +125,10 @@ private:
     bool ready();
     void dropConnection();
     bool runStatement(const QString &statement, const QVariantList &values);
+    // Runs statements in one immediate transaction, committed when they all
+    // ran (rolled back otherwise); a failure is logged under context.
+    bool inTransaction(const char *context, const QString &syncId,
+                       const std::function<bool(QSqlQuery &, QString *)> &statements);
     QStringList stringColumn(const QString &statement);
     QVariant firstValue(const QString &statement, const QString &syncId, bool *found = nullptr);
     QList<QVariantMap> archiveRecords(const QString &statement, const QVariantList &values,

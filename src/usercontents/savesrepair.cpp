@@ -197,8 +197,8 @@ int UserContents::adoptUnrecordedRows(const QSet<QString> &serverSyncIds)
                            << "of" << code;
                 notifyChanged(row.syncId, row.kind);
             } else {
-                qWarning() << "UserContents::adoptUnrecordedRows() Unable to record the content" << row.syncId
-                           << "of" << code;
+                qWarning() << "UserContents::adoptUnrecordedRows() Unable to record the content" << row.syncId << "of"
+                           << code;
             }
         }
     }

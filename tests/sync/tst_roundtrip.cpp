@@ -170,8 +170,7 @@ private slots:
             syncId = UserContents::saveBookmark("4", "Capitolo").syncId;
             break;
         case DrawingPath:
-            syncId =
-                UserContents::saveDrawingPath("4", "marker", "255,255,0", "130", 12, "0.25,0.5,0.75,1").syncId;
+            syncId = UserContents::saveDrawingPath("4", "marker", "255,255,0", "130", 12, "0.25,0.5,0.75,1").syncId;
             break;
         case ArticleMarkers: {
             const UserContents::MarkersResult saved = UserContents::replaceArticleMarkers(

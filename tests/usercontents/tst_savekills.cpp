@@ -128,7 +128,9 @@ class TestSaveKills : public QObject
             }
             // Only a removal may take a content away, once begun.
             if (!out.contains("REMOVING " + parts.at(1)))
-                QVERIFY2(rows.contains(syncId), qPrintable(QStringLiteral("run %1 (between %2): reported ").arg(m_run).arg(between) + QString::fromLatin1(line) + ", not there"));
+                QVERIFY2(rows.contains(syncId),
+                         qPrintable(QStringLiteral("run %1 (between %2): reported ").arg(m_run).arg(between)
+                                    + QString::fromLatin1(line) + ", not there"));
             if (parts.at(0) == "RECEIVED") {
                 const QList<QVariantList> record = Fixture::rows(
                     archive, QStringLiteral("SELECT kel_id, url FROM contents WHERE sync_id = ?"), {syncId});
@@ -212,8 +214,9 @@ private slots:
             Fixture::rows(FileManager::getArchiveDbPath(),
                           QStringLiteral("SELECT sync_id, issue_code, timestamp, type, kel_id, deleted FROM contents "
                                          "WHERE issue_code LIKE 'OLD%' ORDER BY sync_id"));
-        QCOMPARE(records, (QList<QVariantList>{{"OLDA-note", "OLDA", 111, "100804", 0, 0},
-                                               {"OLDA-path", "OLDA", 444, "100802", 0, 0}}));
+        QCOMPARE(records,
+                 (QList<QVariantList>{{"OLDA-note", "OLDA", 111, "100804", 0, 0},
+                                      {"OLDA-path", "OLDA", 444, "100802", 0, 0}}));
         // Once a run.
         QCOMPARE(UserContents::adoptUnrecordedRows({}), 0);
     }

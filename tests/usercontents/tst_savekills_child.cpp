@@ -67,9 +67,9 @@ int main(int argc, char **argv)
                                                    QStringLiteral("255"), 2, QStringLiteral("[[0,0],[%1,1]]").arg(n));
             break;
         case 2:
-            result = UserContents::saveOverlayText(page.toInt(), 14.0f, QStringLiteral("#000000"),
-                                                   QStringLiteral("#ffffff"), QStringLiteral("testo %1").arg(n),
-                                                   QStringLiteral("[0, 0, 10, 10]"));
+            result =
+                UserContents::saveOverlayText(page.toInt(), 14.0f, QStringLiteral("#000000"), QStringLiteral("#ffffff"),
+                                              QStringLiteral("testo %1").arg(n), QStringLiteral("[0, 0, 10, 10]"));
             break;
         case 3:
             result = UserContents::saveBookmark(QString::number(run * 100000 + n), QStringLiteral("segno %1").arg(n));
