@@ -1,9 +1,9 @@
 #include "accounts/accountfiles.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -23,16 +23,10 @@ bool writePrivate(const QString &path, const QByteArray &bytes)
             return kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    // Not QSaveFile: its commit reports success when the last buffered
+    // bytes could not be written (a full disk), putting a short file in
+    // place of the whole one.
+    return WholeFile::write(path, bytes, "AccountFiles::writePrivate()");
 }
 
 bool replacePrivate(const QString &path, const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #include "foundation/editionconfig.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,13 +110,10 @@ QByteArray installationKey()
     QByteArray key;
     for (int i = 0; i < 16; ++i)
         key.append(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(key);
-        file.close();
-    } else {
+    // Kept whole or not at all: an empty or short file would be taken for
+    // an invalid key and replaced, and what the key enciphered lost.
+    if (!WholeFile::write(path, key, "EditionConfig::getCryptoKey()"))
         qWarning() << "EditionConfig::getCryptoKey() Unable to write the key file" << path;
-    }
     return key;
 }
 

@@ -516,17 +516,21 @@ void NotebookMainWidget::saveSlot()
     // its record cannot be written, its folder goes too.
     const bool recordedBefore = ArchiveDbManager::getInstance()->itemExists(m_notebookId);
 
-    if (!saveNotebook(tmp)) {
+    // Every file of the editing folder must be whole before it is copied:
+    // one cut short (a full disk) would take the place of the stored one.
+    if (!saveNotebook(tmp) || !saveNotebookJson(tmp)) {
         showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
         return;
     }
-    saveNotebookJson(tmp);
     removeUnreferencedAttachments(tmp);
     removeUnreferencedImages(tmp);
     QJsonArray entries;
     for (const QJsonObject &e : qAsConst(m_archiveEntries))
         entries.append(e);
-    createArchiveJson(tmp, QJsonDocument(entries));
+    if (!createArchiveJson(tmp, QJsonDocument(entries))) {
+        showInformationBox(tr("Salvataggio non riuscito"), tr("Il quaderno non è stato salvato."));
+        return;
+    }
 
     // The stored notebook is replaced only by a complete copy, and the save
     // is reported only once the copy and its archive record are written.
@@ -558,7 +562,7 @@ bool NotebookMainWidget::saveNotebook(const QString &folder)
     return written;
 }
 
-void NotebookMainWidget::saveNotebookJson(const QString &folder)
+bool NotebookMainWidget::saveNotebookJson(const QString &folder)
 {
     QJsonObject descriptor;
     descriptor.insert(QStringLiteral("id"), m_notebookId);
@@ -569,8 +573,10 @@ void NotebookMainWidget::saveNotebookJson(const QString &folder)
     if (QFile::exists(path))
         QFile::remove(path);
     bool opened = false;
-    if (!writeWhole(path, QJsonDocument(descriptor).toJson(QJsonDocument::Indented), &opened) && opened)
-        qWarning().nospace() << "NotebookMainWidget::saveNotebookJson() Unable to write descriptor: " << path;
+    if (writeWhole(path, QJsonDocument(descriptor).toJson(QJsonDocument::Indented), &opened))
+        return true;
+    qWarning().nospace() << "NotebookMainWidget::saveNotebookJson() Unable to write descriptor: " << path;
+    return false;
 }
 
 // The page's list of image attributes; false when the page did not answer
@@ -630,17 +636,16 @@ void NotebookMainWidget::removeUnreferencedImages(const QString &folder)
     }
 }
 
-void NotebookMainWidget::createArchiveJson(const QString &folder, const QJsonDocument &document)
+bool NotebookMainWidget::createArchiveJson(const QString &folder, const QJsonDocument &document)
 {
     const QString path = folder + QStringLiteral("archive.json");
     if (QFile::exists(path))
         QFile::remove(path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(document.toJson(QJsonDocument::Indented)) < 1)
-        qWarning() << "NotebookMainWidget::createArchiveJson() Unable to write archive.json";
-    f.close();
+    bool opened = false;
+    if (writeWhole(path, document.toJson(QJsonDocument::Indented), &opened))
+        return true;
+    qWarning() << "NotebookMainWidget::createArchiveJson() Unable to write archive.json";
+    return false;
 }
 
 bool NotebookMainWidget::copyAllNotebookFiles(const QString &from, const QString &to)

@@ -57,10 +57,11 @@ public:
     void openNotebook(const QString &id, const QString &title, const QString &html);
     void newNotebook();
     bool saveNotebook(const QString &folder);
-    void saveNotebookJson(const QString &folder);
+    // False when a file could not be written whole.
+    bool saveNotebookJson(const QString &folder);
     void removeUnreferencedAttachments(const QString &folder);
     void removeUnreferencedImages(const QString &folder);
-    void createArchiveJson(const QString &folder, const QJsonDocument &document);
+    bool createArchiveJson(const QString &folder, const QJsonDocument &document);
     bool copyAllNotebookFiles(const QString &from, const QString &to);
     void clearEditingFolder();
     void loadArchiveJson(const QString &path);

@@ -1,6 +1,7 @@
 // Login service and user account against the sample publisher.
 #include "accountsfixture.h"
 
+#include "accounts/accountfiles.h"
 #include "accounts/onlinestatus.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
@@ -10,6 +11,7 @@
 #include "foundation/filemanager.h"
 #include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -252,6 +254,40 @@ private slots:
 
     // The user's id is written (and flushed to the disk) only when it
     // changes; the file stays the owner's alone either way.
+    // A disk with no room left: an account file (the login, the user's data,
+    // ids, the catalogue, the login time) that cannot be written whole is
+    // told as not written and keeps its previous content, with nothing left
+    // beside it; with room it is written.
+    void fullDiskKeepsTheAccountFiles_data()
+    {
+        QTest::addColumn<bool>("waitsForTheDisk");
+        QTest::newRow("written and waited for") << true;
+        QTest::newRow("written without waiting") << false;
+    }
+
+    void fullDiskKeepsTheAccountFiles()
+    {
+        QFETCH(bool, waitsForTheDisk);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TestSupport::FullDisk disk(dir.path() + "/disk");
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString path = disk.folder() + "/account.dat";
+        const auto write = [&](const QByteArray &bytes) {
+            return waitsForTheDisk ? AccountFiles::writePrivate(path, bytes) : AccountFiles::replacePrivate(path, bytes);
+        };
+        QVERIFY(write("OLD"));
+        QVERIFY(disk.fill(0));
+        const QByteArray bigger(3 * int(disk.blockSize()), 'n');
+        QVERIFY(!write(bigger));
+        QCOMPARE(readFile(path), QByteArray("OLD"));
+        QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"account.dat"});
+        disk.empty();
+        QVERIFY(write(bigger));
+        QCOMPARE(readFile(path), bigger);
+    }
+
     // Files a login of the same user would write with the same bytes: left
     // untouched (no write waiting for the disk), their mode made 0600 again;
     // a different content stored in one is written anew.

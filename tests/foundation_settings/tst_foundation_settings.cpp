@@ -1,8 +1,10 @@
 #include "foundation/configfilemanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -362,6 +364,73 @@ private slots:
         // Once the file is gone a later access starts afresh.
         QVERIFY(settings()->hasApplicationVersion());
         QCOMPARE(readRows(dbPath), defaults());
+    }
+
+    // The data folder's disk has no room left. A settings file that cannot
+    // be made leaves no file in its place; a setting that cannot be written
+    // is told as not written and keeps its stored value; a file of the older
+    // layout that cannot be rebuilt stays as it was, with nothing beside it.
+    // With room again each is written.
+    void fullDiskKeepsTheSettings()
+    {
+        ConfigFileManagerTestAccess::reopen();
+        TestSupport::FullDisk disk(FileManager::getAppFolder());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const auto leftBeside = [this] {
+            QStringList names = QDir(QFileInfo(dbPath).path()).entryList(QDir::Files | QDir::Hidden);
+            names.removeAll(QFileInfo(dbPath).fileName());
+            return names;
+        };
+        QVERIFY(disk.fill(0));
+        QVERIFY(!settings()->setTestWebserviceAppId("NEW"));
+        QVERIFY(!QFile::exists(dbPath));
+        QCOMPARE(leftBeside(), QStringList());
+
+        disk.empty();
+        QVERIFY(settings()->setTestWebserviceAppId("KEPT"));
+        QVERIFY(disk.fill(0));
+        const QByteArray stored = readAll(dbPath);
+        QVERIFY(!settings()->setTestWebserviceAppId("LOST"));
+        QVERIFY(!settings()->setTestCatalogEnabled(true));
+        QCOMPARE(settings()->getTestWebserviceAppId(), QString("KEPT"));
+        QCOMPARE(readAll(dbPath), stored);
+        QCOMPARE(leftBeside(), QStringList());
+
+        disk.empty();
+        replaceFile({kCreateOld, "INSERT INTO catalog (property, value) VALUES ('TEST_WEBSERVICE_APP_ID', 'OLD')"});
+        QVERIFY(disk.fill(0));
+        const QByteArray older = readAll(dbPath);
+        QVERIFY(!settings()->hasApplicationVersion());
+        QCOMPARE(readAll(dbPath), older);
+        QCOMPARE(leftBeside(), QStringList());
+        disk.empty();
+        ConfigFileManagerTestAccess::reopen();
+        QVERIFY(settings()->hasApplicationVersion());
+        QCOMPARE(settings()->getTestWebserviceAppId(), QString("OLD"));
+        ConfigFileManagerTestAccess::reopen();
+    }
+
+    // The installation's own credentials key (no key in the edition) that
+    // cannot be kept for lack of room leaves no key file behind, neither an
+    // empty nor a partial one; with room the file holds the key whole.
+    void fullDiskKeepsNoPartialKey()
+    {
+        TestSupport::FullDisk disk(FileManager::getAppFolder());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString keyFile = FileManager::getAppFolder() + ".credentials.key";
+        QVERIFY(disk.fill(0));
+        EditionConfig::loadForTests(QJsonObject());
+        QCOMPARE(EditionConfig::getCryptoKey().size(), 16);
+        QVERIFY(!QFile::exists(keyFile));
+        QCOMPARE(QDir(FileManager::getAppFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        disk.empty();
+        EditionConfig::loadForTests(QJsonObject());
+        const QByteArray key = EditionConfig::getCryptoKey();
+        QCOMPARE(readAll(keyFile), key);
+        EditionConfig::loadForTests(QJsonObject{{"CREDENTIALS_KEY", "Abcdefgh12345678"}});
     }
 
     // A worker thread has a connection of its own, dropped when it ends.

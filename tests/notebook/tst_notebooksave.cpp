@@ -2,6 +2,7 @@
 // failed copy keeps it as it was and reports no success, success is shown
 // only once the copy is in place; a new notebook starts from an empty
 // editing folder and an empty list of inserted contents.
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 #include "testsupport_user.h"
 
@@ -207,6 +208,62 @@ private slots:
         // Once the cause is gone the edit is saved.
         QCOMPARE(save("Lost edit", &stored), QStringList{kSaved});
         QVERIFY(stored);
+    }
+
+    // A disk that runs out of room while a save writes: the save is told as
+    // failed, the stored notebook stays as it was with nothing of the new
+    // copy beside it, and once there is room again the edit is saved. The
+    // disk is the notebooks' own (the copy beside the stored one has room
+    // for one file) or only the editing folder's, with room for none, one or
+    // two of the files a save writes there (the page, its descriptor, the
+    // list of inserted contents).
+    void fullDiskKeepsTheStoredNotebook_data()
+    {
+        QTest::addColumn<bool>("editingOnly");
+        QTest::addColumn<int>("blocks"); // the room left
+        QTest::newRow("the copy beside the stored notebook") << false << 1;
+        QTest::newRow("editing folder, no room") << true << 0;
+        QTest::newRow("editing folder, room for the page") << true << 1;
+        QTest::newRow("editing folder, room for the page and its descriptor") << true << 2;
+    }
+
+    void fullDiskKeepsTheStoredNotebook()
+    {
+        QFETCH(bool, editingOnly);
+        QFETCH(int, blocks);
+        const QString notebooks = FileManager::getNotebooksFolder();
+        std::unique_ptr<TestSupport::FullDisk> disk;
+        if (!editingOnly) {
+            disk = std::make_unique<TestSupport::FullDisk>(notebooks);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+            w->newNotebook();
+        }
+        page("editor.insertText(0, 'Stored text')");
+        bool stored = false;
+        QCOMPARE(save("Stored text", &stored), QStringList{kSaved});
+        if (editingOnly) {
+            disk = std::make_unique<TestSupport::FullDisk>(tmpFolder());
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        const QMap<QString, QByteArray> before = filesOf(storedFolder());
+        QVERIFY(before.contains("descriptor.json") && before.contains("archive.json"));
+        QVERIFY(disk->fill(blocks * disk->blockSize()));
+        const QStringList notebooksBefore =
+            QDir(notebooks).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        page("editor.insertText(0, 'Lost edit ')");
+        const QStringList boxes = save("Lost edit", &stored);
+        QVERIFY2(!boxes.contains(kSaved), qPrintable(boxes.join(", ")));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(filesOf(storedFolder()), before);
+        QCOMPARE(QDir(notebooks).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), notebooksBefore);
+
+        disk->empty();
+        QCOMPARE(save("Lost edit", &stored), QStringList{kSaved});
+        QVERIFY(stored);
+        QCOMPARE(filesOf(storedFolder()).keys(), before.keys());
     }
 
     // The archive refuses the notebook's record: the save is told as failed

@@ -1,4 +1,5 @@
 #include "syncfixture.h"
+#include "testsupport/fulldisk.h"
 
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
@@ -13,6 +14,7 @@
 #include "usercontents/contentsmanager.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,11 +119,12 @@ class TestSyncFaults : public QObject
         return bytes;
     }
 
-    static std::unique_ptr<SyncAction> receiving(const QString &syncId, int resType)
+    static std::unique_ptr<SyncAction> receiving(const QString &syncId, int resType,
+                                                 const QString &type = QStringLiteral("application/zip"))
     {
         std::unique_ptr<SyncAction> action(new SyncAction(syncId, SYNC_ACTION_TYPE_RECEIVE));
         action->setResType(resType);
-        action->setMetadata({{"Type", "application/zip"},
+        action->setMetadata({{"Type", type},
                              {"Updated", QStringLiteral("02 Feb 2026 10:00:00 GMT")},
                              {"ResourceId", 88},
                              {"Uri", "http://cm/resources/u/ZEFIRA/" + syncId}});
@@ -157,6 +160,44 @@ class TestSyncFaults : public QObject
         r.data = zip.toStdString();
         r.updated = r.created = updated;
         CmResources::put(r);
+    }
+
+    // How many rows of an issue's table hold that sync id (-1: unreadable;
+    // none without a database).
+    static int rowsWith(const QString &issue, const QString &table, const QString &syncId)
+    {
+        if (!QFileInfo::exists(FileManager::getIssueLocalDbPath(issue)))
+            return 0;
+        int n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "faults_count");
+            db.setDatabaseName(FileManager::getIssueLocalDbPath(issue));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.prepare("SELECT COUNT(*) FROM " + table + " WHERE sync_id = ?")) {
+                    q.addBindValue(syncId);
+                    if (q.exec() && q.next())
+                        n = q.value(0).toInt();
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase("faults_count");
+        return n;
+    }
+
+    // Every file below a folder (but a full disk's filling) with its bytes.
+    static QMap<QString, QByteArray> filesBelow(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(folder).relativeFilePath(path);
+            if (!name.startsWith(".filling/"))
+                files.insert(name, readAll(path));
+        }
+        return files;
     }
 
     static QVariantMap bookmarkRow(const QString &issue, const QString &syncId)
@@ -520,6 +561,96 @@ private slots:
         QVERIFY(post.storeResource(again.get(), bytes));
         QCOMPARE(readAll(folder + "photo.png"), picture);
         QDir(folder).removeRecursively();
+    }
+
+    // The disk that a received content goes to has no room left: the content
+    // is not reported as stored, what was stored there before stays as it
+    // was (a local notebook, a capture's image, the issue's rows), nothing of
+    // the new copy is left beside it and the archive holds no record of it;
+    // with room again the same content is stored.
+    void fullDiskStoresNothingOfAReceivedContent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("notebook") << "notebook";
+        QTest::newRow("screen capture") << "capture";
+        QTest::newRow("bookmark") << "bookmark";
+    }
+
+    void fullDiskStoresNothingOfAReceivedContent()
+    {
+        QFETCH(QString, kind);
+        SyncPostprocessor post;
+        const QString issue = QStringLiteral("DURF0009");
+        QByteArray picture(40000, '\0');
+        for (int i = 0; i < picture.size(); ++i)
+            picture[i] = char((i * 7919) % 251);
+        const QString descriptor = QStringLiteral("descriptor.json");
+        QString folder; // the full disk's
+        QString syncId;
+        int resType = 0;
+        QString type = QStringLiteral("application/zip");
+        QByteArray data;
+        if (kind == "notebook") {
+            syncId = "fd-nb";
+            resType = 100806;
+            folder = FileManager::getNotebooksFolder();
+            data = package({{descriptor, R"({"id":"fd-nb","path":"SC_fd-nb","title":"X"})"},
+                            {"SC_fd-nb/index.html", "<html>nuovo</html>"},
+                            {"SC_fd-nb/photo.png", picture}});
+        } else if (kind == "capture") {
+            syncId = "fd-sc";
+            resType = 100805;
+            folder = FileManager::getScreenCapturesFolder(issue);
+            data = package({{descriptor, QJsonDocument::fromVariant(
+                                             QVariantMap{{"issueCode", issue}, {"files", QStringList{"SC_fd.png"}}})
+                                             .toJson()},
+                            {"SC_fd.png", picture}});
+        } else {
+            syncId = "fd-bm";
+            resType = 100801;
+            type = "application/json";
+            folder = FileManager::getIssueDataFolder(issue);
+            data = QJsonDocument::fromVariant(QVariantMap{{"issueCode", issue}, {"referenceId", "4"}, {"title", "Nuovo"}})
+                       .toJson();
+        }
+        QVERIFY(!data.isEmpty());
+        TestSupport::FullDisk disk(folder);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        // What the disk held before.
+        if (kind == "notebook") {
+            writeFile(folder + syncId + "/index.html", "<html>mio quaderno</html>");
+        } else if (kind == "capture") {
+            writeFile(folder + "SC_fd.png", "OLD PIXELS");
+        } else {
+            auto earlier = receiving("fd-bm0", resType, type);
+            QVERIFY(post.storeResource(
+                earlier.get(),
+                QJsonDocument::fromVariant(QVariantMap{{"issueCode", issue}, {"referenceId", "3"}, {"title", "Prima"}})
+                    .toJson()));
+        }
+        QVERIFY(disk.fill(0));
+        const QMap<QString, QByteArray> before = filesBelow(folder);
+
+        auto action = receiving(syncId, resType, type);
+        QVERIFY(!post.storeResource(action.get(), data));
+        QCOMPARE(filesBelow(folder), before);
+        QVERIFY(archive()->getSyncData(syncId).isEmpty());
+        if (kind == "capture")
+            QCOMPARE(rowsWith(issue, "screencapture", syncId), 0);
+        if (kind == "bookmark")
+            QCOMPARE(rowsWith(issue, "bookmark", syncId), 0);
+
+        disk.empty();
+        auto again = receiving(syncId, resType, type);
+        QVERIFY(post.storeResource(again.get(), data));
+        QVERIFY(!archive()->getSyncData(syncId).isEmpty());
+        if (kind == "notebook")
+            QCOMPARE(readAll(folder + syncId + "/photo.png"), picture);
+        if (kind == "capture")
+            QCOMPARE(readAll(folder + "SC_fd.png"), picture);
+        if (kind == "bookmark")
+            QCOMPARE(bookmarkRow(issue, syncId).value("label").toString(), QStringLiteral("Nuovo"));
     }
 
     // What a run writes is the user's alone, whatever the process umask: a
