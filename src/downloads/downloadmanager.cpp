@@ -367,8 +367,10 @@ QString DownloadManager::writeAnswer(QNetworkReply *reply, const DownloadItem &i
     const QString path = item.destinationFolder + QLatin1Char('/') + name;
     if (isIssuePackage(item.id))
         return writePackage(reply, available, path);
+    // Unbuffered: a disk without room refuses the write itself, which a
+    // buffered file would report only when it is closed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "DownloadManager::onRequestComplete() Unable to write" << path << ":" << file.errorString();
         return QString::number(LocalFileError);
     }

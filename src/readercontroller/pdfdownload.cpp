@@ -100,10 +100,17 @@ void PdfDownload::savePdf()
         } else {
             // Written beside the destination and put in its place when whole.
             const bool replaces = QFileInfo::exists(m_pdf_filename);
+            // Unbuffered: a disk without room refuses the write itself, which
+            // a buffered file would report only when it is closed.
             QSaveFile file(m_pdf_filename);
-            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size()
+                || !file.commit()) {
                 qWarning().noquote() << "ReaderController::savePdf() Cannot write file to " + quoted(m_pdf_filename);
+                file.cancelWriting();
                 stopPdfDownload();
+                showInformationBox(QStringLiteral("Impossibile salvare il pdf"),
+                                   QStringLiteral("Il file non è stato scritto: controllare lo spazio libero sul "
+                                                  "disco e la cartella scelta."));
             } else {
                 // Outside the data folder: a new file gets the mode the
                 // user's other files get (a replaced one keeps its own).

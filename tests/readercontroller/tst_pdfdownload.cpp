@@ -3,6 +3,7 @@
 #include "readerfixture.h"
 
 #include "foundation/messagebox.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/publisher.h"
 
 #include "samplepublisher/demodata.h"
@@ -103,6 +104,27 @@ private slots:
         QCOMPARE(answers.requests().at(1).text, QStringLiteral("Impossibile scaricare il pdf"));
         QVERIFY(!downloadBox()->isVisible());
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A disk too full for the PDF: the user is told, and no file, whole or
+    // cut short, is left where the user chose.
+    void aFullDiskIsReportedAndWritesNothing()
+    {
+        QTemporaryDir folder;
+        TestSupport::FullDisk disk(folder.path());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        QVERIFY(disk.fill(0));
+        SamplePublisher &publisher = TestSupport::publisher();
+        answerPdf(publisher, 200, "%PDF-1.4 " + std::string(256 * 1024, 'x') + "\n%%EOF\n");
+        MessageBox::Recorder answers;
+        answers.enqueue(MessageBox::Answer::path(folder.filePath("questionario.pdf")));
+        answers.setDefault([](const MessageBox::Request &) { return MessageBox::Answer::pick(0); });
+        emit f.screen()->areaClicked(pdfAreaId);
+        QVERIFY(TestSupport::waitUntil([&] { return answers.count() >= 2; }));
+        QCOMPARE(answers.requests().at(1).text, QStringLiteral("Impossibile salvare il pdf"));
+        QVERIFY(!downloadBox()->isVisible());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
     }
 
     void cancellingTheDownloadLeavesNoFile()
