@@ -127,6 +127,17 @@
     </message>
 </context>
 <context>
+    <name>ContentSave</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Salvataggio non riuscito</translation>
+    </message>
+    <message>
+        <source>What you made could not be saved. Please try again.</source>
+        <translation>Quello che hai creato non è stato salvato. Riprova.</translation>
+    </message>
+</context>
+<context>
     <name>DashboardController</name>
     <message>
         <source>Alert</source>
@@ -976,17 +987,6 @@ Per usare il catalogo di produzione premi &quot;Continua&quot;.</translation>
     <message>
         <source>Error, check connection status</source>
         <translation>Errore, controlla la connessione</translation>
-    </message>
-</context>
-<context>
-    <name>UserContents</name>
-    <message>
-        <source>Save failed</source>
-        <translation>Salvataggio non riuscito</translation>
-    </message>
-    <message>
-        <source>What you made could not be saved. Please try again.</source>
-        <translation>Quello che hai creato non è stato salvato. Riprova.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "articles/richtextcontroller.h"
 
 #include "accounts/infowidget.h"
+#include "annotations/contentsave.h"
 #include "annotations/vocalnotepopup.h"
 #include "articles/richtextmainwidget.h"
 #include "articles/richtexttoolbar.h"
@@ -332,14 +333,10 @@ void RichtextController::saveMarkers(QString serialized)
     if (!saved.written()) {
         qWarning().noquote() << "RichtextController::saveMarkers() Unable to save \"" + saved.syncId + "\""
                 + (saved.outcome == UserContentWriter::ArchiveFailed ? " in ArchiveDb" : " in local db");
-        UserContents::reportSaveFailed();
+        ContentSave::showFailure();
         return;
     }
-    // The old record's removal, then the new record.
-    emit archiveContentsUpdated();
     m_main_widget->setMarkers(IssueManager::getInstance()->getMarkers(m_current_article_id));
-    emit archiveContentsUpdated();
-    emit mustSync();
 }
 
 void RichtextController::showTextNoteListPopup(QString noteType)
@@ -525,17 +522,14 @@ void RichtextController::hideTextNoteListPopup()
 void RichtextController::saveNewNote(QString articleId, QString text, QString type)
 {
     const UserContentWriter::Result saved = UserContents::saveArticleNote(issueCode(), articleId, text, type);
-    if (saved.writtenOrWarn(
-            QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\" in local db").arg(saved.syncId),
-            QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\"in ArchiveDb").arg(saved.syncId))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    if (m_text_note_popup)
-        m_text_note_popup->hide();
-    hidePopupOverlay();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\" in local db").arg(saved.syncId),
+        QStringLiteral("RichtextController::saveNewNote() Unable to save \"%1\"in ArchiveDb").arg(saved.syncId), {},
+        [this] {
+            if (m_text_note_popup)
+                m_text_note_popup->hide();
+            hidePopupOverlay();
+        });
 }
 
 void RichtextController::updateTextArticleNote(int id, QString text)
@@ -543,26 +537,18 @@ void RichtextController::updateTextArticleNote(int id, QString text)
     // Only the time of the archive record changes: its server id, address
     // and owner stay, so the next run updates the server's copy in place.
     const UserContentWriter::Result saved = UserContents::updateNoteText(QString::number(id), text);
-    if (saved.writtenOrWarn(
-            QStringLiteral("RichtextController::updateTextArticleNote() Unable to update local db contents"),
-            QStringLiteral("RichtextController::updateTextArticleNote() Unable to update archive db contents")))
-        emit mustSync();
-    hidePopupOverlay();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("RichtextController::updateTextArticleNote() Unable to update local db contents"),
+        QStringLiteral("RichtextController::updateTextArticleNote() Unable to update archive db contents"), {},
+        [this] { hidePopupOverlay(); });
 }
 
 bool RichtextController::removeNote(int id)
 {
     const UserContentWriter::Result removed = UserContents::removeNote(QString::number(id));
-    if (removed.writtenOrWarn(
-            QStringLiteral("RichtextController::removeNote() Unable to remove the note from local db"),
-            QStringLiteral("RichtextController::removeNote() Unable to remove the note in ArchiveDb"))) {
-        emit mustSync();
-        return true;
-    }
-    UserContents::reportSaveFailed();
-    return false;
+    return ContentSave::settle(
+        removed, QStringLiteral("RichtextController::removeNote() Unable to remove the note from local db"),
+        QStringLiteral("RichtextController::removeNote() Unable to remove the note in ArchiveDb"));
 }
 
 void RichtextController::deleteArticleNote(int id) { removeNote(id); }
@@ -585,17 +571,13 @@ void RichtextController::saveNewVocalNote(QVariantMap p_info, QString p_page_id)
     const UserContentWriter::Result saved =
         UserContents::saveArticleVocalNote(issueCode(), p_page_id, p_info.value(QStringLiteral("filename")).toString(),
                                            p_info.value(QStringLiteral("duration")).toInt());
-    if (saved.writtenOrWarn(
-            QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in local db"),
-            QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    if (m_vocal_note_popup)
-        m_vocal_note_popup->hide();
-    hidePopupOverlay();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in local db"),
+        QStringLiteral("RichtextController::saveNewVocalNote() Unable to insert note in archive db"), {}, [this] {
+            if (m_vocal_note_popup)
+                m_vocal_note_popup->hide();
+            hidePopupOverlay();
+        });
 }
 
 // ---- Spoken reading ---------------------------------------------------------

@@ -59,11 +59,6 @@ public:
 signals:
     void invalidArticle();
     void close();
-    void archiveContentsUpdated();
-    // A user content of the article was saved, changed or removed: the
-    // user's contents are no longer synchronised. (The synchronisation learns
-    // it from the stores, `UserContents::contentChanged`.)
-    void mustSync();
 
 public slots:
     void showArticle(QString articleId, QString fragment);

@@ -8,6 +8,7 @@
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
+#include "annotations/contentsave.h"
 #include "annotations/customstyle.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/editionconfig.h"
@@ -21,7 +22,6 @@
 #include "issuedata/issuemanager.h"
 #include "reader/extracontentdefinition.h"
 #include "sync/sync.h"
-#include "usercontents/usercontents.h"
 
 #include <QDebug>
 #include <QDir>
@@ -197,7 +197,7 @@ void DigitalTestView::alertReceived(QString message)
     quizoraAreaId.clear();
     quizoraUrl.clear();
     if (!stored) {
-        UserContents::reportSaveFailed();
+        ContentSave::showFailure();
         return;
     }
     // Handed in: the view waits, untouchable, while the result goes to the

@@ -110,7 +110,13 @@ signals:
     void showRichtext(QString articleId, QString fragment = QString());
     void inhibitRichText(bool inhibited);
     void showNoteInplaceByPage(int page);
+    // No longer sent: the archive screen follows `UserContents::contentChanged`.
+    // Declared still, so that the methods after it keep their places in the
+    // meta-object.
     void archiveContentsUpdated();
+    // A request to synchronise that no stored content announces (an erasing
+    // of a page without paths); what is stored is announced by
+    // `UserContents::contentChanged`.
     void mustSync();
     void trackViewerPage(bool p_single_page, QString p_title, int p_page);
     void trackPreviewPage(bool p_single_page, QString p_title, int p_page);

@@ -1,6 +1,7 @@
 // Page bookmarks, the drawing layers and the drawn paths.
 #include "readercontroller/readercontroller.h"
 
+#include "annotations/contentsave.h"
 #include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bookmarkpopup.h"
@@ -47,17 +48,17 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
                                          QObject::tr("Yes"), QObject::tr("No"));
         if (yes) {
             const UserContentWriter::Result removed = UserContents::removePageBookmark(pageId);
-            if (removed.writtenOrWarn(
-                    QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark from local db"),
-                    QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark in ArchiveDb"))) {
-                emit mustSync();
-            } else {
-                // The bookmark stays: so does the page's toggle.
-                mainWidget->setBookmarkButtonChecked(pagePosition, true);
-                loadBookmarksIndex();
-                UserContents::reportSaveFailed();
-                return;
-            }
+            ContentSave::settle(
+                removed,
+                QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark from local db"),
+                QStringLiteral("ReaderController::bookmarkToggled() Unable to remove the bookmark in ArchiveDb"), {},
+                [&] {
+                    // A bookmark that stays keeps the page's toggle on.
+                    if (!removed.written())
+                        mainWidget->setBookmarkButtonChecked(pagePosition, true);
+                    loadBookmarksIndex();
+                });
+            return;
         } else {
             mainWidget->setBookmarkButtonChecked(pagePosition, true);
         }
@@ -68,20 +69,18 @@ void ReaderController::bookmarkToggled(PagePosition pagePosition, bool checked)
 void ReaderController::bookmarkSaved(QString pageId, QString label)
 {
     const UserContentWriter::Result saved = UserContents::saveBookmark(pageId, label);
-    if (saved.writtenOrWarn("ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
-                            "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId)
-                                + " in ArchiveDb"))
-        emit mustSync();
-    else
-        // Nothing stored: the page's toggle goes off, as on Cancel.
-        mainWidget->setBookmarkButtonChecked(
-            pageId == getCurrentPageId(PagePositionLeft) ? PagePositionLeft : PagePositionRight, false);
-    if (bookmarkPopup)
-        bookmarkPopup->hide();
-    hidePopupOverlay();
-    loadBookmarksIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in local db",
+        "ReaderController::bookmarkSaved() Unable to save " + quoted(saved.syncId) + " in ArchiveDb", {}, [&] {
+            // Nothing stored: the page's toggle goes off, as on Cancel.
+            if (!saved.written())
+                mainWidget->setBookmarkButtonChecked(
+                    pageId == getCurrentPageId(PagePositionLeft) ? PagePositionLeft : PagePositionRight, false);
+            if (bookmarkPopup)
+                bookmarkPopup->hide();
+            hidePopupOverlay();
+            loadBookmarksIndex();
+        });
 }
 
 void ReaderController::bookmarkPopupClosed(QString pageId)
@@ -114,14 +113,15 @@ void ReaderController::deleteAllDrawPaths(PagePosition pagePosition)
     const QString pageId = getCurrentPageId(pagePosition);
     const int paths = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size();
     const int removed = UserContents::removeDrawingPathsOfPage(pageId);
-    // Even with nothing to erase the contents are synchronised, as asked;
+    // Even with nothing to erase the contents are synchronised, as asked
+    // (each path removed is announced by `UserContents::contentChanged`);
     // not when every path stays.
-    if (removed > 0 || paths == 0)
+    if (paths == 0)
         emit mustSync();
     if (removed < paths) {
         // The paths that stay are kept whole and shown again with the page.
         qWarning() << "ReaderController::deleteAllDrawPaths() Unable to remove every path of page" << pageId;
-        UserContents::reportSaveFailed();
+        ContentSave::showFailure();
     }
 }
 
@@ -129,13 +129,9 @@ void ReaderController::deleteSingleDrawPath(int pos, PagePosition pagePosition)
 {
     const QString pageId = getCurrentPageId(pagePosition);
     const UserContentWriter::Result removed = UserContents::removeDrawingPath(pageId, pos);
-    if (removed.writtenOrWarn(
-            QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path from local db"),
-            QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path in archive db"))) {
-        emit mustSync();
-    } else {
-        UserContents::reportSaveFailed();
-    }
+    ContentSave::settle(
+        removed, QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path from local db"),
+        QStringLiteral("ReaderController::deleteSingleDrawPath() Unable to remove the path in archive db"));
 }
 
 // ---- Drawn paths --------------------------------------------------------------
@@ -146,9 +142,6 @@ void ReaderController::saveNewDrawPath(QVariantMap pathInfo, PagePosition pagePo
         UserContents::saveDrawingPath(pageIdAtPosition(pagePosition), pathInfo.value("path_type").toString(),
                                       pathInfo.value("color").toString(), pathInfo.value("alpha_channel").toString(),
                                       pathInfo.value("weight").toInt(), pathInfo.value("points").toString());
-    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in local db"),
-                            QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in archive db")))
-        emit mustSync();
-    else
-        UserContents::reportSaveFailed();
+    ContentSave::settle(saved, QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in local db"),
+                        QStringLiteral("ReaderController::saveNewDrawPath() Unable to insert note in archive db"));
 }

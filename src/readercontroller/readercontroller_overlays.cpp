@@ -1,6 +1,7 @@
 // Overlay texts and screen-capture notes.
 #include "readercontroller/readercontroller.h"
 
+#include "annotations/contentsave.h"
 #include "annotations/overlaytextpopup.h"
 #include "foundation/messagebox.h"
 #include "issuedata/issuemanager.h"
@@ -67,52 +68,43 @@ void ReaderController::saveOverlayText(QVariantMap p_data, int p_page_id, PagePo
                                        qreal p_width, qreal p_height)
 {
     const QString id = p_data.value("id").toString();
-    bool failed = false;
+    const auto closePopup = [this] { closeOverlayTextPopup(); };
     if (id.isEmpty()) {
         const UserContentWriter::Result saved = UserContents::saveOverlayText(
             p_data.value("page_id").toInt(), p_data.value("font_size").toFloat(), p_data.value("font_color").toString(),
             p_data.value("bg_color").toString(), p_data.value("text").toString(), p_data.value("rect").toString());
         // A text that could not be stored is not put on the page as if it
         // had been.
-        if (saved.writtenOrWarn(
-                QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in local db"),
-                QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in archive db"))) {
-            emit mustSync();
-            mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(), p_pos.x(),
-                                       p_pos.y(), p_width, p_height);
-        } else {
-            failed = true;
-        }
+        ContentSave::settle(
+            saved, QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in local db"),
+            QStringLiteral("ReaderController::saveOverlayText() Unable to insert text overlay in archive db"),
+            [&] {
+                mainWidget->addOverlayText(saved.syncId, p_page_id, p_page_pos, p_data.value("text").toString(),
+                                           p_pos.x(), p_pos.y(), p_width, p_height);
+            },
+            closePopup);
     } else {
         const UserContentWriter::Result saved = updateOverlay(id, p_data);
-        if (saved.writtenOrWarn(
-                QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in local db"),
-                QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in archive db"))) {
-            emit mustSync();
-            p_data.insert(QStringLiteral("page_pos"),
-                          static_cast<int>(pagePositionOfPageId(p_data.value("page_id").toString())));
-            mainWidget->updateOverlayTextItem(p_data);
-        } else {
-            failed = true;
-        }
+        ContentSave::settle(
+            saved, QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in local db"),
+            QStringLiteral("ReaderController::saveOverlayText() Unable to update text overlay in archive db"),
+            [&] {
+                p_data.insert(QStringLiteral("page_pos"),
+                              static_cast<int>(pagePositionOfPageId(p_data.value("page_id").toString())));
+                mainWidget->updateOverlayTextItem(p_data);
+            },
+            closePopup);
     }
-    closeOverlayTextPopup();
-    if (failed)
-        UserContents::reportSaveFailed();
 }
 
 void ReaderController::deleteOverlayText(QString p_sync_id)
 {
     closeOverlayTextPopup();
     const UserContentWriter::Result removed = UserContents::removeOverlayText(p_sync_id);
-    if (!removed.writtenOrWarn(
-            QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from local db"),
-            QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from archive db"))) {
-        UserContents::reportSaveFailed();
-        return;
-    }
-    emit mustSync();
-    mainWidget->removeOverlayText(p_sync_id);
+    ContentSave::settle(
+        removed, QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from local db"),
+        QStringLiteral("ReaderController::deleteOverlayText() Unable to remove text overlay from archive db"),
+        [&] { mainWidget->removeOverlayText(p_sync_id); });
 }
 
 void ReaderController::closeOverlayTextPopup()
@@ -133,13 +125,10 @@ void ReaderController::alignOverlayTextPopup()
 void ReaderController::updateOverlayInDBSlot(QVariantMap p_data)
 {
     const UserContentWriter::Result saved = updateOverlay(p_data.value("id").toString(), p_data);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db"),
-            QStringLiteral(
-                "ReaderController::updateOverlayInDBSlot() Unable to update text overlay timestamp in archive db")))
-        emit mustSync();
-    else
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("ReaderController::updateOverlayInDBSlot() Unable to update text overlay in local db"),
+        QStringLiteral(
+            "ReaderController::updateOverlayInDBSlot() Unable to update text overlay timestamp in archive db"));
 }
 
 // ---- Screen captures ------------------------------------------------------------------
@@ -176,21 +165,17 @@ void ReaderController::saveScreenCaptureNote(QString p_title, QString p_filename
     // One that cannot be stored is removed with its image, as a capture
     // that is not kept.
     const UserContentWriter::Result saved = UserContents::saveScreenCapture(pageId, p_filename, p_title);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item into db"),
-            QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    if (screenCapturePopup) {
-        screenCapturePopup->hide();
-        screenCapturePopup->setImageFile(QString());
-        screenCapturePopup->pagePosition = PagePositionBoth;
-    }
-    hidePopupOverlay();
-    mainWidget->hideScreenCaptureControls();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(saved, QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item into db"),
+                        QStringLiteral("ReaderController::saveScreenCaptureNote() Unable to save item in archive db"),
+                        {}, [this] {
+                            if (screenCapturePopup) {
+                                screenCapturePopup->hide();
+                                screenCapturePopup->setImageFile(QString());
+                                screenCapturePopup->pagePosition = PagePositionBoth;
+                            }
+                            hidePopupOverlay();
+                            mainWidget->hideScreenCaptureControls();
+                        });
 }
 
 void ReaderController::closeScreenCapturePopup()

@@ -100,13 +100,13 @@ ReaderController::ReaderController(QObject *parent)
     connect(toolBar, &ReaderToolBar::vitrinSearchToggled, mainWidget, &ReaderMainWidget::showVitrinSearch);
     connect(toolBar, &ReaderToolBar::showIssueTool, mainWidget, &ReaderMainWidget::showIssueTool);
 
+    // What the reader stores reaches the synchronisation and the archive
+    // screen through `UserContents::contentChanged`; this signal is only for
+    // a request to synchronise that stores nothing.
     connect(this, &ReaderController::mustSync, Sync::getInstance(), &Sync::mustSync);
 
-    // The helpers of the separate jobs. What the notes store is announced
-    // as the controller's own.
+    // The helpers of the separate jobs.
     notes = new ReaderNotes(*this);
-    connect(notes, &ReaderNotes::archiveContentsUpdated, this, &ReaderController::archiveContentsUpdated);
-    connect(notes, &ReaderNotes::mustSync, this, &ReaderController::mustSync);
     digitalTests = new DigitalTestView(this);
 
     // Analytics.

@@ -3,6 +3,7 @@
 
 #include "readercontroller/readercontroller.h"
 
+#include "annotations/contentsave.h"
 #include "annotations/vocalnotepopup.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
@@ -192,44 +193,29 @@ void ReaderNotes::openNote(QVariantMap noteInplaceInfo)
 void ReaderNotes::saveNewTextNote(QString pageId, QString text, QString type)
 {
     const UserContentWriter::Result saved = UserContents::savePageNote(pageId, text, type);
-    if (saved.writtenOrWarn(QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
-                            QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(saved, QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
+                        QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in archive db"), {},
+                        [this] { loadNotesIndex(); });
 }
 
 void ReaderNotes::saveNewTextNoteInplace(QString pageId, QString text, QString type)
 {
     const UserContentWriter::Result saved = UserContents::savePageNoteInPlace(pageId, text, type, NewNoteX, NewNoteY);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in local db"),
-            QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-        addNewNoteIcon(saved.syncId, pageId);
-    }
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in local db"),
+        QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in archive db"),
+        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { loadNotesIndex(); });
 }
 
 void ReaderNotes::updateTextNote(int noteId, QString noteText)
 {
     const UserContentWriter::Result saved = UserContents::updateNoteText(QString::number(noteId), noteText);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::updateTextNote() Unable to update note in local db"),
-            QStringLiteral("ReaderController::updateTextNote() Unable to update note timestamp in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    hidePopupOverlay();
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("ReaderController::updateTextNote() Unable to update note in local db"),
+        QStringLiteral("ReaderController::updateTextNote() Unable to update note timestamp in archive db"), {}, [this] {
+            hidePopupOverlay();
+            loadNotesIndex();
+        });
 }
 
 void ReaderNotes::deleteNote(int noteId, bool isInplace)
@@ -243,34 +229,29 @@ void ReaderNotes::deleteNote(int noteId, bool isInplace)
     const QVariantMap note = issue->getNoteById(id);
     const QString audio = note.value(QStringLiteral("associated_file")).toString();
     const UserContentWriter::Result removed = UserContents::removeNote(id);
-    if (removed.writtenOrWarn(QStringLiteral("ReaderController::deleteNote() Unable to delete note from local db"),
-                              QStringLiteral("ReaderController::deleteNote() Unable to delete note from archive db"))) {
-        // A vocal note's audio and its icon go with the note, and only then.
-        removeNoteAudio(audio);
-        if (isInplace)
-            mainWidget->removeNoteInplace(noteId, pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    hidePopupOverlay();
-    loadNotesIndex();
-    if (!removed.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        removed, QStringLiteral("ReaderController::deleteNote() Unable to delete note from local db"),
+        QStringLiteral("ReaderController::deleteNote() Unable to delete note from archive db"),
+        [&] {
+            // A vocal note's audio and its icon go with the note, and only then.
+            removeNoteAudio(audio);
+            if (isInplace)
+                mainWidget->removeNoteInplace(noteId,
+                                              pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
+        },
+        [this] {
+            hidePopupOverlay();
+            loadNotesIndex();
+        });
 }
 
 void ReaderNotes::noteInplaceUpdatePosition(int noteId, double x, double y)
 {
     const UserContentWriter::Result saved = UserContents::updateNotePosition(QString::number(noteId), x, y);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note in local db"),
-            QStringLiteral(
-                "ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note in local db"),
+        QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db"),
+        {}, [this] { loadNotesIndex(); });
 }
 
 void ReaderNotes::textNotePopupClosed()
@@ -347,31 +328,19 @@ void ReaderNotes::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
 {
     const UserContentWriter::Result saved = UserContents::savePageVocalNote(
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt());
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
-            QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-    }
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(saved, QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
+                        QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"), {},
+                        [this] { loadNotesIndex(); });
 }
 
 void ReaderNotes::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
 {
     const UserContentWriter::Result saved = UserContents::savePageVocalNoteInPlace(
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt(), NewNoteX, NewNoteY);
-    if (saved.writtenOrWarn(
-            QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db"),
-            QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db"))) {
-        emit archiveContentsUpdated();
-        emit mustSync();
-        addNewNoteIcon(saved.syncId, pageId);
-    }
-    loadNotesIndex();
-    if (!saved.written())
-        UserContents::reportSaveFailed();
+    ContentSave::settle(
+        saved, QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db"),
+        QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db"),
+        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { loadNotesIndex(); });
 }
 
 void ReaderNotes::vocalNotePopupClosed()

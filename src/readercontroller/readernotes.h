@@ -22,17 +22,12 @@ class VocalNotePopup;
 // The reader controller owns it and hands its note slots on to it. What a
 // note needs of the pages on screen (the page of a side, the dimming
 // overlay, the notes index, the tool reports) it asks of the controller;
-// what it stores it announces with its two signals, which the controller
-// passes on as its own.
+// what it stores, `UserContents` announces.
 class ReaderNotes : public QObject
 {
     Q_OBJECT
 public:
     explicit ReaderNotes(ReaderController &reader);
-
-signals:
-    void archiveContentsUpdated();
-    void mustSync();
 
 public slots:
     // Text and hyperlink notes.

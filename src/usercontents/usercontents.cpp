@@ -2,7 +2,6 @@
 
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
-#include "foundation/messagebox.h"
 #include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/issuemanager.h"
@@ -104,11 +103,6 @@ UserContents *UserContents::instance()
 void UserContents::notifyChanged(const QString &syncId, int kind) { emit instance()->contentChanged(syncId, kind); }
 
 bool UserContents::shownInArchive(int kind) { return kind >= SYNC_RES_TYPE_NOTE && kind <= SYNC_RES_TYPE_NOTEBOOK_DOC; }
-
-void UserContents::reportSaveFailed()
-{
-    showInformationBox(tr("Save failed"), tr("What you made could not be saved. Please try again."));
-}
 
 UserContentWriter::Result UserContents::saveArticleNote(const QString &issueCode, const QString &articleId,
                                                         const QString &text, const QString &type)

@@ -28,9 +28,6 @@ public:
     static void notifyChanged(const QString &syncId, int kind);
     // Whether the archive screen lists contents of that kind.
     static bool shownInArchive(int kind);
-    // Tells the user that what was made could not be saved (nothing of it
-    // was kept).
-    static void reportSaveFailed();
 
     // A note of an article of the open issue: a text or hyperlink note
     // (type "text" / "hyperlink") or a vocal note (its recording's file and

@@ -16,6 +16,7 @@
 #include "samplebook/samplebook.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -260,14 +261,13 @@ private slots:
         const QString table = archiveRefuses ? QStringLiteral("contents") : QStringLiteral("marker");
         const int archiveSize = archive->getAllSyncIds().size();
         QVERIFY(refuseInserts(path, table, true, event));
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
-        QSignalSpy sync(controller, &RichtextController::mustSync);
+        // What the synchronisation and the archive screen hear.
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         MessageBox::Recorder boxes;
         controller->saveMarkers(QStringLiteral("[]"));
         QVERIFY(refuseInserts(path, table, false, event));
 
         QCOMPARE(archived.count(), 0);
-        QCOMPARE(sync.count(), 0);
         // The user is told that the save failed.
         QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
         QCOMPARE(im->getMarkers(articleId), stored);
@@ -283,8 +283,8 @@ private slots:
         QVERIFY(newSyncId != syncId);
         QVERIFY(archive->itemExists(newSyncId));
         QVERIFY(archive->isItemDeleted(syncId));
+        // The old record's removal and the new record, once each.
         QCOMPARE(archived.count(), 2);
-        QCOMPARE(sync.count(), 1);
         QCOMPARE(boxes.count(), 1);
     }
 
@@ -317,8 +317,8 @@ private slots:
         ArchiveDbManager *archive = ArchiveDbManager::getInstance();
         const int before = notes();
         const int archiveSize = archive->getAllSyncIds().size();
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
-        QSignalSpy sync(controller, &RichtextController::mustSync);
+        // What the synchronisation and the archive screen hear.
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         MessageBox::Recorder boxes;
 
         QVERIFY(refuseInserts(FileManager::getArchiveDbPath(), QStringLiteral("contents"), true));
@@ -327,14 +327,12 @@ private slots:
         QCOMPARE(notes(), before);
         QCOMPARE(archive->getAllSyncIds().size(), archiveSize);
         QCOMPARE(archived.count(), 0);
-        QCOMPARE(sync.count(), 0);
         QCOMPARE(boxes.count(MessageBox::Kind::Information), 1);
 
         save();
         QCOMPARE(notes(), before + 1);
         QCOMPARE(archive->getAllSyncIds().size(), archiveSize + 1);
         QCOMPARE(archived.count(), 1);
-        QCOMPARE(sync.count(), 1);
         QCOMPARE(boxes.count(), 1);
     }
 
@@ -397,7 +395,7 @@ private slots:
         const QVariantMap rowBefore = noteRow();
         const QVariantMap recordBefore = archive->getSyncData(syncId);
         const bool recordRemovedBefore = archive->isItemDeleted(syncId);
-        QSignalSpy sync(controller, &RichtextController::mustSync);
+        QSignalSpy sync(UserContents::instance(), &UserContents::contentChanged);
         boxes.clear();
 
         const QString file = refusing == QLatin1String("archive") ? FileManager::getArchiveDbPath()

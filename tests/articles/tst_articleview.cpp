@@ -29,6 +29,7 @@
 #include "samplebook/samplebook.h"
 #include "testsupport/testsupport.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/usercontents.h"
 
 #include <memory>
 
@@ -323,14 +324,14 @@ private slots:
         QCOMPARE(page()->markerToolbar()->currentPage(), 0);
 
         QSignalSpy markers(page(), &RichtextMainWidget::markersSelected);
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         QTest::mousePress(page()->markerToolbar()->colorButtons().at(0), Qt::LeftButton);
         QCOMPARE(markers.count(), 1);
         const QJsonArray stored = QJsonDocument::fromJson(markers.at(0).at(0).toString().toUtf8()).array();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.at(0).toObject().value("text").toString(), selected);
         QCOMPARE(stored.at(0).toObject().value("color").toString(), QStringLiteral("ffff00"));
-        QCOMPARE(archived.count(), 2); // the empty old entry, then the new one
+        QCOMPARE(archived.count(), 1); // the article had no markers to replace
         QCOMPARE(im->getMarkers(id), markers.at(0).at(0).toString());
         const QString syncId = im->getMarkersSyncId(id);
         QCOMPARE(syncId.size(), 32);
@@ -403,7 +404,7 @@ private slots:
     {
         const QString id = articles.first().value("id").toString();
         IssueManager *im = IssueManager::getInstance();
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         controller->saveNewNote(id, QStringLiteral("prima nota \"citata\""), QStringLiteral("text"));
         QCOMPARE(archived.count(), 1);
         const ListMapModel notes = im->getTextNotesByArticle(id);
@@ -418,7 +419,7 @@ private slots:
         QVERIFY(ArchiveDbManager::getInstance()->setKelId(syncId, 41));
         QVERIFY(ArchiveDbManager::getInstance()->setUrl(syncId, QStringLiteral("http://cm/resources/u/a/n")));
         controller->updateTextArticleNote(noteId, QStringLiteral("nota cambiata"));
-        QCOMPARE(archived.count(), 1);
+        QCOMPARE(archived.count(), 2);
         const QVariantMap row = ArchiveDbManager::getInstance()->getSyncData(syncId);
         QCOMPARE(row.value("kel_id").toInt(), 41);
         QCOMPARE(row.value("url").toString(), QStringLiteral("http://cm/resources/u/a/n"));
@@ -426,7 +427,7 @@ private slots:
         QCOMPARE(im->getNoteSyncId(QString::number(noteId)), syncId);
 
         controller->deleteArticleNote(noteId);
-        QCOMPARE(archived.count(), 1);
+        QCOMPARE(archived.count(), 3);
         QVERIFY(im->getTextNotesByArticle(id).isEmpty());
         QVERIFY(ArchiveDbManager::getInstance()->isItemDeleted(syncId));
     }
@@ -469,7 +470,7 @@ private slots:
     {
         const QString id = articles.first().value("id").toString();
         IssueManager *im = IssueManager::getInstance();
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         const QString file = FileManager::getVocalNotesFolder("ARTBOOK") + "vocalNote_1.mp4";
         controller->saveNewVocalNote(QVariantMap{{"filename", file}, {"duration", 4200}}, id);
         QCOMPARE(archived.count(), 1);
@@ -495,7 +496,7 @@ private slots:
         QVERIFY(recorder->articleMode);
         QVERIFY(controller->popupOverlay()->isVisible());
         // What the recorder hands over is stored under the article.
-        QSignalSpy archived(controller, &RichtextController::archiveContentsUpdated);
+        QSignalSpy archived(UserContents::instance(), &UserContents::contentChanged);
         emit recorder->saveVocalNote(QVariantMap{{"filename", QStringLiteral("/x/vocalNote_2.mp4")}, {"duration", 900}},
                                      id);
         QCOMPARE(archived.count(), 1);

@@ -21,6 +21,7 @@
 #include "shell/mastercontroller.h"
 #include "shell/startupseams.h"
 #include "testsupport/testsupport.h"
+#include "usercontents/usercontents.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,7 +78,7 @@ bool saveNote(MasterController &controller, const QString &code)
     if (!editor || !editor->isVisible())
         return fail("no note editor");
 
-    QObject::connect(reader, &ReaderController::archiveContentsUpdated, reader, [pageId, before] {
+    QObject::connect(UserContents::instance(), &UserContents::contentChanged, reader, [pageId, before] {
         const QSet<QString> added = noteIds(pageId) - before;
         if (added.size() != 1) {
             fail("the saved note is not in the book's contents");

@@ -12,12 +12,14 @@
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "samplebook/samplebook.h"
 #include "testsupport/testsupport.h"
+#include "usercontents/usercontents.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -26,6 +28,30 @@
 // A sample book opened in the reader the way the shell opens one: the real
 // reader screen, the real renderer on its own thread drawing the book's PDF
 // pages, the real issue data and user contents.
+// What reaches `Sync::mustSync` while it lives: each announcement of the
+// stores and each request of the reader itself; and of those, the contents
+// of kinds the archive screen lists.
+class SyncHeard
+{
+public:
+    explicit SyncHeard(ReaderController *reader)
+        : changed(UserContents::instance(), &UserContents::contentChanged)
+        , asked(reader, &ReaderController::mustSync)
+    {}
+    int count() const { return int(changed.count() + asked.count()); }
+    int archived() const
+    {
+        int n = 0;
+        for (const QList<QVariant> &args : changed)
+            n += UserContents::shownInArchive(args.at(1).toInt()) ? 1 : 0;
+        return n;
+    }
+
+private:
+    QSignalSpy changed;
+    QSignalSpy asked;
+};
+
 class ReaderFixture
 {
 public:

@@ -274,8 +274,7 @@ private slots:
         QVERIFY(localBefore >= 0);
         const int iconsBefore = iconsOn(PagePositionLeft) + iconsOn(PagePositionRight);
         const int overlaysBefore = f.view()->getOverlayTexts(PagePositionLeft).size();
-        QSignalSpy sync(c(), &ReaderController::mustSync);
-        QSignalSpy archiveScreen(c(), &ReaderController::archiveContentsUpdated);
+        SyncHeard sync(c());
         QVERIFY(setArchiveRefusing(true));
         TestSupport::LogRecorder log;
         MessageBox::Recorder answers;
@@ -333,7 +332,7 @@ private slots:
         QCOMPARE(localCount(table), localBefore);
         QCOMPARE(archiveCount(), archiveBefore);
         QCOMPARE(sync.count(), 0);
-        QCOMPARE(archiveScreen.count(), 0);
+        QCOMPARE(sync.archived(), 0);
         QVERIFY(log.contains(QStringLiteral(" archive db")) || log.contains(QStringLiteral(" in ArchiveDb")));
         QVERIFY(!log.contains(QStringLiteral("Unable to remove the unarchived local row")));
         QCOMPARE(iconsOn(PagePositionLeft) + iconsOn(PagePositionRight), iconsBefore);
@@ -439,7 +438,7 @@ private slots:
         const QString localBefore = localDump(table);
         const QString archiveBefore = archiveDump();
         QVERIFY(!localBefore.contains(QStringLiteral("<failed>")));
-        QSignalSpy sync(c(), &ReaderController::mustSync);
+        SyncHeard sync(c());
         QSignalSpy changed(UserContents::instance(), &UserContents::contentChanged);
         QVERIFY(setRefusing(refusal, table));
         TestSupport::LogRecorder log;

@@ -45,8 +45,7 @@ private slots:
         const QString rightPage = issue()->getPageIdByPosition(3);
         QVERIFY(!issue()->countPageBookmarks(rightPage));
         QSignalSpy tools(c(), &ReaderController::trackViewerTool_sig);
-        QSignalSpy sync(c(), &ReaderController::mustSync);
-        QSignalSpy archiveScreen(c(), &ReaderController::archiveContentsUpdated);
+        SyncHeard sync(c());
 
         emit f.screen()->bookmarkToggled(PagePositionRight, true);
         QVERIFY(popup());
@@ -63,7 +62,7 @@ private slots:
         QCOMPARE(archive()->getItemType(syncId), 100801);
         QCOMPARE(archive()->getIssueCode(syncId), ReaderFixture::issueCode());
         QCOMPARE(sync.count(), 1);
-        QCOMPARE(archiveScreen.count(), 0);
+        QCOMPARE(sync.archived(), 0);
         bool listed = false;
         for (const QVariantMap &b : issue()->getAllBookmarks())
             listed = listed
@@ -81,7 +80,7 @@ private slots:
     {
         showSpread();
         const QString leftPage = issue()->getPageIdByPosition(2);
-        QSignalSpy sync(c(), &ReaderController::mustSync);
+        SyncHeard sync(c());
         emit f.screen()->bookmarkToggled(PagePositionLeft, true);
         QVERIFY(popup()->isVisible());
         emit popup()->close(leftPage);
@@ -96,7 +95,7 @@ private slots:
         const QString rightPage = issue()->getPageIdByPosition(3);
         QVERIFY(issue()->countPageBookmarks(rightPage));
         const QString syncId = issue()->getPageBookmarkSyncId(rightPage);
-        QSignalSpy sync(c(), &ReaderController::mustSync);
+        SyncHeard sync(c());
         MessageBox::Recorder answers;
         answers.enqueue(MessageBox::Answer::no());
         emit f.screen()->bookmarkToggled(PagePositionRight, false);
@@ -162,8 +161,7 @@ private slots:
     {
         showSpread();
         const QString rightPage = issue()->getPageIdByPosition(3);
-        QSignalSpy sync(c(), &ReaderController::mustSync);
-        QSignalSpy archiveScreen(c(), &ReaderController::archiveContentsUpdated);
+        SyncHeard sync(c());
         // The store decides the type by the alpha channel.
         const QVariantMap marker{{"path_type", "pen"},
                                  {"color", "255,0,0"},
@@ -178,7 +176,7 @@ private slots:
         emit f.screen()->saveNewDrawPath(marker, PagePositionRight);
         emit f.screen()->saveNewDrawPath(pen, PagePositionRight);
         QCOMPARE(sync.count(), 2);
-        QCOMPARE(archiveScreen.count(), 0);
+        QCOMPARE(sync.archived(), 0);
         const QList<QVariantMap> paths = issue()->getPathsByPage(rightPage);
         QCOMPARE(paths.size(), 2);
         const QStringList syncIds = issue()->getPathSyncIdsOfPage(rightPage);

@@ -54,7 +54,9 @@ class TestReaderNotesOverlays : public QObject
     Q_OBJECT
 private:
     ReaderFixture f;
-    QStringList order; // archiveContentsUpdated and mustSync, as they came
+    // What the archive screen ("archive") and the synchronisation ("sync")
+    // hear of the reader's saves, as it came.
+    QStringList order;
     ReaderController *c() const { return f.controller; }
     IssueManager *issue() const { return IssueManager::getInstance(); }
     ArchiveDbManager *archive() const { return ArchiveDbManager::getInstance(); }
@@ -94,7 +96,11 @@ private slots:
         QVERIFY(f.start());
         f.openIssue();
         c()->createPopupOverlay();
-        connect(c(), &ReaderController::archiveContentsUpdated, this, [this] { order << "archive"; });
+        connect(UserContents::instance(), &UserContents::contentChanged, this, [this](const QString &, int kind) {
+            if (UserContents::shownInArchive(kind))
+                order << "archive";
+            order << "sync";
+        });
         connect(c(), &ReaderController::mustSync, this, [this] { order << "sync"; });
     }
     void cleanupTestCase() { f.stop(); }
