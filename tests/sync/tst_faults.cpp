@@ -601,17 +601,19 @@ private slots:
             syncId = "fd-sc";
             resType = 100805;
             folder = FileManager::getScreenCapturesFolder(issue);
-            data = package({{descriptor, QJsonDocument::fromVariant(
-                                             QVariantMap{{"issueCode", issue}, {"files", QStringList{"SC_fd.png"}}})
-                                             .toJson()},
-                            {"SC_fd.png", picture}});
+            data = package(
+                {{descriptor,
+                  QJsonDocument::fromVariant(QVariantMap{{"issueCode", issue}, {"files", QStringList{"SC_fd.png"}}})
+                      .toJson()},
+                 {"SC_fd.png", picture}});
         } else {
             syncId = "fd-bm";
             resType = 100801;
             type = "application/json";
             folder = FileManager::getIssueDataFolder(issue);
-            data = QJsonDocument::fromVariant(QVariantMap{{"issueCode", issue}, {"referenceId", "4"}, {"title", "Nuovo"}})
-                       .toJson();
+            data =
+                QJsonDocument::fromVariant(QVariantMap{{"issueCode", issue}, {"referenceId", "4"}, {"title", "Nuovo"}})
+                    .toJson();
         }
         QVERIFY(!data.isEmpty());
         TestSupport::FullDisk disk(folder);

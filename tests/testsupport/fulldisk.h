@@ -101,10 +101,8 @@ public:
         }
         // Grows to the end of the room, then gives back what is asked for.
         static const char zeros[16384] = {};
-        while (::write(m_fill, zeros, sizeof(zeros)) > 0) {
-        }
-        while (::write(m_fill, zeros, 1) > 0) {
-        }
+        while (::write(m_fill, zeros, sizeof(zeros)) > 0) {}
+        while (::write(m_fill, zeros, 1) > 0) {}
         struct stat st;
         if (::fstat(m_fill, &st) != 0)
             return false;
