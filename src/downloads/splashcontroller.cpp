@@ -111,8 +111,9 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
     widget()->setBusy();
     widget()->show();
     if (!downloadAsked)
-        catalogDownloadError(runId(), headAsked ? QStringLiteral("the downloader refused addDownload")
-                                                : QStringLiteral("the downloader refused addHead"));
+        catalogDownloadError(runId(),
+                             headAsked ? QStringLiteral("the downloader refused addDownload")
+                                       : QStringLiteral("the downloader refused addHead"));
 }
 
 QString SplashController::runCatalogUrl() const

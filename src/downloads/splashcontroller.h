@@ -69,8 +69,8 @@ private:
     bool m_forceDownload = false;
     bool m_switchCatalog = false;
     QString m_catalogUrl;
-    qlonglong m_received = 0;  // of the catalogue's download so far
-    bool m_sizeKnown = false;  // the bar has the catalogue's size
+    qlonglong m_received = 0; // of the catalogue's download so far
+    bool m_sizeKnown = false; // the bar has the catalogue's size
     SplashMainWidget *m_widget = nullptr;
     DownloadManager *m_downloadManager = nullptr;
     const QString m_idPrefix = QStringLiteral("splash");

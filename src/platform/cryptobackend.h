@@ -30,8 +30,7 @@ void preload();
 constexpr const char *moduleName = "crypto";
 using Cipher = int (*)(int algorithm, const QByteArray *data, const QByteArray *key, const unsigned char *iv,
                        int encrypting, QByteArray *out);
-using Pbkdf2 = int (*)(const QByteArray *secret, const QByteArray *salt, int iterations, int length,
-                       QByteArray *out);
+using Pbkdf2 = int (*)(const QByteArray *secret, const QByteArray *salt, int iterations, int length, QByteArray *out);
 using Random = int (*)(int length, QByteArray *out);
 using Equal = int (*)(const QByteArray *a, const QByteArray *b);
 

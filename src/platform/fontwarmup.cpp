@@ -9,8 +9,7 @@
 
 namespace {
 
-struct State
-{
+struct State {
     WarmUpThreads threads;
     std::mutex mutex;
     bool started = false;

@@ -16,8 +16,7 @@
 
 namespace {
 
-struct Module
-{
+struct Module {
     QLibrary *library = nullptr;
     bool tried = false;
     QString failure;
@@ -35,10 +34,7 @@ QHash<QByteArray, Module> &modules()
     return m;
 }
 
-QString fileName(const char *name)
-{
-    return QStringLiteral("libcalvise_%1.so").arg(QString::fromLatin1(name));
-}
+QString fileName(const char *name) { return QStringLiteral("libcalvise_%1.so").arg(QString::fromLatin1(name)); }
 
 QString locate(const char *name)
 {
@@ -128,9 +124,6 @@ QString failure(const char *name)
     return modules().value(QByteArray(name)).failure;
 }
 
-QString path(const char *name)
-{
-    return locate(name);
-}
+QString path(const char *name) { return locate(name); }
 
 } // namespace Modules

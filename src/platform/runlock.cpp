@@ -19,8 +19,8 @@ namespace {
 
 QByteArray holderText()
 {
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QCoreApplication::applicationName().toUtf8()
+        + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
 bool lockExclusively(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
@@ -38,8 +38,7 @@ QString programOfProcess(qint64 pid)
 
 RunLock::RunLock(const QString &path)
     : m_path(path)
-{
-}
+{}
 
 RunLock::~RunLock() { release(); }
 
@@ -100,7 +99,8 @@ RunLock::Result RunLock::claim()
         }
         // Another run may have taken the stale file away and made its own
         // meanwhile: only the file still at the path is looked at.
-        struct stat opened {}, atPath {};
+        struct stat opened {
+        }, atPath{};
         if (fstat(existing, &opened) != 0 || stat(path.constData(), &atPath) != 0 || opened.st_dev != atPath.st_dev
             || opened.st_ino != atPath.st_ino) {
             close(existing);

@@ -98,8 +98,8 @@ bool ensureStartedLocked(Library &lib)
     if (lib.initTried)
         return lib.sampleRate > 0;
     lib.initTried = true;
-    const auto make = Modules::function<MediaBackend::SpeechFactory>(MediaBackend::moduleName,
-                                                                     MediaBackend::speechFactory);
+    const auto make =
+        Modules::function<MediaBackend::SpeechFactory>(MediaBackend::moduleName, MediaBackend::speechFactory);
     lib.speech = make ? make() : nullptr;
     const int rate = lib.speech ? lib.speech->initialize() : 0;
     if (rate <= 0) {

@@ -236,8 +236,8 @@ void MasterController::initAndShowSplash(bool forceDownload, bool switchCatalog)
 {
     if (!m_splash)
         m_splash = new SplashController(this);
-    connect(m_splash, &SplashController::startDescriptorDownload, this,
-            &MasterController::startDescriptorDownloadSoon, Qt::UniqueConnection);
+    connect(m_splash, &SplashController::startDescriptorDownload, this, &MasterController::startDescriptorDownloadSoon,
+            Qt::UniqueConnection);
     connect(m_splash, &SplashController::complete, this, &MasterController::deleteSplash, Qt::UniqueConnection);
     connect(m_splash, &SplashController::reDownloadCatalog, this, &MasterController::reloadSplash,
             Qt::UniqueConnection);
@@ -310,7 +310,6 @@ void MasterController::startDescriptorDownload()
     m_descriptorManager->updateIssueList();
     m_descriptorManager->startDownloads();
 }
-
 
 void MasterController::descriptorsDownloadComplete() { removeDescriptorManager(); }
 

@@ -11,9 +11,9 @@
 #include "epub/epubreader.h"
 #include "foundation/editionconfig.h"
 #include "foundation/messagebox.h"
-#include "platform/modules.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "platform/modules.h"
 #include "readercontroller/readercontroller.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
@@ -181,8 +181,7 @@ void MasterController::makeDashboard()
             &Notifications::resetNotificationsCount);
     connect(m_dashboard, &DashboardController::openQuizora, this, &MasterController::showQuizora);
     connect(m_dashboard, &DashboardController::SKUsAvailable, this, &MasterController::startDescriptorDownload);
-    connect(this, &MasterController::archiveContentsUpdated, m_dashboard,
-            &DashboardController::archiveContentsUpdated);
+    connect(this, &MasterController::archiveContentsUpdated, m_dashboard, &DashboardController::archiveContentsUpdated);
     connect(m_dashboard, &DashboardController::readEPub, this, &MasterController::showEPub);
 
     m_screens->addWidget(m_dashboard->getMainWidget());

@@ -443,10 +443,10 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             ContentsManager contents(issueCode);
             // The page, when the sender gave it ("0", no page, otherwise).
             const QString pageId = QString::number(qMax(0, descriptor.value(QStringLiteral("pageId")).toInt()));
-            result = storeReceived(
-                issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId, syncId, timestamp,
-                SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId,
-                [&] { return contents.insertScreenCapture(pageId, stored, title, syncId, timestamp); });
+            result = storeReceived(issueCode, QStringLiteral("screencapture"), QStringLiteral("sync_id"), syncId,
+                                   syncId, timestamp, SYNC_RES_TYPE_SCREENSHOT, uri, userId, kelId, [&] {
+                                       return contents.insertScreenCapture(pageId, stored, title, syncId, timestamp);
+                                   });
             break;
         }
         case SYNC_RES_TYPE_NOTEBOOK_DOC: {
@@ -476,13 +476,12 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
             record.url = uri;
             record.ownerId = userId;
             record.kelId = kelId;
-            result = UserContentWriter::write(
-                         syncId, timestamp, record,
-                         [&](const QString &, uint) { return swapInFolder(staging, notebook); },
-                         [](const QString &) { return true; })
-                         .writtenOrWarn("SyncPostprocessor: unable to put the received notebook " + syncId
-                                            + " in place",
-                                        "SyncPostprocessor: the archive refused the received notebook " + syncId);
+            result =
+                UserContentWriter::write(
+                    syncId, timestamp, record, [&](const QString &, uint) { return swapInFolder(staging, notebook); },
+                    [](const QString &) { return true; })
+                    .writtenOrWarn("SyncPostprocessor: unable to put the received notebook " + syncId + " in place",
+                                   "SyncPostprocessor: the archive refused the received notebook " + syncId);
             if (QFileInfo(staging).exists())
                 QDir(staging).removeRecursively();
             break;

@@ -208,8 +208,8 @@ private slots:
         // A login time of an earlier session, readable by others: replaced.
         const QString loginTime = AccountsFixture::dataFolder() + "tktime.dat";
         writeFile(loginTime, "1");
-        QVERIFY(QFile::setPermissions(loginTime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(loginTime,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
         QVERIFY(SSO::getInstance()->isLoginTimeExpired());
         Outcome outcome(user);
         user->login(QString::fromUtf8(DemoData::STUDENT.username), QString::fromUtf8(DemoData::STUDENT.password));
@@ -275,7 +275,8 @@ private slots:
             QSKIP(qPrintable(disk.whyNot()));
         const QString path = disk.folder() + "/account.dat";
         const auto write = [&](const QByteArray &bytes) {
-            return waitsForTheDisk ? AccountFiles::writePrivate(path, bytes) : AccountFiles::replacePrivate(path, bytes);
+            return waitsForTheDisk ? AccountFiles::writePrivate(path, bytes)
+                                   : AccountFiles::replacePrivate(path, bytes);
         };
         QVERIFY(write("OLD"));
         QVERIFY(disk.fill(0));

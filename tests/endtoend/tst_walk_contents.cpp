@@ -345,8 +345,7 @@ void walkSearchAndAreas(WalkDay &day)
             web->close();
             QVERIFY(visibleWindows<SafeWebView>().isEmpty());
         } else {
-            QVERIFY2(TestSupport::waitUntil([&] { return shownPlayers(screen).size() == 1; }, 5000),
-                     qPrintable(kind));
+            QVERIFY2(TestSupport::waitUntil([&] { return shownPlayers(screen).size() == 1; }, 5000), qPrintable(kind));
             ExtraContentIconContainer *player = shownPlayers(screen).first();
             const QImage shot = player->grab().toImage();
             QVERIFY2(coloursIn(shot.convertToFormat(QImage::Format_RGB32), shot.rect()) > 2, qPrintable(kind));

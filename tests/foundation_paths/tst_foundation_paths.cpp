@@ -392,17 +392,28 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("expected"); // below the real base; "-" for refused
-        QTest::newRow("the base itself") << "" << "";
-        QTest::newRow("a folder of it") << "tool/" << "/tool";
-        QTest::newRow("a missing folder of it") << "missing/deeper" << "/missing/deeper";
-        QTest::newRow("up and back") << "tool/../tool" << "/tool";
-        QTest::newRow("climbs out") << "tool/../../" << "-";
-        QTest::newRow("climbs out of a missing one") << "missing/../../x" << "-";
-        QTest::newRow("a link inside") << "inner" << "/tool";
-        QTest::newRow("a link out") << "outward/" << "-";
-        QTest::newRow("below a link out") << "outward/sub" << "-";
-        QTest::newRow("a link to nothing") << "dangling/x" << "-";
-        QTest::newRow("a neighbour of the same prefix") << "../base2" << "-";
+        QTest::newRow("the base itself") << ""
+                                         << "";
+        QTest::newRow("a folder of it") << "tool/"
+                                        << "/tool";
+        QTest::newRow("a missing folder of it") << "missing/deeper"
+                                                << "/missing/deeper";
+        QTest::newRow("up and back") << "tool/../tool"
+                                     << "/tool";
+        QTest::newRow("climbs out") << "tool/../../"
+                                    << "-";
+        QTest::newRow("climbs out of a missing one") << "missing/../../x"
+                                                     << "-";
+        QTest::newRow("a link inside") << "inner"
+                                       << "/tool";
+        QTest::newRow("a link out") << "outward/"
+                                    << "-";
+        QTest::newRow("below a link out") << "outward/sub"
+                                          << "-";
+        QTest::newRow("a link to nothing") << "dangling/x"
+                                           << "-";
+        QTest::newRow("a neighbour of the same prefix") << "../base2"
+                                                        << "-";
     }
     void canonicalFolderInside()
     {

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QMediaContent>
 #include <QMediaPlayer>
-#include <QPointer>
-#include <QSignalSpy>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -136,13 +136,20 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("build");
         QTest::addColumn<QStringList>("folders");
-        QTest::newRow("the program in the build") << "/b/build/bin" << "/b/build" << QStringList{"/b/build/bin"};
-        QTest::newRow("a test in the build") << "/b/build/tests/x" << "/b/build/" << QStringList{"/b/build/tests/x", "/b/build/bin"};
-        QTest::newRow("installed elsewhere") << "/opt/app" << "/b/build" << QStringList{"/opt/app"};
-        QTest::newRow("a folder beside the build") << "/b/build-other/bin" << "/b/build" << QStringList{"/b/build-other/bin"};
-        QTest::newRow("a way out of the build") << "/b/build/../elsewhere" << "/b/build" << QStringList{"/b/elsewhere"};
-        QTest::newRow("no build folder") << "/b/build/bin" << "" << QStringList{"/b/build/bin"};
-        QTest::newRow("no program folder") << "" << "/b/build" << QStringList{};
+        QTest::newRow("the program in the build") << "/b/build/bin"
+                                                  << "/b/build" << QStringList{"/b/build/bin"};
+        QTest::newRow("a test in the build") << "/b/build/tests/x"
+                                             << "/b/build/" << QStringList{"/b/build/tests/x", "/b/build/bin"};
+        QTest::newRow("installed elsewhere") << "/opt/app"
+                                             << "/b/build" << QStringList{"/opt/app"};
+        QTest::newRow("a folder beside the build") << "/b/build-other/bin"
+                                                   << "/b/build" << QStringList{"/b/build-other/bin"};
+        QTest::newRow("a way out of the build") << "/b/build/../elsewhere"
+                                                << "/b/build" << QStringList{"/b/elsewhere"};
+        QTest::newRow("no build folder") << "/b/build/bin"
+                                         << "" << QStringList{"/b/build/bin"};
+        QTest::newRow("no program folder") << ""
+                                           << "/b/build" << QStringList{};
     }
 
     void moduleFolders()
@@ -171,8 +178,8 @@ private slots:
     // says so rather than waiting.
     void keyringModule()
     {
-        const auto run = Modules::function<SecretStore::Backend::Run>(SecretStore::Backend::moduleName,
-                                                                     SecretStore::Backend::run);
+        const auto run =
+            Modules::function<SecretStore::Backend::Run>(SecretStore::Backend::moduleName, SecretStore::Backend::run);
         QVERIFY2(run, qPrintable(Modules::failure(SecretStore::Backend::moduleName)));
         if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QSKIP("a session bus runs here");

@@ -5,8 +5,8 @@
 
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
-#include "foundation/localfileaccessmanager.h"
 #include "foundation/indexlistelement.h"
+#include "foundation/localfileaccessmanager.h"
 #include "foundation/safewebview.h"
 #include "foundation/syncrestype.h"
 #include "foundation/transparentwidget.h"
@@ -285,16 +285,20 @@ private slots:
                                   << "calcindex.html" << QString();
         QTest::newRow("missing") << "calc/"
                                  << "missing.html"
-                                 << "calc/index.html" << "Unexisting index file";
+                                 << "calc/index.html"
+                                 << "Unexisting index file";
         QTest::newRow("outside the tools folder") << "../"
                                                   << "index.json"
-                                                  << "calc/index.html" << "Refused index file outside the tools folder";
+                                                  << "calc/index.html"
+                                                  << "Refused index file outside the tools folder";
         QTest::newRow("tool folder climbs to the issue") << "calc/../../"
                                                          << "tools/calc/index.html"
-                                                         << "calc/index.html" << "Refused folder";
+                                                         << "calc/index.html"
+                                                         << "Refused folder";
         QTest::newRow("tool folder links to the issue") << "link/"
                                                         << "tools/calc/index.html"
-                                                        << "calc/index.html" << "Refused folder";
+                                                        << "calc/index.html"
+                                                        << "Refused folder";
     }
 
     void issueTools()
@@ -327,7 +331,8 @@ private slots:
             QVERIFY(log.contains("ReaderMainWidget::showIssueTool() Unexisting index file \"" + tools + path + indexFile
                                  + "\""));
         } else {
-            QVERIFY2(log.contains("ReaderMainWidget::showIssueTool() " + logged), qPrintable(log.messages().join("\n")));
+            QVERIFY2(log.contains("ReaderMainWidget::showIssueTool() " + logged),
+                     qPrintable(log.messages().join("\n")));
         }
         QFile::remove(tools + fileOnDisk);
         QFile::remove(tools + "link");

@@ -397,9 +397,10 @@ private slots:
         const QString folder = FileManager::getScreenCapturesFolder(IssueManager::getInstance()->getIssueCode());
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
         const WholeFile::Writer previous =
             WholeFile::setWriterForTests([kept](QFileDevice &file, const QByteArray &bytes) -> qint64 {
                 file.write(kept < 0 ? bytes : bytes.left(kept));

@@ -41,12 +41,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSysInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -339,8 +339,8 @@ private slots:
                              QString::fromUtf8(DemoData::STUDENT.password)));
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->dashboard() != nullptr; }, 30000));
             DashboardController *dash = pass.controller->dashboard();
-            QVERIFY(TestSupport::waitUntil([&] { return !dash->getMainWidget()->dashGrid()->codes().isEmpty(); },
-                                           15000));
+            QVERIFY(
+                TestSupport::waitUntil([&] { return !dash->getMainWidget()->dashGrid()->codes().isEmpty(); }, 15000));
             const QString code = smallestPurchased(dash->getMainWidget()->dashGrid()->codes());
             QVERIFY(!code.isEmpty());
 
@@ -498,8 +498,9 @@ private slots:
         // Another process holding the file's lock keeps this run out,
         // whatever the file says; once it is gone its file is taken over.
         QProcess holder;
-        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("exec 9>\"$0\"; flock 9; echo locked; exec sleep 60"), path});
+        holder.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec 9>\"$0\"; flock 9; echo locked; exec sleep 60"), path});
         QVERIFY(holder.waitForStarted());
         QVERIFY(TestSupport::waitUntil([&] { return holder.readAllStandardOutput().contains("locked"); }, 10000));
         QVERIFY(!ApplicationShell::claimDataFolder());

@@ -343,9 +343,8 @@ void NoteWidget::buildNotebook()
     // folder.
     QUrl base;
     if (PathGuard::isSafeComponent(syncId)) {
-        const QString folder =
-            PathGuard::canonicalFolderInside(FileManager::getNotebooksFolder(),
-                                             FileManager::getNotebooksFolder() + syncId, "NoteWidget::NoteWidget()");
+        const QString folder = PathGuard::canonicalFolderInside(
+            FileManager::getNotebooksFolder(), FileManager::getNotebooksFolder() + syncId, "NoteWidget::NoteWidget()");
         if (!folder.isEmpty())
             base = QUrl::fromLocalFile(folder + QLatin1Char('/'));
     } else {

@@ -137,10 +137,7 @@ SyncPopup *DashboardMainWidget::ensureSyncPopup()
     return m_syncPopup;
 }
 
-SyncPopup *DashboardMainWidget::syncPopup() const
-{
-    return const_cast<DashboardMainWidget *>(this)->ensureSyncPopup();
-}
+SyncPopup *DashboardMainWidget::syncPopup() const { return const_cast<DashboardMainWidget *>(this)->ensureSyncPopup(); }
 
 DashboardMainWidget::~DashboardMainWidget()
 {

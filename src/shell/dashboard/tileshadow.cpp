@@ -50,8 +50,8 @@ void TileShadow::draw(QPainter *painter)
     static Kept kept;
     if (kept.image.isNull() || kept.size != bounds.size() || !qFuzzyCompare(kept.dpr, dpr)
         || !qFuzzyCompare(kept.blurRadius, blurRadius()) || kept.offset != offset() || kept.color != color())
-        kept = Kept{bounds.size(), dpr, blurRadius(), offset(), color(),
-                    shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
+        kept = Kept{bounds.size(), dpr,     blurRadius(),
+                    offset(),      color(), shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
     painter->drawImage(boundingRectFor(bounds).topLeft(), kept.image);
     drawSource(painter);
 }

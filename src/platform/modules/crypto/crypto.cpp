@@ -71,9 +71,9 @@ CALVISE_EXPORT int calvise_crypto_pbkdf2_sha256(const QByteArray *secret, const 
                                                 int length, QByteArray *out)
 {
     QByteArray result(length, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret->constData(), secret->size(), reinterpret_cast<const unsigned char *>(salt->constData()),
-                          salt->size(), iterations, EVP_sha256(), result.size(),
-                          reinterpret_cast<unsigned char *>(result.data()))
+    if (PKCS5_PBKDF2_HMAC(secret->constData(), secret->size(),
+                          reinterpret_cast<const unsigned char *>(salt->constData()), salt->size(), iterations,
+                          EVP_sha256(), result.size(), reinterpret_cast<unsigned char *>(result.data()))
         != 1)
         return 0;
     *out = result;

@@ -230,17 +230,11 @@ public:
 
 extern "C" {
 
-Q_DECL_EXPORT WebPageBackend *calvise_web_page(WebPageHost *host, QObject *parent)
-{
-    return new Page(host, parent);
-}
+Q_DECL_EXPORT WebPageBackend *calvise_web_page(WebPageHost *host, QObject *parent) { return new Page(host, parent); }
 
 Q_DECL_EXPORT WebViewBackend *calvise_web_view(QWidget *parent) { return new View(parent); }
 
-Q_DECL_EXPORT WebViewBackend *calvise_graphics_web_view(QGraphicsItem *parent)
-{
-    return new GraphicsView(parent);
-}
+Q_DECL_EXPORT WebViewBackend *calvise_graphics_web_view(QGraphicsItem *parent) { return new GraphicsView(parent); }
 
 Q_DECL_EXPORT void calvise_web_cache_capacities(int deadMin, int deadMax, int total)
 {
