@@ -39,9 +39,8 @@
 //
 // Figures are medians in milliseconds (memory in MB). A run that did not
 // settle or report is told and left out (a failed sample); the RESULT lines
-// come last. Needs
-// Xvfb and mupdf (the run script installs them); the bench itself draws
-// nothing and runs with any QT_QPA_PLATFORM.
+// come last. Needs Xvfb and mupdf (the run script installs them); the bench
+// itself draws nothing and runs with any QT_QPA_PLATFORM.
 
 #include "benchsupport.h"
 #include "shellchild.h"
@@ -217,7 +216,7 @@ struct OpenRun {
     int zoomFit = 0;
     int zoomBack = 0;
     QString pdf;
-    QPoint readButton; // where the read button was, (-1, -1) when unknown
+    QPoint readButton{-1, -1};  // where the read button was; (-1, -1) when not known
     QStringList failedReadings; // memory readings taken that failed
 };
 
