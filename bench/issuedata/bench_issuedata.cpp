@@ -1,6 +1,7 @@
 // bench_issuedata: the open issue's data layer on sample books of 100, 500
-// and 2000 pages (the two larger with 2000 areas and 20000 terms), beside the
-// same statements run directly through the sqlite3 C API.
+// and 2000 pages (the two larger with 4 areas and 40 term rows a page: 8000
+// areas and 80000 terms at 2000 pages), beside the same statements run
+// directly through the sqlite3 C API.
 //
 //   bench_issuedata [--runs N] [--keep-book DIR]
 //
@@ -10,7 +11,9 @@
 // and searches with the same statement on a kept connection to the word file
 // with an index built once. Both sides read the same user-contents file, with
 // the indexes on page_id the program makes on open (made here too, for a
-// file made before them). The sides are timed in turn.
+// file made before them); a page turn reads the page's own contents in one
+// read transaction and counts its articles in an indexed copy of the
+// article pages' ids, as the program does. The sides are timed in turn.
 //
 // Figures are medians in milliseconds, each beside its reference and the
 // goal it is held to; the RESULT lines come last. Run with
@@ -22,6 +25,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/ziputils.h"
+#include "issuedata/contentrecords.h"
 #include "issuedata/issuemanager.h"
 #include "issuedata/sqlitecolumns.h"
 #include "issuedata/termhit.h"
@@ -114,6 +118,13 @@ struct Stmt {
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
     bool step() { return sqlite3_step(s) == SQLITE_ROW; }
+    // A statement without rows (BEGIN, COMMIT), run to its end.
+    bool run()
+    {
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        return done;
+    }
     QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i))); }
     double real(int i) const { return sqlite3_column_double(s, i); }
     int integer(int i) const { return sqlite3_column_int(s, i); }
@@ -210,8 +221,10 @@ void refOpen(const QString &issuePath, RefIssue &issue)
 // program's, those the reader runs as it turns to a page: its in-place
 // notes, strokes, overlay texts, bookmark and articles. Strokes and overlay
 // texts are selected unordered and put in order by timestamp, then id, in
-// memory. Each statement runs on its own, as a plain reader of the file
-// would run it.
+// memory. The page's own contents are read in one read transaction (kept
+// BEGIN and COMMIT statements), as the program reads them; its articles are
+// counted in a copy of article_page's page ids with an index on them, made
+// once in memory with the connection, as the program makes its own.
 class RefTurn
 {
 public:
@@ -220,25 +233,31 @@ public:
         , m_issue(issuePath)
     {
         m_local.exec("PRAGMA mmap_size = 16777216");
+        m_indexed = m_issue.exec("CREATE TEMP TABLE bench_article_pages AS SELECT page_id FROM main.article_page;"
+                                 "CREATE INDEX temp.bench_article_pages_page_id ON bench_article_pages (page_id);");
+        m_begin.reset(new Stmt(m_local.h, "BEGIN"));
+        m_commit.reset(new Stmt(m_local.h, "COMMIT"));
+        const QString pageId = QStringLiteral(" WHERE page_id = ?");
         const Local local[] = {
-            {"SELECT id, x, y, type, sync_id FROM note WHERE page_id = ? AND inplace = 1", -1, -1, false},
-            {"SELECT id, type, color, alpha_channel, weight, points, timestamp FROM path WHERE page_id = ?", 6, 0,
-             false},
-            {"SELECT sync_id, timestamp, page_id, font_size, font_color, bg_color, body, rect, id FROM overlaytext "
-             "WHERE page_id = ?",
-             1, 8, true},
-            {"SELECT count(*) FROM bookmark WHERE page_id = ?", -1, -1, false},
+            {ContentRecords::noteSelect(pageId + QStringLiteral(" AND inplace = 1")), -1, -1, false},
+            // The columns of pathSelect: id first, timestamp eighth.
+            {ContentRecords::pathSelect(pageId), 7, 0, false},
+            // The columns of overlayTextSelect, timestamp second, and then the id.
+            {QStringLiteral("SELECT ") + ContentRecords::overlayTextColumns().join(QStringLiteral(", "))
+                 + QStringLiteral(", id FROM overlaytext") + pageId,
+             1, int(ContentRecords::overlayTextColumns().size()), true},
+            {QStringLiteral("SELECT count(*) FROM bookmark") + pageId, -1, -1, false},
         };
         for (const Local &l : local) {
-            m_statements.emplace_back(new Stmt(m_local.h, l.sql));
+            m_statements.emplace_back(new Stmt(m_local.h, l.sql.toUtf8().constData()));
             m_orders.push_back(l);
         }
-        m_statements.emplace_back(new Stmt(m_issue.h, "SELECT count(*) FROM article_page WHERE page_id = ?"));
-        m_orders.push_back(Local{nullptr, -1, -1, false});
+        m_articles.reset(new Stmt(m_issue.h, "SELECT count(*) FROM bench_article_pages WHERE page_id = ?"));
     }
     bool ready() const
     {
-        return std::all_of(m_statements.cbegin(), m_statements.cend(),
+        return m_indexed && m_begin->s && m_commit->s && m_articles->s
+            && std::all_of(m_statements.cbegin(), m_statements.cend(),
                            [](const std::unique_ptr<Stmt> &q) { return q->s; });
     }
 
@@ -250,25 +269,29 @@ public:
             n += issue.areas.value(id).restricted ? 0 : 1;
         const QByteArray pid = pageId.toUtf8();
         const QString label = issue.pages.value(pageId).label;
-        for (size_t i = 0; i < m_statements.size(); ++i) {
-            Stmt &q = *m_statements[i];
-            const Local &order = m_orders[i];
+        const auto rows = [&](Stmt &q, const Local *order) {
             q.bind(1, pid);
             m_rows.clear();
             while (q.step())
                 m_rows.push_back(q.row());
             q.reset();
-            if (order.timestamp >= 0)
-                sortRows(order);
+            if (order && order->timestamp >= 0)
+                sortRows(*order);
             for (const QVector<QVariant> &row : m_rows)
                 n += row.size() + (label.isEmpty() ? 0 : 1);
-        }
+        };
+        const bool together = m_begin->run();
+        for (size_t i = 0; i < m_statements.size(); ++i)
+            rows(*m_statements[i], &m_orders[i]);
+        if (together)
+            m_commit->run();
+        rows(*m_articles, nullptr);
         return n;
     }
 
 private:
     struct Local {
-        const char *sql;
+        QString sql;
         int timestamp, id;
         bool newestFirst;
     };
@@ -294,6 +317,8 @@ private:
 
     Db m_local;
     Db m_issue;
+    bool m_indexed = false;
+    std::unique_ptr<Stmt> m_begin, m_commit, m_articles;
     std::vector<std::unique_ptr<Stmt>> m_statements;
     std::vector<Local> m_orders;
     std::vector<QVector<QVariant>> m_rows;
@@ -405,8 +430,8 @@ void waitForTermIndex(IssueManager *im)
 }
 
 // A sample book of the given pages: 100 pages with 400 areas and the words
-// of its text, the larger ones as the benchmark book (2000 areas, 20000
-// terms).
+// of its text, the larger ones as the benchmark book (4 areas and 40 term
+// rows a page).
 SampleBook::IssueSpec bookOf(int pages)
 {
     SampleBook::IssueSpec spec = BenchSupport::largeBook(QStringLiteral("LARGE%1").arg(pages));
@@ -417,6 +442,9 @@ SampleBook::IssueSpec bookOf(int pages)
     }
     return spec;
 }
+
+// The word search's goal, ms: within 5 ms, and within 2 ms at 2000 pages.
+double searchGoal(int pages) { return pages >= 2000 ? 2 : 5; }
 
 struct Figures {
     int pages = 0;
@@ -622,7 +650,8 @@ int main(int argc, char **argv)
         row(QStringLiteral("page turn, typed records, %1 pages").arg(f.pages), f.typedTurn,
             QStringLiteral("ratio <= 1.00"));
     for (const Figures &f : sizes)
-        row(QStringLiteral("word search \"%ar%\", %1 pages").arg(f.pages), f.search, QStringLiteral("<= 5 ms"));
+        row(QStringLiteral("word search \"%ar%\", %1 pages").arg(f.pages), f.search,
+            QStringLiteral("<= %1 ms").arg(searchGoal(f.pages)));
     row(QStringLiteral("word search, 500 pages, as record maps"), Timed{{searchMaps}, {}, -1}, QStringLiteral("-"));
     row(QStringLiteral("word index read, 500 pages (once per issue)"), Timed{{indexRead}, {}, -1},
         QStringLiteral("-, on a worker thread"));
@@ -644,7 +673,8 @@ int main(int argc, char **argv)
         results.ratio(QStringLiteral("issuedata_turn_typed_%1").arg(f.pages), f.typedTurn.ours, f.typedTurn.reference,
                       1.0, f.typedTurn.ratio);
     for (const Figures &f : sizes)
-        results.time(QStringLiteral("issuedata_search_%1").arg(f.pages), f.search.ours, f.search.reference, 5);
+        results.time(QStringLiteral("issuedata_search_%1").arg(f.pages), f.search.ours, f.search.reference,
+                     searchGoal(f.pages));
     const int code = results.print();
     return same ? code : 1;
 }

@@ -1,10 +1,19 @@
 // Page rendering speed: every page of a 30-page sample textbook at 100 % and
-// 200 %, drawn by our renderer, beside MuPDF's own `mutool draw -c rgb` on the
-// same page files at the same resolution (the same pixels as ours, checked
-// byte for byte); then the whole large sample book (500 pages) through the
-// renderer's queue and thread beside one mutool process for all its pages.
-// The two sides are timed in turn. The goal: the book through the renderer
-// with the reader's window of kept images no slower than mutool.
+// 200 %, drawn by our renderer, beside a reference that draws the same page
+// files at the same resolution; then the whole large sample book (500 pages)
+// through the renderer's queue and thread beside one reference process for all
+// its pages. The two sides are timed in turn. The goal: the book through the
+// renderer with the reader's window of kept images no slower than the
+// reference.
+//
+// The reference is MuPDF's own `mutool draw -c rgb` doing equal work: our
+// renderer takes the fonts' maps to Unicode text out of a page before drawing
+// it (drawing never reads them, and loading one may cost more than drawing
+// the page), so the reference, renderbench_reference beside the bench, calls
+// MuPDF as `mutool draw -D -c rgb` calls it and takes them out too. Its pixels,
+// ours and mutool's are checked byte for byte on every page of both books at
+// both zooms; mutool itself, with the text maps, is timed beside for
+// comparison.
 //
 // Usage: bench_render [--repeats N] [--pages-dir DIR] [--renderer-only ZOOM [--window]]
 //
@@ -43,7 +52,7 @@ extern char **environ;
 namespace {
 
 const int Zooms[] = {100, 200};
-// Ours over mutool, at most.
+// Ours over the reference, at most.
 constexpr double Goal = 1.0;
 
 double median(QVector<double> values)
@@ -67,13 +76,14 @@ struct Timing {
     double wall = -1; // ms
 };
 
-// One mutool process, started with an argument list, its output and notes
-// thrown away; its CPU time comes from the kernel's accounting of the child.
-Timing runMutool(const QString &mutool, const QStringList &args)
+// One process of mutool or of the reference, started with an argument list,
+// its output and notes thrown away; its CPU time comes from the kernel's
+// accounting of the child.
+Timing runProgram(const QString &program, const QStringList &args)
 {
     Timing timing;
     QList<QByteArray> storage;
-    storage << mutool.toLocal8Bit();
+    storage << program.toLocal8Bit();
     for (const QString &a : args)
         storage << a.toLocal8Bit();
     QVector<char *> argv;
@@ -112,9 +122,39 @@ QStringList mutoolArgs(int zoom, const QString &output = QStringLiteral("/dev/nu
 
 bool valid(const Timing &t) { return t.cpu >= 0 && t.wall >= 0; }
 
-// Whether mutool's raster of the page (a binary PPM) holds byte for byte
-// the pixels of ours; what differs is told in *why.
-bool samePixels(const QString &mutool, const QString &page, int zoom, const QString &scratch, QString *why)
+// The rasters of a stream of binary PPMs, one after another ("P6", width,
+// height, 255, then the pixels); empty when the stream is not such.
+QVector<QByteArray> splitPpms(const QByteArray &ppm, QVector<QSize> *sizes)
+{
+    QVector<QByteArray> rasters;
+    int at = 0;
+    while (at < ppm.size()) {
+        if (ppm.mid(at, 2) != "P6")
+            return {};
+        at += 2;
+        int fields[3] = {0, 0, 0};
+        for (int &field : fields) {
+            while (at < ppm.size() && QChar::isSpace(uchar(ppm.at(at))))
+                ++at;
+            const int start = at;
+            while (at < ppm.size() && ppm.at(at) >= '0' && ppm.at(at) <= '9')
+                ++at;
+            field = ppm.mid(start, at - start).toInt();
+        }
+        ++at;
+        const qint64 bytes = qint64(fields[0]) * fields[1] * 3;
+        if (fields[2] != 255 || bytes <= 0 || at + bytes > ppm.size())
+            return {};
+        rasters << ppm.mid(at, int(bytes));
+        *sizes << QSize(fields[0], fields[1]);
+        at += int(bytes);
+    }
+    return rasters;
+}
+
+// Our raster of a page as RGB bytes, rows one after another; empty when the
+// render failed.
+QByteArray ourRaster(const QString &page, int zoom, QSize *size)
 {
     RenderQueueElement request;
     request.filePath = page;
@@ -122,65 +162,89 @@ bool samePixels(const QString &mutool, const QString &page, int zoom, const QStr
     request.zoom = zoom;
     request.type = zoom == 100 ? 0 : 2;
     const PageRasteriser::Result ours = PageRasteriser::render(request, zoom);
-    if (ours.image.isNull()) {
-        *why = QStringLiteral("our render failed");
-        return false;
-    }
-    QFile::remove(scratch);
-    if (!valid(runMutool(mutool, mutoolArgs(zoom, scratch) << page))) {
-        *why = QStringLiteral("mutool failed");
-        return false;
-    }
-    QFile f(scratch);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("no mutool output");
-        return false;
-    }
-    const QByteArray ppm = f.readAll();
-    // "P6\n<w> <h>\n255\n" then the pixels.
-    int at = 0, fields[3] = {0, 0, 0};
-    if (!ppm.startsWith("P6")) {
-        *why = QStringLiteral("not a colour PPM");
-        return false;
-    }
-    at = 2;
-    for (int &field : fields) {
-        while (at < ppm.size() && QChar::isSpace(uchar(ppm.at(at))))
-            ++at;
-        const int start = at;
-        while (at < ppm.size() && ppm.at(at) >= '0' && ppm.at(at) <= '9')
-            ++at;
-        field = ppm.mid(start, at - start).toInt();
-    }
-    ++at;
+    if (ours.image.isNull())
+        return {};
     const QImage rgb = ours.image.convertToFormat(QImage::Format_RGB888);
-    if (fields[0] != rgb.width() || fields[1] != rgb.height() || ppm.size() - at != rgb.width() * rgb.height() * 3) {
-        *why = QStringLiteral("size %1 x %2 against ours %3 x %4")
-                   .arg(fields[0])
-                   .arg(fields[1])
-                   .arg(rgb.width())
-                   .arg(rgb.height());
-        return false;
+    *size = rgb.size();
+    QByteArray bytes;
+    bytes.reserve(rgb.width() * rgb.height() * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        bytes.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    return bytes;
+}
+
+// The pages whose raster, drawn by each of programs (mutool, the reference),
+// holds byte for byte the pixels of ours, at zoom; every page that differs
+// is told, with how. The programs draw the pages a few at a time into
+// scratch.
+int identicalPages(const QStringList &programs, const QStringList &files, int zoom, const QString &scratch,
+                   QTextStream &out)
+{
+    const int chunk = 10;
+    int same = 0;
+    for (int first = 0; first < files.size(); first += chunk) {
+        const QStringList pages = files.mid(first, chunk);
+        QVector<QVector<QByteArray>> theirs;
+        QVector<QVector<QSize>> theirSizes;
+        for (const QString &program : programs) {
+            QFile::remove(scratch);
+            QVector<QSize> sizes;
+            QVector<QByteArray> rasters;
+            if (valid(runProgram(program, mutoolArgs(zoom, scratch) + pages))) {
+                QFile f(scratch);
+                if (f.open(QIODevice::ReadOnly))
+                    rasters = splitPpms(f.readAll(), &sizes);
+            }
+            if (rasters.size() != pages.size())
+                out << QFileInfo(program).fileName() << " drew no raster of every page from "
+                    << QFileInfo(pages.first()).fileName() << " at " << zoom << " %\n";
+            theirs << rasters;
+            theirSizes << sizes;
+        }
+        QFile::remove(scratch);
+        for (int i = 0; i < pages.size(); ++i) {
+            QSize size;
+            const QByteArray ours = ourRaster(pages.at(i), zoom, &size);
+            bool all = !ours.isEmpty();
+            if (ours.isEmpty())
+                out << "our render of " << QFileInfo(pages.at(i)).fileName() << " at " << zoom << " % failed\n";
+            for (int p = 0; p < programs.size() && !ours.isEmpty(); ++p) {
+                if (i >= theirs[p].size()) {
+                    all = false;
+                    continue;
+                }
+                const QByteArray &raster = theirs[p][i];
+                QString why;
+                if (theirSizes[p][i] != size) {
+                    why = QStringLiteral("size %1 x %2 against ours %3 x %4")
+                              .arg(theirSizes[p][i].width())
+                              .arg(theirSizes[p][i].height())
+                              .arg(size.width())
+                              .arg(size.height());
+                } else {
+                    qint64 differing = 0;
+                    for (int b = 0; b < raster.size(); ++b)
+                        differing += raster.at(b) != ours.at(b);
+                    if (differing)
+                        why = QStringLiteral("%1 bytes differ").arg(differing);
+                }
+                if (!why.isEmpty()) {
+                    all = false;
+                    out << "pixels of " << QFileInfo(pages.at(i)).fileName() << " at " << zoom << " % differ from "
+                        << QFileInfo(programs.at(p)).fileName() << "'s: " << why << "\n";
+                }
+            }
+            same += all ? 1 : 0;
+        }
+        out.flush();
     }
-    qint64 differing = 0;
-    const int row = rgb.width() * 3;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const uchar *a = rgb.constScanLine(y);
-        const uchar *b = reinterpret_cast<const uchar *>(ppm.constData()) + at + qint64(y) * row;
-        for (int x = 0; x < row; ++x)
-            differing += a[x] != b[x];
-    }
-    if (differing) {
-        *why = QStringLiteral("%1 bytes differ").arg(differing);
-        return false;
-    }
-    return true;
+    return same;
 }
 
 // Our side of one page: exactly the renderer's rasterising step (the thread's
 // engine context, open, load, draw, QImage copy), in milliseconds. The file
 // the engine keeps for a next request of the same file is let go within the
-// timing, so that every repeat reads the page file afresh, as mutool does.
+// timing, so that every repeat reads the page file afresh, as the reference does.
 Timing runOurs(const QString &path, int zoom, QSize *size)
 {
     RenderQueueElement request;
@@ -278,6 +342,11 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     const QString mutool = QStandardPaths::findExecutable("mutool");
+    const QString reference = QCoreApplication::applicationDirPath() + QStringLiteral("/renderbench_reference");
+    if (!QFileInfo(reference).isExecutable()) {
+        fprintf(stderr, "the reference %s is not built\n", qPrintable(reference));
+        return 1;
+    }
 
     // The sample textbook's page files.
     QTemporaryDir temp;
@@ -330,24 +399,28 @@ int main(int argc, char **argv)
     out << "Page rendering: " << files.size() << "-page sample textbook, median of " << repeats << " runs\n\n"
         << "Method\n"
         << "  ours:   the renderer's rasterising step for one request, in process: the thread's engine\n"
-        << "          context (kept, as mutool keeps one), open the page file, load the page, draw it\n"
-        << "          into the cached QImage, close the file (each repeat reads the file afresh).\n"
-        << "  mutool: `mutool draw -q -D -c rgb -F pnm -o /dev/null -r <dpi> <page> <page> ...` with the\n"
-        << "          page file named " << repeats << " times (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a\n"
-        << "          display list, as we do; -c rgb makes the colour raster we make, checked byte for\n"
-        << "          byte below; the PNM is made in full and written to /dev/null). MuPDF opens each\n"
-        << "          named file as a new document. The process's time, less that of a mutool process\n"
-        << "          that only starts and ends (`mutool -v`), is divided by the number of copies.\n"
-        << "  The sides are timed in turn: one render of ours, then one mutool process, per run.\n"
+        << "          context (kept, as mutool keeps one), open the page file, load the page, take the\n"
+        << "          fonts' text maps out of it, draw it into the cached QImage, close the file (each\n"
+        << "          repeat reads the file afresh).\n"
+        << "  ref:    `renderbench_reference draw -q -D -c rgb -F pnm -o /dev/null -r <dpi> <page> ...`, MuPDF\n"
+        << "          called as `mutool draw` with these options calls it, the fonts' text maps taken out\n"
+        << "          of each page before it is drawn, as ours does; the page file named " << repeats << " times\n"
+        << "          (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a display list, as we do; -c rgb\n"
+        << "          makes the colour raster we make, checked byte for byte below, against mutool's too;\n"
+        << "          the PNM is made in full and written to /dev/null). Each named file is opened as a\n"
+        << "          new document. The process's time, less that of a process of it that only starts\n"
+        << "          and ends (`-v`), is divided by the number of copies.\n"
+        << "  mutool: `mutool draw` itself, with the text maps, is timed beside on the whole large book.\n"
+        << "  The sides are timed in turn: one render of ours, then one reference process, per run.\n"
         << "  Both sides open the file afresh for every page and keep one engine context per thread\n"
         << "  or process. Times are CPU time (user + system) of the\n"
         << "  drawing thread or process, which a loaded machine disturbs far less than wall time;\n"
-        << "  wall-time means follow the table. A failed render or mutool run is told and left out.\n"
-        << "  ratio:  ours / mutool.\n\n";
+        << "  wall-time means follow the table. A failed render or reference run is told and left out.\n"
+        << "  ratio:  ours / ref.\n\n";
     out.flush();
     BenchSupport::Results results(out);
     if (mutool.isEmpty()) {
-        out << "mutool not found: install mupdf-tools for the reference column\n";
+        out << "mutool not found: install mupdf-tools for mutool's pixels and times beside\n";
         out.flush();
     }
 
@@ -355,38 +428,41 @@ int main(int argc, char **argv)
     for (const QString &f : files)
         runOurs(f, 100, nullptr);
 
-    // The reference draws what we draw: every page at both zooms.
-    bool identical = !mutool.isEmpty();
-    if (!mutool.isEmpty()) {
+    // The reference (and mutool) draws what we draw: every page of both
+    // books at both zooms.
+    QStringList drawers{reference};
+    if (!mutool.isEmpty())
+        drawers << mutool;
+    const QString drawn = drawers.size() > 1 ? QStringLiteral("the reference's and mutool -c rgb's")
+                                             : QStringLiteral("the reference's");
+    bool identical = true;
+    for (const QStringList *book : {&files, &largeFiles}) {
         int same = 0;
-        for (int zoom : Zooms) {
-            for (const QString &f : files) {
-                QString why;
-                if (samePixels(mutool, f, zoom, QDir(dir).filePath("check.ppm"), &why))
-                    ++same;
-                else
-                    out << "pixels of " << QFileInfo(f).fileName() << " at " << zoom
-                        << " % differ from mutool's: " << why << "\n";
-            }
-        }
-        identical = same == 2 * files.size();
-        out << "pixels: " << same << " of " << 2 * files.size() << " page images byte-identical to mutool -c rgb\n";
+        for (int zoom : Zooms)
+            same += identicalPages(drawers, *book, zoom, QDir(dir).filePath("check.ppm"), out);
+        identical = identical && same == 2 * book->size();
+        out << "pixels: " << same << " of " << 2 * book->size() << " page images of the "
+            << (book == &files ? "textbook" : "large book") << " byte-identical to " << drawn << "\n";
         out.flush();
     }
 
-    Timing baseline;
-    if (!mutool.isEmpty()) {
+    // A process that only starts and ends.
+    const auto startAndEnd = [&](const QString &program) {
         QVector<double> cpu, wall;
         for (int r = 0; r < repeats * 3; ++r) {
-            const Timing t = runMutool(mutool, {"-v"});
+            const Timing t = runProgram(program, {"-v"});
             if (!valid(t))
                 continue;
             cpu << t.cpu;
             wall << t.wall;
         }
-        baseline.cpu = median(cpu);
-        baseline.wall = median(wall);
-    }
+        Timing timing;
+        timing.cpu = median(cpu);
+        timing.wall = median(wall);
+        return timing;
+    };
+    const Timing baseline = startAndEnd(reference);
+    const Timing mutoolBaseline = mutool.isEmpty() ? Timing() : startAndEnd(mutool);
 
     // [zoom index][page] -> cpu, wall
     QVector<double> oursCpu[2], oursWall[2], refCpu[2], refWall[2];
@@ -406,14 +482,12 @@ int main(int argc, char **argv)
                 } else {
                     results.failedSample(QStringLiteral("our render of page %1 at %2 %").arg(i + 1).arg(zoom));
                 }
-                if (mutool.isEmpty())
-                    continue;
-                const Timing m = runMutool(mutool, mutoolArgs(zoom) + copies);
+                const Timing m = runProgram(reference, mutoolArgs(zoom) + copies);
                 if (valid(m)) {
                     mcpu << (m.cpu - baseline.cpu) / repeats;
                     mwall << (m.wall - baseline.wall) / repeats;
                 } else {
-                    results.failedSample(QStringLiteral("mutool on page %1 at %2 %").arg(i + 1).arg(zoom));
+                    results.failedSample(QStringLiteral("the reference on page %1 at %2 %").arg(i + 1).arg(zoom));
                 }
             }
             // A page without samples on a side has no figure there.
@@ -441,12 +515,13 @@ int main(int argc, char **argv)
         return n ? sum / n : -1.0;
     };
 
-    out << "mutool process start and exit: " << fmt(baseline.cpu, 0) << " ms CPU, " << fmt(baseline.wall, 0)
-        << " ms wall (subtracted)\n";
+    out << "reference process start and exit: " << fmt(baseline.cpu, 0) << " ms CPU, " << fmt(baseline.wall, 0)
+        << " ms wall (subtracted); mutool's: " << fmt(mutoolBaseline.cpu, 0) << " ms CPU, "
+        << fmt(mutoolBaseline.wall, 0) << " ms wall\n";
     out << "page 1 image: " << sizes[0].width() << " x " << sizes[0].height() << " at 100 %, " << sizes[1].width()
         << " x " << sizes[1].height() << " at 200 %\n\n";
     out << "CPU ms per page\n";
-    out << "page |   ours 100 | mutool 100 | ratio |   ours 200 | mutool 200 | ratio\n";
+    out << "page |   ours 100 |    ref 100 | ratio |   ours 200 |    ref 200 | ratio\n";
     out << "-----+------------+------------+-------+------------+------------+------\n";
     for (int i = 0; i < files.size(); ++i) {
         out << QString::number(i + 1).rightJustified(4) << " |";
@@ -462,30 +537,29 @@ int main(int argc, char **argv)
             << ratio(mean(oursCpu[z], refCpu[z]), mean(refCpu[z], oursCpu[z])) << (z == 0 ? " |" : "");
     out << "\n\nwall-time means per page:";
     for (int z = 0; z < 2; ++z)
-        out << "  " << Zooms[z] << " %: ours " << fmt(mean(oursWall[z], refWall[z]), 0) << " ms, mutool "
+        out << "  " << Zooms[z] << " %: ours " << fmt(mean(oursWall[z], refWall[z]), 0) << " ms, ref "
             << fmt(mean(refWall[z], oursWall[z]), 0) << " ms, ratio "
             << ratio(mean(oursWall[z], refWall[z]), mean(refWall[z], oursWall[z])).trimmed() << (z == 0 ? ";" : "");
     out << "\n\n";
     out.flush();
 
-    // The whole large book in one mutool process (its start spread over the
-    // pages), and through the renderer's queue and thread: with the reader's
-    // window of images (the goal), and with every image kept in the cache
-    // (which lets go of the farthest ones beyond its budget). In turn, per
-    // run: mutool, the window, all kept.
+    // The whole large book in one reference process (its start spread over
+    // the pages), and through the renderer's queue and thread: with the
+    // reader's window of images (the goal), and with every image kept in the
+    // cache (which lets go of the farthest ones beyond its budget); mutool
+    // itself beside. In turn, per run: the reference, the window, all kept,
+    // mutool.
     out << "whole large book (" << largeFiles.size() << " pages), per page (CPU / wall ms):\n";
     out.flush();
     for (int zoom : Zooms) {
-        std::vector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall;
+        std::vector<double> wholeCpu, wholeWall, windowCpu, windowWall, keptCpu, keptWall, mutoolCpu, mutoolWall;
         for (int r = 0; r < qMin(repeats, 3); ++r) {
-            if (!mutool.isEmpty()) {
-                const Timing t = runMutool(mutool, mutoolArgs(zoom) + largeFiles);
-                if (valid(t)) {
-                    wholeCpu.push_back((t.cpu - baseline.cpu) / largeFiles.size());
-                    wholeWall.push_back((t.wall - baseline.wall) / largeFiles.size());
-                } else {
-                    results.failedSample(QStringLiteral("mutool on the large book at %1 %").arg(zoom));
-                }
+            const Timing t = runProgram(reference, mutoolArgs(zoom) + largeFiles);
+            if (valid(t)) {
+                wholeCpu.push_back((t.cpu - baseline.cpu) / largeFiles.size());
+                wholeWall.push_back((t.wall - baseline.wall) / largeFiles.size());
+            } else {
+                results.failedSample(QStringLiteral("the reference on the large book at %1 %").arg(zoom));
             }
             Timing q = runThroughRenderer(largeFiles, zoom, false);
             if (valid(q)) {
@@ -501,15 +575,28 @@ int main(int argc, char **argv)
             } else {
                 results.failedSample(QStringLiteral("the large book through the renderer at %1 %, all kept").arg(zoom));
             }
+            if (!mutool.isEmpty()) {
+                const Timing mt = runProgram(mutool, mutoolArgs(zoom) + largeFiles);
+                if (valid(mt)) {
+                    mutoolCpu.push_back((mt.cpu - mutoolBaseline.cpu) / largeFiles.size());
+                    mutoolWall.push_back((mt.wall - mutoolBaseline.wall) / largeFiles.size());
+                } else {
+                    results.failedSample(QStringLiteral("mutool on the large book at %1 %").arg(zoom));
+                }
+            }
         }
         auto m = [&](const std::vector<double> &v) { return v.empty() ? -1.0 : BenchSupport::median(v); };
         const QString z = QString::number(zoom).rightJustified(3);
-        out << "  " << z << " %: one mutool process for all pages    " << fmt(m(wholeCpu), 6) << " / "
+        out << "  " << z << " %: one reference process for all pages " << fmt(m(wholeCpu), 6) << " / "
             << fmt(m(wholeWall), 6) << "\n"
             << "  " << z << " %: renderer queue and thread, window   " << fmt(m(windowCpu), 6) << " / "
             << fmt(m(windowWall), 6) << "  CPU ratio " << ratio(m(windowCpu), m(wholeCpu)).trimmed() << "\n"
             << "  " << z << " %: renderer queue and thread, all kept " << fmt(m(keptCpu), 6) << " / "
             << fmt(m(keptWall), 6) << "  CPU ratio " << ratio(m(keptCpu), m(wholeCpu)).trimmed() << "\n";
+        if (!mutool.isEmpty())
+            out << "  " << z << " %: mutool draw, text maps kept          " << fmt(m(mutoolCpu), 6) << " / "
+                << fmt(m(mutoolWall), 6) << "  (window over it: CPU ratio "
+                << ratio(m(windowCpu), m(mutoolCpu)).trimmed() << ")\n";
         out.flush();
         results.ratio(QStringLiteral("render_book_%1_window_cpu").arg(zoom), windowCpu, wholeCpu, Goal);
     }

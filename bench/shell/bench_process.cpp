@@ -14,11 +14,20 @@
 //      beside. Goal: at most 2.5 times the reference.
 //   2. Open: from the click on the large book's read button ("Leggi") to the
 //      last paint of its first page. Beside it: the PDF viewer mupdf from its
-//      start to the last paint of the same page file. Goal: 60 ms.
+//      start to the last paint of the same page file. Goal: 60 ms. Clicked
+//      once the dashboard has been still for 1.5 s, the reader's screen and
+//      modules are already made in the dashboard's quiet moments; a person
+//      who clicks as soon as the button shows meets them still to be made.
+//      So the click also comes as soon as the dashboard's first drawing
+//      covers the button (the pointer waiting there from the start, the
+//      login kept): from that click to the page's last paint (goal 40 ms),
+//      and from the program's start, through that drawing and the click, to
+//      the page's last paint (goal 110 ms).
 //   3. Memory: the program's resident memory with the first page shown
 //      (beside it, the viewer's with its page shown; goal 120 MB), and what
 //      it keeps after zooming to 600 % and back with the reader's zoom
-//      buttons, each step left to draw (goal: within 15 MB).
+//      buttons, each step left to draw (goal: within 15 MB). A reading of
+//      the memory that fails is a failed sample, never a figure.
 //
 // The start figures are the program itself (the build's calvise). The open
 // and memory figures run the bench's copy of it, the program's own main and
@@ -29,9 +38,9 @@
 //   bench_shell_process [--runs N]
 //
 // Figures are medians in milliseconds (memory in MB). A run that did not
-// settle or report is told and left out; the RESULT lines come last. Needs
-// Xvfb and mupdf (the run script installs them); the bench itself draws
-// nothing and runs with any QT_QPA_PLATFORM.
+// settle or report is told and left out (a failed sample); the RESULT lines
+// come last. Needs Xvfb and mupdf (the run script installs them); the bench
+// itself draws nothing and runs with any QT_QPA_PLATFORM.
 
 #include "benchsupport.h"
 #include "shellchild.h"
@@ -46,12 +55,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -199,11 +210,14 @@ struct OpenRun {
     double openMs = -1;
     double rssMb = -1;
     double zoomPeakMb = -1;
-    double zoomKeptMb = -1;
+    double zoomKeptMb = 0;
+    bool zoomKeptKnown = false; // what is kept may be less than nothing
     int zoomPeak = 0;
     int zoomFit = 0;
     int zoomBack = 0;
     QString pdf;
+    QPoint readButton{-1, -1};  // where the read button was; (-1, -1) when not known
+    QStringList failedReadings; // memory readings taken that failed
 };
 
 // One run of the bench's copy: the dashboard left to settle, the click on
@@ -227,6 +241,7 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
     const QStringList at = where.split(QLatin1Char(' '));
     if (at.value(0) != QLatin1String("at"))
         return fail(QStringLiteral("no read button on the dashboard (%1)").arg(where.isEmpty() ? "no answer" : where));
+    run.readButton = QPoint(at.value(1).toInt(), at.value(2).toInt());
     // The pointer comes to the button first (its hover drawn), then clicks.
     x.move(at.value(1).toInt(), at.value(2).toInt());
     x.waitQuiet(XWatch::Clock::now(), 300, 5000);
@@ -243,10 +258,13 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
     }
     run.openMs = page.lastMs;
     run.rssMb = residentMb(process->processId());
+    if (run.rssMb < 0)
+        run.failedReadings << QStringLiteral("the resident memory at the first page");
 
     int zoom = 0;
     int fit = -1;
     double peak = 0;
+    bool peakRead = true;
     const auto step = [&](const char *direction) {
         const QString answer = Bench::ask(*process, QStringLiteral("zoom %1").arg(QLatin1String(direction)));
         if (!answer.startsWith(QLatin1String("zoom ")))
@@ -254,7 +272,9 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
         x.waitQuiet(XWatch::Clock::now(), ZOOM_QUIET_MS, CAP_MS);
         // The zoom after the step (the answer tells the one before its paint).
         zoom = Bench::ask(*process, QStringLiteral("zoom none")).section(QLatin1Char(' '), 1).toInt();
-        peak = qMax(peak, residentMb(process->processId()));
+        const double mb = residentMb(process->processId());
+        peakRead = peakRead && mb >= 0;
+        peak = qMax(peak, mb);
         return true;
     };
     // "zoom none" presses nothing and tells the zoom.
@@ -276,10 +296,63 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
         return fail(QStringLiteral("the zoom went from %1 to %2 and back to %3").arg(fit).arg(run.zoomPeak).arg(zoom));
     run.zoomFit = fit;
     run.zoomBack = zoom;
-    {
+    if (peakRead)
         run.zoomPeakMb = peak;
-        run.zoomKeptMb = residentMb(process->processId()) - run.rssMb;
+    else
+        run.failedReadings << QStringLiteral("the resident memory while zooming");
+    const double back = residentMb(process->processId());
+    if (back >= 0 && run.rssMb >= 0) {
+        run.zoomKeptMb = back - run.rssMb;
+        run.zoomKeptKnown = true;
+    } else {
+        run.failedReadings << QStringLiteral("the resident memory kept after the zoom");
     }
+    bench.end(process);
+    return run;
+}
+
+struct PromptRun {
+    double clickMs = -1;  // from the click to the first page's last paint
+    double launchMs = -1; // from the program's start to the same paint
+    QString failure;
+};
+
+// One run of the bench's copy clicked at once: the pointer waits at the read
+// button's place (from a run before, the window lies where it lay then);
+// the click is sent as soon as a drawing of the dashboard covers that place,
+// and the first page is left to settle. Then the reader's zoom is asked, to
+// tell that the click opened the book.
+PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint button, QTextStream &out)
+{
+    PromptRun run;
+    x.move(button.x(), button.y());
+    XWatch::Clock::time_point origin;
+    std::unique_ptr<QProcess> process = bench.launch(program, {}, origin);
+    const auto fail = [&](const QString &why) {
+        run.failure = why;
+        bench.end(process);
+        return run;
+    };
+    const double drawn = x.waitDrawnAt(origin, button.x(), button.y(), CAP_MS);
+    if (drawn < 0)
+        return fail(QStringLiteral("the dashboard did not draw the read button's place"));
+    // What the dashboard drew before the click is not the page's.
+    x.drain();
+    const XWatch::Clock::time_point pressed = x.click();
+    const XWatch::Quiet page = x.waitQuiet(pressed, QUIET_MS, CAP_MS);
+    if (page.capped || page.lastMs < 0)
+        return fail(QStringLiteral("the first page did not settle"));
+    const QString zoom = Bench::ask(*process, QStringLiteral("zoom none"));
+    if (!zoom.startsWith(QLatin1String("zoom ")))
+        return fail(QStringLiteral("the click opened no book (%1)").arg(zoom.isEmpty() ? "no answer" : zoom));
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        out << "  prompt click " << QString::number(drawn, 'f', 0) << " ms after the start, damage after it, ms:";
+        for (double t : page.times)
+            out << " " << QString::number(t, 'f', 0);
+        out << "\n";
+    }
+    run.clickMs = page.lastMs;
+    run.launchMs = std::chrono::duration<double, std::milli>(pressed - origin).count() + page.lastMs;
     bench.end(process);
     return run;
 }
@@ -389,42 +462,69 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     Bench bench(out, x, env, log);
 
-    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, viewerTimes, rss,
-        viewerRss, zoomKept, zoomPeak;
+    std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, promptTimes,
+        promptLaunchTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
+    BenchSupport::Results results(out);
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
             v.push_back(value);
     };
+    // A reading of the memory that failed is no figure.
+    const auto addMemory = [&results](std::vector<double> &v, double mb, const QString &what) {
+        if (mb >= 0)
+            v.push_back(mb);
+        else
+            results.failedSample(what);
+    };
     QString pdf;
+    QPoint readButton(-1, -1);
     for (int i = 0; i < runs; ++i) {
-        // The bench's copy first: it tells where the page file is.
+        // The bench's copy first: it tells where the page file and the read
+        // button are.
         const OpenRun open = openRun(bench, x, probed, out);
         add(openTimes, open.openMs);
         add(rss, open.rssMb);
         add(zoomPeak, open.zoomPeakMb);
-        if (open.zoomPeakMb >= 0)
+        if (open.zoomKeptKnown)
             zoomKept.push_back(open.zoomKeptMb);
+        for (const QString &reading : open.failedReadings)
+            results.failedSample(reading + QStringLiteral(", run %1").arg(i + 1));
         if (!open.pdf.isEmpty())
             pdf = open.pdf;
+        if (open.readButton.x() >= 0)
+            readButton = open.readButton;
+        if (readButton.x() >= 0) {
+            const PromptRun prompt = promptRun(bench, x, probed, readButton, out);
+            if (prompt.failure.isEmpty()) {
+                promptTimes.push_back(prompt.clickMs);
+                promptLaunchTimes.push_back(prompt.launchMs);
+            } else {
+                results.failedSample(QStringLiteral("the prompt click, run %1: %2").arg(i + 1).arg(prompt.failure));
+            }
+        } else {
+            results.failedSample(QStringLiteral("the prompt click, run %1: the read button's place is not known")
+                                     .arg(i + 1));
+        }
         double mb = -1;
         add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}, &mb));
-        add(bareRss, mb);
+        addMemory(bareRss, mb, QStringLiteral("the bare window's resident memory, run %1").arg(i + 1));
         add(bareGlTimes, bench.untilStill(bare, {QStringLiteral("--stay")}, &mb));
-        add(bareGlRss, mb);
+        addMemory(bareGlRss, mb, QStringLiteral("the GL-capable window's resident memory, run %1").arg(i + 1));
         removeCatalogues(home.path());
         add(freshTimes, bench.untilStill(program, {}));
         add(keptTimes, bench.untilStill(program, {}));
         if (!pdf.isEmpty()) {
             double viewerMb = -1;
             add(viewerTimes, bench.untilStill(mupdf, {pdf, QStringLiteral("1")}, &viewerMb));
-            add(viewerRss, viewerMb);
+            addMemory(viewerRss, viewerMb, QStringLiteral("mupdf's resident memory, run %1").arg(i + 1));
         }
-        if (open.zoomPeakMb >= 0)
+        if (open.zoomPeakMb >= 0 && open.zoomKeptKnown)
             out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack
                 << " %: " << open.rssMb << " MB -> " << open.zoomPeakMb << " MB -> " << open.rssMb + open.zoomKeptMb
                 << " MB\n";
         out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back()) << " ms, open "
-            << open.openMs << " ms, first page RSS " << open.rssMb << " MB\n";
+            << open.openMs << " ms, first page RSS "
+            << (open.rssMb >= 0 ? QString::number(open.rssMb) : QStringLiteral("not read")) << " MB\n";
         out.flush();
     }
 
@@ -439,15 +539,19 @@ int main(int argc, char **argv)
     out << "  dashboard, catalogue downloaded, to last paint    " << figure(freshTimes) << " ms   goal <= 2.5 x bare\n";
     out << "  dashboard, catalogue kept (<5min), to last paint  " << figure(keptTimes) << " ms   goal <= 2.5 x bare\n";
     out << "  click on \"Leggi\" to the first page's last paint   " << figure(openTimes) << " ms   goal <= 60\n";
+    out << "  \"Leggi\" clicked as soon as the dashboard is drawn  " << figure(promptTimes) << " ms   goal <= 40\n";
+    out << "  launch to the first page drawn, prompt click      " << figure(promptLaunchTimes)
+        << " ms   goal <= 110\n";
     out << "  mupdf, start to the same page's last paint        " << figure(viewerTimes) << " ms\n";
     out << "  resident memory at the first page                 " << figure(rss) << " MB   goal <= 120 (mupdf "
         << figure(viewerRss) << ")\n";
     out << "  resident memory at 600 %                          " << figure(zoomPeak) << " MB\n";
     out << "  kept after 600 % and back                         " << figure(zoomKept) << " MB   goal <= 15\n";
-    BenchSupport::Results results(out);
     results.ratio(QStringLiteral("process_start_catalogue_downloaded"), freshTimes, bareTimes, 2.5);
     results.ratio(QStringLiteral("process_start_catalogue_kept"), keptTimes, bareTimes, 2.5);
     results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
+    results.time(QStringLiteral("process_open_prompt_click_first_page_drawn"), promptTimes, viewerTimes, 40);
+    results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn"), promptLaunchTimes, viewerTimes, 110);
     results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 120, QStringLiteral("MB"));
     results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 15, QStringLiteral("MB"));
     const int result = results.print();

@@ -113,6 +113,34 @@ XWatch::Quiet XWatch::waitQuiet(Clock::time_point origin, int quietMs, int capMs
     }
 }
 
+double XWatch::waitDrawnAt(Clock::time_point origin, int x, int y, int capMs)
+{
+    Display *d = display(m_display);
+    const Clock::time_point cap = origin + std::chrono::milliseconds(capMs);
+    for (;;) {
+        while (XPending(d)) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type != m_damageEvent + XDamageNotify)
+                continue;
+            const XDamageNotifyEvent &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            const XRectangle &r = damage.area;
+            if (int(r.width) * int(r.height) < SMALL_AREA)
+                continue;
+            const double at = msSince(origin, Clock::now());
+            if (at >= 0 && x >= r.x && x < r.x + int(r.width) && y >= r.y && y < r.y + int(r.height))
+                return at;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= cap)
+            return -1;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(cap - now).count()) + 1);
+        if (fd.revents & POLLIN)
+            XEventsQueued(d, QueuedAfterReading);
+    }
+}
+
 void XWatch::move(int x, int y)
 {
     Display *d = display(m_display);

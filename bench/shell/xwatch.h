@@ -43,6 +43,10 @@ public:
     // Changes smaller than 128 x 128 pixels (a busy sign turning, a text
     // cursor blinking) are not counted: they go on by themselves.
     Quiet waitQuiet(Clock::time_point origin, int quietMs, int capMs);
+    // Waits for the first damage after origin that covers the point (x, y)
+    // of the screen (small changes not counted, as above) and tells when it
+    // came, ms from origin; -1 when none came before capMs from origin.
+    double waitDrawnAt(Clock::time_point origin, int x, int y, int capMs);
 
     // Moves the pointer to (x, y) of the screen.
     void move(int x, int y);

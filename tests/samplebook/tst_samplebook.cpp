@@ -631,12 +631,24 @@ private slots:
         QCOMPARE(terms.scalar(QStringLiteral("SELECT COUNT(DISTINCT name) FROM term")).toInt(), 1000);
     }
 
+    // The benchmark book: at least 500 pages, its areas and term rows
+    // growing with its pages (4 and 40 a page).
+    void largeBook_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("default") << 12 << 500;
+        QTest::newRow("600 pages") << 600 << 600;
+    }
     void largeBook()
     {
+        QFETCH(int, asked);
+        QFETCH(int, pages);
         SampleBook::IssueSpec s;
         s.code = QStringLiteral("BIG");
         s.large = true;
-        const QString dir = m_tmp.filePath(QStringLiteral("big"));
+        s.pages = asked;
+        const QString dir = m_tmp.filePath(QStringLiteral("big%1").arg(pages));
         QVERIFY(QDir().mkpath(dir));
         QFile f(dir + QStringLiteral("/issue.zip"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -644,11 +656,12 @@ private slots:
         f.close();
         QVERIFY(!JlCompress::extractDir(f.fileName(), dir).isEmpty());
         Db issue(dir + QStringLiteral("/issue.sqlite"));
-        QCOMPARE(issue.scalar(QStringLiteral("SELECT COUNT(*) FROM page")).toInt(), 500);
-        QCOMPARE(issue.scalar(QStringLiteral("SELECT COUNT(*) FROM area")).toInt(), 2000);
+        QCOMPARE(issue.scalar(QStringLiteral("SELECT COUNT(*) FROM page")).toInt(), pages);
+        QCOMPARE(issue.scalar(QStringLiteral("SELECT COUNT(*) FROM area")).toInt(), 4 * pages);
         Db terms(dir + QStringLiteral("/terms.sqlite"));
-        QCOMPARE(terms.scalar(QStringLiteral("SELECT COUNT(*) FROM term")).toInt(), 20000);
-        QCOMPARE(inspectPdf(SampleBook::pageFile(s, 500)).pages, 1);
+        QCOMPARE(terms.scalar(QStringLiteral("SELECT COUNT(*) FROM term")).toInt(), 40 * pages);
+        QCOMPARE(terms.scalar(QStringLiteral("SELECT COUNT(DISTINCT name) FROM term")).toInt(), 40 * pages);
+        QCOMPARE(inspectPdf(SampleBook::pageFile(s, pages)).pages, 1);
     }
 
     void singlePage_data()

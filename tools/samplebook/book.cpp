@@ -18,6 +18,10 @@ using namespace Content;
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 constexpr double kMarginX = 56;
+// The benchmark book's areas and term rows grow with its pages, so that what
+// reads them all (the open, the word search) meets a larger book as larger.
+constexpr int kLargeAreasPerPage = 4;
+constexpr int kLargeTermsPerPage = 40;
 constexpr double kTop = 72;
 const QSizeF kPortrait(595, 842);
 const QSizeF kLandscape(842, 595);
@@ -923,7 +927,7 @@ private:
 
     void fitAreaCount()
     {
-        int wanted = m_book.spec.large ? 2000 : m_book.spec.areas;
+        int wanted = m_book.spec.large ? kLargeAreasPerPage * m_book.spec.pages : m_book.spec.areas;
         if (wanted < 0)
             return;
         while (m_book.areas.size() > wanted)
@@ -966,7 +970,7 @@ private:
                 }
             }
         }
-        int wanted = m_book.spec.large ? 20000 : m_book.spec.terms;
+        int wanted = m_book.spec.large ? kLargeTermsPerPage * m_book.spec.pages : m_book.spec.terms;
         if (wanted < 0)
             return;
         while (m_book.terms.size() > wanted)

@@ -76,7 +76,7 @@ struct IssueSpec {
     quint32 seed = 1;        // everything random is drawn from it
     int pages = 12;          // page count; the textbook has at least its 37 pages (more add note pages)
     bool textbook = false;   // Italian school textbook: title page, contents, chapters, exercises
-    bool large = false;      // benchmark book: 500 pages, 2000 areas, 20000 terms (overrides the counts)
+    bool large = false;      // benchmark book: at least 500 pages, 4 areas and 40 term rows a page (overrides the counts)
     QString title;           // book title; made up when empty
     QString authors;         // author line; made up when empty
     int areas = -1;          // number of areas; -1: what the book kind brings

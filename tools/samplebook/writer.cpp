@@ -536,7 +536,7 @@ CatalogEntry catalogEntryFor(const IssueSpec &spec, int id)
     e.authors = bookAuthors(spec);
     e.teaser = spec.textbook
         ? QStringLiteral("Un corso completo di scienze con video, audio, gallerie e verifiche digitali.")
-        : QStringLiteral("Libro di prova con %1 pagine.").arg(spec.large ? 500 : spec.pages);
+        : QStringLiteral("Libro di prova con %1 pagine.").arg(spec.large ? qMax(500, spec.pages) : spec.pages);
     e.number = QString::number(id);
     e.releaseDate = QStringLiteral("2017-09-%1").arg(1 + id % 28, 2, 10, QLatin1Char('0'));
     return e;
