@@ -433,8 +433,8 @@ int main(int argc, char **argv)
     QStringList drawers{reference};
     if (!mutool.isEmpty())
         drawers << mutool;
-    const QString drawn = drawers.size() > 1 ? QStringLiteral("the reference's and mutool -c rgb's")
-                                             : QStringLiteral("the reference's");
+    const QString drawn =
+        drawers.size() > 1 ? QStringLiteral("the reference's and mutool -c rgb's") : QStringLiteral("the reference's");
     bool identical = true;
     for (const QStringList *book : {&files, &largeFiles}) {
         int same = 0;

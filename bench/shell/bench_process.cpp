@@ -502,8 +502,8 @@ int main(int argc, char **argv)
                 results.failedSample(QStringLiteral("the prompt click, run %1: %2").arg(i + 1).arg(prompt.failure));
             }
         } else {
-            results.failedSample(QStringLiteral("the prompt click, run %1: the read button's place is not known")
-                                     .arg(i + 1));
+            results.failedSample(
+                QStringLiteral("the prompt click, run %1: the read button's place is not known").arg(i + 1));
         }
         double mb = -1;
         add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}, &mb));
@@ -540,8 +540,7 @@ int main(int argc, char **argv)
     out << "  dashboard, catalogue kept (<5min), to last paint  " << figure(keptTimes) << " ms   goal <= 2.5 x bare\n";
     out << "  click on \"Leggi\" to the first page's last paint   " << figure(openTimes) << " ms   goal <= 60\n";
     out << "  \"Leggi\" clicked as soon as the dashboard is drawn  " << figure(promptTimes) << " ms   goal <= 40\n";
-    out << "  launch to the first page drawn, prompt click      " << figure(promptLaunchTimes)
-        << " ms   goal <= 110\n";
+    out << "  launch to the first page drawn, prompt click      " << figure(promptLaunchTimes) << " ms   goal <= 110\n";
     out << "  mupdf, start to the same page's last paint        " << figure(viewerTimes) << " ms\n";
     out << "  resident memory at the first page                 " << figure(rss) << " MB   goal <= 120 (mupdf "
         << figure(viewerRss) << ")\n";

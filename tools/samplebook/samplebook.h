@@ -72,15 +72,15 @@
 namespace SampleBook {
 
 struct IssueSpec {
-    QString code;            // issue code; one path component
-    quint32 seed = 1;        // everything random is drawn from it
-    int pages = 12;          // page count; the textbook has at least its 37 pages (more add note pages)
-    bool textbook = false;   // Italian school textbook: title page, contents, chapters, exercises
-    bool large = false;      // benchmark book: at least 500 pages, 4 areas and 40 term rows a page (overrides the counts)
-    QString title;           // book title; made up when empty
-    QString authors;         // author line; made up when empty
-    int areas = -1;          // number of areas; -1: what the book kind brings
-    int terms = -1;          // number of term rows; -1: the distinct words of the text
+    QString code;          // issue code; one path component
+    quint32 seed = 1;      // everything random is drawn from it
+    int pages = 12;        // page count; the textbook has at least its 37 pages (more add note pages)
+    bool textbook = false; // Italian school textbook: title page, contents, chapters, exercises
+    bool large = false;    // benchmark book: at least 500 pages, 4 areas and 40 term rows a page (overrides the counts)
+    QString title;         // book title; made up when empty
+    QString authors;       // author line; made up when empty
+    int areas = -1;        // number of areas; -1: what the book kind brings
+    int terms = -1;        // number of term rows; -1: the distinct words of the text
     double thumbScale = 0.2; // thumbnail size as a fraction of the page size in points
     bool pageExtras = true;  // list per-page extras in extras.sqlite
     QString mediaBaseUrl = QStringLiteral("http://127.0.0.1:18080/media/"); // streamed contents
