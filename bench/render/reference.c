@@ -18,6 +18,8 @@
  * Exits 1 when a file or page cannot be drawn.
  */
 
+#include "reader/pdftextmaps.h"
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -31,43 +33,6 @@ static void quiet(void *user, const char *message)
     (void)message;
 }
 
-/* Takes the ToUnicode entries out of the fonts of resources, and of the
- * resources of the forms, patterns and Type 3 fonts they hold. */
-static void dropTextMaps(fz_context *ctx, pdf_obj *resources, int depth)
-{
-    pdf_obj *fonts, *xobjects, *patterns;
-    int i, n;
-
-    if (depth > 16 || !pdf_is_dict(ctx, resources) || pdf_mark_obj(ctx, resources))
-        return;
-    fz_try(ctx)
-    {
-        fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
-        n = pdf_dict_len(ctx, fonts);
-        for (i = 0; i < n; i++) {
-            pdf_obj *font = pdf_dict_get_val(ctx, fonts, i);
-            if (!pdf_is_dict(ctx, font))
-                continue;
-            if (pdf_dict_get(ctx, font, PDF_NAME(ToUnicode)))
-                pdf_dict_del(ctx, font, PDF_NAME(ToUnicode));
-            dropTextMaps(ctx, pdf_dict_get(ctx, font, PDF_NAME(Resources)), depth + 1);
-        }
-        xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
-        n = pdf_dict_len(ctx, xobjects);
-        for (i = 0; i < n; i++) {
-            pdf_obj *xobject = pdf_dict_get_val(ctx, xobjects, i);
-            if (pdf_name_eq(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Subtype)), PDF_NAME(Form)))
-                dropTextMaps(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), depth + 1);
-        }
-        patterns = pdf_dict_get(ctx, resources, PDF_NAME(Pattern));
-        n = pdf_dict_len(ctx, patterns);
-        for (i = 0; i < n; i++)
-            dropTextMaps(ctx, pdf_dict_get(ctx, pdf_dict_get_val(ctx, patterns, i), PDF_NAME(Resources)), depth + 1);
-    }
-    fz_always(ctx) { pdf_unmark_obj(ctx, resources); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-}
-
 static void drawPage(fz_context *ctx, fz_document *doc, int index, float dpi, fz_band_writer *writer)
 {
     fz_page *page = NULL;
@@ -79,16 +44,12 @@ static void drawPage(fz_context *ctx, fz_document *doc, int index, float dpi, fz
     fz_var(dev);
     fz_try(ctx)
     {
-        pdf_page *pdfPage;
         fz_matrix ctm;
         fz_irect box;
 
         page = fz_load_page(ctx, doc, index);
-        pdfPage = pdf_page_from_fz_page(ctx, page);
-        if (pdfPage) {
-            fz_try(ctx) { dropTextMaps(ctx, pdf_page_resources(ctx, pdfPage), 0); }
-            fz_catch(ctx) {}
-        }
+        /* The same taking out as our renderer's, from the same source. */
+        pdfDropPageTextMaps(ctx, page);
         ctm = fz_scale(dpi / 72, dpi / 72);
         box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
         pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, NULL, 0);
