@@ -24,11 +24,29 @@ QString logged(const QUrl &url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
+// The openers let go at the end, kept here for the rest of the run: a
+// QProcess that is deleted ends its process.
+QList<QProcess *> &releasedOpeners()
+{
+    static QList<QProcess *> processes;
+    return processes;
+}
+
 } // namespace
 
 DesktopOpener::DesktopOpener(QObject *parent)
     : QObject(parent)
 {}
+
+DesktopOpener::~DesktopOpener()
+{
+    for (QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->setParent(nullptr);
+        releasedOpeners().append(process);
+    }
+}
 
 void DesktopOpener::install()
 {

@@ -24,6 +24,10 @@ public:
     // Tells the user that the desktop could not open an address.
     static void tellNotOpened();
 
+    // An opener still running (one that runs the browser in the
+    // foreground) is let go, not ended: the browser outlives the program.
+    ~DesktopOpener() override;
+
 public slots:
     void open(const QUrl &url);
 

@@ -45,6 +45,9 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 // A widget that counts the mouse presses that reach it.
@@ -230,6 +233,7 @@ private slots:
     void safeViewLinksLeaveThroughTheGuard();
     void anAddressTheDesktopCannotOpenIsTold_data();
     void anAddressTheDesktopCannotOpenIsTold();
+    void aBrowserOutlivesTheProgram();
 
     // Overlay and waiting widgets
     void backdropClickClosesPopup();
@@ -1337,6 +1341,41 @@ void TestFoundationWidgets::anAddressTheDesktopCannotOpenIsTold()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(link.toEncoded()) + QLatin1Char('|'));
     }
+}
+
+// An opener that runs the browser in the foreground (xdg-open without a
+// desktop) is still running when the program ends: it is let go, not ended.
+void TestFoundationWidgets::aBrowserOutlivesTheProgram()
+{
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString pidFile = bin.filePath(QStringLiteral("pid"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pidFile).toUtf8());
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    DesktopOpener::install();
+    const bool handed = LinkGuard::open(QUrl(QStringLiteral("https://example.org/")));
+    qputenv("PATH", path);
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QVERIFY(handed);
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid =
+                                  [&] {
+                                      QFile file(pidFile);
+                                      return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+                                  }())
+                                 > 0,
+                             10000);
+    // The program's end: the opener goes with the application's children.
+    qDeleteAll(qApp->findChildren<DesktopOpener *>(QString(), Qt::FindDirectChildrenOnly));
+    const bool running = ::kill(pid_t(pid), 0) == 0;
+    ::kill(pid_t(pid), SIGTERM);
+    QVERIFY(running);
 }
 
 // ---- Overlay and waiting widgets ---------------------------------------------
