@@ -64,7 +64,7 @@ void restrictEntry(const QString &path, bool recursive)
         return;
     const mode_t wanted = folder ? S_IRWXU : (S_IRUSR | S_IWUSR);
     if ((st.st_mode & 07777) != wanted && ::chmod(name.constData(), wanted) != 0)
-        qWarning() << "FileManager::restrictDataFolderModes() Unable to make" << path << "owner-only";
+        qWarning() << "FileManager: unable to make" << path << "owner-only";
     if (!folder || !recursive)
         return;
     const QStringList entries =
@@ -164,21 +164,7 @@ bool FileManager::copyOwnerOnly(const QString &source, const QString &destinatio
     return QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void FileManager::restrictToOwner(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.exists())
-        return;
-    if (!info.isDir()) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries)
-        restrictToOwner(entry.absoluteFilePath());
-}
+void FileManager::restrictToOwner(const QString &path) { restrictEntry(path, true); }
 
 void FileManager::makeNewFilesOwnerOnly()
 {

@@ -156,15 +156,16 @@ UserContentWriter::Result UserContentWriter::remove(const QString &syncId, int k
     Result result;
     result.syncId = syncId;
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
-    // What the record says now, to put it back if the local row stays.
-    const bool recorded = !syncId.isEmpty() && archive->itemExists(syncId);
-    const bool wasRemoved = recorded && archive->isItemDeleted(syncId);
+    // What the record says now, to put it back if the local row stays (one
+    // read of the archive).
+    const QVariantMap record = syncId.isEmpty() ? QVariantMap() : archive->getSyncData(syncId);
+    const bool recorded = !record.isEmpty();
+    const bool wasRemoved = recorded && record.value(QStringLiteral("deleted")).toBool();
     ArchiveDbManager::PendingSave save;
     save.action = ArchiveDbManager::PendingSave::Remove;
     save.syncId = syncId;
     save.resType = kind;
-    if (recorded)
-        save.issueCode = archive->getIssueCode(syncId);
+    save.issueCode = record.value(QStringLiteral("issue_code")).toString();
     // Marked even when no record was read: an archive that cannot be
     // written refuses the removal, one without the record changes nothing.
     // The removal's intent goes with the mark, so that a kill before the
