@@ -384,9 +384,9 @@ int pageTurnTyped(IssueManager *im, int position)
     const QString pageId = im->pageRecordAt(position).id;
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->areaRecord(id).isValid() ? 1 : 0;
-    n += im->inPlaceNotesOfPage(pageId).size();
-    n += im->pathsOfPage(pageId).size();
-    n += im->overlayTextsOfPage(pageId.toInt()).size();
+    n += im->contents()->inPlaceNotesOfPage(pageId).size();
+    n += im->contents()->pathsOfPage(pageId).size();
+    n += im->contents()->overlayTextsOfPage(pageId.toInt()).size();
     n += im->countPageBookmarks(pageId) ? 1 : 0;
     n += im->getArticleCountByPageId(pageId) ? 1 : 0;
     return n;

@@ -558,7 +558,7 @@ void RichtextController::deleteVocalNote(int p_id, bool p_inplace)
     Q_UNUSED(p_inplace)
     IssueManager *im = IssueManager::getInstance();
     const QString noteId = QString::number(p_id);
-    const QString audio = im->noteRecord(noteId).associatedFile;
+    const QString audio = im->contents()->noteRecord(noteId).associatedFile;
     // The audio goes with the note, once the note is gone, and only from the
     // issue's own folder.
     if (removeNote(p_id) && !audio.isEmpty()

@@ -4,6 +4,8 @@
 #include "foundation/sqlrows.h"
 #include "issuedata/bookrecords.h"
 #include "issuedata/contentrecords.h"
+#include "issuedata/issuecontentsstore.h"
+#include "issuedata/keptsql.h"
 #include "issuedata/sqlitecolumns.h"
 #include "issuedata/termhit.h"
 
@@ -31,22 +33,14 @@ struct PagePreview {
     QString label;
 };
 
-// What the reader shows of the user's own contents on a page, as the map
-// calls of each give it.
-struct PageContents {
-    ListMapModel paths;        // getPathsByPage
-    ListMapModel inPlaceNotes; // getInPlaceNotesByPage
-    ListMapModel overlayTexts; // getAllOverlayTextsByPage
-    bool bookmarked = false;   // countPageBookmarks
-};
-
-// The open issue: its code and language, its three SQLite connections
-// (issue data and search terms, both read only, and the user contents) and
-// the read caches of the page reader and the article view.
+// The open issue: its code and language, its two SQLite connections (issue
+// data and search terms, both read only) and the read caches of the page
+// reader and the article view. The user's contents of the issue are kept by
+// its store (contents()); the calls on them here hand over to it.
 //
 // Used from the thread that created it (the GUI thread) only. The issue and
 // search files come with the issue package and are never written or
-// created; the user-contents file is created with its tables when missing.
+// created.
 class IssueManager : public QObject
 {
     Q_OBJECT
@@ -91,14 +85,11 @@ public:
     QString getSearchDbConnectionName() const;
     void clearAreas();
 
-    // ---- User-contents tables ---------------------------------------------
+    // ---- User contents ------------------------------------------------------
+    // The store of the open issue's user contents; the calls below on them
+    // are its own.
+    IssueContentsStore *contents() const { return m_contents; }
     void createLocalTables();
-    // The six statements that create the tables of a user-contents file.
-    static QStringList localTableStatements();
-    // The indexes of those tables, and both together (what every open of the
-    // user-contents file creates when missing).
-    static QStringList localIndexStatements();
-    static QStringList localSchemaStatements();
 
     // ---- Pages -------------------------------------------------------------
     QMap<QString, QVariantMap> getPages();
@@ -147,12 +138,6 @@ public:
     bool deleteMarkers(const QString &articleId);
     QString getMarkers(const QString &articleId);
     QString getMarkersSyncId(const QString &articleId);
-    // Puts a new marker row in place of the article's row in one transaction
-    // of the user-contents file. `alongside` runs inside it once the new row
-    // is written and before the commit (the archive record is written there);
-    // when it or any step fails, the old row stays as it was.
-    bool replaceMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId,
-                        uint timestamp, const std::function<bool()> &alongside = {});
 
     // ---- Notes -------------------------------------------------------------
     bool insertPageNote(const QString &pageId, const QString &noteText, const QString &type, const QString &syncId,
@@ -206,8 +191,7 @@ public:
     ListMapModel getAllOverlayTextsByPage(int pageId);
     bool updateOverlayTextRect(const QString &syncId, const QString &rect);
     ListMapModel getAllOverlayTexts();
-    // A page's strokes, in-place notes, overlay texts and bookmark read
-    // together, in one read of the file: the page turn's reads.
+    // The page turn's reads of the user contents (IssueContentsStore::pageContents).
     PageContents pageContents(const QString &pageId);
 
     // ---- Typed reads -------------------------------------------------------
@@ -216,22 +200,6 @@ public:
     PageRecord pageRecord(const QString &pageId);
     PageRecord pageRecordAt(int position);
     AreaRecord areaRecord(const QString &areaId) const;
-    // The page's notes and the issue's, newest first (as getNotesByPage and
-    // getAllNotes); the in-place ones of a page (as getInPlaceNotesByPage).
-    NoteRecords notesOfPage(const QString &pageId);
-    NoteRecords inPlaceNotesOfPage(const QString &pageId);
-    NoteRecords allNoteRecords();
-    // An article's notes of one type (NOTE_TYPE_TEXT, ...), newest first.
-    NoteRecords notesOfArticle(const QString &articleId, const QString &type);
-    NoteRecord noteRecord(const QString &noteId);
-    // The last row with the sync id, as getNoteBySyncId.
-    NoteRecord noteRecordBySyncId(const QString &syncId);
-    // The page's strokes, oldest first, and one stroke by id.
-    PathRecords pathsOfPage(const QString &pageId);
-    PathRecord pathRecord(const QString &id);
-    // The page's overlay texts and all of them, newest first.
-    OverlayTextRecords overlayTextsOfPage(int pageId);
-    OverlayTextRecords allOverlayTextRecords();
 
     // ---- Articles ----------------------------------------------------------
     QMap<QString, QVariantMap> getArticles();
@@ -260,61 +228,10 @@ private:
 
     bool onOwnerThread(const char *context) const;
     bool issueDbReady();
-    bool localDbReady();
     void releaseConnection(QSqlDatabase &handle, const QString &name);
     bool openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path, void (IssueManager::*add)());
-    bool runLocal(const QString &statement, const QVariantList &values, qint64 *insertId = nullptr);
-    // A read statement kept prepared on its connection once first run,
-    // found again by its slot (given once per text, at its first use).
-    struct KeptSql {
-        explicit KeptSql(const QString &statement);
-        QString text;
-        QByteArray utf8;
-        int slot = 0;
-    };
-    using KeptStatements = std::vector<std::unique_ptr<SqliteColumns::Statement>>;
-    template <typename... Values>
-    QString localString(const KeptSql &statement, const Values &...values);
-    template <typename... Values>
-    int localCount(const KeptSql &statement, const Values &...values);
-    bool runLocalReporting(const QString &statement, const QVariantList &values, QString *error);
-    bool insertNote(const QString &statement, const QVariantList &values);
-    ListMapModel bookmarksOfPage(QSqlQuery &query, const QString &pageId);
     QString issueString(const QString &statement, const QVariant &value);
-    // Every row of statement on the read connection, made by read from the
-    // current row of a kept statement; ran, when given, tells whether it ran.
-    template <typename Record, typename... Values>
-    QVector<Record> localRows(const KeptSql &statement, Record (*read)(const SqliteColumns::Statement &), bool *ran,
-                              const Values &...values);
-    // The rows of ordered ("... ORDER BY timestamp, id", both ascending or
-    // both descending as newestFirst says) read through unordered, the same
-    // select without its ORDER BY, and put in that order here: SQLite's
-    // sorter costs more than reading the few rows of a page. Rows whose
-    // order SQLite could give otherwise (a timestamp that is not a whole
-    // number or null, an id that is not a whole number, two rows alike in
-    // both) are read through ordered itself.
-    struct RowOrder {
-        int timestampColumn;
-        int idColumn;
-        bool newestFirst;
-    };
-    template <typename Record, typename... Values>
-    QVector<Record> localRowsInOrder(const KeptSql &unordered, const KeptSql &ordered, RowOrder order,
-                                     Record (*read)(const SqliteColumns::Statement &), bool *ran,
-                                     const Values &...values);
-    static QString pathIndexSelect(const char *head);
 
-    // Reads of the user contents go through a connection of their own that
-    // stays open for the issue, with its statements kept prepared; writes
-    // keep the named connection, opened and closed per call.
-    bool localReadsReady();
-    void closeLocalReads();
-    // A read transaction on the read connection, begun when none is open
-    // yet: the statements inside it take the file's lock and look for a
-    // journal once. Only reads may run until it ends (a write through
-    // another connection would wait for its lock).
-    bool beginLocalReads();
-    void endLocalReads();
     // The word index of the open issue, read on a worker thread as the issue
     // opens; null until it is ready or when it could not be read.
     void startTermIndex();
@@ -353,7 +270,6 @@ private:
     QString m_issueCode;
     QString m_issueLanguage;
     QSqlDatabase m_issueDb;
-    QSqlDatabase m_localDb;
     QSqlDatabase m_searchDb;
     QHash<QString, PageRecord> m_pages;
     QMap<int, QString> m_pageIdsByPosition;
@@ -367,16 +283,9 @@ private:
     mutable QHash<QString, QVariantMap> m_areaMaps;
     QList<PagePreview> m_pagePreviews;
     QList<QVariantMap> m_extraContentsList;
-    // Id of the note this object inserted last in the open issue, -1 when none.
-    qint64 m_lastInsertedNoteId = -1;
-
-    QSqlDatabase m_readDb;
-    // The statements of the reads on that connection, kept prepared.
-    KeptStatements m_readStatements;
-    // The kept statement back at its start, to be bound; null when the
-    // connection or the statement cannot be had.
-    SqliteColumns::Statement *localStatement(const KeptSql &statement);
-    // Statements of the issue file kept the same way, let go whenever its
+    // The store of the issue's user contents, a child of this object.
+    IssueContentsStore *m_contents;
+    // Statements of the issue file kept prepared, let go whenever its
     // connection closes.
     KeptStatements m_issueStatements;
     SqliteColumns::Statement *issueStatement(const KeptSql &statement);
@@ -385,13 +294,6 @@ private:
     // when first asked for (the file itself has no such index).
     SqliteColumns::Statement *articleCountStatement();
     void closeIssueDbOnly();
-    quint64 m_readDevice = 0;
-    quint64 m_readInode = 0;
-    // The user-contents file is looked at (its name, and whether another
-    // file took that name) once per pass of the event loop: set once it
-    // was, cleared by the next pass.
-    bool m_readFileChecked = false;
-    bool readFileChecked();
     struct TermIndexJob;
     std::shared_ptr<TermIndexJob> m_termIndexJob;
     std::shared_ptr<const TermIndex> m_termIndex;

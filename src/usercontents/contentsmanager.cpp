@@ -3,6 +3,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
 #include "foundation/sqlrows.h"
+#include "issuedata/issuecontentsstore.h"
 #include "issuedata/issuemanager.h"
 
 #include <QAtomicInteger>
@@ -19,13 +20,7 @@ namespace {
 
 QAtomicInteger<quint32> s_instances;
 
-const QStringList &knownTables()
-{
-    static const QStringList tables{QStringLiteral("bookmark"),      QStringLiteral("marker"),
-                                    QStringLiteral("note"),          QStringLiteral("path"),
-                                    QStringLiteral("screencapture"), QStringLiteral("overlaytext")};
-    return tables;
-}
+const QStringList &knownTables() { return IssueContentsStore::tableNames(); }
 
 } // namespace
 
@@ -84,7 +79,7 @@ void ContentsManager::createTables()
 {
     if (!database.isOpen())
         return;
-    if (!SqlRows::createMissing(database, IssueManager::localSchemaStatements()))
+    if (!SqlRows::createMissing(database, IssueContentsStore::localSchemaStatements()))
         qWarning() << "ContentsManager::createTables() Unable to create the tables of" << database.databaseName();
 }
 

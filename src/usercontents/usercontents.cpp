@@ -4,6 +4,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
+#include "issuedata/issuecontentsstore.h"
 #include "issuedata/issuemanager.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentsmanager.h"
@@ -16,8 +17,6 @@
 #include <QtDebug>
 
 namespace {
-
-const QString kMarkersConnection = QStringLiteral("userContentsMarkers");
 
 // Removes the note row of the sync id from the open issue's contents.
 bool removeOpenIssueNote(const QString &syncId)
@@ -143,66 +142,39 @@ UserContents::MarkersResult UserContents::replaceArticleMarkers(const QString &i
         return result;
     }
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kMarkersConnection);
-        db.setDatabaseName(localPath);
-        QString error;
-        bool ok = db.open();
-        if (!ok)
-            error = db.lastError().text();
-        {
-            QSqlQuery query(db);
-            ok = ok
-                && SqlRows::runReporting(query, QStringLiteral("ATTACH DATABASE ? AS archive"), {archivePath}, &error);
-            // One transaction over both files: SQLite commits the two
-            // together, so a kill leaves both as they were or both new.
-            ok = ok && SqlRows::runReporting(query, QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
-            const bool begun = ok;
-            ok = ok
-                && SqlRows::runReporting(query, QStringLiteral("SELECT sync_id FROM main.marker WHERE article_id = ?"),
-                                         {articleId}, &error);
-            if (ok && query.next())
-                result.replacedSyncId = query.value(0).toString();
-            query.finish();
-            ok = ok
-                && SqlRows::runReporting(query, QStringLiteral("DELETE FROM main.marker WHERE article_id = ?"),
-                                         {articleId}, &error)
-                && SqlRows::runReporting(query,
-                                         QStringLiteral("INSERT INTO main.marker (article_id, serialized_markers, "
-                                                        "timestamp, sync_id) VALUES(?, ?, ?, ?)"),
-                                         {articleId, serializedMarkers, timestamp, result.syncId}, &error);
-            if (ok) {
-                result.outcome = UserContentWriter::ArchiveFailed;
-                ok = SqlRows::runReporting(
-                    query,
-                    QStringLiteral("INSERT INTO archive.contents (sync_id, kel_id, issue_code, timestamp, type, "
-                                   "owner_id, show_in_archive, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {result.syncId, 0, issueCode, timestamp, int(SYNC_RES_TYPE_MARKER_LINE),
-                     User::getInstance()->getUserID(), shownInArchive(SYNC_RES_TYPE_MARKER_LINE), QString()},
-                    &error);
-                if (ok && !result.replacedSyncId.isEmpty())
-                    ok = SqlRows::runReporting(
-                        query, QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
-                        {result.replacedSyncId}, &error);
-            }
-            if (ok && !SqlRows::runReporting(query, QStringLiteral("COMMIT"), {}, &error)) {
-                ok = false;
-                result.outcome = UserContentWriter::LocalFailed;
-            }
-            if (ok) {
-                result.outcome = UserContentWriter::Written;
-            } else {
-                qWarning() << "UserContents::replaceArticleMarkers() Unable to save the markers of article" << articleId
-                           << ":" << error;
-                if (begun)
-                    query.exec(QStringLiteral("ROLLBACK"));
-            }
-            query.finish();
-            query.exec(QStringLiteral("DETACH DATABASE archive"));
-        }
-        db.close();
+    // The archive's half: the new record, and the replaced one marked removed.
+    const auto archiveHalf = [&](QSqlQuery &query, const QString &replacedSyncId, QString *error) {
+        bool ok = SqlRows::runReporting(
+            query,
+            QStringLiteral("INSERT INTO archive.contents (sync_id, kel_id, issue_code, timestamp, type, "
+                           "owner_id, show_in_archive, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {result.syncId, 0, issueCode, timestamp, int(SYNC_RES_TYPE_MARKER_LINE), User::getInstance()->getUserID(),
+             shownInArchive(SYNC_RES_TYPE_MARKER_LINE), QString()},
+            error);
+        if (ok && !replacedSyncId.isEmpty())
+            ok = SqlRows::runReporting(query,
+                                       QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
+                                       {replacedSyncId}, error);
+        return ok;
+    };
+    QString error;
+    const IssueContentsStore::MarkersReplacement replaced = IssueContentsStore::replaceMarkersWithArchive(
+        localPath, archivePath, articleId, serializedMarkers, result.syncId, timestamp, archiveHalf, &error);
+    result.replacedSyncId = replaced.replacedSyncId;
+    switch (replaced.outcome) {
+    case IssueContentsStore::MarkersOutcome::Written:
+        result.outcome = UserContentWriter::Written;
+        break;
+    case IssueContentsStore::MarkersOutcome::AlongsideFailed:
+        result.outcome = UserContentWriter::ArchiveFailed;
+        break;
+    case IssueContentsStore::MarkersOutcome::LocalFailed:
+        result.outcome = UserContentWriter::LocalFailed;
+        break;
     }
-    QSqlDatabase::removeDatabase(kMarkersConnection);
+    if (!result.written())
+        qWarning() << "UserContents::replaceArticleMarkers() Unable to save the markers of article" << articleId << ":"
+                   << error;
 
     if (result.written()) {
         if (!result.replacedSyncId.isEmpty())

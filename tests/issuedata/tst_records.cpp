@@ -183,60 +183,60 @@ private slots:
         // The keys a call adds beside the row's columns.
         QSet<QString> added;
         if (kind == "page notes") {
-            typed = allFields(im->notesOfPage("12"));
+            typed = allFields(im->contents()->notesOfPage("12"));
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ?" + newest), {"12"}, note));
             maps = im->getNotesByPage("12");
             added = {"page_id", "article_id", "location", "page_label"};
             QCOMPARE(maps.first().value("page_label"), QVariant(QStringLiteral("città ✓")));
         } else if (kind == "in-place notes") {
-            typed = allFields(im->inPlaceNotesOfPage("12"));
+            typed = allFields(im->contents()->inPlaceNotesOfPage("12"));
             driver =
                 allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ? AND inplace = 1"), {"12"}, note));
             maps = im->getInPlaceNotesByPage("12");
         } else if (kind == "all notes") {
-            typed = allFields(im->allNoteRecords());
+            typed = allFields(im->contents()->allNoteRecords());
             driver = allFields(driverRows(ContentRecords::noteSelect(newest), {}, note));
             maps = im->getAllNotes();
             added = {"page_label"};
         } else if (kind == "article text notes" || kind == "article vocal notes") {
             const bool vocal = kind.contains("vocal");
             const QString type = vocal ? IssueManager::NOTE_TYPE_VOCAL : IssueManager::NOTE_TYPE_TEXT;
-            typed = allFields(im->notesOfArticle("7", type));
+            typed = allFields(im->contents()->notesOfArticle("7", type));
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE article_id = ? AND type = ?" + newest),
                                           {"7", type}, note));
             maps = vocal ? im->getVocalNotesByArticle("7") : im->getTextNotesByArticle("7");
             added = {"page_id", "location", "page_label", "inplace", "x", "y", "article_id"};
         } else if (kind == "note by id") {
-            typed = {fields(im->noteRecord("7"))};
+            typed = {fields(im->contents()->noteRecord("7"))};
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE id = ?"), {"7"}, note));
             maps = {im->getNoteById("7")};
         } else if (kind == "note by sync id") {
             // The last of the two rows under one sync id.
-            typed = {fields(im->noteRecordBySyncId("n1"))};
+            typed = {fields(im->contents()->noteRecordBySyncId("n1"))};
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE sync_id = ?"), {"n1"}, note)).mid(1);
             maps = {im->getNoteBySyncId("n1")};
             QCOMPARE(typed.first().value("id").toInt(), 7);
         } else if (kind == "note by in-place id") {
-            typed = {fields(im->noteRecord("6"))};
+            typed = {fields(im->contents()->noteRecord("6"))};
             driver = allFields(driverRows(ContentRecords::noteSelect(" WHERE id = ?"), {"6"}, note));
             maps = {im->getInPlaceNoteById("6")};
             added = {"id"}; // the id as the caller gave it
         } else if (kind == "page paths") {
-            typed = allFields(im->pathsOfPage("12"));
+            typed = allFields(im->contents()->pathsOfPage("12"));
             driver = allFields(driverRows(
                 ContentRecords::pathSelect(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"), {"12"}, path));
             maps = im->getPathsByPage("12");
         } else if (kind == "path by id") {
-            typed = {fields(im->pathRecord("3"))};
+            typed = {fields(im->contents()->pathRecord("3"))};
             driver = allFields(driverRows(ContentRecords::pathSelect(" WHERE id = ?"), {"3"}, path));
             maps = {im->getPath("3")};
         } else if (kind == "page overlay texts") {
-            typed = allFields(im->overlayTextsOfPage(12));
+            typed = allFields(im->contents()->overlayTextsOfPage(12));
             driver =
                 allFields(driverRows(ContentRecords::overlayTextSelect(" WHERE page_id = ?" + newest), {12}, text));
             maps = im->getAllOverlayTextsByPage(12);
         } else if (kind == "all overlay texts") {
-            typed = allFields(im->allOverlayTextRecords());
+            typed = allFields(im->contents()->allOverlayTextRecords());
             driver = allFields(driverRows(ContentRecords::overlayTextSelect(newest), {}, text));
             maps = im->getAllOverlayTexts();
         } else if (kind == "pages") {
@@ -255,7 +255,7 @@ private slots:
         } else {
             // The archive reads the note table with the same reader, in the
             // table's order, and keeps its own map of it.
-            const NoteRecords all = im->allNoteRecords();
+            const NoteRecords all = im->contents()->allNoteRecords();
             NoteRecords byId = all;
             std::sort(byId.begin(), byId.end(), [](const NoteRecord &a, const NoteRecord &b) { return a.id < b.id; });
             typed = allFields(byId);
@@ -312,15 +312,15 @@ private slots:
         }
         QVERIFY(Fixture::exec(localPath(), statements));
         const QString newest = QStringLiteral(" ORDER BY timestamp DESC, id DESC");
-        const QList<QVariantMap> notes = allFields(im->notesOfPage("13"));
+        const QList<QVariantMap> notes = allFields(im->contents()->notesOfPage("13"));
         QCOMPARE(notes.size(), times.size());
         QCOMPARE(notes,
                  allFields(driverRows(ContentRecords::noteSelect(" WHERE page_id = ?" + newest), {"13"},
                                       &ContentRecords::readNote<QSqlQuery>)));
-        QCOMPARE(allFields(im->pathsOfPage("13")),
+        QCOMPARE(allFields(im->contents()->pathsOfPage("13")),
                  allFields(driverRows(ContentRecords::pathSelect(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC"),
                                       {"13"}, &ContentRecords::readPath<QSqlQuery>)));
-        QCOMPARE(allFields(im->overlayTextsOfPage(13)),
+        QCOMPARE(allFields(im->contents()->overlayTextsOfPage(13)),
                  allFields(driverRows(ContentRecords::overlayTextSelect(" WHERE page_id = ?" + newest), {13},
                                       &ContentRecords::readOverlayText<QSqlQuery>)));
         QVERIFY(Fixture::exec(localPath(), statements.mid(0, 3)));
@@ -329,14 +329,14 @@ private slots:
     // Unknown ids give records that are not valid, as the maps are empty.
     void unknownIds()
     {
-        QVERIFY(!im->noteRecord("999").isValid());
+        QVERIFY(!im->contents()->noteRecord("999").isValid());
         QVERIFY(im->getNoteById("999").isEmpty());
-        QVERIFY(!im->noteRecordBySyncId("none").isValid());
-        QVERIFY(!im->pathRecord("999").isValid());
+        QVERIFY(!im->contents()->noteRecordBySyncId("none").isValid());
+        QVERIFY(!im->contents()->pathRecord("999").isValid());
         QVERIFY(im->getPath("999").isEmpty());
         QVERIFY(!im->pageRecord("999").isValid());
         QVERIFY(!im->areaRecord("none").isValid());
-        QVERIFY(im->overlayTextsOfPage(999).isEmpty());
+        QVERIFY(im->contents()->overlayTextsOfPage(999).isEmpty());
     }
 };
 

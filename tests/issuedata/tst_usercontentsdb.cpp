@@ -117,7 +117,7 @@ private slots:
         QFETCH(QStringList, definitions);
         const QString expected = "CREATE TABLE " + table + " (" + definitions.join(QString()) + ")";
         QCOMPARE(cell("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).toString(), expected);
-        const int index = IssueManager::localTableStatements().indexOf(expected + ";");
+        const int index = IssueContentsStore::localTableStatements().indexOf(expected + ";");
         QVERIFY(index >= 0);
     }
 
@@ -143,12 +143,14 @@ private slots:
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<int>("bookmarks");
         QTest::newRow("empty file") << QStringList() << 0;
-        QTest::newRow("some tables") << QStringList(IssueManager::localTableStatements().mid(0, 2)) << 0;
+        QTest::newRow("some tables") << QStringList(IssueContentsStore::localTableStatements().mid(0, 2)) << 0;
         QTest::newRow("tables without indexes")
-            << QStringList(IssueManager::localTableStatements() << "INSERT INTO bookmark (page_id) VALUES (11)") << 1;
+            << QStringList(IssueContentsStore::localTableStatements() << "INSERT INTO bookmark (page_id) VALUES (11)")
+            << 1;
         // Every table and all but one index: the file is not taken as whole.
-        QTest::newRow("one index missing")
-            << QStringList(IssueManager::localTableStatements() + IssueManager::localIndexStatements().mid(0, 2)) << 0;
+        QTest::newRow("one index missing") << QStringList(IssueContentsStore::localTableStatements()
+                                                          + IssueContentsStore::localIndexStatements().mid(0, 2))
+                                           << 0;
     }
 
     void incompleteFileRepairedOnOpen()
@@ -236,13 +238,56 @@ private slots:
         QCOMPARE(im->getMarkersSyncId("5"), QString());
         QVERIFY(im->setMarkers("5", "serialized|1", "m1", 10));
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^IssueManager::setMarkers\\(\\) Unable to save marker because"));
+                             QRegularExpression("^IssueContentsStore::setMarkers\\(\\) Unable to save marker because"));
         QVERIFY(!im->setMarkers("5", "other", "m2", 20));
         QCOMPARE(im->getMarkers("5"), QStringLiteral("serialized|1"));
         QVERIFY(im->deleteMarkers("5"));
         QVERIFY(im->deleteMarkers("5"));
         QVERIFY(im->setMarkers("5", "other", "m2", 20));
         QCOMPARE(im->getMarkersSyncId("5"), QStringLiteral("m2"));
+    }
+
+    // The marker row and the archive's half are written in one transaction
+    // over both files: a half that fails leaves both as they were, even
+    // when it had written part of its rows.
+    void markersReplacedWithTheArchive_data()
+    {
+        QTest::addColumn<bool>("archiveWrites");
+        QTest::newRow("archive half written") << true;
+        QTest::newRow("archive half refused after a row") << false;
+    }
+
+    void markersReplacedWithTheArchive()
+    {
+        QFETCH(bool, archiveWrites);
+        const QString archive = QFileInfo(localPath()).absolutePath() + "/markers-archive.db";
+        QFile::remove(archive);
+        QVERIFY(Fixture::exec(archive, {"CREATE TABLE contents (sync_id text)"}));
+        QVERIFY(im->setMarkers("5", "old", "m1", 10));
+        QString seenReplaced;
+        const auto archiveHalf = [&](QSqlQuery &query, const QString &replaced, QString *error) {
+            seenReplaced = replaced;
+            const bool ran = query.prepare("INSERT INTO archive.contents (sync_id) VALUES (?)");
+            query.addBindValue(QStringLiteral("m2"));
+            if (!ran || !query.exec())
+                *error = query.lastError().text();
+            return archiveWrites;
+        };
+        QString error;
+        const IssueContentsStore::MarkersReplacement result = IssueContentsStore::replaceMarkersWithArchive(
+            localPath(), archive, "5", "new", "m2", 20, archiveHalf, &error);
+        QCOMPARE(seenReplaced, QStringLiteral("m1"));
+        QCOMPARE(result.replacedSyncId, QStringLiteral("m1"));
+        QCOMPARE(result.outcome,
+                 archiveWrites ? IssueContentsStore::MarkersOutcome::Written
+                               : IssueContentsStore::MarkersOutcome::AlongsideFailed);
+        QCOMPARE(im->getMarkers("5"), archiveWrites ? QStringLiteral("new") : QStringLiteral("old"));
+        QCOMPARE(count("marker"), 1);
+        QCOMPARE(Fixture::rows(archive, "SELECT count(*) FROM contents").value(0).value(0).toInt(),
+                 archiveWrites ? 1 : 0);
+        // The connection is let go: the file is free for the next writer.
+        QVERIFY(im->deleteMarkers("5"));
+        QFile::remove(archive);
     }
 
     void articleBookmarks()
@@ -650,8 +695,8 @@ private slots:
     {
         QVERIFY(im->insertPageNote("12", "old", "text", "s1", 1));
         QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0,1,1", "p1", 1));
-        QCOMPARE(im->notesOfPage("12").size(), 1);
-        QCOMPARE(im->pathsOfPage("12").size(), 1);
+        QCOMPARE(im->contents()->notesOfPage("12").size(), 1);
+        QCOMPARE(im->contents()->pathsOfPage("12").size(), 1);
         const QString copy = localPath() + ".new";
         QFile::remove(copy);
         QVERIFY(QFile::copy(localPath(), copy));
@@ -661,16 +706,16 @@ private slots:
                                "DELETE FROM path", "INSERT INTO bookmark (page_id, label) VALUES (12, 'b')"}));
         QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(localPath()).constData()) == 0);
         QCoreApplication::processEvents();
-        QCOMPARE(im->notesOfPage("12").size(), 2);
-        QCOMPARE(im->notesOfPage("12").first().text, QStringLiteral("new"));
-        QVERIFY(im->pathsOfPage("12").isEmpty());
+        QCOMPARE(im->contents()->notesOfPage("12").size(), 2);
+        QCOMPARE(im->contents()->notesOfPage("12").first().text, QStringLiteral("new"));
+        QVERIFY(im->contents()->pathsOfPage("12").isEmpty());
         QVERIFY(im->countPageBookmarks("12"));
         // Removed and made again by a write: the new, empty file is read.
         QVERIFY(QFile::remove(localPath()));
         QCoreApplication::processEvents();
         QVERIFY(im->insertPageNote("13", "alone", "text", "s3", 3));
-        QVERIFY(im->notesOfPage("12").isEmpty());
-        QCOMPARE(im->notesOfPage("13").size(), 1);
+        QVERIFY(im->contents()->notesOfPage("12").isEmpty());
+        QCOMPARE(im->contents()->notesOfPage("13").size(), 1);
         QVERIFY(!im->countPageBookmarks("12"));
     }
 
@@ -680,17 +725,17 @@ private slots:
     void readsFollowTheFileAsItGrowsAndShrinks()
     {
         QVERIFY(im->insertPageNote("12", "kept", "text", "s1", 1));
-        QCOMPARE(im->notesOfPage("12").size(), 1);
+        QCOMPARE(im->contents()->notesOfPage("12").size(), 1);
         const qint64 small = QFileInfo(localPath()).size();
         QVERIFY(Fixture::exec(localPath(),
                               {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                "INSERT INTO note (page_id, note_text, type, timestamp, sync_id) "
                                "SELECT 13, 'long ' || i || ' ' || hex(zeroblob(500)), 'text', i, 'g' || i FROM n"}));
         QVERIFY(QFileInfo(localPath()).size() > 20 * small);
-        NoteRecords grown = im->notesOfPage("13");
+        NoteRecords grown = im->contents()->notesOfPage("13");
         QCOMPARE(grown.size(), 2000);
         QCOMPARE(grown.first().text, "long 2000 " + QString(1000, QLatin1Char('0')));
-        QCOMPARE(im->notesOfPage("12").size(), 1);
+        QCOMPARE(im->contents()->notesOfPage("12").size(), 1);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shrink"));
             db.setDatabaseName(localPath());
@@ -702,12 +747,12 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("shrink"));
         QVERIFY(QFileInfo(localPath()).size() < 2 * small);
-        QVERIFY(im->notesOfPage("13").isEmpty());
-        const NoteRecords kept = im->notesOfPage("12");
+        QVERIFY(im->contents()->notesOfPage("13").isEmpty());
+        const NoteRecords kept = im->contents()->notesOfPage("12");
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().text, QStringLiteral("kept"));
         QVERIFY(im->insertPageNote("13", "after", "text", "s2", 2));
-        QCOMPARE(im->notesOfPage("13").size(), 1);
+        QCOMPARE(im->contents()->notesOfPage("13").size(), 1);
     }
 
     // A table that went missing from an existing file (dropped, or never

@@ -48,7 +48,7 @@ private slots:
              rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
                   "ORDER BY rowid"))
             tables << r.at(0).toString() + ";";
-        QCOMPARE(tables, IssueManager::localTableStatements());
+        QCOMPARE(tables, IssueContentsStore::localTableStatements());
         QVERIFY(writer.insertPageNote("1", "t", "text", "s", 1)); // no second warning
     }
 
@@ -67,10 +67,10 @@ private slots:
              rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
                   "ORDER BY rowid"))
             tables << r.at(0).toString() + ";";
-        QCOMPARE(tables, IssueManager::localTableStatements());
+        QCOMPARE(tables, IssueContentsStore::localTableStatements());
         QCOMPARE(
             rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").at(0).at(0).toInt(),
-            IssueManager::localIndexStatements().size());
+            IssueContentsStore::localIndexStatements().size());
         QCOMPARE(rows("SELECT count(*) FROM note").at(0).at(0).toInt(), 1);
     }
 

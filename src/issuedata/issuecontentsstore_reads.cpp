@@ -1,0 +1,144 @@
+// The kept-open read connection of the user contents and the page turn's
+// reads through it.
+#include "issuedata/issuecontentsstore.h"
+
+#include "foundation/filemanager.h"
+#include "issuedata/sqlitecolumns.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool fileIdentity(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *device = quint64(info.st_dev);
+    *inode = quint64(info.st_ino);
+    return true;
+}
+
+} // namespace
+
+// ---- User-contents reads -----------------------------------------------------
+
+bool IssueContentsStore::localReadsReady()
+{
+    if (m_issueCode.isEmpty() || !onOwnerThread("IssueContentsStore::openLocalDb()"))
+        return false;
+    // The reads of one pass (a page turn reads half a dozen statements) ask
+    // for the file once.
+    if (m_readFileChecked && m_readDb.isOpen())
+        return true;
+    const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
+    if (path.isEmpty())
+        return false;
+    quint64 device = 0, inode = 0;
+    if (!fileIdentity(path, &device, &inode)) {
+        // A missing file is made with its tables, as the writes make it.
+        closeLocalReads();
+        const bool made = localDbReady();
+        m_localDb.close();
+        if (!made || !fileIdentity(path, &device, &inode))
+            return false;
+    }
+    // A file replaced under the same name is a new file: read that one.
+    if (m_readDb.isOpen() && device == m_readDevice && inode == m_readInode)
+        return readFileChecked();
+    closeLocalReads();
+    FileManager::prepareOwnerOnlyFile(path);
+    m_readDb =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), getLocalDbConnectionName() + QStringLiteral("_reads"));
+    m_readDb.setDatabaseName(path);
+    if (!m_readDb.open()) {
+        closeLocalReads();
+        return false;
+    }
+    // The file read through memory mapped from it (its first 16 MiB): each
+    // statement then finds the file's change counter without a read call.
+    // SQLite still takes its lock, looks for a journal and checks the size
+    // for every statement, and maps the file again when it grew or shrank.
+    if (sqlite3 *db = SqliteColumns::handle(m_readDb))
+        sqlite3_exec(db, "PRAGMA mmap_size = 16777216", nullptr, nullptr, nullptr);
+    m_readDevice = device;
+    m_readInode = inode;
+    return readFileChecked();
+}
+
+bool IssueContentsStore::readFileChecked()
+{
+    if (!m_readFileChecked) {
+        m_readFileChecked = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_readFileChecked = false; }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void IssueContentsStore::closeLocalReads()
+{
+    // Every statement goes before its connection does.
+    m_readStatements.clear();
+    const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
+    m_readDb.close();
+    m_readDb = QSqlDatabase();
+    if (!name.isEmpty() && QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    m_readDevice = m_readInode = 0;
+    m_readFileChecked = false;
+}
+
+bool IssueContentsStore::beginLocalReads()
+{
+    static const KeptSql begin(QStringLiteral("BEGIN"));
+    sqlite3 *db = localReadsReady() ? SqliteColumns::handle(m_readDb) : nullptr;
+    // Inside a transaction already (an outer caller's): that one goes on.
+    if (!db || !sqlite3_get_autocommit(db))
+        return false;
+    SqliteColumns::Statement *query = localStatement(begin);
+    if (!query)
+        return false;
+    const int rc = sqlite3_step(query->get());
+    query->reset();
+    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+}
+
+void IssueContentsStore::endLocalReads()
+{
+    static const KeptSql commit(QStringLiteral("COMMIT"));
+    // The read connection is the owner thread's alone.
+    if (QThread::currentThread() != thread())
+        return;
+    sqlite3 *db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    if (SqliteColumns::Statement *query = localStatement(commit)) {
+        sqlite3_step(query->get());
+        query->reset();
+    }
+    // The lock is never kept past the reads, whatever the end of them.
+    db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+PageContents IssueContentsStore::pageContents(const QString &pageId)
+{
+    PageContents contents;
+    // Only reads between the two ends.
+    const bool together = beginLocalReads();
+    contents.paths = getPathsByPage(pageId);
+    contents.inPlaceNotes = getInPlaceNotesByPage(pageId);
+    contents.overlayTexts = getAllOverlayTextsByPage(pageId.toInt());
+    contents.bookmarked = countPageBookmarks(pageId);
+    if (together)
+        endLocalReads();
+    return contents;
+}
