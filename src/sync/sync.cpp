@@ -14,16 +14,11 @@
 #include "foundation/safewebview.h"
 #include "sync/serverdate.h"
 #include "sync/syncexecutor.h"
-#include "sync/syncoverlaytext.h"
 #include "sync/syncpostprocessor.h"
 #include "sync/synctestsstore.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/bookmark.h"
-#include "usercontents/marker.h"
-#include "usercontents/note.h"
-#include "usercontents/notebook.h"
+#include "usercontents/contentkinds.h"
 #include "usercontents/quizorareport.h"
-#include "usercontents/screencapture.h"
 #include "usercontents/usercontents.h"
 #include "usercontents/usercontentwriter.h"
 
@@ -408,70 +403,31 @@ SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariant
 {
     const int resType = contentsRow.value(QStringLiteral("type")).toInt();
     const QString issueCode = contentsRow.value(QStringLiteral("issue_code")).toString();
-    const QString dbPath = FileManager::getIssueLocalDbPath(issueCode);
-    ArchiveDbManager *archive = ArchiveDbManager::getInstance();
-
-    QVariantMap row;
-    Synchronizable *item = nullptr;
-    // Whether the content itself is here: an item built from nothing would
-    // replace the server's copy with an empty one.
-    bool present = true;
-    switch (resType) {
-    case SYNC_RES_TYPE_BOOKMARK:
-        row = archive->getBookmarkFromLocalDB(dbPath, issueCode, syncId);
-        present = !row.isEmpty();
-        item = new Bookmark(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_MARKER_LINE:
-        row = archive->getMarkerFromLocalDB(issueCode, dbPath, syncId);
-        present = !row.isEmpty();
-        item = new Marker(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_NOTE:
-        row = archive->getNoteFromLocalDB(dbPath, issueCode, syncId);
-        present = !row.isEmpty();
-        item = new Note(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_SCREENSHOT:
-        row = archive->getScreencaptureFromLocalDB(dbPath, issueCode, syncId);
-        present = !row.isEmpty();
-        item = new ScreenCapture(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_NOTEBOOK_DOC:
-        // The archive's own row of the notebook.
-        row = archive->getNotebook(syncId);
-        // Without its folder the notebook's package cannot be built, so
-        // nothing empty is sent.
-        item = new Notebook(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_OVERLAY_TEXT:
-        row = archive->getOverlayTextFromLocalDB(dbPath, issueCode, syncId);
-        present = !row.isEmpty();
-        item = new SyncOverlayText(row, syncId, QVariantMap());
-        break;
-    case SYNC_RES_TYPE_QUIZORA_REPORT:
-        item = SyncTestsStore::getReportBySyncId(syncId, issueCode);
-        break;
-    default:
+    const ContentKind *kind = ContentKinds::find(resType);
+    ContentKind::Local local;
+    if (kind && kind->home == ContentKind::TestStore && kind->pack)
+        // A test's report: the tests' store sits above this library and is
+        // read through its seam.
+        local.item.reset(SyncTestsStore::getReportBySyncId(syncId, issueCode));
+    else if (kind && kind->read)
+        local = ArchiveDbManager::getInstance()->readLocal(*kind, issueCode, syncId);
+    else
         qWarning() << "Sync::createSendOrUpdateAction() Invalid or ignored res type " << resType;
-        break;
-    }
-    if (item && !present) {
+    // An item built from nothing would replace the server's copy with an
+    // empty one: a content of the issue file that is not there is not sent.
+    if (!local.item && kind && kind->read && kind->home == ContentKind::IssueFile)
         qWarning() << "Sync::createSendOrUpdateAction() No local content for" << syncId;
-        delete item;
-        item = nullptr;
-    }
-    if (!item) {
+    if (!local.item) {
         qWarning() << "Sync::createSendOrUpdateAction() Unable to build action";
         return nullptr;
     }
     QVariantMap metadata;
     metadata.insert(CM_KEY_RESOURCE_TYPE, resType);
-    metadata.insert(CM_KEY_UPDATED, row.value(QStringLiteral("timestamp")));
+    metadata.insert(CM_KEY_UPDATED, local.updated);
     metadata.insert(CM_KEY_ISSUE_CODE, issueCode);
 
     auto *action = new SyncAction(syncId, update ? SYNC_ACTION_TYPE_UPDATE : SYNC_ACTION_TYPE_SEND);
-    action->setItem(item);
+    action->setItem(local.item.release());
     action->setMetadata(metadata);
     action->setStatus(SYNC_ACTION_STATUS_WAITING);
     return action;
@@ -484,14 +440,11 @@ SyncAction *Sync::createSendOrUpdateAction(const QString &syncId, const QVariant
 // folder is there.
 static bool localContentRemains(const QString &syncId, const QVariantMap &row)
 {
-    switch (row.value(QStringLiteral("type")).toInt()) {
-    case SYNC_RES_TYPE_NOTEBOOK_DOC:
+    const ContentKind *kind = ContentKinds::find(row.value(QStringLiteral("type")).toInt());
+    switch (kind ? kind->home : ContentKind::Nowhere) {
+    case ContentKind::NotebookFolder:
         return PathGuard::isSafeComponent(syncId) && QFileInfo::exists(FileManager::getNotebooksFolder() + syncId);
-    case SYNC_RES_TYPE_BOOKMARK:
-    case SYNC_RES_TYPE_MARKER_LINE:
-    case SYNC_RES_TYPE_NOTE:
-    case SYNC_RES_TYPE_SCREENSHOT:
-    case SYNC_RES_TYPE_OVERLAY_TEXT: {
+    case ContentKind::IssueFile: {
         const QString dbPath = FileManager::getIssueLocalDbPath(row.value(QStringLiteral("issue_code")).toString());
         return !dbPath.isEmpty() && QFileInfo(dbPath).isFile();
     }
@@ -532,7 +485,10 @@ void Sync::postProcessorFinished(QList<SyncAction *> p_actions)
         case SYNC_ACTION_TYPE_DELETE: {
             const QVariantMap row = archive->getSyncData(syncId);
             const bool removed = archive->removeItemFromLocalDb(syncId);
-            const bool remains = row.value(QStringLiteral("type")).toInt() == SYNC_RES_TYPE_NOTEBOOK_DOC
+            const ContentKind *kind = ContentKinds::find(row.value(QStringLiteral("type")).toInt());
+            // A notebook's folder is removed whole or not at all: what is
+            // left of it says whether the removal failed.
+            const bool remains = kind && kind->home == ContentKind::NotebookFolder
                 ? localContentRemains(syncId, row)
                 : !removed && localContentRemains(syncId, row);
             if (remains) {

@@ -2,19 +2,16 @@
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
-#include "accounts/user.h"
 #include "foundation/answerlimit.h"
 #include "foundation/constants.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "sync/serverdate.h"
-#include "sync/syncoverlaytext.h"
 #include "usercontents/bookmark.h"
+#include "usercontents/contentkinds.h"
 #include "usercontents/marker.h"
 #include "usercontents/note.h"
-#include "usercontents/notebook.h"
-#include "usercontents/quizorareport.h"
-#include "usercontents/screencapture.h"
+#include "usercontents/syncoverlaytext.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,25 +24,6 @@
 #include <QtDebug>
 
 namespace {
-
-QVariantList positionList(const QString &position)
-{
-    const QStringList parts = position.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QVariantList list;
-    if (parts.size() == 2) {
-        list << parts.at(0).toDouble();
-        list << parts.at(1).toDouble();
-    }
-    return list;
-}
-
-QVariantList fileList(const QString &file)
-{
-    QVariantList list;
-    if (!file.isEmpty())
-        list << file;
-    return list;
-}
 
 // The sync-id segment and the edition segment of a resource path.
 QString pathSegment(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
@@ -237,11 +215,10 @@ bool SyncExecutor::buildBody(QByteArray *body, QString *contentType)
     Synchronizable *item = m_current_action->getItem();
     if (!item)
         return false;
-    const int resType = m_current_action->getResType();
-    const bool zipped = resType == SYNC_RES_TYPE_SCREENSHOT || resType == SYNC_RES_TYPE_NOTEBOOK_DOC
-        || resType == SYNC_RES_TYPE_QUIZORA_REPORT
-        || (resType == SYNC_RES_TYPE_NOTE && !item->getAssociatedFile().isEmpty());
-    if (zipped) {
+    const ContentKind *kind = ContentKinds::find(m_current_action->getResType());
+    if (!kind)
+        return false;
+    if (kind->travelsAsPackage(*item)) {
         const QString zipPath = createResourceZip(item);
         if (zipPath.isEmpty())
             return false;
@@ -254,23 +231,9 @@ bool SyncExecutor::buildBody(QByteArray *body, QString *contentType)
         *contentType = QStringLiteral("application/zip");
         return true;
     }
-    QVariantMap descriptor;
-    switch (resType) {
-    case SYNC_RES_TYPE_NOTE:
-        descriptor = createNoteDescriptor(static_cast<Note *>(item));
-        break;
-    case SYNC_RES_TYPE_BOOKMARK:
-        descriptor = createBookmarkDescriptor(static_cast<Bookmark *>(item));
-        break;
-    case SYNC_RES_TYPE_MARKER_LINE:
-        descriptor = createMarkerDescriptor(static_cast<Marker *>(item));
-        break;
-    case SYNC_RES_TYPE_OVERLAY_TEXT:
-        descriptor = createOverlayTextDescriptor(static_cast<SyncOverlayText *>(item));
-        break;
-    default:
+    if (!kind->descriptor)
         return false;
-    }
+    const QVariantMap descriptor = kind->descriptor(*item);
     *body = QJsonDocument::fromVariant(descriptor).toJson(QJsonDocument::Compact);
     *contentType = QStringLiteral("application/json");
     return true;
@@ -339,80 +302,25 @@ void SyncExecutor::sendDelete()
 
 QVariantMap SyncExecutor::createNoteDescriptor(Note *item)
 {
-    QVariantMap d;
-    d.insert(QStringLiteral("id"), item->getSyncId());
-    d.insert(CM_KEY_ISSUE_CODE, item->getIssueCode());
-    d.insert(QStringLiteral("magazineCode"), item->getMagazineCode());
-    d.insert(CM_KEY_REFERENCE_ID, item->getReferenceId());
-    d.insert(QStringLiteral("type"), item->getLocation());
-    d.insert(QStringLiteral("contentType"), item->getType());
-    d.insert(QStringLiteral("displayMode"), item->getDisplayMode());
-    d.insert(QStringLiteral("body"), item->getBody());
-    d.insert(QStringLiteral("files"), fileList(item->getAssociatedFile()));
-    d.insert(QStringLiteral("position"), positionList(item->getPosition()));
-    return d;
+    return ContentKinds::find(SYNC_RES_TYPE_NOTE)->descriptor(*item);
 }
 
 QVariantMap SyncExecutor::createBookmarkDescriptor(Bookmark *item)
 {
-    QVariantMap d;
-    d.insert(QStringLiteral("id"), item->getSyncId());
-    d.insert(CM_KEY_ISSUE_CODE, item->getIssueCode());
-    d.insert(QStringLiteral("magazineCode"), item->getMagazineCode());
-    d.insert(CM_KEY_REFERENCE_ID, item->getReferenceId());
-    d.insert(QStringLiteral("type"), QStringLiteral("page"));
-    d.insert(QStringLiteral("title"), item->getLabel());
-    return d;
+    return ContentKinds::find(SYNC_RES_TYPE_BOOKMARK)->descriptor(*item);
 }
 
 QVariantMap SyncExecutor::createMarkerDescriptor(Marker *item)
 {
-    QVariantMap d;
-    d.insert(QStringLiteral("id"), item->getSyncId());
-    d.insert(CM_KEY_ISSUE_CODE, item->getIssueCode());
-    d.insert(QStringLiteral("magazineCode"), item->getMagazineCode());
-    d.insert(CM_KEY_REFERENCE_ID, item->getReferenceId());
-    if (item->isArticleMarker()) {
-        // The markers of an article travel as the one text the article page
-        // made of them, under the article's id.
-        d.insert(CM_KEY_DESCRIPTOR_TYPE, item->getLocation());
-        d.insert(CM_KEY_BODY, item->getSerializedMarkers());
-        return d;
-    }
-    d.insert(QStringLiteral("color"), argbToHexColor(item->getColorWithAlpha()));
-    d.insert(QStringLiteral("thickness"), item->getThickness());
-    d.insert(QStringLiteral("points"), item->getPointsAsVariantList());
-    return d;
+    return ContentKinds::find(SYNC_RES_TYPE_MARKER_LINE)->descriptor(*item);
 }
 
 QVariantMap SyncExecutor::createOverlayTextDescriptor(SyncOverlayText *item)
 {
-    QVariantMap d;
-    d.insert(QStringLiteral("id"), item->getSyncId());
-    d.insert(CM_KEY_ISSUE_CODE, item->getIssueCode());
-    d.insert(QStringLiteral("magazineCode"), item->getMagazineCode());
-    d.insert(QStringLiteral("body"), item->getBody());
-    d.insert(CM_KEY_REFERENCE_ID, item->getPageId());
-    d.insert(CM_KEY_BOUNDS_RECT, QVariantList{item->getX(), item->getY(), item->getWidth(), item->getHeight()});
-    d.insert(CM_KEY_FONT_SIZE, 14.0f);
-    d.insert(CM_KEY_FONT_COLOR, OVERLAY_TEXT_FONT_COLOR);
-    d.insert(CM_KEY_BACKGROUND_COLOR, OVERLAY_TEXT_BG_COLOR);
-    return d;
+    return ContentKinds::find(SYNC_RES_TYPE_OVERLAY_TEXT)->descriptor(*item);
 }
 
-QString SyncExecutor::argbToHexColor(const QString &color)
-{
-    const QStringList parts = color.split(QLatin1Char(','));
-    QString result = QStringLiteral("#000000");
-    if (parts.size() == 4) {
-        const uint a = uint(parts.at(0).toInt()) & 0xFF;
-        const uint r = uint(parts.at(1).toInt()) & 0xFF;
-        const uint g = uint(parts.at(2).toInt()) & 0xFF;
-        const uint b = uint(parts.at(3).toInt()) & 0xFF;
-        result = QLatin1Char('#') + QString::number((a << 24) | (r << 16) | (g << 8) | b, 16);
-    }
-    return result;
-}
+QString SyncExecutor::argbToHexColor(const QString &color) { return ContentKinds::argbToHexColor(color); }
 
 // ---- Resource zip -----------------------------------------------------------
 
@@ -422,11 +330,10 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
     const QString syncId = item->getSyncId();
     const QString itemFolder = archive + syncId + QLatin1Char('/');
     const QString zipPath = archive + syncId + QStringLiteral(".zip");
-    const QString fileName = QFileInfo(item->getAssociatedFile()).fileName();
     const int kelType = item->getKelType();
+    const ContentKind *kind = ContentKinds::find(kelType);
 
-    if (kelType != SYNC_RES_TYPE_NOTE && kelType != SYNC_RES_TYPE_SCREENSHOT && kelType != SYNC_RES_TYPE_NOTEBOOK_DOC
-        && kelType != SYNC_RES_TYPE_QUIZORA_REPORT) {
+    if (!kind || !kind->pack) {
         qWarning() << "SyncExecutor::createResourceZip() Invalid item kel type:" << kelType;
         return QString();
     }
@@ -437,11 +344,13 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
         return QString();
     }
 
+    // A notebook's files go in a folder of their own inside the package.
     const QString notebookContent = itemFolder + QStringLiteral("SC_") + syncId + QLatin1Char('/');
-    const QString copyFolder = kelType == SYNC_RES_TYPE_NOTEBOOK_DOC ? notebookContent : itemFolder;
+    const bool notebook = kind->home == ContentKind::NotebookFolder;
+    const QString copyFolder = notebook ? notebookContent : itemFolder;
     QDir(itemFolder).removeRecursively();
     FileManager::ensureFolder(itemFolder);
-    if (kelType == SYNC_RES_TYPE_NOTEBOOK_DOC)
+    if (notebook)
         FileManager::ensureFolder(notebookContent);
     if (!QDir(copyFolder).exists()) {
         qWarning() << "SyncExecutor::createResourceZip() Unable to create dir: " << copyFolder;
@@ -449,75 +358,8 @@ QString SyncExecutor::createResourceZip(Synchronizable *item)
     }
 
     QVariantMap descriptor;
-    if (kelType == SYNC_RES_TYPE_QUIZORA_REPORT) {
-        auto *report = static_cast<QuizoraReport *>(item);
-        descriptor.insert(QStringLiteral("areaId"), report->getAreaId());
-        descriptor.insert(QStringLiteral("id"), syncId);
-        descriptor.insert(QStringLiteral("issueCode"), report->getIssueCode());
-        descriptor.insert(QStringLiteral("magazineCode"), QStringLiteral("VANDO"));
-        descriptor.insert(QStringLiteral("pageId"), report->getPageId());
-        descriptor.insert(QStringLiteral("result"), report->getResult());
-        const QString pagePath = itemFolder + syncId + QStringLiteral(".html");
-        QFile::remove(pagePath);
-        QFile page(pagePath);
-        if (page.open(QIODevice::ReadWrite)) {
-            page.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            page.write(report->getReport().toUtf8());
-            page.close();
-        }
-    } else {
-        const QString target = copyFolder + fileName;
-        if (!FileManager::copyOwnerOnly(item->getAssociatedFile(), target)) {
-            qWarning() << "SyncExecutor::createResourceZip() Unable to copy " << item->getAssociatedFile() << " to "
-                       << target;
-            return QString();
-        }
-        if (kelType == SYNC_RES_TYPE_NOTE) {
-            auto *note = static_cast<Note *>(item);
-            descriptor.insert(QStringLiteral("body"), QString());
-            descriptor.insert(QStringLiteral("contentType"), QStringLiteral("audio"));
-            descriptor.insert(QStringLiteral("displayMode"), note->getDisplayMode());
-            descriptor.insert(QStringLiteral("files"), fileList(fileName));
-            descriptor.insert(QStringLiteral("id"), syncId);
-            descriptor.insert(QStringLiteral("issueCode"), note->getIssueCode());
-            descriptor.insert(QStringLiteral("magazineCode"), note->getMagazineCode());
-            descriptor.insert(QStringLiteral("position"), positionList(note->getPosition()));
-            // Beyond the keys every reader knows: the recording's length,
-            // which a receiving reader would otherwise lose.
-            descriptor.insert(QStringLiteral("recordingDuration"), note->getRecordingDuration());
-            descriptor.insert(QStringLiteral("referenceId"), note->getReferenceId());
-            descriptor.insert(QStringLiteral("title"), note->getBody());
-            descriptor.insert(QStringLiteral("type"), note->getLocation());
-            descriptor.insert(QStringLiteral("userId"), User::getInstance()->getUserID());
-        } else if (kelType == SYNC_RES_TYPE_SCREENSHOT) {
-            auto *capture = static_cast<ScreenCapture *>(item);
-            descriptor.insert(QStringLiteral("files"), fileList(fileName));
-            descriptor.insert(QStringLiteral("id"), syncId);
-            descriptor.insert(QStringLiteral("issueCode"), capture->getIssueCode());
-            descriptor.insert(QStringLiteral("magazineCode"), capture->getMagazineCode());
-            // Beyond the keys every reader knows: the page of the capture.
-            descriptor.insert(QStringLiteral("pageId"), capture->getPageId());
-            descriptor.insert(QStringLiteral("title"), capture->getBody());
-        } else {
-            descriptor.insert(QStringLiteral("id"), syncId);
-            descriptor.insert(QStringLiteral("path"), QStringLiteral("SC_") + syncId);
-            descriptor.insert(QStringLiteral("title"), item->getLabel());
-            // A notebook save cut short by a kill is completed before it is sent.
-            FileManager::recoverNotebookFolders();
-            const QString source = FileManager::getNotebooksFolder() + syncId + QLatin1Char('/');
-            const QStringList names =
-                QDir(source).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-            for (const QString &name : names) {
-                const QString from = source + name;
-                const QString to = notebookContent + name;
-                QFile::remove(to);
-                if (FileManager::copyOwnerOnly(from, to))
-                    qWarning() << "SyncExecutor::createResourceZip() Copied " << from << " to " << to;
-                else
-                    qWarning() << "SyncExecutor::createResourceZip() Unable to copy " << from << " to " << to;
-            }
-        }
-    }
+    if (!kind->pack(*item, itemFolder, &descriptor))
+        return QString();
 
     const QString descriptorPath = itemFolder + QStringLiteral("descriptor.json");
     QFile::remove(descriptorPath);

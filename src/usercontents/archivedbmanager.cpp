@@ -2,7 +2,6 @@
 
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
-#include "foundation/pathguard.h"
 #include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/catalogmanager.h"
@@ -48,13 +47,6 @@ const SqlRows::Columns kNotebookColumns = {
 
 const QString kNotebookSelect = QStringLiteral("SELECT sync_id, kel_id, issue_code, timestamp, type, owner_id, "
                                                "deleted, show_in_archive, url FROM contents");
-
-// The issue-folder part where screen captures of an issue lie.
-QString captureFolder(const QString &issueCode)
-{
-    const QString folder = FileManager::getIssueFolder(issueCode);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("screenCaptures/");
-}
 
 } // namespace
 
@@ -785,25 +777,27 @@ QVariantMap ArchiveDbManager::getOverlayTextFromLocalDB(const QString &dbPath, c
     return text;
 }
 
+ContentKind::Local ArchiveDbManager::readLocal(const ContentKind &kind, const QString &issueCode, const QString &syncId)
+{
+    ContentKind::Local local;
+    if (!kind.read)
+        return local;
+    if (kind.home != ContentKind::IssueFile)
+        return kind.read(nullptr, issueCode, syncId);
+    withTemp(FileManager::getIssueLocalDbPath(issueCode), "ArchiveDbManager::readLocal() Unable to open temp db ",
+             [&](QSqlQuery &query) { local = kind.read(&query, issueCode, syncId); });
+    return local;
+}
+
 bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
 {
     const int type = getItemType(syncId);
     const QString issueCode = getIssueCode(syncId);
+    const ContentKind *kind = ContentKinds::find(type);
 
-    // A notebook is a folder of its own; no issue database is involved.
-    if (type == SYNC_RES_TYPE_NOTEBOOK_DOC) {
-        if (!PathGuard::isSafeComponent(syncId)) {
-            qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Refused notebook sync id" << syncId;
-            return false;
-        }
-        const QString folder =
-            PathGuard::safeJoin(FileManager::getNotebooksFolder(), syncId, "ArchiveDbManager::removeItemFromLocalDb()");
-        if (folder.isEmpty())
-            return false;
-        if (QFileInfo(folder).isDir())
-            QDir(folder).removeRecursively();
-        return true;
-    }
+    // A kind kept outside the issue databases (a notebook's folder of its own).
+    if (kind && kind->remove && kind->home != ContentKind::IssueFile)
+        return kind->remove(nullptr, issueCode, syncId);
 
     const QString path = FileManager::getIssueLocalDbPath(issueCode);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -822,57 +816,11 @@ bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
     }
 
     bool result = false;
-    {
+    if (kind && kind->remove) {
         QSqlQuery query(db);
-        auto deleteBySyncId = [&query, &syncId](const QString &statement) {
-            query.prepare(statement);
-            query.addBindValue(syncId);
-            return query.exec();
-        };
-        switch (type) {
-        case SYNC_RES_TYPE_BOOKMARK:
-            result = deleteBySyncId(QStringLiteral("DELETE FROM bookmark WHERE sync_id = ?"));
-            break;
-        case SYNC_RES_TYPE_MARKER_LINE:
-            // A drawing path of a page or the markers of an article.
-            result = deleteBySyncId(QStringLiteral("DELETE FROM path WHERE sync_id = ?"))
-                && deleteBySyncId(QStringLiteral("DELETE FROM marker WHERE sync_id = ?"));
-            break;
-        case SYNC_RES_TYPE_NOTE:
-            result = deleteBySyncId(QStringLiteral("DELETE FROM note WHERE sync_id = ?"));
-            break;
-        case SYNC_RES_TYPE_SCREENSHOT: {
-            query.prepare(QStringLiteral("SELECT associated_file FROM screencapture WHERE sync_id = ?;"));
-            query.addBindValue(syncId);
-            if (!query.exec()) {
-                qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to read the screen capture" << syncId
-                           << query.lastError().text();
-            } else if (query.first()) {
-                const QString file = query.value(0).toString();
-                if (!file.isEmpty() && QFileInfo(file).isFile()) {
-                    // Only an image of this issue's captures is ever deleted.
-                    if (PathGuard::isInside(captureFolder(issueCode), file))
-                        QFile::remove(file);
-                    else
-                        qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Refused capture file" << file;
-                }
-            }
-            query.finish();
-            result = deleteBySyncId(QStringLiteral("DELETE FROM screencapture WHERE sync_id = ?;"));
-            if (!result)
-                qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to delete the screen capture" << syncId
-                           << query.lastError().text();
-            break;
-        }
-        case SYNC_RES_TYPE_OVERLAY_TEXT:
-            deleteBySyncId(QStringLiteral("DELETE FROM overlaytext WHERE sync_id = ?"));
-            result = true;
-            break;
-        default:
-            qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Invalid resource type" << type;
-            result = false;
-            break;
-        }
+        result = kind->remove(&query, issueCode, syncId);
+    } else {
+        qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Invalid resource type" << type;
     }
     closeTemp(db);
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/sqlrows.h"
+#include "usercontents/contentkinds.h"
 
 #include <QHash>
 #include <QList>
@@ -113,6 +114,12 @@ public:
     QVariantMap getBookmarkFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
     QVariantMap getMarkerFromLocalDB(const QString &issueCode, const QString &dbPath, const QString &syncId);
     QVariantMap getOverlayTextFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
+    // The typed item of a content of this kind and sync id, read in one
+    // query of the issue's user-contents file (see `ContentKind::read`);
+    // no item when the kind is not read here or the content is not here.
+    ContentKind::Local readLocal(const ContentKind &kind, const QString &issueCode, const QString &syncId);
+    // Removes the local half of the content of this sync id, as its kind's
+    // description says (`ContentKind::remove`); the archive row stays.
     bool removeItemFromLocalDb(const QString &syncId);
 
 private:

@@ -1,5 +1,8 @@
 #include "usercontents/marker.h"
 
+#include "foundation/syncrestype.h"
+#include "issuedata/contentrecords.h"
+
 #include <QStringList>
 
 Marker::Marker(QVariantMap item, QString syncId, QVariantMap syncData)
@@ -20,9 +23,41 @@ Marker::Marker(QVariantMap item, QString syncId, QVariantMap syncData)
     colorWithAlpha = alphaChannel + QLatin1Char(',') + color;
     setTimestamp(item.value(QStringLiteral("timestamp")).toLongLong());
     setKelType(item.value(QStringLiteral("kel_type")).toInt());
+    setPoints(item.value(QStringLiteral("points")).toString());
+}
 
-    const QStringList pieces =
-        item.value(QStringLiteral("points")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+Marker::Marker(const PathRecord &row, const QString &issueCode_)
+    : Synchronizable(row.syncId, 1, QVariantMap())
+{
+    issueCode = issueCode_;
+    location = QStringLiteral("page");
+    referenceId = QString::number(row.pageId.toInt());
+    magazineCode = MAGAZINE_CODE;
+    alphaChannel = row.alphaChannel;
+    color = row.color;
+    thickness = QString::number(row.weight);
+    colorWithAlpha = alphaChannel + QLatin1Char(',') + color;
+    setTimestamp(row.timestamp);
+    setKelType(SYNC_RES_TYPE_MARKER_LINE);
+    setPoints(row.points);
+}
+
+Marker::Marker(const MarkersRecord &row, const QString &issueCode_)
+    : Synchronizable(row.syncId, 1, QVariantMap())
+{
+    issueCode = issueCode_;
+    location = QStringLiteral("article");
+    referenceId = row.articleId;
+    serializedMarkers = row.serializedMarkers;
+    magazineCode = MAGAZINE_CODE;
+    colorWithAlpha = QStringLiteral(",");
+    setTimestamp(row.timestamp);
+    setKelType(SYNC_RES_TYPE_MARKER_LINE);
+}
+
+void Marker::setPoints(const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     float x = -1.0f;
     float y = -1.0f;
     for (int i = 0; i < pieces.size(); i += 2) {

@@ -5,12 +5,19 @@
 #include <QList>
 #include <QVariantList>
 
+struct MarkersRecord;
+struct PathRecord;
+
 // A free-hand drawing (pen or marker stroke) of a page, or the markers of
 // an article (its one stored text, with the article id as reference).
 class Marker : public Synchronizable
 {
 public:
     Marker(QVariantMap item, QString syncId, QVariantMap syncData);
+    // The drawing path of this row of the issue's user-contents file.
+    Marker(const PathRecord &row, const QString &issueCode);
+    // The markers of an article, from its row of that file.
+    Marker(const MarkersRecord &row, const QString &issueCode);
 
     QString reservedText() override { return QString(); }
     void reservedHookA() override {}
@@ -33,6 +40,8 @@ public:
     QVariantList getPointsAsVariantList() const;
 
 private:
+    void setPoints(const QString &text);
+
     QString issueCode;
     QString referenceId;
     QString location;

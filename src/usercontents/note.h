@@ -2,11 +2,16 @@
 
 #include "usercontents/synchronizable.h"
 
+struct NoteRecord;
+
 // A text, hyperlink or vocal note of a page or an article.
 class Note : public Synchronizable
 {
 public:
     Note(QVariantMap item, QString syncId, QVariantMap syncData);
+    // The note of this row of the issue's user-contents file, with the
+    // issue's code and label.
+    Note(const NoteRecord &row, const QString &issueCode, const QString &label);
 
     QString reservedText() override { return QString(); }
     void reservedHookA() override {}

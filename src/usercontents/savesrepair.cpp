@@ -5,8 +5,8 @@
 
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
-#include "foundation/syncrestype.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/contentkinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,21 +22,8 @@ const QString kRepairConnection = QStringLiteral("userContentsRepair");
 // The tables of an issue's user-contents file that hold a kind's rows.
 QStringList issueTablesOf(int kind)
 {
-    switch (kind) {
-    case SYNC_RES_TYPE_NOTE:
-        return {QStringLiteral("note")};
-    case SYNC_RES_TYPE_MARKER_LINE:
-        // A drawn path of a page or the markers of an article.
-        return {QStringLiteral("path"), QStringLiteral("marker")};
-    case SYNC_RES_TYPE_SCREENSHOT:
-        return {QStringLiteral("screencapture")};
-    case SYNC_RES_TYPE_OVERLAY_TEXT:
-        return {QStringLiteral("overlaytext")};
-    case SYNC_RES_TYPE_BOOKMARK:
-        return {QStringLiteral("bookmark")};
-    default:
-        return {};
-    }
+    const ContentKind *described = ContentKinds::find(kind);
+    return described && described->home == ContentKind::IssueFile ? described->tables : QStringList();
 }
 
 // Runs read on a connection of its own to the database file at path; false
@@ -71,16 +58,16 @@ bool hasRow(QSqlDatabase &db, const QString &table, const QString &column, const
 bool localHalfExists(const ArchiveDbManager::PendingSave &save)
 {
     bool found = false;
-    switch (save.resType) {
-    case SYNC_RES_TYPE_NOTEBOOK_DOC: {
+    const ContentKind *kind = ContentKinds::find(save.resType);
+    switch (kind ? kind->home : ContentKind::Nowhere) {
+    case ContentKind::NotebookFolder: {
         if (!PathGuard::isSafeComponent(save.syncId))
             return false;
         const QString folder = PathGuard::safeJoin(FileManager::getNotebooksFolder(), save.syncId,
                                                    "UserContents::repairInterruptedSaves()");
         return !folder.isEmpty() && QFileInfo(folder).isDir();
     }
-    case SYNC_RES_TYPE_QUIZORA_REPORT:
-    case SYNC_RES_TYPE_QUIZORA_RESULT:
+    case ContentKind::TestStore:
         withFile(FileManager::getQuizorasDbPath(), [&](QSqlDatabase &db) {
             found = hasRow(db, QStringLiteral("tests"), QStringLiteral("syncID"), save.syncId);
         });
@@ -159,8 +146,6 @@ int UserContents::adoptUnrecordedRows(const QSet<QString> &serverSyncIds)
     ArchiveDbManager *archive = ArchiveDbManager::getInstance();
     const QStringList known = archive->getAllSyncIds();
     const QSet<QString> recorded(known.cbegin(), known.cend());
-    static const int kinds[] = {SYNC_RES_TYPE_NOTE, SYNC_RES_TYPE_MARKER_LINE, SYNC_RES_TYPE_SCREENSHOT,
-                                SYNC_RES_TYPE_OVERLAY_TEXT, SYNC_RES_TYPE_BOOKMARK};
     int adopted = 0;
     const QDir issues(FileManager::getIssuesFolder());
     for (const QString &code : issues.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -175,7 +160,8 @@ int UserContents::adoptUnrecordedRows(const QSet<QString> &serverSyncIds)
         };
         QList<Row> rows;
         withFile(FileManager::getIssueLocalDbPath(code), [&](QSqlDatabase &db) {
-            for (int kind : kinds) {
+            for (const ContentKind &described : ContentKinds::all()) {
+                const int kind = described.resType;
                 for (const QString &table : issueTablesOf(kind)) {
                     QSqlQuery query(db);
                     query.setForwardOnly(true);

@@ -5,12 +5,12 @@
 #include "sync/serverdate.h"
 #include "sync/syncaction.h"
 #include "sync/syncexecutor.h"
-#include "sync/syncoverlaytext.h"
 #include "sync/syncpostprocessor.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/bookmark.h"
 #include "usercontents/marker.h"
 #include "usercontents/note.h"
+#include "usercontents/syncoverlaytext.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -7,7 +7,16 @@
 #include "foundation/syncrestype.h"
 #include "issuedata/issuemanager.h"
 #include "usercontents/archivedbmanager.h"
+#include "usercontents/bookmark.h"
+#include "usercontents/contentkinds.h"
 #include "usercontents/contentsmanager.h"
+#include "usercontents/marker.h"
+#include "usercontents/note.h"
+#include "usercontents/screencapture.h"
+#include "usercontents/syncoverlaytext.h"
+
+#include <QJsonDocument>
+#include <QSet>
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -155,6 +164,125 @@ private slots:
         QCOMPARE(o.value("issue_code"), QVariant(code));
         QCOMPARE(o.value("issueCode"), QVariant("ELSEWHERE"));
         QVERIFY(ar->getOverlayTextFromLocalDB(dbPath(), code, "none").isEmpty());
+    }
+
+    // Each table of the user-contents file that keeps contents by sync id
+    // belongs to one described kind, each resource type is described once,
+    // and each description has what its home and its way to the server
+    // call for: a kind added to the file or to the types without its
+    // description, or described by halves, is caught here.
+    void everyKindIsDescribedAsTheFileHasIt()
+    {
+        QSet<QString> inFile;
+        for (const QVariantList &table : Fixture::rows(dbPath(), "SELECT name FROM sqlite_master WHERE type = 'table'"))
+            for (const QVariantList &column :
+                 Fixture::rows(dbPath(), "PRAGMA table_info(" + table.value(0).toString() + ")"))
+                if (column.value(1).toString() == QLatin1String("sync_id"))
+                    inFile.insert(table.value(0).toString());
+        QVERIFY(!inFile.isEmpty());
+
+        QSet<QString> described;
+        for (const ContentKind &kind : ContentKinds::all()) {
+            QCOMPARE(ContentKinds::find(kind.resType), &kind);
+            const QByteArray name = kind.name;
+            const bool kept = kind.home == ContentKind::IssueFile || kind.home == ContentKind::NotebookFolder;
+            QVERIFY2((kind.home == ContentKind::IssueFile) == !kind.tables.isEmpty(), name);
+            QVERIFY2(!kept || (kind.read && kind.remove && kind.store), name);
+            QVERIFY2(kind.travel == ContentKind::Package || !kind.read || kind.descriptor, name);
+            QVERIFY2(kind.travel == ContentKind::Descriptor || kind.pack, name);
+            QVERIFY2(!kept || kind.travel == ContentKind::Descriptor || kind.attachmentFolder, name);
+            for (const QString &table : kind.tables) {
+                QVERIFY2(!described.contains(table), qPrintable(table));
+                described.insert(table);
+            }
+        }
+        QCOMPARE(described, inFile);
+
+        for (int type = SYNC_RES_TYPE_BOOKMARK; type <= SYNC_RES_TYPE_QUIZORA_REPORT; ++type)
+            QVERIFY2(ContentKinds::find(type), qPrintable(QString::number(type)));
+        QVERIFY(!ContentKinds::find(SYNC_RES_TYPE_NONE));
+        QVERIFY(!ContentKinds::find(0));
+    }
+
+    // The typed items the synchronisation sends are the ones the archive's
+    // record maps made, descriptor for descriptor, time for time.
+    void typedItemsAreTheRowMapsItems()
+    {
+        {
+            ContentsManager writer(code);
+            QVERIFY(writer.insertPageNoteInPlace("12", "hello", "text", "n1", 500, 0.25, 0.7));
+            QVERIFY(writer.insertArticleVocalNote("33", "/x/vocal.mp4", 9, "n2", 501));
+            QVERIFY(writer.insertPath("12", "marker", "255,0,0", "130", 4, "0.1,0.2,3,4.5", "p1", 88));
+            QVERIFY(writer.setMarkers("34", "serialized", "m1", 89));
+            QVERIFY(writer.insertOverlayText("o1", 99, 12, 12.5f, "#FF000000", "#B3FFFFFF", "Body", "[1, 2.5, 3, 4]"));
+            QVERIFY(writer.setBookmark("12", "My mark", "b1", 77));
+            QVERIFY(writer.insertScreenCapture("12", "/x/SC_1.png", "Title", "c1", 42));
+        }
+        const auto json = [](const QVariantMap &descriptor) {
+            return QJsonDocument::fromVariant(descriptor).toJson(QJsonDocument::Compact);
+        };
+        const auto typed = [&](int type, const QString &syncId) {
+            return ar->readLocal(*ContentKinds::find(type), code, syncId);
+        };
+        const auto describe = [](int type, const Synchronizable &item) {
+            return ContentKinds::find(type)->descriptor(item);
+        };
+
+        for (const QString &id : {QStringLiteral("n1"), QStringLiteral("n2")}) {
+            const QVariantMap map = ar->getNoteFromLocalDB(dbPath(), code, id);
+            const Note fromMap(map, id, QVariantMap());
+            const ContentKind::Local local = typed(SYNC_RES_TYPE_NOTE, id);
+            QVERIFY(local.item);
+            const auto &note = static_cast<const Note &>(*local.item);
+            QCOMPARE(json(describe(SYNC_RES_TYPE_NOTE, note)), json(describe(SYNC_RES_TYPE_NOTE, fromMap)));
+            QCOMPARE(note.getRecordingDuration(), fromMap.getRecordingDuration());
+            QCOMPARE(note.getTimestamp(), fromMap.getTimestamp());
+            QCOMPARE(note.getLabel(), fromMap.getLabel());
+            QCOMPARE(note.getKelType(), fromMap.getKelType());
+            QCOMPARE(local.updated, map.value("timestamp"));
+        }
+        for (const QString &id : {QStringLiteral("p1"), QStringLiteral("m1")}) {
+            const QVariantMap map = ar->getMarkerFromLocalDB(code, dbPath(), id);
+            const ContentKind::Local local = typed(SYNC_RES_TYPE_MARKER_LINE, id);
+            QVERIFY(local.item);
+            QCOMPARE(json(describe(SYNC_RES_TYPE_MARKER_LINE, *local.item)),
+                     json(describe(SYNC_RES_TYPE_MARKER_LINE, Marker(map, id, QVariantMap()))));
+            QCOMPARE(local.updated, map.value("timestamp"));
+        }
+        {
+            const QVariantMap map = ar->getOverlayTextFromLocalDB(dbPath(), code, "o1");
+            const ContentKind::Local local = typed(SYNC_RES_TYPE_OVERLAY_TEXT, "o1");
+            QVERIFY(local.item);
+            QCOMPARE(json(describe(SYNC_RES_TYPE_OVERLAY_TEXT, *local.item)),
+                     json(describe(SYNC_RES_TYPE_OVERLAY_TEXT, SyncOverlayText(map, "o1", QVariantMap()))));
+            QCOMPARE(local.updated, map.value("timestamp"));
+        }
+        {
+            const QVariantMap map = ar->getBookmarkFromLocalDB(dbPath(), code, "b1");
+            const ContentKind::Local local = typed(SYNC_RES_TYPE_BOOKMARK, "b1");
+            QVERIFY(local.item);
+            QCOMPARE(json(describe(SYNC_RES_TYPE_BOOKMARK, *local.item)),
+                     json(describe(SYNC_RES_TYPE_BOOKMARK, Bookmark(map, "b1", QVariantMap()))));
+            QCOMPARE(local.updated, map.value("timestamp"));
+        }
+        {
+            const QVariantMap map = ar->getScreencaptureFromLocalDB(dbPath(), code, "c1");
+            const ScreenCapture fromMap(map, "c1", QVariantMap());
+            const ContentKind::Local local = typed(SYNC_RES_TYPE_SCREENSHOT, "c1");
+            QVERIFY(local.item);
+            const auto &capture = static_cast<const ScreenCapture &>(*local.item);
+            QCOMPARE(capture.getBody(), fromMap.getBody());
+            QCOMPARE(capture.getPageId(), fromMap.getPageId());
+            QCOMPARE(capture.getAssociatedFile(), fromMap.getAssociatedFile());
+            QCOMPARE(capture.getTimestamp(), fromMap.getTimestamp());
+            QCOMPARE(capture.getKelType(), fromMap.getKelType());
+            QCOMPARE(local.updated, map.value("timestamp"));
+        }
+        // A content that is not there gives no item.
+        for (int type : {SYNC_RES_TYPE_NOTE, SYNC_RES_TYPE_MARKER_LINE, SYNC_RES_TYPE_OVERLAY_TEXT,
+                         SYNC_RES_TYPE_BOOKMARK, SYNC_RES_TYPE_SCREENSHOT})
+            QVERIFY(!typed(type, "none").item);
+        QVERIFY(!QSqlDatabase::contains(ArchiveDbManager::TEMP_CONNECTION_NAME));
     }
 
     void missingFilesAreNeverCreated()

@@ -1,6 +1,7 @@
-#include "sync/syncoverlaytext.h"
+#include "usercontents/syncoverlaytext.h"
 
 #include "foundation/syncrestype.h"
+#include "issuedata/contentrecords.h"
 
 #include <QStringList>
 
@@ -13,7 +14,22 @@ SyncOverlayText::SyncOverlayText(QVariantMap item, QString syncId, QVariantMap s
     m_page_id = item.value(QStringLiteral("page_id")).toString();
     setKelType(SYNC_RES_TYPE_OVERLAY_TEXT);
     setType(item.value(QStringLiteral("type")).toString());
-    QString rect = item.value(QStringLiteral("boundsRect")).toString();
+    setBounds(item.value(QStringLiteral("boundsRect")).toString());
+}
+
+SyncOverlayText::SyncOverlayText(const OverlayTextRecord &row, const QString &issueCode)
+    : Synchronizable(row.syncId, 0, QVariantMap())
+{
+    m_issue_code = issueCode;
+    m_body = row.body;
+    m_magazine_code = Synchronizable::MAGAZINE_CODE;
+    m_page_id = QString::number(row.pageId);
+    setKelType(SYNC_RES_TYPE_OVERLAY_TEXT);
+    setBounds(row.rect);
+}
+
+void SyncOverlayText::setBounds(QString rect)
+{
     rect.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     const QStringList parts = rect.split(QStringLiteral(", "));
     if (parts.size() == 4) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+struct OverlayTextRecord;
+
 // The synchronised form of an overlay text of a page: what travels to the
 // class-management server (issue, text, page and bounds rectangle), read from
 // the overlay's row map ("issue_code", "body", "page_id", "boundsRect").
@@ -12,6 +14,8 @@ class SyncOverlayText : public Synchronizable
 {
 public:
     SyncOverlayText(QVariantMap item, QString syncId, QVariantMap syncData);
+    // The overlay text of this row of the issue's user-contents file.
+    SyncOverlayText(const OverlayTextRecord &row, const QString &issueCode);
 
     QString reservedText() override { return QString(); }
     void reservedHookA() override {}
@@ -27,6 +31,8 @@ public:
     double getHeight() const { return m_height; }
 
 private:
+    void setBounds(QString rect);
+
     QString m_issue_code;
     QString m_body;
     QString m_magazine_code;
