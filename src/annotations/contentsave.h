@@ -3,6 +3,7 @@
 #include "usercontents/usercontentwriter.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
@@ -20,7 +21,14 @@ public:
     static bool settle(const UserContentWriter::Result &result, const QString &localFailure,
                        const QString &archiveFailure, const std::function<void()> &whenWritten = {},
                        const std::function<void()> &reload = {});
+    // The same with the warning written under a logging category.
+    static bool settle(const QLoggingCategory &category, const UserContentWriter::Result &result,
+                       const QString &localFailure, const QString &archiveFailure,
+                       const std::function<void()> &whenWritten = {}, const std::function<void()> &reload = {});
     // Tells the user that what was made could not be saved (nothing of it
     // was kept).
     static void showFailure();
+
+private:
+    static bool finish(bool written, const std::function<void()> &whenWritten, const std::function<void()> &reload);
 };

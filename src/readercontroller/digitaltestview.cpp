@@ -4,6 +4,7 @@
 #include "readercontroller/digitaltestview.h"
 
 #include "readercontroller/readercontroller.h"
+#include "readercontroller/readercontrollerlog.h"
 
 #include "accounts/customcookiejar.h"
 #include "accounts/sso.h"
@@ -173,20 +174,20 @@ void DigitalTestView::alertReceived(QString message)
     // Only the end of a test opened with openQuizoraTest is stored: a
     // repeated announcement would store a record that names no test.
     if (quizoraPageId.isEmpty() || quizoraAreaId.isEmpty()) {
-        qWarning() << "ReaderController::alertReceived() Test end without an open test ignored";
+        qCWarning(lcReaderController) << "Test end without an open test ignored";
         return;
     }
     LoggingWebPage *frame = testWebView->page();
     // The view may show another page by now (the test was left without
     // handing it in): only the test page that was opened hands in a result.
     if (pageOf(frame->url()) != pageOf(quizoraUrl)) {
-        qWarning() << "ReaderController::alertReceived() Test end from a page that is not the open test ignored";
+        qCWarning(lcReaderController) << "Test end from a page that is not the open test ignored";
         return;
     }
     const QVariant result = frame->evaluateJavaScript(QStringLiteral("exportResult();"));
     const QVariant report = frame->evaluateJavaScript(QStringLiteral("exportReport();"));
     if (!result.isValid() || !report.isValid()) {
-        qWarning() << "ReaderController::alertReceived() Test end without a result or a report ignored";
+        qCWarning(lcReaderController) << "Test end without a result or a report ignored";
         return;
     }
     QString syncId;

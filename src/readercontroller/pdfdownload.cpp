@@ -6,6 +6,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
 #include "reader/extracontentdefinition.h"
+#include "readercontroller/readercontrollerlog.h"
 #include "readercontroller/stampfields.h"
 
 #include <QDebug>
@@ -66,7 +67,7 @@ void PdfDownload::downloadPdf(const QVariantMap &area)
     if (!fields.complete(fileName)) {
         showPdfFailure();
         qWarning() << "ReaderController::areaClicked() could not open PDF URL because one or more fields are empty!";
-        qWarning().noquote() << "ReaderController::areaClicked() Empty fields:" << fields.emptyFields(fileName);
+        qCWarning(lcReaderController).noquote() << "Empty fields:" << fields.emptyFields(fileName);
         m_pdf_filename.clear();
         return;
     }
@@ -92,7 +93,7 @@ void PdfDownload::savePdf()
         pdfDownloadBox->hide();
         if (!received) {
             // A failed download is reported as such; nothing is written.
-            qWarning() << "ReaderController::savePdf() Download failed" << pdfReply->errorString() << status;
+            qCWarning(lcReaderController) << "Download failed" << pdfReply->errorString() << status;
             stopPdfDownload();
             showPdfFailure();
         } else if (m_pdf_filename.isEmpty()) {

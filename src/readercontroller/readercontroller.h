@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "readercontroller/readercontext.h"
 
 #include <QList>
 #include <QObject>
@@ -10,23 +11,24 @@
 #include <QVariantMap>
 
 class ArticlesListPopup;
-class BookmarkPopup;
 class DigitalTestView;
 class GroupExtraContentPopup;
 class IndepthPopup;
 class InfoWidget;
 class IssueDownloadManager;
-class OverlayTextPopup;
 class PageRenderer;
 class PdfDownload;
 class QEvent;
 class QMainWindow;
 class QTimer;
 class QWidget;
+class ReaderBookmarks;
+class ReaderCaptures;
+class ReaderDrawings;
 class ReaderMainWidget;
 class ReaderNotes;
+class ReaderOverlayTexts;
 class ReaderToolBar;
-class ScreenCapturePopup;
 class TransparentWidget;
 struct ExtrasSection;
 struct RenderQueueElement;
@@ -43,14 +45,18 @@ struct RenderQueueElement;
 // the step-by-step sequence reset, fitZoomToView, extendSceneRect and
 // loadPreviews ends, which stays for callers that drive the steps one by one.
 //
-// Three jobs are done by helpers it owns, which its slots of those jobs
-// hand on to: the notes and their popups (ReaderNotes), the digital tests
-// in their web view (DigitalTestView) and the personalised PDF download
-// (PdfDownload).
+// The user's contents on the pages are kept by helpers it owns, one for
+// each kind: the notes and their popups (ReaderNotes), the bookmarks
+// (ReaderBookmarks), the drawings (ReaderDrawings), the overlay texts
+// (ReaderOverlayTexts) and the screen captures (ReaderCaptures). The
+// screen's signals of those kinds reach them directly; what they need of
+// the reader they ask through `ReaderContext`. Two more jobs are done by
+// helpers of their own: the digital tests in their web view
+// (DigitalTestView) and the personalised PDF download (PdfDownload). The
+// controller's slots of every helper's job hand on to it.
 class ReaderController : public QObject
 {
     Q_OBJECT
-    friend class ReaderNotes;
 
 public:
     explicit ReaderController(QObject *parent = nullptr);
@@ -288,7 +294,30 @@ private:
     void hidePopupOverlay();
     // The side on which the page is shown: left when it is the current page.
     PagePosition pagePositionOfPageId(const QString &pageId);
-    void ensureOverlayTextPopup();
+
+    // What the helpers may ask of the controller, and nothing more.
+    class HelperContext final : public ReaderContext
+    {
+    public:
+        explicit HelperContext(ReaderController &reader)
+            : reader(reader)
+        {}
+        QMainWindow *window() const override;
+        ReaderMainWidget *screen() const override;
+        ReaderToolBar *toolBar() const override;
+        DisplayMode displayMode() const override;
+        QString pageIdAtPosition(PagePosition side) const override;
+        PagePosition pagePositionOfPageId(const QString &pageId) const override;
+        void showPopupOverlay() override;
+        void hidePopupOverlay() override;
+        void loadBookmarksIndex() override;
+        void loadNotesIndex() override;
+        void trackViewerTool(const QString &toolName) override;
+        void requestSync() override;
+
+    private:
+        ReaderController &reader;
+    };
 
     QMainWindow *mainWindow = nullptr;
     TransparentWidget *popupOverlay = nullptr;
@@ -296,16 +325,18 @@ private:
     IssueDownloadManager *issueDownloadManager = nullptr;
     ReaderMainWidget *mainWidget = nullptr;
     ReaderToolBar *toolBar = nullptr;
+    HelperContext helperContext{*this};
     ReaderNotes *notes = nullptr;
+    ReaderBookmarks *bookmarks = nullptr;
+    ReaderDrawings *drawings = nullptr;
+    ReaderOverlayTexts *overlayTexts = nullptr;
+    ReaderCaptures *captures = nullptr;
     DigitalTestView *digitalTests = nullptr;
     PdfDownload *pdfDownload = nullptr;
-    BookmarkPopup *bookmarkPopup = nullptr;
     GroupExtraContentPopup *groupExtraContentPopup = nullptr;
     IndepthPopup *indepthPopup = nullptr;
     InfoWidget *readerInfoPopup = nullptr;
     ArticlesListPopup *articlesListPopup = nullptr;
-    ScreenCapturePopup *screenCapturePopup = nullptr;
-    OverlayTextPopup *overlayTextPopup = nullptr;
     int currentPage = -1;
     DisplayMode displayMode = DisplayModeSingle;
     int zoom = -1;

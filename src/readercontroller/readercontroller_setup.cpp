@@ -12,7 +12,11 @@
 #include "reader/renderqueueelement.h"
 #include "readercontroller/digitaltestview.h"
 #include "readercontroller/pdfdownload.h"
+#include "readercontroller/readerbookmarks.h"
+#include "readercontroller/readercaptures.h"
+#include "readercontroller/readerdrawings.h"
 #include "readercontroller/readernotes.h"
+#include "readercontroller/readeroverlaytexts.h"
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
@@ -48,22 +52,11 @@ ReaderController::ReaderController(QObject *parent)
             qOverload<QString>(&ReaderController::pageSelectedByReader));
     connect(mainWidget, &ReaderMainWidget::leftImageClicked, this, &ReaderController::leftImageClicked);
     connect(mainWidget, &ReaderMainWidget::rightImageClicked, this, &ReaderController::rightImageClicked);
-    connect(mainWidget, &ReaderMainWidget::bookmarkToggled, this, &ReaderController::bookmarkToggled);
-    connect(mainWidget, &ReaderMainWidget::insertNote, this, &ReaderController::showTextNoteListPopup);
-    connect(mainWidget, &ReaderMainWidget::recordNewVocalNote, this, &ReaderController::showVocalNoteListPopup);
-    connect(mainWidget, &ReaderMainWidget::noteInplaceChangePosition, this,
-            &ReaderController::noteInplaceUpdatePosition);
-    connect(mainWidget, &ReaderMainWidget::noteInplaceOpen, this, &ReaderController::showNoteInplace);
     connect(mainWidget, &ReaderMainWidget::noteSelectedFromIndex, this, &ReaderController::noteSelectedFromIndex);
-    connect(mainWidget, &ReaderMainWidget::openDrawArea, this, &ReaderController::openDrawArea);
-    connect(mainWidget, &ReaderMainWidget::saveNewDrawPath, this, &ReaderController::saveNewDrawPath);
-    connect(mainWidget, &ReaderMainWidget::deleteAllDrawPaths, this, &ReaderController::deleteAllDrawPaths);
-    connect(mainWidget, &ReaderMainWidget::deleteSingleDrawPath, this, &ReaderController::deleteSingleDrawPath);
     connect(mainWidget, &ReaderMainWidget::clearReaderToolbarSearchText, this,
             &ReaderController::clearReaderToolbarSearchTextSlot);
     connect(mainWidget, &ReaderMainWidget::readerMainWidgetChangeSize, this, &ReaderController::alignAllPopups);
     connect(mainWidget, &ReaderMainWidget::showReaderInfoPopup, this, &ReaderController::showReaderInfoPopupSlot);
-    connect(mainWidget, &ReaderMainWidget::showOverlayTextPopup, this, &ReaderController::showOverlayTextPopup);
     connect(mainWidget, &ReaderMainWidget::returnToPreviousPage, this, &ReaderController::returnToPreviousPage);
     connect(mainWidget, &ReaderMainWidget::unselectToolbarIndexButton, this,
             &ReaderController::unselectToolbarIndexButtonSlot);
@@ -71,11 +64,6 @@ ReaderController::ReaderController(QObject *parent)
     connect(mainWidget, &ReaderMainWidget::videoStartToTracker, this, &ReaderController::playStartToTracker);
     connect(mainWidget, &ReaderMainWidget::extraDownloaded, this, &ReaderController::extraItemDownloaded);
     connect(mainWidget, &ReaderMainWidget::extraDeleted, this, &ReaderController::extraItemDeleted);
-
-    connect(mainWidget, &ReaderMainWidget::showScreenCapturePopup, this, &ReaderController::showScreenCapturePopupSlot);
-    connect(mainWidget, &ReaderMainWidget::updateOverlayTextInDB, this, &ReaderController::updateOverlayInDBSlot);
-    connect(mainWidget, &ReaderMainWidget::editOverlayTextContents, this,
-            &ReaderController::editOverlayTextContentsSlot);
 
     // The tool bar, to the controller and straight to the screen.
     connect(toolBar, &ReaderToolBar::dashboardClicked, this, &ReaderController::showDashboardSlot);
@@ -105,8 +93,13 @@ ReaderController::ReaderController(QObject *parent)
     // a request to synchronise that stores nothing.
     connect(this, &ReaderController::mustSync, Sync::getInstance(), &Sync::mustSync);
 
-    // The helpers of the separate jobs.
-    notes = new ReaderNotes(*this);
+    // The helpers of the separate jobs; those of the user's contents hear
+    // the screen's signals of their kinds.
+    notes = new ReaderNotes(helperContext, this);
+    bookmarks = new ReaderBookmarks(helperContext, this);
+    drawings = new ReaderDrawings(helperContext, this);
+    overlayTexts = new ReaderOverlayTexts(helperContext, this);
+    captures = new ReaderCaptures(helperContext, this);
     digitalTests = new DigitalTestView(this);
 
     // Analytics.

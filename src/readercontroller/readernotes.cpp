@@ -1,8 +1,6 @@
 // Text, hyperlink and vocal notes on pages.
 #include "readercontroller/readernotes.h"
 
-#include "readercontroller/readercontroller.h"
-
 #include "annotations/contentsave.h"
 #include "annotations/vocalnotepopup.h"
 #include "foundation/filemanager.h"
@@ -10,6 +8,8 @@
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
 #include "reader/pagespread.h"
+#include "readercontroller/readercontext.h"
+#include "readercontroller/readercontrollerlog.h"
 #include "readerscreen/notelistpopup.h"
 #include "readerscreen/notepopup.h"
 #include "readerscreen/readermainwidget.h"
@@ -17,8 +17,8 @@
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/usercontents.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QMainWindow>
 #include <QSet>
@@ -36,11 +36,11 @@ void removeNoteAudio(const QString &path)
     if (path.isEmpty())
         return;
     if (!PathGuard::isInside(FileManager::getIssueFolder(IssueManager::getInstance()->getIssueCode()), path)) {
-        qWarning() << "ReaderController::deleteNote() Audio outside the issue's folder kept:" << path;
+        qCWarning(lcReaderController) << "Audio of a deleted note outside the issue's folder kept:" << path;
         return;
     }
     if (QFile::exists(path) && !QFile::remove(path))
-        qWarning() << "ReaderController::deleteNote() Unable to remove the audio file" << path;
+        qCWarning(lcReaderController) << "Unable to remove the audio file of a deleted note" << path;
 }
 
 // The notes less those whose archive record is marked deleted.
@@ -58,36 +58,23 @@ QList<QVariantMap> withoutDeletedNotes(const QList<QVariantMap> &notes)
 
 } // namespace
 
-ReaderNotes::ReaderNotes(ReaderController &reader)
-    : QObject(&reader)
+ReaderNotes::ReaderNotes(ReaderContext &reader, QObject *parent)
+    : QObject(parent)
     , reader(reader)
-    , mainWidget(reader.mainWidget)
-    , toolBar(reader.toolBar)
-{}
-
-// ---- What the notes ask of the controller ----------------------------------------
-
-QMainWindow *ReaderNotes::mainWindow() const { return reader.mainWindow; }
-
-QString ReaderNotes::getCurrentPageId(PagePosition side) { return reader.getCurrentPageId(side); }
-
-QString ReaderNotes::pageIdAtPosition(PagePosition side) { return reader.pageIdAtPosition(side); }
-
-PagePosition ReaderNotes::pagePositionOfPageId(const QString &pageId) { return reader.pagePositionOfPageId(pageId); }
-
-void ReaderNotes::showPopupOverlay() { reader.showPopupOverlay(); }
-
-void ReaderNotes::hidePopupOverlay() { reader.hidePopupOverlay(); }
-
-void ReaderNotes::loadNotesIndex() { reader.loadNotesIndex(); }
-
-void ReaderNotes::trackViewerTool(QString p_tool_name) { reader.trackViewerTool(p_tool_name); }
+    , mainWidget(reader.screen())
+    , toolBar(reader.toolBar())
+{
+    connect(mainWidget, &ReaderMainWidget::insertNote, this, &ReaderNotes::showTextNoteListPopup);
+    connect(mainWidget, &ReaderMainWidget::recordNewVocalNote, this, &ReaderNotes::showVocalNoteListPopup);
+    connect(mainWidget, &ReaderMainWidget::noteInplaceChangePosition, this, &ReaderNotes::noteInplaceUpdatePosition);
+    connect(mainWidget, &ReaderMainWidget::noteInplaceOpen, this, &ReaderNotes::showNoteInplace);
+}
 
 // ---- Shared helpers -------------------------------------------------------------
 
 PagePosition ReaderNotes::noteSideOfPage(const QString &pageId)
 {
-    return PageSpread::isDoublePage(reader.displayMode) ? pagePositionOfPageId(pageId) : PagePositionLeft;
+    return PageSpread::isDoublePage(reader.displayMode()) ? reader.pagePositionOfPageId(pageId) : PagePositionLeft;
 }
 
 void ReaderNotes::addNewNoteIcon(const QString &syncId, const QString &pageId)
@@ -102,8 +89,8 @@ void ReaderNotes::addNewNoteIcon(const QString &syncId, const QString &pageId)
     if (note.isEmpty())
         return;
     // Only a page of the current page or spread carries icons.
-    const QString leftId = getCurrentPageId(PagePositionLeft);
-    const QString rightId = getCurrentPageId(PagePositionRight);
+    const QString leftId = reader.pageIdAtPosition(PagePositionLeft);
+    const QString rightId = reader.pageIdAtPosition(PagePositionRight);
     if (pageId != leftId && pageId != rightId)
         return;
     mainWidget->addNotesInplace(QList<QVariantMap>{note}, noteSideOfPage(pageId));
@@ -114,7 +101,7 @@ void ReaderNotes::addNewNoteIcon(const QString &syncId, const QString &pageId)
 void ReaderNotes::showTextNotePopup()
 {
     if (!textNotePopup) {
-        textNotePopup = new NotePopup(mainWindow());
+        textNotePopup = new NotePopup(reader.window());
         textNotePopup->setInplaceEnabled(true);
         textNotePopup->setSaveButtonVisible(false);
         textNotePopup->hide();
@@ -126,7 +113,7 @@ void ReaderNotes::showTextNotePopup()
     }
     if (textNoteListPopup)
         textNoteListPopup->hide();
-    showPopupOverlay();
+    reader.showPopupOverlay();
     textNotePopup->alignPopup();
     textNotePopup->show();
     textNotePopup->raise();
@@ -137,14 +124,14 @@ void ReaderNotes::showTextNoteListPopup(PagePosition edge, QString noteType)
     mainWidget->hideAllPopups();
     toolBar->deselectAllPanels();
     IssueManager *issue = IssueManager::getInstance();
-    const QString pageId = pageIdAtPosition(edge);
+    const QString pageId = reader.pageIdAtPosition(edge);
     QList<QVariantMap> notes;
     if (noteType == QLatin1String("text")) {
         notes = issue->getTextNotesByPage(pageId);
-        trackViewerTool(QStringLiteral("nota"));
+        reader.trackViewerTool(QStringLiteral("nota"));
     } else {
         notes = issue->getHyperlinkNotesByPage(pageId);
-        trackViewerTool(QStringLiteral("nota_hyperlink"));
+        reader.trackViewerTool(QStringLiteral("nota_hyperlink"));
     }
     notes = withoutDeletedNotes(notes);
     if (notes.isEmpty()) {
@@ -195,7 +182,7 @@ void ReaderNotes::saveNewTextNote(QString pageId, QString text, QString type)
     const UserContentWriter::Result saved = UserContents::savePageNote(pageId, text, type);
     ContentSave::settle(saved, QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in local db"),
                         QStringLiteral("ReaderController::saveNewTextNote() Unable to save note in archive db"), {},
-                        [this] { loadNotesIndex(); });
+                        [this] { reader.loadNotesIndex(); });
 }
 
 void ReaderNotes::saveNewTextNoteInplace(QString pageId, QString text, QString type)
@@ -204,7 +191,7 @@ void ReaderNotes::saveNewTextNoteInplace(QString pageId, QString text, QString t
     ContentSave::settle(
         saved, QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in local db"),
         QStringLiteral("ReaderController::saveNewTextNoteInplace() Unable to save note in archive db"),
-        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { loadNotesIndex(); });
+        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { reader.loadNotesIndex(); });
 }
 
 void ReaderNotes::updateTextNote(int noteId, QString noteText)
@@ -213,16 +200,17 @@ void ReaderNotes::updateTextNote(int noteId, QString noteText)
     ContentSave::settle(
         saved, QStringLiteral("ReaderController::updateTextNote() Unable to update note in local db"),
         QStringLiteral("ReaderController::updateTextNote() Unable to update note timestamp in archive db"), {}, [this] {
-            hidePopupOverlay();
-            loadNotesIndex();
+            reader.hidePopupOverlay();
+            reader.loadNotesIndex();
         });
 }
 
 void ReaderNotes::deleteNote(int noteId, bool isInplace)
 {
-    if (!showQuestionBox(ReaderController::tr("Confirm delete"),
-                         ReaderController::tr("Are you sure you want to delete this note?"),
-                         ReaderController::tr("Yes"), ReaderController::tr("No")))
+    if (!showQuestionBox(QCoreApplication::translate("ReaderController", "Confirm delete"),
+                         QCoreApplication::translate("ReaderController", "Are you sure you want to delete this note?"),
+                         QCoreApplication::translate("ReaderController", "Yes"),
+                         QCoreApplication::translate("ReaderController", "No")))
         return;
     IssueManager *issue = IssueManager::getInstance();
     const QString id = QString::number(noteId);
@@ -236,12 +224,12 @@ void ReaderNotes::deleteNote(int noteId, bool isInplace)
             // A vocal note's audio and its icon go with the note, and only then.
             removeNoteAudio(audio);
             if (isInplace)
-                mainWidget->removeNoteInplace(noteId,
-                                              pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
+                mainWidget->removeNoteInplace(
+                    noteId, reader.pagePositionOfPageId(QString::number(note.value("page_id").toInt())));
         },
         [this] {
-            hidePopupOverlay();
-            loadNotesIndex();
+            reader.hidePopupOverlay();
+            reader.loadNotesIndex();
         });
 }
 
@@ -251,21 +239,21 @@ void ReaderNotes::noteInplaceUpdatePosition(int noteId, double x, double y)
     ContentSave::settle(
         saved, QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note in local db"),
         QStringLiteral("ReaderController::noteInplaceUpdatePosition() Unable to update note timestamp in archive db"),
-        {}, [this] { loadNotesIndex(); });
+        {}, [this] { reader.loadNotesIndex(); });
 }
 
 void ReaderNotes::textNotePopupClosed()
 {
     if (textNotePopup)
         textNotePopup->hide();
-    hidePopupOverlay();
+    reader.hidePopupOverlay();
 }
 
 void ReaderNotes::textNoteListPopupClosed()
 {
     if (textNoteListPopup)
         textNoteListPopup->hide();
-    hidePopupOverlay();
+    reader.hidePopupOverlay();
 }
 
 // ---- Vocal notes ------------------------------------------------------------------
@@ -275,14 +263,14 @@ void ReaderNotes::showVocalNotePopup()
     if (vocalNoteListPopup)
         vocalNoteListPopup->hide();
     if (!vocalNotePopup) {
-        vocalNotePopup = new VocalNotePopup(mainWindow());
+        vocalNotePopup = new VocalNotePopup(reader.window());
         connect(vocalNotePopup, &VocalNotePopup::closePopup, this, &ReaderNotes::vocalNotePopupClosed);
         connect(vocalNotePopup, &VocalNotePopup::saveVocalNote, this, &ReaderNotes::saveNewVocalNote);
         connect(vocalNotePopup, &VocalNotePopup::saveVocalNoteInplace, this, &ReaderNotes::saveNewVocalNoteInplace);
         connect(vocalNotePopup, &VocalNotePopup::deleteVocalNote, this, &ReaderNotes::deleteNote);
     }
     vocalNotePopup->setIssueCode(IssueManager::getInstance()->getIssueCode());
-    showPopupOverlay();
+    reader.showPopupOverlay();
     vocalNotePopup->centerInParent();
     vocalNotePopup->show();
     vocalNotePopup->raise();
@@ -290,10 +278,10 @@ void ReaderNotes::showVocalNotePopup()
 
 void ReaderNotes::showVocalNoteListPopup(PagePosition pagePosition)
 {
-    trackViewerTool(QStringLiteral("nota_vocale"));
+    reader.trackViewerTool(QStringLiteral("nota_vocale"));
     mainWidget->hideAllPopups();
     toolBar->deselectAllPanels();
-    const QString pageId = pageIdAtPosition(pagePosition);
+    const QString pageId = reader.pageIdAtPosition(pagePosition);
     const QList<QVariantMap> notes = withoutDeletedNotes(IssueManager::getInstance()->getVocalNotesByPage(pageId));
     if (notes.isEmpty()) {
         addNewVocalNote(pageId, QString());
@@ -330,7 +318,7 @@ void ReaderNotes::saveNewVocalNote(QVariantMap noteInfo, QString pageId)
         pageId, noteInfo.value("filename").toString(), noteInfo.value("duration").toInt());
     ContentSave::settle(saved, QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in local db"),
                         QStringLiteral("ReaderController::saveNewVocalNote() Unable to insert note in archive db"), {},
-                        [this] { loadNotesIndex(); });
+                        [this] { reader.loadNotesIndex(); });
 }
 
 void ReaderNotes::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
@@ -340,19 +328,19 @@ void ReaderNotes::saveNewVocalNoteInplace(QVariantMap noteInfo, QString pageId)
     ContentSave::settle(
         saved, QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in local db"),
         QStringLiteral("ReaderController::saveNewVocalNoteInplace() Unable to insert note in archive db"),
-        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { loadNotesIndex(); });
+        [&] { addNewNoteIcon(saved.syncId, pageId); }, [this] { reader.loadNotesIndex(); });
 }
 
 void ReaderNotes::vocalNotePopupClosed()
 {
-    hidePopupOverlay();
+    reader.hidePopupOverlay();
     if (vocalNotePopup)
         vocalNotePopup->hide();
 }
 
 void ReaderNotes::vocalNoteListPopupClosed()
 {
-    hidePopupOverlay();
+    reader.hidePopupOverlay();
     if (vocalNoteListPopup)
         vocalNoteListPopup->hide();
 }
@@ -362,7 +350,7 @@ NoteListPopup *ReaderNotes::noteListPopup(NoteListPopup *popup, void (ReaderNote
 {
     if (popup)
         return popup;
-    popup = new NoteListPopup(mainWindow());
+    popup = new NoteListPopup(reader.window());
     popup->hide();
     connect(popup, &NoteListPopup::addNote, this, add);
     connect(popup, &NoteListPopup::closePopup, this, closed);
@@ -374,7 +362,7 @@ void ReaderNotes::showNoteList(NoteListPopup *popup, const QString &pageId, cons
 {
     popup->setParentId(pageId);
     popup->loadNotes(notes);
-    showPopupOverlay();
+    reader.showPopupOverlay();
     popup->alignPopup();
     popup->raise();
 }

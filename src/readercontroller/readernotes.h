@@ -8,8 +8,7 @@
 
 class NoteListPopup;
 class NotePopup;
-class QMainWindow;
-class ReaderController;
+class ReaderContext;
 class ReaderMainWidget;
 class ReaderToolBar;
 class VocalNotePopup;
@@ -19,15 +18,15 @@ class VocalNotePopup;
 // over the main window, and the storing, editing, moving and deleting of
 // notes.
 //
-// The reader controller owns it and hands its note slots on to it. What a
-// note needs of the pages on screen (the page of a side, the dimming
-// overlay, the notes index, the tool reports) it asks of the controller;
-// what it stores, `UserContents` announces.
+// The reader controller owns it; the screen's note signals reach it
+// directly. What a note needs of the pages on screen (the page of a side,
+// the dimming overlay, the notes index, the tool reports) it asks of the
+// reader through `ReaderContext`; what it stores, `UserContents` announces.
 class ReaderNotes : public QObject
 {
     Q_OBJECT
 public:
-    explicit ReaderNotes(ReaderController &reader);
+    ReaderNotes(ReaderContext &reader, QObject *parent);
 
 public slots:
     // Text and hyperlink notes.
@@ -65,17 +64,7 @@ private:
     // Places the icon of the note just stored under the sync id.
     void addNewNoteIcon(const QString &syncId, const QString &pageId);
 
-    // What the notes ask of the controller.
-    QMainWindow *mainWindow() const;
-    QString getCurrentPageId(PagePosition side);
-    QString pageIdAtPosition(PagePosition side);
-    PagePosition pagePositionOfPageId(const QString &pageId);
-    void showPopupOverlay();
-    void hidePopupOverlay();
-    void loadNotesIndex();
-    void trackViewerTool(QString p_tool_name);
-
-    ReaderController &reader;
+    ReaderContext &reader;
     ReaderMainWidget *const mainWidget;
     ReaderToolBar *const toolBar;
     NotePopup *textNotePopup = nullptr;

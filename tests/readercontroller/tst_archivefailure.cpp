@@ -140,6 +140,43 @@ bool stopRefusing()
         >= 0;
 }
 
+// The categories and texts of the warnings written while it lives.
+class CategoryRecorder
+{
+public:
+    CategoryRecorder()
+    {
+        s_heard = &m_heard;
+        s_previous = qInstallMessageHandler(record);
+    }
+    ~CategoryRecorder()
+    {
+        qInstallMessageHandler(s_previous);
+        s_heard = nullptr;
+    }
+    // True when a warning holding the text was written under the category.
+    bool heard(const QString &category, const QString &text) const
+    {
+        for (const auto &warning : m_heard)
+            if (warning.first == category && warning.second.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_heard && type == QtWarningMsg)
+            *s_heard << qMakePair(QString::fromLatin1(context.category), message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    QList<QPair<QString, QString>> m_heard;
+    static inline QList<QPair<QString, QString>> *s_heard = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 enum Change {
     EditNoteText,
     MoveNote,
@@ -349,35 +386,44 @@ private slots:
     // archive refuses the record's new time or removed mark, or the local
     // row cannot be removed, both files stay as they were, nothing is
     // announced and the user is told; otherwise both change and the
-    // change is announced once.
+    // change is announced once. The reader's own warning of a refusal (one
+    // not named after a function) is written under the reader's logging
+    // category, so that it can be filtered.
     void anEditOrRemovalIsDoneInBothHalvesOrInNeither_data()
     {
         QTest::addColumn<Change>("change");
         QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("readerWarning");
         const struct {
             const char *name;
             Change change;
             const char *table;
             int kind;
             bool removal;
+            const char *readerWarning;
         } changes[] = {
-            {"note text", EditNoteText, "note", SYNC_RES_TYPE_NOTE, false},
-            {"note moved", MoveNote, "note", SYNC_RES_TYPE_NOTE, false},
-            {"overlay text edited", EditOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false},
-            {"overlay text moved", MoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false},
-            {"note removed", RemoveNote, "note", SYNC_RES_TYPE_NOTE, true},
-            {"overlay text removed", RemoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, true},
-            {"bookmark removed", RemoveBookmark, "bookmark", SYNC_RES_TYPE_BOOKMARK, true},
-            {"path removed", RemovePath, "path", SYNC_RES_TYPE_MARKER_LINE, true},
-            {"all paths removed", RemoveAllPaths, "path", SYNC_RES_TYPE_MARKER_LINE, true},
+            {"note text", EditNoteText, "note", SYNC_RES_TYPE_NOTE, false, nullptr},
+            {"note moved", MoveNote, "note", SYNC_RES_TYPE_NOTE, false, nullptr},
+            {"overlay text edited", EditOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false, nullptr},
+            {"overlay text moved", MoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, false,
+             "Unable to update text overlay"},
+            {"note removed", RemoveNote, "note", SYNC_RES_TYPE_NOTE, true, nullptr},
+            {"overlay text removed", RemoveOverlayText, "overlaytext", SYNC_RES_TYPE_OVERLAY_TEXT, true, nullptr},
+            {"bookmark removed", RemoveBookmark, "bookmark", SYNC_RES_TYPE_BOOKMARK, true,
+             "Unable to remove the bookmark"},
+            {"path removed", RemovePath, "path", SYNC_RES_TYPE_MARKER_LINE, true, "Unable to remove the path"},
+            {"all paths removed", RemoveAllPaths, "path", SYNC_RES_TYPE_MARKER_LINE, true,
+             "Unable to remove every path"},
         };
         for (const auto &c : changes) {
-            QTest::addRow("%s, archive refuses", c.name) << c.change << ArchiveRefuses << c.table << c.kind;
+            const QString warning = QString::fromLatin1(c.readerWarning);
+            QTest::addRow("%s, archive refuses", c.name) << c.change << ArchiveRefuses << c.table << c.kind << warning;
             if (c.removal)
-                QTest::addRow("%s, local row stays", c.name) << c.change << LocalRefuses << c.table << c.kind;
-            QTest::addRow("%s", c.name) << c.change << NoneRefuses << c.table << c.kind;
+                QTest::addRow("%s, local row stays", c.name)
+                    << c.change << LocalRefuses << c.table << c.kind << warning;
+            QTest::addRow("%s", c.name) << c.change << NoneRefuses << c.table << c.kind << QString();
         }
     }
     void anEditOrRemovalIsDoneInBothHalvesOrInNeither()
@@ -386,6 +432,7 @@ private slots:
         QFETCH(Refusal, refusal);
         QFETCH(QString, table);
         QFETCH(int, kind);
+        QFETCH(QString, readerWarning);
         const QString leftPage = issue()->getPageIdByPosition(8);
         const QString rightPage = issue()->getPageIdByPosition(9);
 
@@ -442,6 +489,7 @@ private slots:
         QSignalSpy changed(UserContents::instance(), &UserContents::contentChanged);
         QVERIFY(setRefusing(refusal, table));
         TestSupport::LogRecorder log;
+        CategoryRecorder warnings;
         MessageBox::Recorder answers;
         answers.setDefault([](const MessageBox::Request &) { return MessageBox::Answer::yes(); });
 
@@ -493,6 +541,8 @@ private slots:
             QCOMPARE(sync.count(), 0);
             QVERIFY(!log.contains(QStringLiteral("Unable to undo")));
             QVERIFY(!log.contains(QStringLiteral("Unable to put back")));
+            if (!readerWarning.isEmpty())
+                QVERIFY(warnings.heard(QStringLiteral("calvise.readercontroller"), readerWarning));
             if (change == RemoveBookmark) {
                 QVERIFY(issue()->countPageBookmarks(rightPage));
                 QVERIFY(f.screen()->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
