@@ -7,6 +7,7 @@
 #include "issuedata/issuemanager.h"
 #include "reader/pageareas.h"
 #include "reader/pageimageplan.h"
+#include "reader/pagerasteriser.h"
 #include "reader/pagerenderer.h"
 #include "reader/pagespread.h"
 #include "reader/renderqueueelement.h"
@@ -72,7 +73,26 @@ void ReaderController::requestPageImages(int page)
                             [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); });
     for (const QString &id : plan.removals)
         pageRenderer->removeImage(id);
-    pageRenderer->addToRenderQueue(PageImagePlan::renderQueue(plan, issue->getIssueCode()), true);
+    RenderQueueList queue = PageImagePlan::renderQueue(plan, issue->getIssueCode());
+    // A zoomed page larger than the view is drawn only where the view shows
+    // it (and a margin around): the next pages where it would show them.
+    ReaderView *partsView = mainWidget ? mainWidget->getReaderView() : nullptr;
+    if (partsView && renderZoom > 99) {
+        const QRectF parts[2] = {partsView->wantedPart(PagePositionLeft), partsView->wantedPart(PagePositionRight)};
+        for (int i = queue.size() - 1; i >= 0; --i) {
+            RenderQueueElement &e = queue[i];
+            if (e.type != RenderQueueElement::TypeZoom)
+                continue;
+            const QRectF &part = parts[PageSpread::sideOfPage(RenderId::page(e.renderId), displayMode)];
+            if (part.isEmpty())
+                queue.removeAt(i);
+            else if (part != QRectF(0, 0, 1, 1))
+                e.part = part;
+        }
+    } else if (partsView) {
+        partsView->forgetWantedParts();
+    }
+    pageRenderer->addToRenderQueue(queue, true);
 }
 
 void ReaderController::renderComplete(QString id, int zoomValue)
@@ -96,10 +116,20 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // only draw it again.
     if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
         return;
-    m_aheadImageKeys[side] = 0;
+    // A part of the zoomed page is laid over the page image shown.
+    const QSize area = PageRasteriser::partArea(image);
+    if (area.isValid()) {
+        const QRectF part(double(image.offset().x()) / area.width(), double(image.offset().y()) / area.height(),
+                          double(image.width()) / area.width(), double(image.height()) / area.height());
+        mainWidget->getReaderView()->setPagePart(side, image, part);
+        return;
+    }
     const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
     mainWidget->setPageImage(side, pixmap, width);
+    // Announced again (the plan asks again when a zoomed page is scrolled),
+    // it is not set again: that would take the part laid over away.
+    m_aheadImageKeys[side] = image.cacheKey();
 }
 
 void ReaderController::renderUnavaiable(QString id)
