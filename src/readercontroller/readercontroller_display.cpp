@@ -117,19 +117,31 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
         return;
     // A part of the zoomed page is laid over the page image shown.
-    const QSize area = PageRasteriser::partArea(image);
-    if (area.isValid()) {
-        const QRectF part(double(image.offset().x()) / area.width(), double(image.offset().y()) / area.height(),
-                          double(image.width()) / area.width(), double(image.height()) / area.height());
-        mainWidget->getReaderView()->setPagePart(side, image, part);
+    if (layPagePart(side, image))
         return;
-    }
+    m_aheadImageKeys[side] = 0;
     const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
     mainWidget->setPageImage(side, pixmap, width);
-    // Announced again (the plan asks again when a zoomed page is scrolled),
-    // it is not set again: that would take the part laid over away.
-    m_aheadImageKeys[side] = image.cacheKey();
+    // A new page image has no part over it: the cached part of the page
+    // at the zoom shown, announced before it (or the same image announced
+    // again as a scroll asks again), is laid over it once more.
+    const ReaderView *view = mainWidget->getReaderView();
+    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
+    const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+    if (renderZoom > 99 && pageRenderer->pageZoom(page) == renderZoom)
+        layPagePart(side, pageRenderer->getImage(RenderId::forPage(page, renderZoom)));
+}
+
+bool ReaderController::layPagePart(PagePosition side, const QImage &image)
+{
+    const QSize area = PageRasteriser::partArea(image);
+    if (!area.isValid())
+        return false;
+    const QRectF part(double(image.offset().x()) / area.width(), double(image.offset().y()) / area.height(),
+                      double(image.width()) / area.width(), double(image.height()) / area.height());
+    mainWidget->getReaderView()->setPagePart(side, image, part);
+    return true;
 }
 
 void ReaderController::renderUnavaiable(QString id)
