@@ -111,6 +111,16 @@ void PageRenderer::render(int index)
             // (those of a zoom left).
             PageRasteriser::releaseThreadEngine();
             releaseUnfitSpares();
+#ifdef __GLIBC__
+            // What the engine decoded for a zoomed page (large glyphs and
+            // pictures, in small blocks) stays in the allocator's heaps once
+            // freed: after zoomed drawing it goes back to the system. Not
+            // after every page turn, whose next draw would fault it in anew.
+            if (m_trimWhenIdle) {
+                m_trimWhenIdle = false;
+                malloc_trim(0);
+            }
+#endif
             return;
         }
         const Pending &pending = m_renderQueue.at(index);
@@ -155,6 +165,8 @@ void PageRenderer::render(int index)
     else if (kind == RenderId::KindFull)
         zoom = 100;
 
+    if (zoom > 100)
+        m_trimWhenIdle = true;
     if (m_renderHook)
         m_renderHook(request, zoom);
     QImage spare;

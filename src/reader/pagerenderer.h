@@ -141,6 +141,9 @@ private:
     // Bumped by every clearing of the cache, under the map mutex.
     std::atomic<quint64> m_generation{0};
     RenderHook m_renderHook;
+    // A page was drawn above 100 % since the renderer was last idle (its
+    // thread only).
+    bool m_trimWhenIdle = false;
 };
 
 Q_DECLARE_METATYPE(PageRenderer *)
