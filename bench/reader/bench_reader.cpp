@@ -12,8 +12,10 @@
 //    image on the scene, beside the same request on a renderer of its own
 //    (queued to renderComplete, no reader around it). Reference: 1.2 x.
 // 3. The renderer's image cache and the process while zooming from the fit
-//    zoom to 600 % and back, step by step. Goal: the process's resident
-//    memory back at the fit zoom within 15 MB of what it was before.
+//    zoom to 600 % and back, step by step. Goals: the process's resident
+//    memory back at the fit zoom within 10 MB of what it was before, and at
+//    its highest at most 96 MB above it (160 MB at 600 % for a reader that
+//    shows its first page in 64 MB).
 //
 // Figures are medians in milliseconds; a turn not measured is told and left
 // out; the RESULT lines come last. Run with QT_QPA_PLATFORM=offscreen.
@@ -477,7 +479,15 @@ int main(int argc, char **argv)
         kept.push_back(steps.back().rssMb - steps.front().rssMb);
     out << "   process RSS at the fit zoom before " << fmt(steps.empty() ? 0 : steps.front().rssMb, 0, 1)
         << " MB, after the way back " << fmt(steps.empty() ? 0 : steps.back().rssMb, 0, 1) << " MB\n";
-    results.time(QStringLiteral("reader_zoom_600_back_rss_kept"), kept, {}, 15, QStringLiteral("MB"));
+    results.time(QStringLiteral("reader_zoom_600_back_rss_kept"), kept, {}, 10, QStringLiteral("MB"));
+    std::vector<double> added;
+    double highest = 0;
+    for (const Step &s : steps)
+        highest = std::max(highest, s.rssMb);
+    if (!steps.empty() && steps.front().rssMb > 0 && highest > 0)
+        added.push_back(highest - steps.front().rssMb);
+    out << "   process RSS at its highest " << fmt(highest, 0, 1) << " MB\n";
+    results.time(QStringLiteral("reader_zoom_600_rss_added"), added, {}, 96, QStringLiteral("MB"));
     const int code = results.print();
 
     delete controller;

@@ -33,7 +33,18 @@ private:
 
 thread_local ThreadEngine threadEngine;
 
+const QString PartAreaKey = QStringLiteral("PartOf");
+
 } // namespace
+
+QSize partArea(const QImage &image)
+{
+    const QString text = image.text(PartAreaKey);
+    if (text.isEmpty())
+        return QSize();
+    const int x = text.indexOf(QLatin1Char('x'));
+    return QSize(text.left(x).toInt(), text.mid(x + 1).toInt());
+}
 
 void releaseThreadEngine() { pdfRasterEngineRelease(threadEngine.existing()); }
 
@@ -58,6 +69,12 @@ Result render(const RenderQueueElement &request, int zoom, QImage reuse)
     engineRequest.clipX1 = float(clip.right()) + 1.0f;
     engineRequest.clipY1 = float(clip.bottom()) + 1.0f;
     engineRequest.maxPixels = MaxPixels;
+    const QRectF &part = request.part;
+    engineRequest.usePart = part.isValid() ? 1 : 0;
+    engineRequest.partX0 = float(part.left());
+    engineRequest.partY0 = float(part.top());
+    engineRequest.partX1 = float(part.right());
+    engineRequest.partY1 = float(part.bottom());
 
     PdfRasterEngine *engine = threadEngine.get();
     if (!engine) {
@@ -91,10 +108,22 @@ Result render(const RenderQueueElement &request, int zoom, QImage reuse)
     } else if (pdfRasterDraw(page, image.bits(), image.bytesPerLine(), order, error, sizeof error) != 0) {
         result.error = QString::fromLocal8Bit(error);
     } else {
+        // A reused image may still tell of the part it held before. (Set
+        // while the image is not shared, so that nothing is copied.)
+        const QSize area(pdfRasterAreaWidth(page), pdfRasterAreaHeight(page));
+        const bool isPart = area != image.size();
+        const QPoint offset = isPart ? QPoint(pdfRasterPartLeft(page), pdfRasterPartTop(page)) : QPoint();
+        if (image.offset() != offset)
+            image.setOffset(offset);
+        if (isPart || !image.text(PartAreaKey).isEmpty())
+            image.setText(PartAreaKey,
+                          isPart ? QStringLiteral("%1x%2").arg(area.width()).arg(area.height()) : QString());
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        result.image = image;
+        result.image = std::move(image);
 #else
         result.image = image.convertToFormat(QImage::Format_RGB32);
+        result.image.setOffset(image.offset());
+        result.image.setText(PartAreaKey, image.text(PartAreaKey));
 #endif
     }
     result.warnings = pdfRasterWarnings(page);

@@ -30,13 +30,19 @@ struct Result {
 
 // The request's page at the given zoom (percent), the whole page when the
 // request's clip rectangle is not valid, otherwise that rectangle (its
-// inclusive edges in page units at 100 %) widened to whole pixels.
+// inclusive edges in page units at 100 %) widened to whole pixels. With a
+// valid part, only that part of it (see partArea).
 Result render(const RenderQueueElement &request, int zoom);
 
 // The same, drawn into `reuse` when it has the page's size and format and
 // nothing else shares its memory (a dropped cache image): its pages are
 // already mapped, so the draw starts without faulting in fresh memory.
 Result render(const RenderQueueElement &request, int zoom, QImage reuse);
+
+// An image of a part of a page tells where it lies in the image of the
+// whole page: its offset() is its top-left pixel there, and this the size of
+// that whole image. The null size for an image of the whole page.
+QSize partArea(const QImage &image);
 
 // Lets the calling thread's engine close the file it keeps and free its
 // decoded resources (when nothing more is to be drawn for a while).

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThreadPool>
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -80,6 +82,7 @@ void PageRenderer::clearRenderMap(bool lock)
     ++m_generation;
     m_renderMap.clear();
     m_pageZoomMap.clear();
+    m_pagePartMap.clear();
     m_spares.clear();
     if (lock)
         m_mapMutex.unlock();
@@ -103,8 +106,21 @@ void PageRenderer::render(int index)
         if (index < 0 || index >= m_renderQueue.size()) {
             lock.unlock();
             // Nothing more to draw for now: the file the engine kept for a
-            // next request and its decoded resources are given back.
+            // next request and its decoded resources are given back, and so
+            // are the spare buffers that no image of the cache would reuse
+            // (those of a zoom left).
             PageRasteriser::releaseThreadEngine();
+            releaseUnfitSpares();
+#ifdef __GLIBC__
+            // What the engine decoded for a zoomed page (large glyphs and
+            // pictures, in small blocks) stays in the allocator's heaps once
+            // freed: after zoomed drawing it goes back to the system. Not
+            // after every page turn, whose next draw would fault it in anew.
+            if (m_trimWhenIdle) {
+                m_trimWhenIdle = false;
+                malloc_trim(0);
+            }
+#endif
             return;
         }
         const Pending &pending = m_renderQueue.at(index);
@@ -133,7 +149,8 @@ void PageRenderer::render(int index)
         if (request.type == RenderQueueElement::TypeFull)
             cached = m_renderMap.contains(id);
         else if (request.type == RenderQueueElement::TypeZoom && kind == RenderId::KindZoom)
-            cached = m_renderMap.contains(id) && m_pageZoomMap.value(page, 0) == request.zoom;
+            cached = m_renderMap.contains(id) && m_pageZoomMap.value(page, 0) == request.zoom
+                && partCovers(m_pagePartMap.value(page), request.part);
         else if (request.type == RenderQueueElement::TypeZoom)
             cached = m_renderMap.contains(id);
         if (cached) {
@@ -148,6 +165,8 @@ void PageRenderer::render(int index)
     else if (kind == RenderId::KindFull)
         zoom = 100;
 
+    if (zoom > 100)
+        m_trimWhenIdle = true;
     if (m_renderHook)
         m_renderHook(request, zoom);
     QImage spare;
@@ -175,8 +194,10 @@ void PageRenderer::render(int index)
         }
         removeImageLocked(id);
         m_renderMap.insert(id, result.image);
-        if (kind == RenderId::KindZoom)
+        if (kind == RenderId::KindZoom) {
             m_pageZoomMap.insert(page, zoom);
+            m_pagePartMap.insert(page, request.part);
+        }
         boundCacheLocked();
     }
     emit renderComplete(id, zoom);
@@ -222,11 +243,14 @@ void PageRenderer::removeImageLocked(const QString &id, QList<QImage> *released)
         keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindFull)), released);
         keepSpareLocked(m_renderMap.take(RenderId::compose(prefix, page, RenderId::KindZoom)), released);
         m_pageZoomMap.remove(page);
+        m_pagePartMap.remove(page);
         return;
     }
     keepSpareLocked(m_renderMap.take(id), released);
-    if (kind == RenderId::KindZoom)
+    if (kind == RenderId::KindZoom) {
         m_pageZoomMap.remove(page);
+        m_pagePartMap.remove(page);
+    }
 }
 
 QList<RenderQueueElement> PageRenderer::queuedRequests() const
@@ -305,6 +329,31 @@ void PageRenderer::keepSpareLocked(const QImage &image, QList<QImage> *released)
             break;
         }
     }
+}
+
+void PageRenderer::releaseUnfitSpares()
+{
+    QList<QImage> released;
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        for (int i = m_spares.size() - 1; i >= 0; --i) {
+            const QSize size = m_spares.at(i).size();
+            const bool fits = std::any_of(m_renderMap.cbegin(), m_renderMap.cend(),
+                                          [&size](const QImage &image) { return image.size() == size; });
+            if (!fits)
+                released.append(m_spares.takeAt(i));
+        }
+    }
+    // Freed outside the lock.
+    released.clear();
+}
+
+bool PageRenderer::partCovers(const QRectF &held, const QRectF &wanted)
+{
+    // Not valid: the whole page.
+    if (!held.isValid())
+        return true;
+    return wanted.isValid() && held.contains(wanted);
 }
 
 QImage PageRenderer::takeSpareLocked(const QSize &likelySize)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -117,6 +118,10 @@ private:
     void boundCacheLocked();
     void keepSpareLocked(const QImage &image, QList<QImage> *released = nullptr);
     QImage takeSpareLocked(const QSize &likelySize);
+    // Frees the spare buffers of a size that no cached image has.
+    void releaseUnfitSpares();
+    // Whether an image of the part `held` of a page shows all of `wanted`.
+    static bool partCovers(const QRectF &held, const QRectF &wanted);
 
     // Standard mutexes rather than QMutex: the same non-recursive locks, and
     // visible to the thread sanitiser, which cannot see into QMutex.
@@ -125,6 +130,7 @@ private:
     mutable std::mutex m_mapMutex;
     QMap<QString, QImage> m_renderMap;
     QMap<int, int> m_pageZoomMap;
+    QMap<int, QRectF> m_pagePartMap; // part drawn of the page's "zoom" image; not valid: all
     const int m_baseZoom = 20;
     // Page of the first request of the latest list; 0 before any.
     std::atomic<int> m_currentPage{0};
@@ -135,6 +141,9 @@ private:
     // Bumped by every clearing of the cache, under the map mutex.
     std::atomic<quint64> m_generation{0};
     RenderHook m_renderHook;
+    // A page was drawn above 100 % since the renderer was last idle (its
+    // thread only).
+    bool m_trimWhenIdle = false;
 };
 
 Q_DECLARE_METATYPE(PageRenderer *)

@@ -5,6 +5,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,7 +31,8 @@ struct PdfRasterPage {
     PdfRasterEngine *engine;
     fz_page *page;
     fz_matrix ctm;
-    fz_irect box;
+    fz_irect box;  /* what is drawn */
+    fz_irect area; /* the whole area, of which box is a part */
     int warningsAtStart;
     int failed;
 };
@@ -153,6 +155,22 @@ void pdfRasterEngineFree(PdfRasterEngine *engine)
     free(engine);
 }
 
+static double clampFraction(float value) { return value < 0 ? 0.0 : value > 1 ? 1.0 : (double)value; }
+
+/* The part of the request of a pixel box: its edges cut at the fractions,
+ * outward to whole pixels. */
+static fz_irect partOf(fz_irect whole, const PdfRasterRequest *request)
+{
+    const double w = whole.x1 - whole.x0;
+    const double h = whole.y1 - whole.y0;
+    fz_irect part;
+    part.x0 = whole.x0 + (int)floor(clampFraction(request->partX0) * w);
+    part.y0 = whole.y0 + (int)floor(clampFraction(request->partY0) * h);
+    part.x1 = whole.x0 + (int)ceil(clampFraction(request->partX1) * w);
+    part.y1 = whole.y0 + (int)ceil(clampFraction(request->partY1) * h);
+    return part;
+}
+
 /* Loads document and page into p and sets its box; 0 or -1. */
 static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *error, size_t errorSize)
 {
@@ -184,6 +202,9 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
         else
             area = fz_bound_page(ctx, p->page);
         p->box = fz_round_rect(fz_transform_rect(area, p->ctm));
+        p->area = p->box;
+        if (request->usePart && p->box.x1 > p->box.x0 && p->box.y1 > p->box.y0)
+            p->box = partOf(p->area, request);
 
         if (p->box.x1 <= p->box.x0 || p->box.y1 <= p->box.y0)
             fz_throw(ctx, FZ_ERROR_GENERIC, "empty page area");
@@ -236,6 +257,14 @@ PdfRasterPage *pdfRasterOpen(PdfRasterEngine *engine, const PdfRasterRequest *re
 int pdfRasterWidth(const PdfRasterPage *page) { return page ? page->box.x1 - page->box.x0 : 0; }
 
 int pdfRasterHeight(const PdfRasterPage *page) { return page ? page->box.y1 - page->box.y0 : 0; }
+
+int pdfRasterAreaWidth(const PdfRasterPage *page) { return page ? page->area.x1 - page->area.x0 : 0; }
+
+int pdfRasterAreaHeight(const PdfRasterPage *page) { return page ? page->area.y1 - page->area.y0 : 0; }
+
+int pdfRasterPartLeft(const PdfRasterPage *page) { return page ? page->box.x0 - page->area.x0 : 0; }
+
+int pdfRasterPartTop(const PdfRasterPage *page) { return page ? page->box.y0 - page->area.y0 : 0; }
 
 int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
                   size_t errorSize)

@@ -34,6 +34,8 @@ typedef struct PdfRasterRequest {
     int useClip;                          /* 0: the page's bounds; otherwise the area below */
     float clipX0, clipY0, clipX1, clipY1; /* page units, outer edges */
     long long maxPixels;                  /* refuse larger images; 0 for no limit */
+    int usePart;                          /* 0: all of the area; otherwise the part below of it */
+    float partX0, partY0, partX1, partY1; /* fractions (0 to 1) of the area's pixel box */
 } PdfRasterRequest;
 
 /* Byte order of the four bytes of a drawn pixel. */
@@ -62,6 +64,18 @@ PdfRasterPage *pdfRasterOpen(PdfRasterEngine *engine, const PdfRasterRequest *re
 
 int pdfRasterWidth(const PdfRasterPage *page);
 int pdfRasterHeight(const PdfRasterPage *page);
+
+/*
+ * The pixel box of the whole area (the page or the clip) and where the drawn
+ * part starts in it. Without a part these are the drawn size and 0, 0. The
+ * part is the area's box cut at the part's fractions, widened to whole
+ * pixels: it is drawn with the same transform as the whole area, so its
+ * pixels are those of the same place in the whole area's image.
+ */
+int pdfRasterAreaWidth(const PdfRasterPage *page);
+int pdfRasterAreaHeight(const PdfRasterPage *page);
+int pdfRasterPartLeft(const PdfRasterPage *page);
+int pdfRasterPartTop(const PdfRasterPage *page);
 
 /*
  * Draws the page into the caller's buffer of height rows of stride bytes

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 // One request for the page renderer: which page of which PDF file to draw, at
@@ -14,6 +15,7 @@ struct RenderQueueElement {
     int pageIndex = 0; // zero-based page inside the file (page files hold one page)
     int zoom = 0;      // percent; 100 draws one page unit as one pixel
     QRect clipRect;    // page units at 100 %; not valid (the null rect too): whole page
+    QRectF part;       // of the page (or clip) only this part, in fractions 0..1; not valid: all
     int type = 0;      // TypeFull, TypeZoom, or anything else: never answered from the cache
 
     enum Type { TypeFull = 0, TypeZoom = 2 };

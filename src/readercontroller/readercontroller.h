@@ -19,6 +19,7 @@ class IssueDownloadManager;
 class PageRenderer;
 class PdfDownload;
 class QEvent;
+class QImage;
 class QMainWindow;
 class QTimer;
 class QWidget;
@@ -267,6 +268,9 @@ private:
     // A request for a page of the open issue.
     RenderQueueElement createRenderQueueElement(int page, int zoom, int type);
     void zoomChange(int newZoom);
+    // Lays an image of a part of a zoomed page over the side's page image;
+    // false (nothing done) for an image of a whole page.
+    bool layPagePart(PagePosition side, const QImage &image);
     void showLabelOf(int position);
     void selectPosition(int position);
     void imageClicked(int page, QPointF point);

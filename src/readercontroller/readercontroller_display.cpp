@@ -7,6 +7,7 @@
 #include "issuedata/issuemanager.h"
 #include "reader/pageareas.h"
 #include "reader/pageimageplan.h"
+#include "reader/pagerasteriser.h"
 #include "reader/pagerenderer.h"
 #include "reader/pagespread.h"
 #include "reader/renderqueueelement.h"
@@ -72,7 +73,26 @@ void ReaderController::requestPageImages(int page)
                             [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); });
     for (const QString &id : plan.removals)
         pageRenderer->removeImage(id);
-    pageRenderer->addToRenderQueue(PageImagePlan::renderQueue(plan, issue->getIssueCode()), true);
+    RenderQueueList queue = PageImagePlan::renderQueue(plan, issue->getIssueCode());
+    // A zoomed page larger than the view is drawn only where the view shows
+    // it (and a margin around): the next pages where it would show them.
+    ReaderView *partsView = mainWidget ? mainWidget->getReaderView() : nullptr;
+    if (partsView && renderZoom > 99) {
+        const QRectF parts[2] = {partsView->wantedPart(PagePositionLeft), partsView->wantedPart(PagePositionRight)};
+        for (int i = queue.size() - 1; i >= 0; --i) {
+            RenderQueueElement &e = queue[i];
+            if (e.type != RenderQueueElement::TypeZoom)
+                continue;
+            const QRectF &part = parts[PageSpread::sideOfPage(RenderId::page(e.renderId), displayMode)];
+            if (part.isEmpty())
+                queue.removeAt(i);
+            else if (part != QRectF(0, 0, 1, 1))
+                e.part = part;
+        }
+    } else if (partsView) {
+        partsView->forgetWantedParts();
+    }
+    pageRenderer->addToRenderQueue(queue, true);
 }
 
 void ReaderController::renderComplete(QString id, int zoomValue)
@@ -96,10 +116,32 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // only draw it again.
     if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
         return;
+    // A part of the zoomed page is laid over the page image shown.
+    if (layPagePart(side, image))
+        return;
     m_aheadImageKeys[side] = 0;
     const QPixmap pixmap = QPixmap::fromImage(image);
     const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
     mainWidget->setPageImage(side, pixmap, width);
+    // A new page image has no part over it: the cached part of the page
+    // at the zoom shown, announced before it (or the same image announced
+    // again as a scroll asks again), is laid over it once more.
+    const ReaderView *view = mainWidget->getReaderView();
+    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
+    const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+    if (renderZoom > 99 && pageRenderer->pageZoom(page) == renderZoom)
+        layPagePart(side, pageRenderer->getImage(RenderId::forPage(page, renderZoom)));
+}
+
+bool ReaderController::layPagePart(PagePosition side, const QImage &image)
+{
+    const QSize area = PageRasteriser::partArea(image);
+    if (!area.isValid())
+        return false;
+    const QRectF part(double(image.offset().x()) / area.width(), double(image.offset().y()) / area.height(),
+                      double(image.width()) / area.width(), double(image.height()) / area.height());
+    mainWidget->getReaderView()->setPagePart(side, image, part);
+    return true;
 }
 
 void ReaderController::renderUnavaiable(QString id)

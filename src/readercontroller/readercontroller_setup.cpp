@@ -19,6 +19,7 @@
 #include "readercontroller/readeroverlaytexts.h"
 #include "readerscreen/groupextracontentpopup.h"
 #include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/readerview.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "sync/sync.h"
 
@@ -43,6 +44,10 @@ ReaderController::ReaderController(QObject *parent)
 
     // The reader screen.
     connect(mainWidget, &ReaderMainWidget::nextPage, this, &ReaderController::showNextPage);
+    // A zoomed page scrolled beyond the part drawn sharp is drawn anew there.
+    connect(
+        mainWidget->getReaderView(), &ReaderView::partsNeeded, this, [this]() { requestPageImages(currentPage); },
+        Qt::QueuedConnection);
     connect(mainWidget, &ReaderMainWidget::previousPage, this, &ReaderController::showPreviousPage);
     connect(mainWidget, &ReaderMainWidget::pageSelectedByPreview, this,
             qOverload<int>(&ReaderController::pageSelectedByPreview));

@@ -23,8 +23,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -457,6 +459,70 @@ private slots:
         QCOMPARE(pixel(result.image, at.x(), at.y()), color);
     }
 
+    void partsMatchTheWholePage_data()
+    {
+        // Parts of a textbook page (text, pictures, rules), as fractions of
+        // the page, at zooms where a part is asked for, with and without a clip.
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QRectF>("part");
+        QTest::addColumn<QRect>("clip");
+        QTest::newRow("600 %, middle") << 600 << QRectF(0.31, 0.27, 0.4, 0.22) << QRect();
+        QTest::newRow("600 %, top-left corner") << 600 << QRectF(0, 0, 0.5, 0.3) << QRect();
+        QTest::newRow("600 %, bottom-right corner") << 600 << QRectF(0.55, 0.71, 0.45, 0.29) << QRect();
+        QTest::newRow("250 %, thin strip") << 250 << QRectF(0.0013, 0.2, 0.9974, 0.0017) << QRect();
+        QTest::newRow("350 %, of a clip") << 350 << QRectF(0.25, 0.25, 0.5, 0.5) << QRect(40, 60, 300, 400);
+    }
+    void partsMatchTheWholePage()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QRectF, part);
+        QFETCH(QRect, clip);
+        SampleBook::IssueSpec spec;
+        spec.code = "PARTBOOK";
+        spec.pages = 4;
+        spec.textbook = true;
+        const QString path = write("partbook2.pdf", SampleBook::pageFile(spec, 2));
+        RenderQueueElement e = request(path, "rc-2-zoom", zoom, 2, clip);
+        const PageRasteriser::Result whole = PageRasteriser::render(e, zoom);
+        QVERIFY2(!whole.image.isNull(), qPrintable(whole.error));
+        QVERIFY(!PageRasteriser::partArea(whole.image).isValid());
+        QCOMPARE(whole.image.offset(), QPoint());
+
+        e.part = part;
+        // Drawn into a reused image of another part, which must not tell of it.
+        QImage reuse(QSize(17, 19), QImage::Format_RGB32);
+        reuse.setOffset(QPoint(3, 4));
+        reuse.setText("PartOf", "1x1");
+        const PageRasteriser::Result cut = PageRasteriser::render(e, zoom, reuse);
+        QVERIFY2(!cut.image.isNull(), qPrintable(cut.error));
+        QCOMPARE(PageRasteriser::partArea(cut.image), whole.image.size());
+        // The part's box: the fractions of the whole box, outward to whole pixels.
+        const QSize size = whole.image.size();
+        const QRect box(
+            QPoint(int(std::floor(part.left() * size.width())), int(std::floor(part.top() * size.height()))),
+            QPoint(int(std::ceil(part.right() * size.width())) - 1, int(std::ceil(part.bottom() * size.height())) - 1));
+        QCOMPARE(cut.image.offset(), box.topLeft());
+        QCOMPARE(cut.image.size(), box.size());
+        const QImage expected = whole.image.copy(box);
+        // Byte for byte, and not by chance blank.
+        bool printed = false;
+        for (int y = 0; y < expected.height() && !printed; ++y)
+            for (int x = 0; x < expected.width() && !printed; ++x)
+                printed = expected.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(printed);
+        for (int y = 0; y < expected.height(); ++y) {
+            if (memcmp(expected.constScanLine(y), cut.image.constScanLine(y), size_t(expected.width()) * 4) != 0)
+                QFAIL(qPrintable(QString("row %1 of the part differs from the whole page's").arg(y)));
+        }
+
+        // A part that is all of the page is an image of the whole page.
+        e.part = QRectF(0, 0, 1, 1);
+        const PageRasteriser::Result all = PageRasteriser::render(e, zoom, cut.image);
+        QCOMPARE(all.image.size(), size);
+        QCOMPARE(all.image.offset(), QPoint());
+        QVERIFY(!PageRasteriser::partArea(all.image).isValid());
+    }
+
     // ---- The engine kept between pages -----------------------------------
 
     void fileChangedOnDiskIsReadAnew()
@@ -653,6 +719,28 @@ private slots:
         rig.settle();
         QCOMPARE(rig.drawnIds().count("rc-4-zoom"), 2);
         QCOMPARE(r->getImage("rc-4-zoom").size(), QSize(1190, 1684));
+
+        // A zoom image of a part answers for the parts inside it only, and
+        // an image of the whole page for every part.
+        RenderQueueElement part = request(red, "rc-5-zoom", 300, 2);
+        part.part = QRectF(0.2, 0.2, 0.4, 0.4);
+        r->addToRenderQueue({part});
+        QTRY_COMPARE_WITH_TIMEOUT(r->pageZoom(5), 300, 20000);
+        part.part = QRectF(0.3, 0.3, 0.2, 0.2);
+        r->addToRenderQueue({part});
+        rig.settle();
+        QCOMPARE(rig.drawnIds().count("rc-5-zoom"), 1);
+        part.part = QRectF(0.5, 0.5, 0.4, 0.4);
+        r->addToRenderQueue({part});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.drawnIds().count("rc-5-zoom"), 2, 20000);
+        QCOMPARE(r->getImage("rc-5-zoom").offset(), QPoint(892, 1263));
+        part.part = QRectF();
+        r->addToRenderQueue({part});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.drawnIds().count("rc-5-zoom"), 3, 20000);
+        part.part = QRectF(0.5, 0.5, 0.4, 0.4);
+        r->addToRenderQueue({part});
+        rig.settle();
+        QCOMPARE(rig.drawnIds().count("rc-5-zoom"), 3);
 
         // Any other type is always drawn.
         r->addToRenderQueue({request(red, "rc-1-100", 100, 7)});

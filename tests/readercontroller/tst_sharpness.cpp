@@ -119,8 +119,10 @@ private slots:
         const double wanted = pageWidth * std::max(zoom, 100) / 100.0 - 2;
         QVERIFY(TestSupport::waitUntil(
             [&] {
+                // The page drawn at the zoom, or (larger than the view) the
+                // part of it the view shows.
                 PageGraphicsPixmap *p = f.view()->getRightPage();
-                return p && p->pixmap().width() >= wanted;
+                return p && (p->pixmap().width() >= wanted || p->partItem());
             },
             20000));
         PageGraphicsPixmap *page = f.view()->getRightPage();

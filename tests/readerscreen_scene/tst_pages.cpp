@@ -13,8 +13,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace SceneFixture;
 
@@ -35,6 +38,7 @@ private slots:
     void clearersByPosition();
     void displayModeDoesNotMoveShownImage();
     void smallerImageDrawnSmoothlyAtEveryZoom();
+    void zoomedPartLaidOverThePage();
     void badImages();
     void handTool();
 };
@@ -336,6 +340,68 @@ void TestScenePages::smallerImageDrawnSmoothlyAtEveryZoom()
     view.getLeftPage()->setPixmap(pattern(60, 84, 3));
     difference = differenceFromSmoothDrawing(view);
     QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("another image: ") + difference));
+}
+
+void TestScenePages::zoomedPartLaidOverThePage()
+{
+    // At 600 % a page of 100 x 140 units takes more than the view: only
+    // what it shows, with a margin, is asked for, laid over the page image
+    // pixel for pixel, and asked for anew once a scroll leaves it.
+    ReaderView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDisplayMode(DisplayModeSingle);
+    view.setLeftImage(pattern(100, 140, 1), 100);
+    QCOMPARE(view.wantedPart(PagePositionLeft), QRectF(0, 0, 1, 1));
+    view.setScale(6.0);
+    QSignalSpy needed(&view, &ReaderView::partsNeeded);
+    const QRectF part = view.wantedPart(PagePositionLeft);
+    const QSizeF shown = QSizeF(view.viewport()->size()) / 6.0;
+    QVERIFY2(part.isValid() && part != QRectF(0, 0, 1, 1), qPrintable(QString::number(part.width())));
+    // The view's part and a quarter of the view more on every side.
+    QVERIFY(qAbs(part.width() - shown.width() * 1.5 / 100) < 1e-3);
+    QVERIFY(qAbs(part.height() - shown.height() * 1.5 / 140) < 1e-3);
+
+    // The part as the renderer draws it from the whole page's 600 x 840.
+    const QRect box(QPoint(int(std::floor(part.left() * 600)), int(std::floor(part.top() * 840))),
+                    QPoint(int(std::ceil(part.right() * 600)) - 1, int(std::ceil(part.bottom() * 840)) - 1));
+    const QImage partImage = pattern(box.width(), box.height(), 2).toImage();
+    const QRectF laid(box.left() / 600.0, box.top() / 840.0, box.width() / 600.0, box.height() / 840.0);
+    view.setPagePart(PagePositionLeft, partImage, laid);
+    const PageGraphicsPixmap *item = view.getLeftPage()->partItem();
+    QVERIFY(item);
+    const QImage grabbed = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at = item->shownPixels(item->deviceTransform(view.viewportTransform()), 1.0);
+    QCOMPARE(at.size(), box.size());
+    QVERIFY(at.contains(view.viewport()->rect()));
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x)
+            if (grabbed.pixel(x, y) != partImage.pixel(x - at.left(), y - at.top()))
+                QFAIL(qPrintable(QStringLiteral("viewport pixel %1,%2 is not the part's").arg(x).arg(y)));
+    // The same image is not laid again.
+    view.setPagePart(PagePositionLeft, partImage, laid);
+    QCOMPARE(view.getLeftPage()->partItem(), item);
+
+    // Within the margin nothing is asked; beyond it once, until asked again.
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->value() + 20);
+    QCOMPARE(needed.count(), 0);
+    bar->setValue(bar->value() + 200);
+    QCOMPARE(needed.count(), 1);
+    bar->setValue(bar->value() + 20);
+    QCOMPARE(needed.count(), 1);
+    const QRectF next = view.wantedPart(PagePositionLeft);
+    QVERIFY(next.top() > part.top());
+    bar->setValue(bar->minimum());
+    QCOMPARE(needed.count(), 2);
+    view.forgetWantedParts();
+    bar->setValue(bar->maximum());
+    QCOMPARE(needed.count(), 2);
+
+    // A new page image takes the part away.
+    view.setLeftImage(pattern(100, 140, 3), 100);
+    QVERIFY(!view.getLeftPage()->partItem());
 }
 
 void TestScenePages::badImages()

@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QStyleOptionGraphicsItem>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -103,9 +105,41 @@ QImage PageGraphicsPixmap::takeScaledUp(qint64 source, const QSize &size)
     return made;
 }
 
+void PageGraphicsPixmap::setPart(const QPixmap &image, const QRectF &part, qint64 source)
+{
+    delete partImage;
+    partImage = nullptr;
+    partRect = QRectF();
+    setFlag(ItemUsesExtendedStyleOption, false);
+    if (image.isNull() || pixmap().isNull() || !part.isValid())
+        return;
+    partImage = new PageGraphicsPixmap(this);
+    partImage->setPixmap(image);
+    partRect = part;
+    partSourceKey = source;
+    // In this item's pixels: the part's pixels cover its share of the page.
+    const QRectF page(offset(), QSizeF(pixmap().size()));
+    partImage->setPos(page.left() + part.left() * page.width(), page.top() + part.top() * page.height());
+    partImage->setScale(part.width() * page.width() / image.width());
+    setFlag(ItemUsesExtendedStyleOption, partImage != nullptr);
+}
+
+bool PageGraphicsPixmap::partCoversPaint(const QStyleOptionGraphicsItem *option) const
+{
+    if (!partImage || !option)
+        return false;
+    // Both in this item's coordinates (the exposed area is exact while a
+    // part is laid over, see setPart).
+    const QRectF covered = partImage->mapRectToParent(QRectF(QPointF(0, 0), QSizeF(partImage->pixmap().size())));
+    return covered.contains(option->exposedRect);
+}
+
 void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     const QPixmap &source = pixmap();
+    // What the sharper part laid over paints is not painted twice.
+    if (partCoversPaint(option))
+        return;
     const QTransform world = painter->worldTransform();
     // Rotated or sheared drawing (none in the reader) is left to the item.
     if (source.isNull() || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0) {
@@ -248,6 +282,90 @@ void ReaderView::setImage(PagePosition position, const QPixmap &image, double wi
     for (Area *area : qAsConst(pageSide.areas))
         area->fitToPage(page->scale(), page->offset().x(), page->offset().y(), page->pixmap().width(),
                         page->pixmap().height());
+}
+
+// ---- Zoomed parts ---------------------------------------------------------------
+
+QRectF ReaderView::pageSceneRect(const PageGraphicsPixmap *page)
+{
+    return page->mapRectToScene(QRectF(page->offset(), QSizeF(page->pixmap().size())));
+}
+
+QRectF ReaderView::shownPart(const PageGraphicsPixmap *page, double margin) const
+{
+    const QRectF pageRect = pageSceneRect(page);
+    const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+    const double mx = shown.width() * margin;
+    const double my = shown.height() * margin;
+    const QRectF wanted = shown.adjusted(-mx, -my, mx, my) & pageRect;
+    if (wanted.isEmpty() || pageRect.isEmpty())
+        return QRectF();
+    return QRectF((wanted.left() - pageRect.left()) / pageRect.width(),
+                  (wanted.top() - pageRect.top()) / pageRect.height(), wanted.width() / pageRect.width(),
+                  wanted.height() / pageRect.height());
+}
+
+QRectF ReaderView::wantedPart(PagePosition position)
+{
+    PageSide &pageSide = side(position);
+    const QRectF whole(0, 0, 1, 1);
+    pageSide.partWatched = false;
+    if (!pageSide.page || pageSide.page->pixmap().isNull())
+        return whole;
+    QRectF part = shownPart(pageSide.page, PartMargin);
+    // Edges within a thousandth of the page's are its edges.
+    const double e = 1e-3;
+    if (part.isValid()) {
+        part.setLeft(part.left() < e ? 0.0 : part.left());
+        part.setTop(part.top() < e ? 0.0 : part.top());
+        part.setRight(part.right() > 1 - e ? 1.0 : part.right());
+        part.setBottom(part.bottom() > 1 - e ? 1.0 : part.bottom());
+    }
+    pageSide.partAsked = part;
+    pageSide.partWatched = part != whole;
+    return part;
+}
+
+void ReaderView::forgetWantedParts()
+{
+    for (PageSide &pageSide : sides)
+        pageSide.partWatched = false;
+}
+
+void ReaderView::setPagePart(PagePosition position, const QImage &image, const QRectF &part)
+{
+    PageGraphicsPixmap *page = side(position).page;
+    if (!page || (!image.isNull() && page->partSource() == image.cacheKey()))
+        return;
+    page->setPart(QPixmap::fromImage(image), part, image.cacheKey());
+}
+
+void ReaderView::watchParts()
+{
+    bool needed = false;
+    for (PageSide &pageSide : sides) {
+        if (!pageSide.partWatched || !pageSide.page)
+            continue;
+        const QRectF shown = shownPart(pageSide.page, 0);
+        if (!shown.isEmpty() && !pageSide.partAsked.contains(shown)) {
+            pageSide.partWatched = false;
+            needed = true;
+        }
+    }
+    if (needed)
+        emit partsNeeded();
+}
+
+void ReaderView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    watchParts();
+}
+
+void ReaderView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    watchParts();
 }
 
 void ReaderView::setLeftImage(const QPixmap &image, double width) { setImage(PagePositionLeft, image, width); }

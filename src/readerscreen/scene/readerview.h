@@ -63,17 +63,32 @@ public:
     static bool shownAtOwnSize(const QSize &shown, const QSize &image);
     static bool shownLarger(const QSize &shown, const QSize &image);
 
+    // A sharper image of a part of the page laid over this one (a child
+    // item, gone with it): `part` is where it lies, in fractions of the page.
+    // A null image takes the one laid before away.
+    // `source` names the image the pixmap was made from (its cacheKey).
+    void setPart(const QPixmap &image, const QRectF &part, qint64 source = 0);
+    qint64 partSource() const { return partImage ? partSourceKey : 0; }
+    const PageGraphicsPixmap *partItem() const { return partImage; }
+    // The part the image laid over covers, in fractions; null without one.
+    QRectF partCovered() const { return partImage ? partRect : QRectF(); }
+
 private:
     // The image scaled up ahead for this pixmap at `size` (waiting for it
     // while it is being made); null when none was. One made for another
     // pixmap or size is dropped.
     QImage takeScaledUp(qint64 source, const QSize &size);
+    // Whether the part laid over covers all that the painter is to paint.
+    bool partCoversPaint(const QStyleOptionGraphicsItem *option) const;
 
-    QPixmap shownImage;             // the image scaled to the last shown size
-    qint64 shownImageSource = 0;    // cache key of the image it was made from
-    QFuture<QImage> preparedImage;  // the image being scaled up ahead
-    QSize preparedSize;             // its size
-    qint64 preparedImageSource = 0; // cache key of the image it is made from, 0 for none
+    QPixmap shownImage;                      // the image scaled to the last shown size
+    qint64 shownImageSource = 0;             // cache key of the image it was made from
+    QFuture<QImage> preparedImage;           // the image being scaled up ahead
+    QSize preparedSize;                      // its size
+    qint64 preparedImageSource = 0;          // cache key of the image it is made from, 0 for none
+    PageGraphicsPixmap *partImage = nullptr; // child item
+    QRectF partRect;
+    qint64 partSourceKey = 0;
 };
 
 // The view of the page reader: one page, or a spread of two pages touching
@@ -138,6 +153,23 @@ public:
     void addExtrasPageIcon(PagePosition position);
     void deleteExtrasPageIcons(PagePosition position);
 
+    // ---- Zoomed parts -------------------------------------------------------
+    // Above a zoom where a page takes more than the view, only the part of
+    // it the view shows (with a margin) is drawn sharp, and laid over the
+    // page image. wantedPart is that part of a side's page, in fractions of
+    // the page: the unit rectangle for all of it, an empty one when nothing
+    // of the page comes near the view. The view then watches the part: once
+    // what it shows of the page leaves it (a scroll, a resize), partsNeeded
+    // is emitted, once until parts are asked again.
+    static constexpr double PartMargin = 0.25; // of the view's size, on every side
+    QRectF wantedPart(PagePosition position);
+    // Nothing is watched any more (no zoomed parts asked).
+    void forgetWantedParts();
+    // Lays the image over the side's page image, `part` in fractions of
+    // the page; gone when the page image is replaced. The image laid over
+    // already is not laid again.
+    void setPagePart(PagePosition position, const QImage &image, const QRectF &part);
+
     // ---- Read access for the owner and tests ------------------------------
     double getScale() const { return scaleFactor; }
     DisplayMode getDisplayMode() const { return displayMode; }
@@ -171,6 +203,7 @@ signals:
     void updateOverlayTextInDB(const QVariantMap &p_data);
     void unexistingFile();
     void focused();
+    void partsNeeded();
 
 public slots:
     void setScale(double newScale);
@@ -193,6 +226,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // What the scene holds of one page side.
@@ -204,6 +239,8 @@ private:
         QList<NoteInplace *> notesInplace;
         QList<OverlayTextItem *> overlayTexts;
         QList<ExtrasPageIcon *> extrasIcons;
+        QRectF partAsked;         // the last wanted part, in fractions
+        bool partWatched = false; // partsNeeded is to be emitted when the view leaves it
     };
     // The left side for 0, the right side for any other position.
     PageSide &side(PagePosition position) { return sides[position == PagePositionLeft ? 0 : 1]; }
@@ -220,6 +257,11 @@ private:
     void addArea(const QVariantMap &area, PageSide &pageSide);
     void connectOverlayText(OverlayTextItem *item);
     DrawWidget *frontLayerOrRight(PagePosition position) const;
+    // The page's rectangle on the scene, and the part of it shown in the
+    // view widened by `margin` of the view's size, in fractions of the page.
+    static QRectF pageSceneRect(const PageGraphicsPixmap *page);
+    QRectF shownPart(const PageGraphicsPixmap *page, double margin) const;
+    void watchParts();
     // Emits the page click of one side when the scene point lies on it.
     void reportPageClick(PagePosition position, const QPointF &scenePoint);
 
