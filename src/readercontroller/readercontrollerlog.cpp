@@ -1,0 +1,3 @@
+#include "readercontroller/readercontrollerlog.h"
+
+Q_LOGGING_CATEGORY(lcReaderController, "calvise.readercontroller")
