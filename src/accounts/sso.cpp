@@ -98,7 +98,6 @@ SSO::~SSO()
         reply->close();
         delete reply;
     }
-    OnlineStatus::destroy();
     if (!m_cookieJar->parent())
         delete m_cookieJar;
     delete m_networkManager; // with the cookie jar it owns

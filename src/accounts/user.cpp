@@ -96,7 +96,7 @@ User::User()
     connect(sso, &SSO::loggedIn, this, &User::gotLoggedIn);
 }
 
-User::~User() { SSO::destroy(); }
+User::~User() = default;
 
 QString User::getUsername() const { return username; }
 QString User::getPassword() const { return password; }

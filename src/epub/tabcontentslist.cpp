@@ -46,7 +46,6 @@ TabContentsList::TabContentsList(const QString &tabName, const QString &folder, 
 
 TabContentsList::~TabContentsList()
 {
-    TabContentsDbManager::destroy();
     clear();
     delete m_container;
     m_container = nullptr;

@@ -129,10 +129,8 @@ ReaderController::ReaderController(QObject *parent)
 
 ReaderController::~ReaderController()
 {
-    // The test view's window goes before the extras.
     delete digitalTests;
     digitalTests = nullptr;
-    ExtrasManager::destroy();
 }
 
 void ReaderController::setPageRenderer(PageRenderer *value)

@@ -3,37 +3,18 @@
 #include "readerscreen/vitrinreadercontentsearch.h"
 
 namespace {
-struct Provider {
-    ReaderContentSearch::Factory factory;
-    ReaderContentSearch::EngineRelease release;
-};
-
-Provider &provider()
+ReaderContentSearch::Factory &provider()
 {
-    static Provider p;
-    return p;
+    static ReaderContentSearch::Factory factory;
+    return factory;
 }
 } // namespace
 
-void ReaderContentSearch::setProvider(Factory factory, EngineRelease releaseEngine)
-{
-    provider().factory = std::move(factory);
-    provider().release = std::move(releaseEngine);
-}
+void ReaderContentSearch::setProvider(Factory factory) { provider() = std::move(factory); }
 
 ReaderContentSearch *ReaderContentSearch::create(QWidget *screen)
 {
-    return provider().factory ? provider().factory(screen) : new VitrinReaderContentSearch(screen);
-}
-
-void ReaderContentSearch::releaseEngine()
-{
-    if (provider().factory) {
-        if (provider().release)
-            provider().release();
-        return;
-    }
-    VitrinSearchEngine::destroy();
+    return provider() ? provider()(screen) : new VitrinReaderContentSearch(screen);
 }
 
 ReaderContentSearch::ReaderContentSearch(QObject *parent)

@@ -22,13 +22,10 @@ public:
     // Makes the panel as a hidden child widget of `screen`; the returned
     // object is a child object of `screen` as well.
     using Factory = std::function<ReaderContentSearch *(QWidget *screen)>;
-    using EngineRelease = std::function<void()>;
 
     // Replaces the real panel and engine (an empty factory restores them).
-    static void setProvider(Factory factory, EngineRelease releaseEngine);
+    static void setProvider(Factory factory);
     static ReaderContentSearch *create(QWidget *screen);
-    // Destroys the shared engine, or runs the replacement's release.
-    static void releaseEngine();
 
     explicit ReaderContentSearch(QObject *parent = nullptr);
     ~ReaderContentSearch() override;

@@ -25,12 +25,7 @@ ReaderMainWidget::ReaderMainWidget(QWidget *parent)
     : QWidget(parent)
 {}
 
-ReaderMainWidget::~ReaderMainWidget()
-{
-    // The content-search engine is shared with the article view; the next
-    // user makes a new one.
-    ReaderContentSearch::releaseEngine();
-}
+ReaderMainWidget::~ReaderMainWidget() = default;
 
 void ReaderMainWidget::init()
 {

@@ -1,21 +1,15 @@
 #include "shell/applicationpass.h"
 
 #include "accounts/user.h"
-#include "epub/tabcontentsdbmanager.h"
-#include "extras/extrasmanager.h"
-#include "extras/vitrinsearchengine.h"
 #include "foundation/desktopopener.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "foundation/messagebox.h"
-#include "issuedata/catalogmanager.h"
-#include "issuedata/issuemanager.h"
 #include "platform/runlock.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
+#include "shell/serviceowner.h"
 #include "shell/startupseams.h"
-#include "sync/sync.h"
-#include "usercontents/archivedbmanager.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,6 +126,9 @@ int startPass(const QString &programFolder)
 
 int runPass()
 {
+    // The pass's services end with it, once its window and controller are
+    // gone and while the application object still exists.
+    const ServiceOwner services;
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
     window->setWindowIcon(QIcon(QStringLiteral(":/icons/icon/icon-mac.png")));
@@ -158,25 +155,7 @@ int runPass()
     return result;
 }
 
-void resetProcessSingletons()
-{
-    CatalogManager *catalog = CatalogManager::getInstance();
-    catalog->closeDatabase();
-    catalog->setUserReleaseCodes(QStringList());
-
-    IssueManager *issue = IssueManager::getInstance();
-    issue->closeIssueDb();
-    issue->closeLocalDb();
-    issue->closeSearchDb();
-    issue->clearAreas();
-    IssueManager::resetTeacherFlag();
-
-    ArchiveDbManager::destroy();
-    Sync::destroy();
-    ExtrasManager::destroy();
-    VitrinSearchEngine::destroy();
-    TabContentsDbManager::destroy();
-}
+void resetProcessSingletons() { ServiceOwner::resetBetweenPasses(); }
 
 bool restartProcess(const QByteArrayList &arguments)
 {

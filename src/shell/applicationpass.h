@@ -52,13 +52,13 @@ QList<QTranslator *> installTranslations(const QString &programFolder);
 int startPass(const QString &programFolder);
 
 // Runs one pass on the QApplication in place and returns its exit code;
-// the translations are the caller's.
+// the translations are the caller's. The pass holds the ServiceOwner: the
+// services it made end before it returns.
 int runPass();
 
-// Closes and forgets what the process-wide singletons hold of the user of
-// the previous pass: the catalogue connection and the user's release codes,
-// the open issue's connections and areas, the archive, the synchronisation,
-// the extras and the content-search engine.
+// Ends whatever services are left and forgets what the process-wide book
+// data holds of the user of the previous pass
+// (ServiceOwner::resetBetweenPasses).
 void resetProcessSingletons();
 
 // Replaces the process with a new run of the same program and arguments.

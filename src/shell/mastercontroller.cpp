@@ -1,7 +1,6 @@
 #include "shell/mastercontroller.h"
 
 #include "accounts/loginpopup.h"
-#include "accounts/notifications.h"
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "downloads/downloadmanager.h"
@@ -376,8 +375,4 @@ MasterController::~MasterController()
     m_reader = nullptr;
     delete m_ePubReader;
     m_ePubReader = nullptr;
-
-    Notifications::destroy();
-    User::destroy();
-    QuizorasDbManager::destroy();
 }

@@ -8,7 +8,6 @@
 #include "issuedata/contentrecords.h"
 #include "usercontents/usercontents.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,13 +24,6 @@ const QString ArchiveDbManager::TEMP_CONNECTION_NAME = QStringLiteral("archiveMa
 namespace {
 
 ArchiveDbManager *s_instance = nullptr;
-bool s_postRoutineAdded = false;
-
-void destroyAtExit()
-{
-    s_postRoutineAdded = false;
-    ArchiveDbManager::destroy();
-}
 
 using SqlRows::As;
 
@@ -66,11 +58,6 @@ void ArchiveDbManager::destroy()
 ArchiveDbManager::ArchiveDbManager()
     : m_ownerThread(QThread::currentThread())
 {
-    if (!s_postRoutineAdded) {
-        // The handle must go before the SQL driver does at program end.
-        s_postRoutineAdded = true;
-        qAddPostRoutine(destroyAtExit);
-    }
     openDatabase();
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "samplepublisher/account_routes.h"
+#include "shell/serviceowner.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ QString userFolder(const QString &name) { return dataFolder() + name + QLatin1Ch
 
 void reset()
 {
-    User::destroy();
+    ServiceOwner::endServices();
     OnlineStatus::destroy();
     QDir(QDir::homePath() + QStringLiteral("/DURONA")).removeRecursively();
     TestSupport::resetPublisher();

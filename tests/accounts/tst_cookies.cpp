@@ -5,6 +5,7 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "samplepublisher/demodata.h"
+#include "shell/serviceowner.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -47,7 +48,7 @@ class TestCookieJar : public QObject
     Q_OBJECT
 private slots:
     void init() { AccountsFixture::reset(); }
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     // Cookies set by the login host reach the edition's other hosts through
     // a copy, and no host outside the edition.

@@ -11,6 +11,7 @@
 #include "foundation/filemanager.h"
 #include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
+#include "shell/serviceowner.h"
 #include "testsupport/fulldisk.h"
 
 #include <QDateTime>
@@ -110,7 +111,7 @@ class TestLogin : public QObject
     Q_OBJECT
 private slots:
     void init() { AccountsFixture::reset(); }
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     void loginRequest_data()
     {
@@ -310,7 +311,7 @@ private slots:
         QVERIFY(!written.isEmpty());
         const QDateTime old = QDateTime::currentDateTime().addDays(-2);
         const auto loginAgain = [] {
-            User::destroy();
+            ServiceOwner::endServices();
             return AccountsFixture::startUser()
                 && AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password);
         };
@@ -521,7 +522,7 @@ private slots:
     {
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         TestSupport::publisher().clearRequests();
         SamplePublisher::Fault slow;
         slow.delayMs = 500;
@@ -554,7 +555,7 @@ private slots:
         QFETCH(int, kind);
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         SSO::setRequestTimeoutForTests(500);
         if (kind == 0) {
             answerWith(kLoginPath, 200, "{\"token\":\"\",\"errors\":[{\"description\":\"Access denied\"}]}");
@@ -584,7 +585,7 @@ private slots:
     {
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         QFile::remove(folder + "cred.dat");
         TestSupport::setProbeOffline(true);
@@ -626,7 +627,7 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         QFile::remove(credentialsPath());
         const QString folder = AccountsFixture::userFolder(QString::fromUtf8(DemoData::STUDENT.username));
         if (change == 1)
@@ -759,7 +760,7 @@ private slots:
                  QStringLiteral(
                      "  {   \"firstName\":  \"Zoë \\\"Z\\\"\",    \"secondName\": \"Ünal\",    \"gender\":     \"F\"}")
                      .toUtf8());
-        User::destroy();
+        ServiceOwner::endServices();
         TestSupport::setProbeOffline(true);
         user = AccountsFixture::startUser();
         QVERIFY(user);
@@ -829,7 +830,7 @@ private slots:
         QVERIFY(outcome.success());
         QVERIFY(!QFile::exists(credentialsPath()));
         QVERIFY(User::hasStoredLogin());
-        User::destroy();
+        ServiceOwner::endServices();
         TestSupport::setProbeOffline(true);
         user = AccountsFixture::startUser();
         QVERIFY(user);
@@ -837,7 +838,7 @@ private slots:
         QCOMPARE(user->getPassword(), QStringLiteral("pass-word"));
         User::deleteCredentials();
         QVERIFY(!User::hasStoredLogin());
-        User::destroy();
+        ServiceOwner::endServices();
 
         // A file of the earlier form is read and moved.
         QFile old(credentialsPath());

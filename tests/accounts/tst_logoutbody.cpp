@@ -4,6 +4,7 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "samplepublisher/demodata.h"
+#include "shell/serviceowner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +33,7 @@ class TestLogoutBody : public QObject
     Q_OBJECT
 private slots:
     void init() { AccountsFixture::reset(); }
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     void token_data()
     {

@@ -3,6 +3,7 @@
 #include "accountsfixture.h"
 
 #include "accounts/user.h"
+#include "shell/serviceowner.h"
 
 static bool setUp()
 {
@@ -11,7 +12,7 @@ static bool setUp()
         return false;
     TestSupport::atProgramEnd([] {
         AccountsFixture::reset();
-        User::destroy();
+        ServiceOwner::endServices();
     });
     return true;
 }

@@ -10,6 +10,7 @@
 #include "foundation/indexlistbutton.h"
 #include "foundation/messagebox.h"
 #include "foundation/safewebview.h"
+#include "shell/serviceowner.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +86,7 @@ private slots:
     void cleanup()
     {
         Notifications::destroy();
-        User::destroy();
+        ServiceOwner::endServices();
     }
 
     void recordFields()

@@ -7,6 +7,7 @@
 #include "accounts/passworddigest.h"
 #include "accounts/user.h"
 #include "samplepublisher/demodata.h"
+#include "shell/serviceowner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -54,7 +55,7 @@ bool offlineLogin(const QString &password)
     for (int waited = 0; loggedIn.isEmpty() && waited < 10000; waited += 20)
         QTest::qWait(20);
     const bool ok = !loggedIn.isEmpty() && loggedIn.last().at(0).toBool();
-    User::destroy();
+    ServiceOwner::endServices();
     return ok;
 }
 
@@ -65,7 +66,7 @@ class TestOfflineDigest : public QObject
     Q_OBJECT
 private slots:
     void init() { AccountsFixture::reset(); }
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     void digestForm()
     {
@@ -121,7 +122,7 @@ private slots:
     {
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         const QByteArray stored = readFile(credFile());
         QVERIFY(stored.startsWith("pbkdf2-sha256$"));
         QVERIFY(!stored.toLower().contains(md5Hex(studentPassword())));
@@ -139,12 +140,12 @@ private slots:
     {
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         const QByteArray first = readFile(credFile());
         QVERIFY(first.startsWith("pbkdf2-sha256$"));
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(User::getInstance()->isLoggedIn());
-        User::destroy();
+        ServiceOwner::endServices();
         QCOMPARE(readFile(credFile()), first);
         for (const QByteArray &before : {md5Hex(studentPassword()), QByteArray()}) {
             if (before.isEmpty())
@@ -153,7 +154,7 @@ private slots:
                 writeFile(credFile(), before);
             QVERIFY(AccountsFixture::startUser());
             QVERIFY(User::getInstance()->isLoggedIn());
-            User::destroy();
+            ServiceOwner::endServices();
             const QByteArray now = readFile(credFile());
             QVERIFY(now.startsWith("pbkdf2-sha256$"));
             QVERIFY(now != first);
@@ -176,7 +177,7 @@ private slots:
         QFETCH(bool, rightPassword);
         QVERIFY(AccountsFixture::startUser());
         QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-        User::destroy();
+        ServiceOwner::endServices();
         QFile::remove(AccountsFixture::dataFolder() + QStringLiteral("credentials.json"));
         const QByteArray old = md5Hex(studentPassword());
         writeFile(credFile(), old);

@@ -5,6 +5,7 @@
 #include "accounts/sso.h"
 #include "accounts/user.h"
 #include "samplepublisher/demodata.h"
+#include "shell/serviceowner.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -62,7 +63,7 @@ class TestLoginPopup : public QObject
     Q_OBJECT
 private slots:
     void init() { AccountsFixture::reset(); }
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     void pages()
     {
@@ -142,7 +143,7 @@ private slots:
             // The account files of an earlier login on this computer.
             QVERIFY(AccountsFixture::startUser());
             QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
-            User::destroy();
+            ServiceOwner::endServices();
             QFile::remove(AccountsFixture::dataFolder() + QStringLiteral("credentials.json"));
             TestSupport::setProbeOffline(true);
         } else if (kind == 5) {

@@ -6,6 +6,7 @@
 #include "accounts/trackinghandler.h"
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
+#include "shell/serviceowner.h"
 #include "testsupport_user.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ private slots:
     void cleanup()
     {
         TrackingHandler::destroy();
-        User::destroy();
+        ServiceOwner::endServices();
     }
 
     // ---- queue store ----

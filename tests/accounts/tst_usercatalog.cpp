@@ -118,6 +118,7 @@ private slots:
         // A user with nothing kept: no books, and no file is made for them.
         UserTestAccess::setUsername(QStringLiteral("nobody"));
         SSO::destroy();
+        OnlineStatus::destroy();
         status = OnlineStatus::getInstance();
         QSignalSpy again(status, &OnlineStatus::ready);
         QVERIFY(again.wait(5000));

@@ -226,7 +226,10 @@ private slots:
             list.addGravo(QVariantMap{{"issue_code", "G1"}});
         }
         delete clicked;
-        // The list releases the shared database object.
+        // The stored book outlives the list and the database object (which
+        // the service owner ends, not the list).
+        QVERIFY(QSqlDatabase::contains(TabContentsDbManager::CONNECTION_NAME));
+        TabContentsDbManager::destroy();
         QVERIFY(!QSqlDatabase::contains(TabContentsDbManager::CONNECTION_NAME));
         QCOMPARE(TabContentsDbManager::getInstance()->getEPubById("b9").value("titolo").toString(), QString("Nine"));
 

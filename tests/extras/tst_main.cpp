@@ -4,6 +4,7 @@
 
 #include "accounts/onlinestatus.h"
 #include "accounts/user.h"
+#include "shell/serviceowner.h"
 
 static bool setUp()
 {
@@ -12,7 +13,7 @@ static bool setUp()
     ExtrasFixture::reset();
     TestSupport::atProgramEnd([] {
         OnlineStatus::destroy();
-        User::destroy();
+        ServiceOwner::endServices();
     });
     return true;
 }

@@ -2,6 +2,7 @@
 // installs: the folder follows it, and without one it is the data folder.
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
+#include "shell/serviceowner.h"
 #include "shell/startupseams.h"
 #include "testsupport/testsupport.h"
 #include "testsupport_user.h"
@@ -16,13 +17,13 @@ class TestUserNameProvider : public QObject
     // The provider that the program's start-up installs: the session user's.
     static void restoreUserProvider()
     {
-        User::destroy();
+        ServiceOwner::endServices();
         ApplicationShell::installStartupSeams();
     }
 
 private slots:
     // Every case starts without a session user.
-    void cleanup() { User::destroy(); }
+    void cleanup() { ServiceOwner::endServices(); }
 
     void userFolderFollowsTheProvider()
     {
@@ -57,7 +58,7 @@ private slots:
         QCOMPARE(FileManager::getUserFolder(), root + "eva/");
         UserTestAccess::setUsername(QStringLiteral("fabio"));
         QCOMPARE(FileManager::getUserFolder(), root + "fabio/");
-        User::destroy();
+        ServiceOwner::endServices();
         QCOMPARE(FileManager::getUserFolder(), root + "/");
         // A new session user is followed as well.
         UserTestAccess::setUsername(QStringLiteral("gino"));

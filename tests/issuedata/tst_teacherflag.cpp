@@ -11,6 +11,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
+#include "shell/serviceowner.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -60,7 +61,7 @@ class TestTeacherFlag : public QObject
     // The provider that the program's start-up installs: the session user's.
     static void restoreUserProvider()
     {
-        User::destroy();
+        ServiceOwner::endServices();
         ApplicationShell::installStartupSeams();
     }
 
@@ -85,7 +86,7 @@ private slots:
         QFile::remove(credentialsPath());
         im->setIssue(QString());
         // The next user of the account makes it again, with its provider.
-        User::destroy();
+        ServiceOwner::endServices();
     }
 
     void readOncePerOpenIssue()
@@ -185,7 +186,7 @@ private slots:
 
         // Without the session user no teacher contents show.
         user->setTeacher(true);
-        User::destroy();
+        ServiceOwner::endServices();
         QVERIFY(!IssueManager::teacherContentsVisible());
     }
 

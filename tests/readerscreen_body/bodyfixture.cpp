@@ -57,7 +57,6 @@ std::unique_ptr<ReaderMainWidget> makeScreen(int w, int h)
 }
 
 FakeContentSearch *FakeContentSearch::last = nullptr;
-int FakeContentSearch::enginesReleased = 0;
 
 FakeContentSearch::FakeContentSearch(QWidget *screen, QSize panelSize)
     : ReaderContentSearch(screen)
@@ -82,17 +81,15 @@ void FakeContentSearch::stopCurrentOperation() { calls << QStringLiteral("stop")
 FakeContentSearchProvider::FakeContentSearchProvider(QSize panelSize)
 {
     FakeContentSearch::last = nullptr;
-    ReaderContentSearch::setProvider(
-        [panelSize](QWidget *screen) {
-            FakeContentSearch::last = new FakeContentSearch(screen, panelSize);
-            return FakeContentSearch::last;
-        },
-        [] { ++FakeContentSearch::enginesReleased; });
+    ReaderContentSearch::setProvider([panelSize](QWidget *screen) {
+        FakeContentSearch::last = new FakeContentSearch(screen, panelSize);
+        return FakeContentSearch::last;
+    });
 }
 
 FakeContentSearchProvider::~FakeContentSearchProvider()
 {
-    ReaderContentSearch::setProvider({}, {});
+    ReaderContentSearch::setProvider({});
     FakeContentSearch::last = nullptr;
 }
 

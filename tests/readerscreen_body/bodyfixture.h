@@ -48,7 +48,6 @@ public:
     QStringList calls;
     // The last instance made by the installed provider.
     static FakeContentSearch *last;
-    static int enginesReleased;
 
 private:
     QWidget *m_panel = nullptr;

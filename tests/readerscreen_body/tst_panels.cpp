@@ -184,7 +184,6 @@ private slots:
 
     void contentSearchPanel()
     {
-        const int released = FakeContentSearch::enginesReleased;
         {
             FakeContentSearchProvider provider;
             auto screen = makeScreen(1000, 800);
@@ -215,8 +214,6 @@ private slots:
             QCOMPARE(closed.count(), 2);
             QVERIFY(!panel->isVisible());
         }
-        // The screen releases the shared engine when it goes.
-        QCOMPARE(FakeContentSearch::enginesReleased, released + 1);
     }
 
     void realContentSearchPanel()

@@ -583,7 +583,7 @@ private slots:
             }
             QVERIFY(window && User::existing());
             window->show();
-            // The user goes with the pass's controller.
+            // The user goes with the pass.
             connect(User::existing(), &QObject::destroyed, [&] {
                 tornDown = true;
                 shownAtTeardown = window && window->isVisible();

@@ -19,6 +19,7 @@
 #include "shell/dashboard/creditswidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/serviceowner.h"
 #include "shell/update/checksoftwareupdatespopup.h"
 #include "testsupport/epubzip.h"
 #include "testsupport/publisher.h"
@@ -79,8 +80,7 @@ QList<CreditsWidget *> creditsWindows()
 // The account singletons, rebuilt against the edition now loaded.
 void restartAccount()
 {
-    User::destroy();
-    SSO::destroy();
+    ServiceOwner::endServices();
     DashFixture::setUpUser();
 }
 

@@ -4,6 +4,7 @@
 
 #include "accounts/user.h"
 #include "samplepublisher/cm_routes.h"
+#include "shell/serviceowner.h"
 #include "sync/sync.h"
 
 static bool setUp()
@@ -14,7 +15,7 @@ static bool setUp()
     registerCmRoutes(TestSupport::publisher());
     TestSupport::atProgramEnd([] {
         Sync::destroy();
-        User::destroy();
+        ServiceOwner::endServices();
     });
     if (!SyncFixture::loginStudent()) {
         qCritical("the demo student could not log in");

@@ -66,7 +66,6 @@ ArchiveController::~ArchiveController()
     // that never was goes with the controller.
     if (mainWidget && !mainWidget->parent())
         delete mainWidget;
-    ArchiveDbManager::destroy();
 }
 
 void ArchiveController::setFilter(ArchiveFilter filter)

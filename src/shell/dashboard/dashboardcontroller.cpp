@@ -12,7 +12,6 @@
 #include "issuedata/catalogmanager.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
-#include "sync/sync.h"
 
 #include <QMainWindow>
 #include <QtDebug>
@@ -88,8 +87,6 @@ DashboardController::~DashboardController()
         m_window->disconnect(this);
         delete m_window;
     }
-    TrackingHandler::destroy();
-    Sync::destroy();
 }
 
 void DashboardController::setIssueDownloadManager(IssueDownloadManager *manager)

@@ -1,0 +1,3 @@
+#include "accounts/accountslog.h"
+
+Q_LOGGING_CATEGORY(lcAccounts, "calvise.accounts")

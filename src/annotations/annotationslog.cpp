@@ -1,0 +1,3 @@
+#include "annotations/annotationslog.h"
+
+Q_LOGGING_CATEGORY(lcAnnotations, "calvise.annotations")

@@ -1,0 +1,3 @@
+#include "articles/articleslog.h"
+
+Q_LOGGING_CATEGORY(lcArticles, "calvise.articles")

@@ -1,0 +1,3 @@
+#include "downloads/downloadslog.h"
+
+Q_LOGGING_CATEGORY(lcDownloads, "calvise.downloads")

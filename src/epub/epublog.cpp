@@ -1,0 +1,3 @@
+#include "epub/epublog.h"
+
+Q_LOGGING_CATEGORY(lcEpub, "calvise.epub")

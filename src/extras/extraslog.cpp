@@ -1,0 +1,3 @@
+#include "extras/extraslog.h"
+
+Q_LOGGING_CATEGORY(lcExtras, "calvise.extras")

@@ -1,0 +1,3 @@
+#include "issuedata/issuedatalog.h"
+
+Q_LOGGING_CATEGORY(lcIssueData, "calvise.issuedata")

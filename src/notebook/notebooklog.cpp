@@ -1,0 +1,3 @@
+#include "notebook/notebooklog.h"
+
+Q_LOGGING_CATEGORY(lcNotebook, "calvise.notebook")

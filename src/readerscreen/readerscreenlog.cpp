@@ -1,0 +1,3 @@
+#include "readerscreen/readerscreenlog.h"
+
+Q_LOGGING_CATEGORY(lcReaderScreen, "calvise.readerscreen")

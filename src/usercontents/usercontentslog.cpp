@@ -1,0 +1,3 @@
+#include "usercontents/usercontentslog.h"
+
+Q_LOGGING_CATEGORY(lcUserContents, "calvise.usercontents")
