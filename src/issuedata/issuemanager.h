@@ -40,6 +40,14 @@ struct PageContents {
     bool bookmarked = false;   // countPageBookmarks
 };
 
+// The same contents as the records behind those maps.
+struct PageContentRecords {
+    PathRecords paths;               // pathsOfPage
+    NoteRecords inPlaceNotes;        // inPlaceNotesOfPage
+    OverlayTextRecords overlayTexts; // overlayTextsOfPage
+    bool bookmarked = false;         // countPageBookmarks
+};
+
 // The open issue: its code and language, its three SQLite connections
 // (issue data and search terms, both read only, and the user contents) and
 // the read caches of the page reader and the article view.
@@ -209,6 +217,8 @@ public:
     // A page's strokes, in-place notes, overlay texts and bookmark read
     // together, in one read of the file: the page turn's reads.
     PageContents pageContents(const QString &pageId);
+    // The same, as records, in one read of the file too.
+    PageContentRecords pageContentRecords(const QString &pageId);
 
     // ---- Typed reads -------------------------------------------------------
     // The records behind the map calls above, which are made from these.

@@ -148,6 +148,19 @@ PageContents IssueManager::pageContents(const QString &pageId)
     return contents;
 }
 
+PageContentRecords IssueManager::pageContentRecords(const QString &pageId)
+{
+    PageContentRecords contents;
+    const bool together = beginLocalReads();
+    contents.paths = pathsOfPage(pageId);
+    contents.inPlaceNotes = inPlaceNotesOfPage(pageId);
+    contents.overlayTexts = overlayTextsOfPage(pageId.toInt());
+    contents.bookmarked = countPageBookmarks(pageId);
+    if (together)
+        endLocalReads();
+    return contents;
+}
+
 // ---- Word index ----------------------------------------------------------------
 
 struct IssueManager::TermIndexJob {
