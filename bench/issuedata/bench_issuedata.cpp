@@ -365,7 +365,7 @@ private:
 int pageTurn(IssueManager *im, int position)
 {
     int n = 0;
-    const QString pageId = im->getPageByPosition(position).value(QStringLiteral("id")).toString();
+    const QString pageId = im->pageRecordAt(position).id;
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->getArea(id).isEmpty() ? 0 : 1;
     const PageContents contents = im->pageContents(pageId);
@@ -377,17 +377,19 @@ int pageTurn(IssueManager *im, int position)
     return n;
 }
 
-// The same page turn through the typed reads, each statement on its own.
+// The same page turn through the typed reads: the page's own contents as
+// records, in one read of the user-contents file too.
 int pageTurnTyped(IssueManager *im, int position)
 {
     int n = 0;
     const QString pageId = im->pageRecordAt(position).id;
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->areaRecord(id).isValid() ? 1 : 0;
-    n += im->contents()->inPlaceNotesOfPage(pageId).size();
-    n += im->contents()->pathsOfPage(pageId).size();
-    n += im->contents()->overlayTextsOfPage(pageId.toInt()).size();
-    n += im->countPageBookmarks(pageId) ? 1 : 0;
+    const PageContentRecords contents = im->contents()->pageContentRecords(pageId);
+    n += contents.inPlaceNotes.size();
+    n += contents.paths.size();
+    n += contents.overlayTexts.size();
+    n += contents.bookmarked ? 1 : 0;
     n += im->getArticleCountByPageId(pageId) ? 1 : 0;
     return n;
 }

@@ -7,7 +7,9 @@
 // 1. A turn whose next page (in double-page mode, spread) the reader has
 //    already asked for and the renderer holds: from the turn to the first
 //    paint of the page scene after the rendered images are on it. Goal: one
-//    frame, 16 ms, in both modes.
+//    frame, 16 ms, in both modes. And from the turn to the end of its last
+//    paint of any widget of the window (the window's repaint done, the
+//    screen still after it): goal 5 ms.
 // 2. A turn whose next page is not cached: from the turn to the rendered
 //    image on the scene, beside the same request on a renderer of its own
 //    (queued to renderComplete, no reader around it). Reference: 1.2 x.
@@ -101,6 +103,36 @@ protected:
 
 private:
     const QElapsedTimer &m_clock;
+};
+
+// The application, timing the end of every repaint of a window (the paint
+// of its changed widgets, each its own paint event, and the flush).
+class PaintTimedApplication : public QApplication
+{
+public:
+    PaintTimedApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
+    {
+        clock.start();
+    }
+    QElapsedTimer clock;
+    double lastPaintEnd = -1;
+    int paints = 0;
+    QStringList painted; // what painted since the last clear, by class
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool paint = (type == QEvent::Paint || type == QEvent::UpdateRequest) && receiver->isWidgetType();
+        const bool result = QApplication::notify(receiver, event);
+        if (paint) {
+            lastPaintEnd = clock.nsecsElapsed() / 1e6;
+            ++paints;
+            if (type == QEvent::Paint)
+                painted.append(QString::fromLatin1(receiver->metaObject()->className()));
+        }
+        return result;
+    }
 };
 
 // Spins the event loop until cond holds or ms pass; false on time-out.
@@ -214,7 +246,7 @@ int main(int argc, char **argv)
     BenchSupport::useOffscreenByDefault();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
+    PaintTimedApplication app(argc, argv);
     const int turns = qBound(3, BenchSupport::intOption(app.arguments(), QStringLiteral("--turns"), 30), 200);
     QTextStream out(stdout);
 
@@ -310,7 +342,8 @@ int main(int argc, char **argv)
     struct ModeFigures {
         QString name;
         int fitZoom = 0;
-        std::vector<double> cachedTurns, cachedCalls;
+        std::vector<double> cachedTurns, cachedCalls, lastPaints;
+        QStringList painted; // the widgets a turn painted, of the last turn measured
         int cachedMisses = 0;
         std::vector<double> uncachedTurns, uncachedCalls, aloneTimes, drawTimes, drawStarts, handings;
     };
@@ -334,10 +367,24 @@ int main(int argc, char **argv)
             if (!inCache)
                 ++m.cachedMisses;
             double call = 0;
+            app.painted.clear();
+            const double turnAt = app.clock.nsecsElapsed() / 1e6;
             const double ms = turn(step == 2, true, nullptr, &call);
+            // Until the renderer is idle and no widget paints for 100 ms.
+            settle(renderer, log);
+            double quietSince = app.lastPaintEnd;
+            waitUntil(
+                [&] {
+                    if (app.lastPaintEnd != quietSince)
+                        quietSince = app.lastPaintEnd;
+                    return app.clock.nsecsElapsed() / 1e6 - quietSince > 100;
+                },
+                2000);
             if (ms >= 0 && inCache) {
                 m.cachedTurns.push_back(ms);
                 m.cachedCalls.push_back(call);
+                m.lastPaints.push_back(app.lastPaintEnd - turnAt);
+                m.painted = app.painted;
             } else {
                 results.failedSample(
                     QStringLiteral("%1, cached turn to page %2: %3")
@@ -433,6 +480,11 @@ int main(int argc, char **argv)
             << QString::number(m.cachedTurns.size()).rightJustified(7)
             << QString::number(m.cachedMisses).rightJustified(12) << med(m.cachedTurns, 12) << most(m.cachedTurns, 10)
             << med(m.cachedCalls, 10) << "   <= 16.00\n";
+    out << "   turn -> end of its last paint (any widget of the window, the screen still for 100 ms after)\n"
+        << "   mode         median ms    max ms   reference   painted on the last turn\n";
+    for (const ModeFigures &m : modes)
+        out << "   " << m.name.leftJustified(12) << med(m.lastPaints, 10) << most(m.lastPaints, 10) << "     <= 5.00   "
+            << m.painted.join(QLatin1Char(' ')) << "\n";
     out << "\n2. Turn to a page that must be drawn (its images removed from the cache first)\n"
         << "   reader: turn -> rendered image on the scene; alone: the same request on a renderer of\n"
         << "   its own, addToRenderQueue -> renderComplete; draw: the reader's renderer from its render\n"
@@ -473,6 +525,11 @@ int main(int argc, char **argv)
             QStringLiteral("reader_cached_turn_%1")
                 .arg(m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double")),
             m.cachedTurns, {}, 16);
+    for (const ModeFigures &m : modes)
+        results.time(
+            QStringLiteral("reader_turn_last_paint_%1")
+                .arg(m.name == QLatin1String("single page") ? QStringLiteral("single") : QStringLiteral("double")),
+            m.lastPaints, {}, 5);
     // What the process keeps after the way back, over what it held before.
     std::vector<double> kept;
     if (steps.size() > 1 && steps.front().rssMb > 0 && steps.back().rssMb > 0)

@@ -1,7 +1,11 @@
 #include "issuedata/contentrecords.h"
 
+#include "issuedata/sqlitecolumns.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <iterator>
 
@@ -15,7 +19,106 @@ QString select(const QStringList &columns, const char *table, const QString &tai
         + QLatin1String(table) + tail;
 }
 
+// A column's value as the variant of the driver converts it: a whole
+// number straight, anything else through the variant.
+qint64 wholeNumber(const SqliteColumns::Statement &row, int column, bool *whole)
+{
+    *whole = sqlite3_column_type(row.get(), column) == SQLITE_INTEGER;
+    return *whole ? sqlite3_column_int64(row.get(), column) : 0;
+}
+
+int toInt(const SqliteColumns::Statement &row, int column)
+{
+    bool whole = false;
+    const qint64 n = wholeNumber(row, column, &whole);
+    return whole ? int(n) : row.value(column).toInt();
+}
+
+uint toUInt(const SqliteColumns::Statement &row, int column)
+{
+    bool whole = false;
+    const qint64 n = wholeNumber(row, column, &whole);
+    return whole ? uint(quint64(n)) : row.value(column).toUInt();
+}
+
+qint64 toLongLong(const SqliteColumns::Statement &row, int column)
+{
+    bool whole = false;
+    const qint64 n = wholeNumber(row, column, &whole);
+    return whole ? n : row.value(column).toLongLong();
+}
+
+bool toBool(const SqliteColumns::Statement &row, int column)
+{
+    bool whole = false;
+    const qint64 n = wholeNumber(row, column, &whole);
+    return whole ? n != 0 : row.value(column).toBool();
+}
+
+double toDouble(const SqliteColumns::Statement &row, int column)
+{
+    switch (sqlite3_column_type(row.get(), column)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(row.get(), column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(row.get(), column);
+    default:
+        return row.value(column).toDouble();
+    }
+}
+
 } // namespace
+
+template <>
+NoteRecord readNote<SqliteColumns::Statement>(const SqliteColumns::Statement &row)
+{
+    NoteRecord note;
+    note.id = toInt(row, 0);
+    note.type = row.text(1);
+    note.location = row.text(2);
+    note.associatedFile = row.text(3);
+    note.pageId = toInt(row, 4);
+    note.articleId = toInt(row, 5);
+    note.text = row.text(6);
+    note.inPlace = toBool(row, 7);
+    note.x = toDouble(row, 8);
+    note.y = toDouble(row, 9);
+    note.recordingDuration = toInt(row, 10);
+    note.timestamp = toLongLong(row, 11);
+    note.syncId = row.text(12);
+    return note;
+}
+
+template <>
+PathRecord readPath<SqliteColumns::Statement>(const SqliteColumns::Statement &row)
+{
+    PathRecord path;
+    path.id = row.text(0);
+    path.pageId = row.text(1);
+    path.type = row.text(2);
+    path.color = row.text(3);
+    path.alphaChannel = row.text(4);
+    path.weight = toInt(row, 5);
+    path.points = row.text(6);
+    path.timestamp = toUInt(row, 7);
+    path.syncId = row.text(8);
+    return path;
+}
+
+template <>
+OverlayTextRecord readOverlayText<SqliteColumns::Statement>(const SqliteColumns::Statement &row)
+{
+    OverlayTextRecord text;
+    text.syncId = row.text(0);
+    text.timestamp = toUInt(row, 1);
+    text.pageId = toInt(row, 2);
+    text.fontSize = toDouble(row, 3);
+    text.fontColor = row.text(4);
+    text.bgColor = row.text(5);
+    text.body = row.text(6);
+    text.rect = row.text(7);
+    return text;
+}
 
 const QStringList &noteColumns()
 {

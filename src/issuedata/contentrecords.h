@@ -10,6 +10,10 @@
 
 class QSqlQuery;
 
+namespace SqliteColumns {
+class Statement;
+}
+
 // The rows of an issue's user-contents file, read once where the row is
 // read: by the open issue for the reader, and by the archive and the
 // synchronisation for any issue. Each table has one select and one row
@@ -185,6 +189,15 @@ OverlayTextRecord readOverlayText(const Row &row)
     text.rect = row.value(7).toString();
     return text;
 }
+
+// The same from a kept SQLite statement, each value read from its column
+// as it is stored and converted as above without a variant in between.
+template <>
+NoteRecord readNote<SqliteColumns::Statement>(const SqliteColumns::Statement &row);
+template <>
+PathRecord readPath<SqliteColumns::Statement>(const SqliteColumns::Statement &row);
+template <>
+OverlayTextRecord readOverlayText<SqliteColumns::Statement>(const SqliteColumns::Statement &row);
 
 // The record map of an overlay text: its columns by name, the sync id also
 // under "id", the body also under "text" and, with withBounds, the rectangle

@@ -25,6 +25,14 @@ struct PageContents {
     bool bookmarked = false;   // countPageBookmarks
 };
 
+// The same contents as the records behind those maps.
+struct PageContentRecords {
+    PathRecords paths;               // pathsOfPage
+    NoteRecords inPlaceNotes;        // inPlaceNotesOfPage
+    OverlayTextRecords overlayTexts; // overlayTextsOfPage
+    bool bookmarked = false;         // countPageBookmarks
+};
+
 // The user's contents of one book: its user-contents file ("local.db" of
 // the folder) with its six tables (bookmarks, article markers,
 // notes, strokes, screen captures, overlay texts). The store owns the
@@ -166,6 +174,8 @@ public:
     // A page's strokes, in-place notes, overlay texts and bookmark read
     // together, in one read of the file: the page turn's reads.
     PageContents pageContents(const QString &pageId);
+    // The same, as records, in one read of the file too.
+    PageContentRecords pageContentRecords(const QString &pageId);
 
     // ---- Typed reads -------------------------------------------------------
     // The records behind the map calls above, which are made from these.

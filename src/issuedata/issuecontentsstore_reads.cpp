@@ -142,3 +142,16 @@ PageContents IssueContentsStore::pageContents(const QString &pageId)
         endLocalReads();
     return contents;
 }
+
+PageContentRecords IssueContentsStore::pageContentRecords(const QString &pageId)
+{
+    PageContentRecords contents;
+    const bool together = beginLocalReads();
+    contents.paths = pathsOfPage(pageId);
+    contents.inPlaceNotes = inPlaceNotesOfPage(pageId);
+    contents.overlayTexts = overlayTextsOfPage(pageId.toInt());
+    contents.bookmarked = countPageBookmarks(pageId);
+    if (together)
+        endLocalReads();
+    return contents;
+}

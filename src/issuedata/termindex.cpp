@@ -145,6 +145,19 @@ public:
         return true;
     }
 
+    // A part every matching word holds (the first non-empty one between
+    // "%" signs), or empty when there is none to look for.
+    std::string_view anchor() const
+    {
+        if (!m_any || !m_own || !m_wild)
+            return {};
+        for (int i = 1; i + 1 < m_segments.size(); ++i) {
+            if (!m_segments.at(i).empty())
+                return m_segments.at(i);
+        }
+        return {};
+    }
+
 private:
     QByteArray m_pattern; // UTF-8, for SQLite
     QByteArray m_text;    // lower case, for the own comparison
@@ -265,9 +278,32 @@ std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std:
 QVector<int> TermIndex::matchingWords(const QString &pattern) const
 {
     QVector<int> places;
-    places.reserve(m_terms.size());
     const Like like(pattern);
     const char *names = m_names.constData();
+    const std::string_view anchor = like.anchor();
+    if (!anchor.empty()) {
+        // Only words that hold the part can match: the part is looked for in
+        // the block of all words at once, and each word it is found in is
+        // matched whole, in the words' order.
+        const std::string_view block(names, size_t(m_names.size()));
+        auto from = m_terms.cbegin();
+        for (size_t at = block.find(anchor); at != std::string_view::npos;) {
+            // The word the part lies in (the parts hold no NUL, so it lies
+            // in one word).
+            auto next = from;
+            while (next != m_terms.cend() && next->nameAt <= int(at))
+                ++next;
+            const auto term = next - 1;
+            if (like.matches(names + term->nameAt, term->nameSize))
+                places.append(int(term - m_terms.cbegin()));
+            from = term + 1;
+            if (from == m_terms.cend())
+                break;
+            at = block.find(anchor, size_t(from->nameAt));
+        }
+        return places;
+    }
+    places.reserve(m_terms.size());
     for (int i = 0; i < m_terms.size(); ++i) {
         const Term &term = m_terms.at(i);
         if (like.matches(names + term.nameAt, term.nameSize))

@@ -121,8 +121,7 @@ void ReaderController::renderComplete(QString id, int zoomValue)
         return;
     m_aheadImageKeys[side] = 0;
     const QPixmap pixmap = QPixmap::fromImage(image);
-    const double width = IssueManager::getInstance()->getPageByPosition(page).value("width").toDouble();
-    mainWidget->setPageImage(side, pixmap, width);
+    mainWidget->setPageImage(side, pixmap, IssueManager::getInstance()->pageRecordAt(page).width);
     // A new page image has no part over it: the cached part of the page
     // at the zoom shown, announced before it (or the same image announced
     // again as a scroll asks again), is laid over it once more.
@@ -173,8 +172,7 @@ void ReaderController::showCachedImages()
         if (image.isNull())
             continue;
         m_aheadImageKeys[side] = image.cacheKey();
-        const double width = issue->getPageByPosition(position).value("width").toDouble();
-        mainWidget->setPageImage(side, QPixmap::fromImage(image), width);
+        mainWidget->setPageImage(side, QPixmap::fromImage(image), issue->pageRecordAt(position).width);
     }
 }
 
@@ -183,8 +181,7 @@ void ReaderController::showThumbnail(int position, PagePosition side)
     m_aheadImageKeys[side] = 0;
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
-    const double width = issue->getPageByPosition(position).value("width").toDouble();
-    mainWidget->setPageImage(side, thumbnail, width);
+    mainWidget->setPageImage(side, thumbnail, issue->pageRecordAt(position).width);
 }
 
 void ReaderController::showPageContents(const QString &pageId, int position, PagePosition side)
@@ -237,16 +234,15 @@ void ReaderController::showPage(int page)
                 continue;
             }
             const int position = PageSpread::positionForSide(c, displayMode, side);
-            const QVariantMap record = issue->getPageByPosition(position);
-            const QString id = record.value("id").toString();
+            const PageRecord record = issue->pageRecordAt(position);
             showThumbnail(position, side);
-            mainWidget->setPageLabel(side, record.value("label").toString());
+            mainWidget->setPageLabel(side, record.label);
             mainWidget->deleteAreas(side);
             mainWidget->deleteDrawAreas(side);
             mainWidget->deleteNotesInplace(side);
             mainWidget->deleteOverlayTexts(side);
             mainWidget->deleteExtrasPageIcons(side);
-            showPageContents(id, position, side);
+            showPageContents(record.id, position, side);
             mainWidget->setLateralBarShown(side, true);
         }
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
@@ -264,12 +260,10 @@ void ReaderController::showPage(int page)
         for (const PagePosition side : PageSides)
             mainWidget->setLateralBarShown(side, p != (side == PagePositionLeft ? 1 : pageCount));
         // Both sides tell of the one page.
-        const QVariantMap record = issue->getPageByPosition(p);
-        const QString label = record.value("label").toString();
+        const PageRecord record = issue->pageRecordAt(p);
         for (const PagePosition side : PageSides)
-            mainWidget->setPageLabel(side, label);
-        const QString id = record.value("id").toString();
-        toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(id));
+            mainWidget->setPageLabel(side, record.label);
+        toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(record.id));
         mainWidget->hideAllPopups();
         toolBar->deselectAllPanels();
         mainWidget->deleteAreas(PagePositionBoth);
@@ -277,7 +271,7 @@ void ReaderController::showPage(int page)
         mainWidget->deleteNotesInplace(PagePositionBoth);
         mainWidget->deleteOverlayTexts(PagePositionBoth);
         mainWidget->deleteExtrasPageIcons(PagePositionBoth);
-        showPageContents(id, p, PagePositionLeft);
+        showPageContents(record.id, p, PagePositionLeft);
     }
 }
 
@@ -286,12 +280,12 @@ void ReaderController::showPage(int page)
 QString ReaderController::getCurrentPageId(PagePosition side)
 {
     const int position = PageSpread::positionForSide(currentPage, displayMode, side);
-    return IssueManager::getInstance()->getPageByPosition(position).value("id").toString();
+    return IssueManager::getInstance()->pageRecordAt(position).id;
 }
 
 PagePosition ReaderController::pagePositionOfPageId(const QString &pageId)
 {
-    const QString leftId = IssueManager::getInstance()->getPageByPosition(currentPage).value("id").toString();
+    const QString leftId = IssueManager::getInstance()->pageRecordAt(currentPage).id;
     return leftId == pageId ? PagePositionLeft : PagePositionRight;
 }
 
@@ -373,10 +367,9 @@ void ReaderController::zoomDown()
 
 int ReaderController::fittingZoom() const
 {
-    const QVariantMap first = IssueManager::getInstance()->getPageByPosition(1);
-    return ZoomFit::fitZoom(first.value("width").toDouble(), first.value("height").toDouble(), displayMode,
-                            mainWidget->getViewWidth(), mainWidget->height(), EditionConfig::getMinZoom(),
-                            EditionConfig::getMaxZoom());
+    const PageRecord first = IssueManager::getInstance()->pageRecordAt(1);
+    return ZoomFit::fitZoom(first.width, first.height, displayMode, mainWidget->getViewWidth(), mainWidget->height(),
+                            EditionConfig::getMinZoom(), EditionConfig::getMaxZoom());
 }
 
 void ReaderController::fitZoomToView()

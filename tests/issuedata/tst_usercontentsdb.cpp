@@ -624,8 +624,8 @@ private slots:
         QCOMPARE(count("overlaytext"), 2);
     }
 
-    // The page turn's reads in one read of the file: what each map call gives,
-    // and the file's lock let go at the end, so that another connection
+    // The page turn's reads in one read of the file: what each map call gives
+    // (and, as records, each typed call), and the file's lock let go at the end, so that another connection
     // that does not wait can write at once.
     void pageContentsReadTogether()
     {
@@ -643,12 +643,27 @@ private slots:
             QCOMPARE(contents.inPlaceNotes, im->getInPlaceNotesByPage(page));
             QCOMPARE(contents.overlayTexts, im->getAllOverlayTextsByPage(page.toInt()));
             QCOMPARE(contents.bookmarked, im->countPageBookmarks(page));
+            // The same as records, row for row.
+            const PageContentRecords records = im->contents()->pageContentRecords(page);
+            const auto ids = [](const auto &rows) {
+                QStringList list;
+                for (const auto &row : rows)
+                    list << row.syncId;
+                return list;
+            };
+            QCOMPARE(ids(records.paths), ids(im->contents()->pathsOfPage(page)));
+            QCOMPARE(ids(records.inPlaceNotes), ids(im->contents()->inPlaceNotesOfPage(page)));
+            QCOMPARE(ids(records.overlayTexts), ids(im->contents()->overlayTextsOfPage(page.toInt())));
+            QCOMPARE(records.bookmarked, contents.bookmarked);
         }
         const PageContents page12 = im->pageContents("12");
         QCOMPARE(page12.paths.size(), 2);
         QCOMPARE(page12.inPlaceNotes.size(), 1);
         QCOMPARE(page12.overlayTexts.size(), 2);
         QVERIFY(page12.bookmarked);
+        const PageContentRecords records12 = im->contents()->pageContentRecords("12");
+        QCOMPARE(records12.paths.first().syncId, QStringLiteral("p1"));
+        QCOMPARE(records12.overlayTexts.first().syncId, QStringLiteral("o2"));
 
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
         other.setDatabaseName(localPath());
