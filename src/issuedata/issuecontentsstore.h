@@ -323,8 +323,8 @@ public:
                                const QString &syncId, uint time);
     bool storeBookmark(const QString &pageId, const QString &label, const QString &syncId, uint time,
                        QString *error = nullptr);
-    // The stored type follows the alpha channel ("marker" for 130, "pen"
-    // otherwise), whatever the type given.
+    // The stored type follows the alpha channel: "marker" for 130, "pen"
+    // otherwise.
     bool storePath(const QString &pageId, const QString &color, const QString &alphaChannel, int weight,
                    const QString &points, const QString &syncId, uint time, QString *error = nullptr);
     bool storeScreenCapture(const QString &pageId, const QString &imageFile, const QString &title,
@@ -333,7 +333,9 @@ public:
                           const QString &bgColor, const QString &body, const QString &rect, QString *error = nullptr);
     bool updateOverlayText(const QString &syncId, uint time, int pageId, float fontSize, const QString &fontColor,
                            const QString &bgColor, const QString &body, const QString &rect, QString *error = nullptr);
-    // The article's markers row in place of the one it had.
+    // The article's markers row in place of the one it had: the old row is
+    // removed, then the new one written (the open book's replaceMarkers
+    // does both in one transaction).
     bool storeMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId, uint time,
                       QString *error = nullptr);
     bool updateNoteText(const QString &noteId, const QString &noteText);
