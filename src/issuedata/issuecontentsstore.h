@@ -268,3 +268,137 @@ private:
     quint64 m_readInode = 0;
     bool m_readFileChecked = false;
 };
+
+// The user-contents file of any issue, open in the reader or not, on a
+// connection of a name of its own: the open book's connections to the same
+// file (IssueContentsStore's) are never replaced or removed. The contents
+// received from the class-management server are written through it,
+// insert-or-update by sync id (bookmarks by page), so that an item received
+// twice stays one row; the rows that a save changes are read and put back
+// through it; the start's repair and cleanup look into it.
+//
+// An open registers the connection and release() (or the destructor)
+// removes the registration again. The calls below other than the opens run
+// on the connection as it is: they fail when it is not open. Used on the
+// thread that opened it.
+class IssueContentsFile
+{
+public:
+    // An empty connection name is replaced by one of its own.
+    explicit IssueContentsFile(const QString &issueCode, const QString &connectionName = QString());
+    ~IssueContentsFile();
+
+    QString issueCode() const { return m_issueCode; }
+    QString connectionName() const { return m_connectionName; }
+    // The file of the issue; empty for an empty or unsafe issue code.
+    QString path() const;
+
+    // ---- The connection ----------------------------------------------------
+    // Opens the file, making it (owner-only first) when it is missing; the
+    // tables and indexes the file lacks are made in both cases (a kill
+    // right after it was made leaves it without them). A registration of
+    // the same name is replaced. An issue code that names no file makes
+    // nothing; without its issue folder the file is not made.
+    bool open();
+    // Opens the file only when it exists, never making it or a table.
+    bool openExisting();
+    bool isOpen() const { return m_db.isOpen(); }
+    // Registers the connection to the file, not opened yet (replacing a
+    // registration of the same name).
+    void addConnection();
+    // Closes the connection and removes its registration.
+    void release();
+    // The tables and indexes the open file lacks, made.
+    void createTables();
+
+    // ---- Received contents -------------------------------------------------
+    // Whether a row of the table (one of IssueContentsStore::tableNames())
+    // has the sync id; whether the page has a bookmark.
+    bool countBySyncId(const QString &syncId, const QString &table);
+    bool countBookmarks(const QString &pageId);
+    // The writers: the row of the sync id (of the page for a bookmark) is
+    // updated when there is one, else one is inserted. error, when given,
+    // takes the text of what failed.
+    bool storePageNote(const QString &pageId, const QString &noteText, const QString &type, const QString &syncId,
+                       uint time);
+    bool storePageNoteInPlace(const QString &pageId, const QString &noteText, const QString &type,
+                              const QString &syncId, uint time, double x, double y);
+    bool storePageVocalNote(const QString &pageId, const QString &audioFile, int recordingDuration, int time,
+                            const QString &syncId);
+    bool storePageVocalNoteInPlace(const QString &pageId, const QString &audioFile, int recordingDuration, int time,
+                                   const QString &syncId, double x, double y);
+    bool storeArticleNote(const QString &articleId, const QString &noteText, const QString &type, const QString &syncId,
+                          uint time);
+    bool storeArticleVocalNote(const QString &articleId, const QString &audioFile, int recordingDuration,
+                               const QString &syncId, uint time);
+    bool storeBookmark(const QString &pageId, const QString &label, const QString &syncId, uint time,
+                       QString *error = nullptr);
+    // The stored type follows the alpha channel: "marker" for 130, "pen"
+    // otherwise.
+    bool storePath(const QString &pageId, const QString &color, const QString &alphaChannel, int weight,
+                   const QString &points, const QString &syncId, uint time, QString *error = nullptr);
+    bool storeScreenCapture(const QString &pageId, const QString &imageFile, const QString &title,
+                            const QString &syncId, uint time);
+    bool storeOverlayText(const QString &syncId, uint time, int pageId, float fontSize, const QString &fontColor,
+                          const QString &bgColor, const QString &body, const QString &rect, QString *error = nullptr);
+    bool updateOverlayText(const QString &syncId, uint time, int pageId, float fontSize, const QString &fontColor,
+                           const QString &bgColor, const QString &body, const QString &rect, QString *error = nullptr);
+    // The article's markers row in place of the one it had: the old row is
+    // removed, then the new one written (the open book's replaceMarkers
+    // does both in one transaction).
+    bool storeMarkers(const QString &articleId, const QString &serializedMarkers, const QString &syncId, uint time,
+                      QString *error = nullptr);
+    bool updateNoteText(const QString &noteId, const QString &noteText);
+    bool updateNotePosition(const QString &noteId, double x, double y);
+    bool deleteNoteBySyncId(const QString &syncId);
+    // False, with nothing run, when the page has no bookmark.
+    bool removeBookmark(const QString &pageId);
+    bool deleteMarkers(const QString &articleId);
+    bool deletePath(const QString &pathId);
+    // The capture's row and its image, which is removed only when it lies
+    // among the issue's captures ("screenCaptures/" of its folder). The
+    // result is the removal of the row's.
+    bool deleteScreenCapture(const QString &syncId);
+
+    // ---- Rows kept to be put back ------------------------------------------
+    // The rows of one of the file's tables whose column (an identifier of
+    // that table) has the value, as they are now: the local half of a
+    // content, kept so that a change of it can be undone.
+    struct Rows {
+        QString table;
+        QString column;
+        QVariant value;
+        QList<QVariantMap> rows; // column name -> value, every column
+    };
+    // False when they could not be read.
+    bool readRows(const QString &table, const QString &column, const QVariant &value, Rows *rows);
+    // Puts rows read by readRows back as they were: the rows that have the
+    // value now are replaced by them, in one transaction.
+    bool restoreRows(const Rows &rows);
+
+    // ---- What the start looks at -------------------------------------------
+    // Whether a row of one of the tables has the sync id.
+    bool holdsSyncId(const QStringList &tables, const QString &syncId);
+    // The sync id and time of every row of the table that has a sync id;
+    // false when it could not be read.
+    struct SyncedRow {
+        QString syncId;
+        uint timestamp = 0;
+    };
+    bool syncedRows(const QString &table, QList<SyncedRow> *rows);
+    // The files the screen captures name; false when they could not be read.
+    bool captureFiles(QStringList *files);
+
+private:
+    IssueContentsFile(const IssueContentsFile &) = delete;
+    IssueContentsFile &operator=(const IssueContentsFile &) = delete;
+
+    bool run(const QString &statement, const QVariantList &values, QString *error = nullptr);
+    bool countsAny(const QString &statement, const QVariant &value);
+    bool upsertBySyncId(const QString &table, const QString &syncId, const QString &insert, const QString &update,
+                        const QVariantList &values, QString *error = nullptr);
+
+    QString m_issueCode;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};

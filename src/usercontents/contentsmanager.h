@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
+
+#include <memory>
+
+class IssueContentsFile;
 
 // Writes contents received from the class-management server into the
-// user-contents database of one issue, open in the reader or not.
-// Insert-or-update by sync id (bookmarks by page), so an item received twice
-// stays one row. Its connection has a name of its own, so the reader's
-// connection to the same file is never replaced or removed. Used on the
+// user-contents database of one issue, open in the reader or not: a front
+// over the issue's file in the store (IssueContentsFile), which holds the
+// statements. Insert-or-update by sync id (bookmarks by page), so an item
+// received twice stays one row. Its connection has a name of its own, so
+// the reader's connection to the same file is never replaced or removed;
+// the connection is opened for each call and let go after it. Used on the
 // thread that created it.
 class ContentsManager : public QObject
 {
@@ -60,30 +62,13 @@ public:
     bool deletePath(const QString &pathId);
     bool deleteScreenCapture(const QString &syncId);
 
-    // The rows of one of the file's tables whose column (an identifier of
-    // that table) has the value, as they are now: the local half of a
-    // content, kept so that a change of it can be undone. False when they
-    // could not be read.
-    struct Rows {
-        QString table;
-        QString column;
-        QVariant value;
-        QList<QVariantMap> rows; // column name -> value, every column
-    };
-    bool readRows(const QString &table, const QString &column, const QVariant &value, Rows *rows);
-    // Puts rows read by readRows back as they were: the rows that have the
-    // value now are replaced by them, in one transaction.
-    bool restoreRows(const Rows &rows);
-
 private:
-    bool ensureOpen();
-    void release();
-    bool run(const QString &statement, const QVariantList &values, QString *error = nullptr);
-    bool countsAny(const QString &statement, const QString &value);
-    bool upsertBySyncId(const QString &table, const QString &syncId, const QString &insert, const QString &update,
-                        const QVariantList &values, QString *error = nullptr);
+    // Runs call on the file, opened when it is not; the connection is let
+    // go after it whatever it gave.
+    template <typename Call>
+    bool onFile(const Call &call);
 
     QString issueCode;
     QString connectionName;
-    QSqlDatabase database;
+    std::unique_ptr<IssueContentsFile> file;
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
+#include "issuedata/issuecontentsstore.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/contentkinds.h"
 
@@ -48,7 +49,7 @@ bool withFile(const QString &path, const std::function<void(QSqlDatabase &)> &re
 bool hasRow(QSqlDatabase &db, const QString &table, const QString &column, const QString &syncId)
 {
     QSqlQuery query(db);
-    // The table and column come from the lists above, never from outside.
+    // The table and column are the caller's literals, never from outside.
     return query.prepare(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + column
                          + QStringLiteral(" = ? LIMIT 1"))
         && (query.addBindValue(syncId), query.exec()) && query.next();
@@ -72,12 +73,10 @@ bool localHalfExists(const ArchiveDbManager::PendingSave &save)
             found = hasRow(db, QStringLiteral("tests"), QStringLiteral("syncID"), save.syncId);
         });
         return found;
-    default:
-        withFile(FileManager::getIssueLocalDbPath(save.issueCode), [&](QSqlDatabase &db) {
-            for (const QString &table : issueTablesOf(save.resType))
-                found = found || hasRow(db, table, QStringLiteral("sync_id"), save.syncId);
-        });
-        return found;
+    default: {
+        IssueContentsFile contents(save.issueCode);
+        return contents.openExisting() && contents.holdsSyncId(issueTablesOf(save.resType), save.syncId);
+    }
     }
 }
 
@@ -159,23 +158,21 @@ int UserContents::adoptUnrecordedRows(const QSet<QString> &serverSyncIds)
             int kind;
         };
         QList<Row> rows;
-        withFile(FileManager::getIssueLocalDbPath(code), [&](QSqlDatabase &db) {
+        IssueContentsFile contents(code);
+        if (contents.openExisting()) {
             for (const ContentKind &described : ContentKinds::all()) {
                 const int kind = described.resType;
                 for (const QString &table : issueTablesOf(kind)) {
-                    QSqlQuery query(db);
-                    query.setForwardOnly(true);
-                    if (!query.exec(QStringLiteral("SELECT sync_id, timestamp FROM ") + table
-                                    + QStringLiteral(" WHERE sync_id != ''")))
-                        continue;
-                    while (query.next()) {
-                        const QString syncId = query.value(0).toString();
-                        if (!recorded.contains(syncId) && !serverSyncIds.contains(syncId))
-                            rows.append({syncId, query.value(1).toUInt(), kind});
+                    QList<IssueContentsFile::SyncedRow> synced;
+                    contents.syncedRows(table, &synced);
+                    for (const IssueContentsFile::SyncedRow &row : qAsConst(synced)) {
+                        if (!recorded.contains(row.syncId) && !serverSyncIds.contains(row.syncId))
+                            rows.append({row.syncId, row.timestamp, kind});
                     }
                 }
             }
-        });
+            contents.release();
+        }
         for (const Row &row : qAsConst(rows)) {
             if (archive->insertItem(row.syncId, code, row.timestamp, row.kind, QString(), QString(), 0)) {
                 ++adopted;

@@ -2,7 +2,7 @@
 
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
-#include "foundation/sqlrows.h"
+#include "issuedata/issuecontentsstore.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/usercontents.h"
 
@@ -12,13 +12,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QtConcurrent>
 #include <QtDebug>
 
 namespace {
-
-const char kCapturesConnection[] = "startupCleanupCaptures";
 
 // An editor's page without any text holds markup alone.
 bool htmlHoldsText(const QString &html)
@@ -97,21 +94,15 @@ void recordOrRemoveOrphanNotebooks()
 // when the issue's database is not there or cannot be read.
 bool namedCaptureFiles(const QString &code, QSet<QString> *names)
 {
-    const QString path = FileManager::getIssueLocalDbPath(code);
+    IssueContentsFile contents(code);
+    const QString path = contents.path();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     FileManager::prepareOwnerOnlyFile(path);
-    bool ran = false;
     QStringList files;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kCapturesConnection));
-        db.setDatabaseName(path);
-        if (db.open())
-            files = SqlRows::strings(db, QStringLiteral("SELECT associated_file FROM screencapture"), {}, &ran);
-        SqlRows::release(db, QLatin1String(kCapturesConnection));
-    }
-    if (!ran)
+    if (!contents.openExisting() || !contents.captureFiles(&files))
         return false;
+    contents.release();
     for (const QString &file : qAsConst(files))
         names->insert(QFileInfo(file).fileName());
     return true;

@@ -7,7 +7,6 @@
 #include "issuedata/issuecontentsstore.h"
 #include "issuedata/issuemanager.h"
 #include "usercontents/archivedbmanager.h"
-#include "usercontents/contentsmanager.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,12 +17,16 @@
 
 namespace {
 
+// The store of the issue open in the page reader: the book-file halves of
+// the saves below are its calls.
+IssueContentsStore *openStore() { return IssueManager::getInstance()->contents(); }
+
 // Removes the note row of the sync id from the open issue's contents.
 bool removeOpenIssueNote(const QString &syncId)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const QString noteId = issue->getNoteBySyncId(syncId).value(QStringLiteral("id")).toString();
-    return !noteId.isEmpty() && issue->deleteNote(noteId);
+    IssueContentsStore *store = openStore();
+    const QString noteId = store->getNoteBySyncId(syncId).value(QStringLiteral("id")).toString();
+    return !noteId.isEmpty() && store->deleteNote(noteId);
 }
 
 // Saves a content of the issue open in the page reader: its row (written by
@@ -34,20 +37,37 @@ UserContentWriter::Result saveOnOpenIssue(int kind, const UserContentWriter::Loc
     return UserContentWriter::write({IssueManager::getInstance()->getIssueCode(), kind}, writeRow, removeRow);
 }
 
+// The rows of the issue's file that a change or a received content
+// replaces, read as they are now so that `undo` can put them back, each
+// through a connection of its own to the file (made when missing).
+struct KeptRows {
+    QString issueCode;
+    IssueContentsFile::Rows rows;
+
+    bool read(const QString &table, const QString &column, const QVariant &key)
+    {
+        IssueContentsFile file(issueCode);
+        return file.open() && file.readRows(table, column, key, &rows);
+    }
+    bool undo() const
+    {
+        IssueContentsFile file(issueCode);
+        return file.open() && file.restoreRows(rows);
+    }
+};
+
 // A change of a row of the open issue, undone from the row as it was.
 UserContentWriter::Result updateOnOpenIssue(int kind, const QString &syncId, const QString &table,
                                             const QString &column, const QVariant &key,
                                             const UserContentWriter::LocalChange &change)
 {
-    const QString code = IssueManager::getInstance()->getIssueCode();
-    ContentsManager::Rows before;
-    if (!ContentsManager(code).readRows(table, column, key, &before) || before.rows.isEmpty()) {
+    KeptRows before{IssueManager::getInstance()->getIssueCode(), {}};
+    if (!before.read(table, column, key) || before.rows.rows.isEmpty()) {
         UserContentWriter::Result result;
         result.syncId = syncId;
         return result;
     }
-    return UserContentWriter::update(syncId, kind, change,
-                                     [&code, &before] { return ContentsManager(code).restoreRows(before); });
+    return UserContentWriter::update(syncId, kind, change, [&before] { return before.undo(); });
 }
 
 UserContentWriter::Result savePageNoteRow(const UserContentWriter::LocalWrite &writeRow)
@@ -109,7 +129,7 @@ UserContentWriter::Result UserContents::saveArticleNote(const QString &issueCode
     return UserContentWriter::write(
         {issueCode, SYNC_RES_TYPE_NOTE},
         [&](const QString &syncId, uint timestamp) {
-            return IssueManager::getInstance()->insertArticleNote(articleId, text, type, syncId, timestamp);
+            return openStore()->insertArticleNote(articleId, text, type, syncId, timestamp);
         },
         removeOpenIssueNote);
 }
@@ -120,7 +140,7 @@ UserContentWriter::Result UserContents::saveArticleVocalNote(const QString &issu
     return UserContentWriter::write(
         {issueCode, SYNC_RES_TYPE_NOTE},
         [&](const QString &syncId, uint timestamp) {
-            return IssueManager::getInstance()->insertArticleVocalNote(articleId, file, duration, syncId, timestamp);
+            return openStore()->insertArticleVocalNote(articleId, file, duration, syncId, timestamp);
         },
         removeOpenIssueNote);
 }
@@ -197,7 +217,7 @@ bool UserContents::recordNotebook(const QString &syncId, uint timestamp)
 UserContentWriter::Result UserContents::savePageNote(const QString &pageId, const QString &text, const QString &type)
 {
     return savePageNoteRow([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageNote(pageId, text, type, syncId, timestamp);
+        return openStore()->insertPageNote(pageId, text, type, syncId, timestamp);
     });
 }
 
@@ -205,14 +225,14 @@ UserContentWriter::Result UserContents::savePageNoteInPlace(const QString &pageI
                                                             const QString &type, double x, double y)
 {
     return savePageNoteRow([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, x, y);
+        return openStore()->insertPageNoteInPlace(pageId, text, type, syncId, timestamp, x, y);
     });
 }
 
 UserContentWriter::Result UserContents::savePageVocalNote(const QString &pageId, const QString &file, int duration)
 {
     return savePageNoteRow([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageVocalNote(pageId, file, duration, timestamp, syncId);
+        return openStore()->insertPageVocalNote(pageId, file, duration, timestamp, syncId);
     });
 }
 
@@ -220,7 +240,7 @@ UserContentWriter::Result UserContents::savePageVocalNoteInPlace(const QString &
                                                                  int duration, double x, double y)
 {
     return savePageNoteRow([&](const QString &syncId, uint timestamp) {
-        return IssueManager::getInstance()->insertPageVocalNoteInPlace(pageId, file, duration, timestamp, syncId, x, y);
+        return openStore()->insertPageVocalNoteInPlace(pageId, file, duration, timestamp, syncId, x, y);
     });
 }
 
@@ -228,16 +248,16 @@ UserContentWriter::Result UserContents::saveDrawingPath(const QString &pageId, c
                                                         const QString &color, const QString &alphaChannel, int weight,
                                                         const QString &points)
 {
-    IssueManager *issue = IssueManager::getInstance();
+    IssueContentsStore *store = openStore();
     return saveOnOpenIssue(
         SYNC_RES_TYPE_MARKER_LINE,
         [&](const QString &syncId, uint timestamp) {
-            return issue->insertPath(pageId, pathType, color, alphaChannel, weight, points, syncId, timestamp);
+            return store->insertPath(pageId, pathType, color, alphaChannel, weight, points, syncId, timestamp);
         },
         [&](const QString &syncId) {
             // Paths are addressed by their place in the page's list.
-            const int index = issue->getPathSyncIdsOfPage(pageId).indexOf(syncId);
-            return index >= 0 && issue->deletePathByIndex(index, pageId);
+            const int index = store->getPathSyncIdsOfPage(pageId).indexOf(syncId);
+            return index >= 0 && store->deletePathByIndex(index, pageId);
         });
 }
 
@@ -245,36 +265,39 @@ UserContentWriter::Result UserContents::saveOverlayText(int pageId, float fontSi
                                                         const QString &bgColor, const QString &text,
                                                         const QString &rect)
 {
-    IssueManager *issue = IssueManager::getInstance();
+    IssueContentsStore *store = openStore();
     return saveOnOpenIssue(
         SYNC_RES_TYPE_OVERLAY_TEXT,
         [&](const QString &syncId, uint timestamp) {
-            return issue->insertOverlayText(syncId, timestamp, pageId, fontSize, fontColor, bgColor, text, rect);
+            return store->insertOverlayText(syncId, timestamp, pageId, fontSize, fontColor, bgColor, text, rect);
         },
-        [issue](const QString &syncId) { return issue->deleteOverlayText(syncId); });
+        [store](const QString &syncId) { return store->deleteOverlayText(syncId); });
 }
 
 UserContentWriter::Result UserContents::saveScreenCapture(const QString &pageId, const QString &file,
                                                           const QString &title)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    const QString code = issue->getIssueCode();
+    IssueContentsStore *store = openStore();
+    const QString code = IssueManager::getInstance()->getIssueCode();
     return saveOnOpenIssue(
         SYNC_RES_TYPE_SCREENSHOT,
         [&](const QString &syncId, uint timestamp) {
-            return issue->insertScreenCapture(pageId, file, title, syncId, timestamp);
+            return store->insertScreenCapture(pageId, file, title, syncId, timestamp);
         },
-        [&code](const QString &syncId) { return ContentsManager(code).deleteScreenCapture(syncId); });
+        [&code](const QString &syncId) {
+            IssueContentsFile contents(code);
+            return contents.open() && contents.deleteScreenCapture(syncId);
+        });
 }
 
 UserContentWriter::Result UserContents::saveBookmark(const QString &pageId, const QString &label)
 {
-    IssueManager *issue = IssueManager::getInstance();
+    IssueContentsStore *store = openStore();
     return saveOnOpenIssue(
         SYNC_RES_TYPE_BOOKMARK,
-        [&](const QString &syncId, uint timestamp) { return issue->addPageBookmark(pageId, label, syncId, timestamp); },
+        [&](const QString &syncId, uint timestamp) { return store->addPageBookmark(pageId, label, syncId, timestamp); },
         // A page has one bookmark at most: the one just written.
-        [&](const QString &) { return issue->removePageBookmark(pageId); });
+        [&](const QString &) { return store->removePageBookmark(pageId); });
 }
 
 UserContentWriter::Result UserContents::saveTestResult(QSqlDatabase store, const TestResult &test,
@@ -297,65 +320,65 @@ UserContentWriter::Result UserContents::storeReceivedTestResult(QSqlDatabase sto
 
 UserContentWriter::Result UserContents::updateNoteText(const QString &noteId, const QString &text)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, issue->getNoteSyncId(noteId), QStringLiteral("note"),
+    IssueContentsStore *store = openStore();
+    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, store->getNoteSyncId(noteId), QStringLiteral("note"),
                              QStringLiteral("id"), noteId,
-                             [&](uint timestamp) { return issue->updateNoteText(noteId, text, timestamp); });
+                             [&](uint timestamp) { return store->updateNoteText(noteId, text, timestamp); });
 }
 
 UserContentWriter::Result UserContents::updateNotePosition(const QString &noteId, double x, double y)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, issue->getNoteSyncId(noteId), QStringLiteral("note"),
+    IssueContentsStore *store = openStore();
+    return updateOnOpenIssue(SYNC_RES_TYPE_NOTE, store->getNoteSyncId(noteId), QStringLiteral("note"),
                              QStringLiteral("id"), noteId,
-                             [&](uint timestamp) { return issue->updateNotePosition(noteId, timestamp, x, y); });
+                             [&](uint timestamp) { return store->updateNotePosition(noteId, timestamp, x, y); });
 }
 
 UserContentWriter::Result UserContents::updateOverlayText(const QString &syncId, int pageId, float fontSize,
                                                           const QString &fontColor, const QString &bgColor,
                                                           const QString &text, const QString &rect)
 {
-    IssueManager *issue = IssueManager::getInstance();
+    IssueContentsStore *store = openStore();
     return updateOnOpenIssue(SYNC_RES_TYPE_OVERLAY_TEXT, syncId, QStringLiteral("overlaytext"),
                              QStringLiteral("sync_id"), syncId, [&](uint timestamp) {
-                                 return issue->updateTextOverlay(syncId, timestamp, pageId, fontSize, fontColor,
+                                 return store->updateTextOverlay(syncId, timestamp, pageId, fontSize, fontColor,
                                                                  bgColor, text, rect);
                              });
 }
 
 UserContentWriter::Result UserContents::removeNote(const QString &noteId)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    return UserContentWriter::remove(issue->getNoteSyncId(noteId), SYNC_RES_TYPE_NOTE,
-                                     [&](const QString &) { return issue->deleteNote(noteId); });
+    IssueContentsStore *store = openStore();
+    return UserContentWriter::remove(store->getNoteSyncId(noteId), SYNC_RES_TYPE_NOTE,
+                                     [&](const QString &) { return store->deleteNote(noteId); });
 }
 
 UserContentWriter::Result UserContents::removeOverlayText(const QString &syncId)
 {
-    IssueManager *issue = IssueManager::getInstance();
+    IssueContentsStore *store = openStore();
     return UserContentWriter::remove(syncId, SYNC_RES_TYPE_OVERLAY_TEXT,
-                                     [issue](const QString &id) { return issue->deleteOverlayText(id); });
+                                     [store](const QString &id) { return store->deleteOverlayText(id); });
 }
 
 UserContentWriter::Result UserContents::removePageBookmark(const QString &pageId)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    return UserContentWriter::remove(issue->getPageBookmarkSyncId(pageId), SYNC_RES_TYPE_BOOKMARK,
-                                     [&](const QString &) { return issue->removePageBookmark(pageId); });
+    IssueContentsStore *store = openStore();
+    return UserContentWriter::remove(store->getPageBookmarkSyncId(pageId), SYNC_RES_TYPE_BOOKMARK,
+                                     [&](const QString &) { return store->removePageBookmark(pageId); });
 }
 
 UserContentWriter::Result UserContents::removeDrawingPath(const QString &pageId, int index)
 {
-    IssueManager *issue = IssueManager::getInstance();
-    return UserContentWriter::remove(issue->getPathSyncIdByIndex(index, pageId), SYNC_RES_TYPE_MARKER_LINE,
-                                     [&](const QString &) { return issue->deletePathByIndex(index, pageId); });
+    IssueContentsStore *store = openStore();
+    return UserContentWriter::remove(store->getPathSyncIdByIndex(index, pageId), SYNC_RES_TYPE_MARKER_LINE,
+                                     [&](const QString &) { return store->deletePathByIndex(index, pageId); });
 }
 
 int UserContents::removeDrawingPathsOfPage(const QString &pageId)
 {
     // From the last: the places of the paths before it do not move.
     int removed = 0;
-    for (int index = IssueManager::getInstance()->getPathSyncIdsOfPage(pageId).size() - 1; index >= 0; --index)
+    for (int index = openStore()->getPathSyncIdsOfPage(pageId).size() - 1; index >= 0; --index)
         removed += removeDrawingPath(pageId, index).written() ? 1 : 0;
     return removed;
 }
@@ -365,8 +388,8 @@ UserContentWriter::Result UserContents::storeReceived(const QString &issueCode, 
                                                       uint timestamp, const UserContentWriter::ArchiveRecord &record,
                                                       const std::function<bool()> &writeRow)
 {
-    ContentsManager::Rows before;
-    if (syncId.isEmpty() || !ContentsManager(issueCode).readRows(table, column, key, &before)) {
+    KeptRows before{issueCode, {}};
+    if (syncId.isEmpty() || !before.read(table, column, key)) {
         UserContentWriter::Result result;
         result.syncId = syncId;
         result.timestamp = timestamp;
@@ -374,5 +397,5 @@ UserContentWriter::Result UserContents::storeReceived(const QString &issueCode, 
     }
     return UserContentWriter::write(
         syncId, timestamp, record, [&writeRow](const QString &, uint) { return writeRow && writeRow(); },
-        [&issueCode, &before](const QString &) { return ContentsManager(issueCode).restoreRows(before); });
+        [&before](const QString &) { return before.undo(); });
 }

@@ -20,10 +20,11 @@
 // (`UserContents::repairInterruptedSaves`).
 //
 // The caller writes, changes and removes its own row (it knows the table
-// and the columns) and emits its own signals from the result; a written,
-// changed or removed content is also announced by
-// `UserContents::contentChanged`. Used on the thread
-// that owns the archive connection, like `ArchiveDbManager`.
+// and the columns; a row of a book's user-contents file goes through the
+// book's store, `issuedata/issuecontentsstore.h`) and emits its own signals
+// from the result; a written, changed or removed content is also announced
+// by `UserContents::contentChanged`. Used on the thread that owns the
+// archive connection, like `ArchiveDbManager`.
 class UserContentWriter
 {
 public:
