@@ -2,8 +2,9 @@
 // own (Xvfb), the screen watched through the server's damage reports, so
 // that a figure ends at the last change of the screen a person would see.
 // The data: the demo library of an in-process sample publisher with the
-// large sample book (500 pages) as the student's third purchase, the student
-// logged in and the book downloaded once beforehand.
+// large sample book (500 pages) as the student's third purchase, the second
+// one made of 100 pages and the first of 2000 (as many areas and terms a
+// page), the student logged in and the books downloaded once beforehand.
 //
 //   1. Start: from starting the program to the last paint of its dashboard
 //      with the user's books (the screen then still for 1.5 s), with the
@@ -11,29 +12,36 @@
 //      (kept). The reference: a bare Qt program that shows one window, to
 //      the last paint of that window, with the program's one application
 //      setting (windows drawn in memory, no GL); Qt's default window is shown
-//      beside. Goal: at most 2.5 times the reference.
+//      beside. Goal: at most 2.0 times the reference.
 //   2. Open: from the click on the large book's read button ("Leggi") to the
 //      last paint of its first page. Beside it: the PDF viewer mupdf from its
 //      start to the last paint of the same page file. Goal: 60 ms. Clicked
-//      once the dashboard has been still for 1.5 s, the reader's screen and
-//      modules are already made in the dashboard's quiet moments; a person
-//      who clicks as soon as the button shows meets them still to be made.
-//      So the click also comes as soon as the dashboard's first drawing
-//      covers the button (the pointer waiting there from the start, the
-//      login kept): from that click to the page's last paint (goal 40 ms),
-//      and from the program's start, through that drawing and the click, to
-//      the page's last paint (goal 110 ms).
-//   3. Memory: the program's resident memory with the first page shown
-//      (beside it, the viewer's with its page shown; goal 120 MB), and what
-//      it keeps after zooming to 600 % and back with the reader's zoom
-//      buttons, each step left to draw (goal: within 15 MB). A reading of
-//      the memory that fails is a failed sample, never a figure.
+//      once the dashboard has been still for 1.5 s, the reader's screen is
+//      already made in the dashboard's quiet moments; a person who clicks
+//      as soon as the button shows meets it still to be made. So the click
+//      also comes as soon as the dashboard's first drawing covers the button
+//      (the pointer waiting there from the start, the login kept): from that
+//      click to the page's last paint (goal 40 ms), and from the program's
+//      start, through that drawing and the click, to the page's last paint
+//      (goal 110 ms).
+//   3. Memory: the program's resident memory with the first page shown,
+//      after that prompt click and nothing touched since (beside it, the
+//      viewer's with its page shown; goal 64 MB), the same for the books of
+//      100 and 2000 pages (goal: the larger within 5 MB of the smaller, in
+//      one run), and, from the click after the dashboard's 1.5 s (the
+//      dashboard's web area is built by then), the peak while zooming to
+//      600 % with the reader's zoom buttons (goal 160 MB) and what it keeps
+//      after zooming back (goal: within 10 MB), each step left to draw. A
+//      reading of the memory that fails is a failed sample, never a figure.
+//   4. Page turn: after the prompt click, the pointer comes to the reader's
+//      next-page button and clicks it; from each click to the last paint of
+//      the next spread (the screen then still for 400 ms). Goal: 5 ms.
 //
 // The start figures are the program itself (the build's calvise). The open
 // and memory figures run the bench's copy of it, the program's own main and
 // code with a listener on standard input that, asked by the bench, tells
-// where the read button is and presses the zoom buttons; the click itself
-// is the server's, as a person's.
+// where the read and next-page buttons are and presses the zoom buttons;
+// the clicks themselves are the server's, as a person's.
 //
 //   bench_shell_process [--runs N]
 //
@@ -55,6 +63,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMap>
+#include <QPair>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,6 +72,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -70,9 +81,12 @@
 
 namespace {
 
-const char *const LARGE_CODE = "DURN0003";
-const int QUIET_MS = 1500;     // a figure ends when the screen has been still this long
-const int ZOOM_QUIET_MS = 400; // between zoom steps
+const char *const LARGE_CODE = "DURN0003"; // 500 pages
+const char *const SMALL_CODE = "DURN0002"; // 100 pages
+const char *const HUGE_CODE = "DURN0001";  // 2000 pages
+const int TURNS = 3;                       // page turns a run
+const int QUIET_MS = 1500;                 // a figure ends when the screen has been still this long
+const int ZOOM_QUIET_MS = 400;             // between zoom steps
 const int CAP_MS = 40000;
 
 // The resident memory of process pid, MB; -1 when unknown.
@@ -86,6 +100,33 @@ double residentMb(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Where the resident memory of process pid lies, for a traced run: the
+// largest parts, each file's mappings summed, anonymous ones as one.
+QString residentParts(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no smaps)");
+    QMap<QString, double> parts;
+    QString name;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0).contains('-') && !words.value(0).endsWith(':')) {
+            name = words.size() > 5 ? QString::fromUtf8(words.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+        } else if (words.value(0) == "Rss:") {
+            parts[name] += words.value(1).toDouble() / 1024.0;
+        }
+    }
+    QList<QPair<double, QString>> sorted;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QString text;
+    for (int i = 0; i < qMin(25, sorted.size()); ++i)
+        text += QStringLiteral("    %1 MB %2\n").arg(sorted.at(i).first, 0, 'f', 1).arg(sorted.at(i).second);
+    return text;
 }
 
 // A program placed in a folder of its own with the files it reads from
@@ -216,8 +257,8 @@ struct OpenRun {
     int zoomFit = 0;
     int zoomBack = 0;
     QString pdf;
-    QPoint readButton{-1, -1};  // where the read button was; (-1, -1) when not known
-    QStringList failedReadings; // memory readings taken that failed
+    QMap<QString, QPoint> readButtons; // where each book's read button was
+    QStringList failedReadings;        // memory readings taken that failed
 };
 
 // One run of the bench's copy: the dashboard left to settle, the click on
@@ -237,11 +278,16 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
     if (x.waitQuiet(origin, QUIET_MS, CAP_MS).capped)
         return fail(QStringLiteral("the dashboard did not settle"));
     run.pdf = Bench::ask(*process, QStringLiteral("pdf %1").arg(LARGE_CODE)).section(QLatin1Char(' '), 1);
-    const QString where = Bench::ask(*process, QStringLiteral("where %1").arg(LARGE_CODE));
-    const QStringList at = where.split(QLatin1Char(' '));
-    if (at.value(0) != QLatin1String("at"))
-        return fail(QStringLiteral("no read button on the dashboard (%1)").arg(where.isEmpty() ? "no answer" : where));
-    run.readButton = QPoint(at.value(1).toInt(), at.value(2).toInt());
+    for (const char *code : {LARGE_CODE, SMALL_CODE, HUGE_CODE}) {
+        const QString where = Bench::ask(*process, QStringLiteral("where %1").arg(QLatin1String(code)));
+        const QStringList at = where.split(QLatin1Char(' '));
+        if (at.value(0) != QLatin1String("at"))
+            return fail(QStringLiteral("no read button of %1 on the dashboard (%2)")
+                            .arg(QLatin1String(code), where.isEmpty() ? "no answer" : where));
+        run.readButtons[QLatin1String(code)] = QPoint(at.value(1).toInt(), at.value(2).toInt());
+    }
+    const QPoint button = run.readButtons.value(QLatin1String(LARGE_CODE));
+    const QStringList at{QStringLiteral("at"), QString::number(button.x()), QString::number(button.y())};
     // The pointer comes to the button first (its hover drawn), then clicks.
     x.move(at.value(1).toInt(), at.value(2).toInt());
     x.waitQuiet(XWatch::Clock::now(), 300, 5000);
@@ -312,8 +358,10 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
 }
 
 struct PromptRun {
-    double clickMs = -1;  // from the click to the first page's last paint
-    double launchMs = -1; // from the program's start to the same paint
+    double clickMs = -1;        // from the click to the first page's last paint
+    double launchMs = -1;       // from the program's start to the same paint
+    double rssMb = -1;          // the resident memory then; -1 when not read
+    std::vector<double> turnMs; // from a click on the next-page button to the last paint
     QString failure;
 };
 
@@ -322,7 +370,7 @@ struct PromptRun {
 // the click is sent as soon as a drawing of the dashboard covers that place,
 // and the first page is left to settle. Then the reader's zoom is asked, to
 // tell that the click opened the book.
-PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint button, QTextStream &out)
+PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint button, bool turns, QTextStream &out)
 {
     PromptRun run;
     x.move(button.x(), button.y());
@@ -353,6 +401,32 @@ PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint butt
     }
     run.clickMs = page.lastMs;
     run.launchMs = std::chrono::duration<double, std::milli>(pressed - origin).count() + page.lastMs;
+    // The page shown and nothing touched since the click.
+    run.rssMb = residentMb(process->processId());
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        out << "  resident at the first page (" << run.rssMb << " MB):\n" << residentParts(process->processId());
+    if (turns) {
+        // The pointer goes to the next-page button (its hover drawn), then
+        // clicks it, each turn left to settle.
+        const QStringList next = Bench::ask(*process, QStringLiteral("where next")).split(QLatin1Char(' '));
+        if (next.value(0) == QLatin1String("at")) {
+            x.move(next.value(1).toInt(), next.value(2).toInt());
+            x.waitQuiet(XWatch::Clock::now(), ZOOM_QUIET_MS, 5000);
+            x.drain();
+            for (int i = 0; i < TURNS; ++i) {
+                const XWatch::Clock::time_point turned = x.click();
+                const XWatch::Quiet q = x.waitQuiet(turned, ZOOM_QUIET_MS, CAP_MS);
+                if (!q.capped && q.lastMs >= 0)
+                    run.turnMs.push_back(q.lastMs);
+                if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+                    out << "  turn " << i + 1 << ", damage, ms:";
+                    for (double t : q.times)
+                        out << " " << QString::number(t, 'f', 1);
+                    out << "\n";
+                }
+            }
+        }
+    }
     bench.end(process);
     return run;
 }
@@ -406,9 +480,22 @@ int main(int argc, char **argv)
         out << "bench_shell_process: the sample publisher does not start\n";
         return 1;
     }
+    // The large book and, for how the memory grows with the pages, one of
+    // 100 and one of 2000 pages with as many areas and terms a page.
     for (const SampleBook::DemoBook &b : SampleBook::demoLibrary()) {
-        if (b.spec.code == QLatin1String(LARGE_CODE))
+        if (b.spec.code == QLatin1String(LARGE_CODE)) {
             ContentRoutes::addBook(publisher, BenchSupport::largeBook(b.spec.code), b.entry);
+        } else if (b.spec.code == QLatin1String(HUGE_CODE)) {
+            SampleBook::IssueSpec spec = BenchSupport::largeBook(b.spec.code);
+            spec.pages = 2000;
+            ContentRoutes::addBook(publisher, spec, b.entry);
+        } else if (b.spec.code == QLatin1String(SMALL_CODE)) {
+            SampleBook::IssueSpec spec = b.spec;
+            spec.pages = 100;
+            spec.areas = 4 * spec.pages;
+            spec.terms = 40 * spec.pages;
+            ContentRoutes::addBook(publisher, spec, b.entry);
+        }
     }
     const QByteArray edition = QJsonDocument(publisher.editionSettings()).toJson();
 
@@ -444,15 +531,17 @@ int main(int argc, char **argv)
     // Once, untimed: the login (which stores the credentials) and the
     // download of the large book, by the in-process pass of the shell bench.
     const QString editionPath = folder + QStringLiteral("/edition.json");
-    const ChildRun setup = runChild(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--child"), QStringLiteral("setup"), LARGE_CODE, QStringLiteral("--edition"), editionPath},
-        {"ready", "timeout", "no edition"}, log, 600000);
+    const ChildRun setup = runChild(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--child"), QStringLiteral("setup"),
+                                     QStringList{LARGE_CODE, SMALL_CODE, HUGE_CODE}.join(QLatin1Char(',')),
+                                     QStringLiteral("--edition"), editionPath},
+                                    {"ready", "timeout", "no edition"}, log, 600000);
     if (!setup.ok || setup.line != QLatin1String("ready")) {
         out << "bench_shell_process: the setup pass failed (" << setup.line << "), see " << log << "\n";
         return 1;
     }
-    out << "X server " << display << ", the student logged in and the large book " << LARGE_CODE << " downloaded\n";
+    out << "X server " << display << ", the student logged in and the books " << LARGE_CODE << " (500 pages), "
+        << SMALL_CODE << " (100) and " << HUGE_CODE << " (2000) downloaded\n";
     out.flush();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -463,7 +552,8 @@ int main(int argc, char **argv)
     Bench bench(out, x, env, log);
 
     std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, promptTimes,
-        promptLaunchTimes, viewerTimes, rss, viewerRss, zoomKept, zoomPeak;
+        promptLaunchTimes, viewerTimes, rss, settledRss, viewerRss, zoomKept, zoomPeak, turnTimes, smallRss, hugeRss,
+        growth;
     BenchSupport::Results results(out);
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
@@ -477,13 +567,13 @@ int main(int argc, char **argv)
             results.failedSample(what);
     };
     QString pdf;
-    QPoint readButton(-1, -1);
+    QMap<QString, QPoint> readButtons;
     for (int i = 0; i < runs; ++i) {
         // The bench's copy first: it tells where the page file and the read
         // button are.
         const OpenRun open = openRun(bench, x, probed, out);
         add(openTimes, open.openMs);
-        add(rss, open.rssMb);
+        add(settledRss, open.rssMb);
         add(zoomPeak, open.zoomPeakMb);
         if (open.zoomKeptKnown)
             zoomKept.push_back(open.zoomKeptMb);
@@ -491,20 +581,45 @@ int main(int argc, char **argv)
             results.failedSample(reading + QStringLiteral(", run %1").arg(i + 1));
         if (!open.pdf.isEmpty())
             pdf = open.pdf;
-        if (open.readButton.x() >= 0)
-            readButton = open.readButton;
-        if (readButton.x() >= 0) {
-            const PromptRun prompt = promptRun(bench, x, probed, readButton, out);
-            if (prompt.failure.isEmpty()) {
+        if (!open.readButtons.isEmpty())
+            readButtons = open.readButtons;
+        // Each book clicked at once: the large one timed, its memory read
+        // and its pages turned; the small and the huge one for their memory.
+        double sizes[2] = {-1, -1};
+        for (const char *code : {LARGE_CODE, SMALL_CODE, HUGE_CODE}) {
+            const QString name = QLatin1String(code);
+            if (!readButtons.contains(name)) {
+                results.failedSample(
+                    QStringLiteral("the prompt click on %1, run %2: the read button's place is not known")
+                        .arg(name)
+                        .arg(i + 1));
+                continue;
+            }
+            const bool large = name == QLatin1String(LARGE_CODE);
+            const PromptRun prompt = promptRun(bench, x, probed, readButtons.value(name), large, out);
+            if (!prompt.failure.isEmpty()) {
+                results.failedSample(
+                    QStringLiteral("the prompt click on %1, run %2: %3").arg(name).arg(i + 1).arg(prompt.failure));
+                continue;
+            }
+            if (large) {
                 promptTimes.push_back(prompt.clickMs);
                 promptLaunchTimes.push_back(prompt.launchMs);
-            } else {
-                results.failedSample(QStringLiteral("the prompt click, run %1: %2").arg(i + 1).arg(prompt.failure));
+                turnTimes.insert(turnTimes.end(), prompt.turnMs.begin(), prompt.turnMs.end());
+                if (prompt.turnMs.size() < size_t(TURNS))
+                    results.failedSample(QStringLiteral("page turns that did not settle, run %1").arg(i + 1));
             }
-        } else {
-            results.failedSample(
-                QStringLiteral("the prompt click, run %1: the read button's place is not known").arg(i + 1));
+            addMemory(large                                   ? rss
+                          : name == QLatin1String(SMALL_CODE) ? smallRss
+                                                              : hugeRss,
+                      prompt.rssMb,
+                      QStringLiteral("the resident memory at the first page of %1, run %2").arg(name).arg(i + 1));
+            if (!large)
+                sizes[name == QLatin1String(SMALL_CODE) ? 0 : 1] = prompt.rssMb;
         }
+        // The growth from 100 to 2000 pages within one run.
+        if (sizes[0] >= 0 && sizes[1] >= 0)
+            growth.push_back(sizes[1] - sizes[0]);
         double mb = -1;
         add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}, &mb));
         addMemory(bareRss, mb, QStringLiteral("the bare window's resident memory, run %1").arg(i + 1));
@@ -532,27 +647,36 @@ int main(int argc, char **argv)
         return v.empty() ? QStringLiteral("-") : QString::number(BenchSupport::median(v), 'f', 1);
     };
     out << "median of " << runs << " runs (the screen still " << QUIET_MS << " ms ends a figure)\n";
-    out << "  bare Qt window, start to last paint (reference)   " << figure(bareTimes) << " ms, " << figure(bareRss)
+    out << "  bare Qt window, start to last paint (reference)    " << figure(bareTimes) << " ms, " << figure(bareRss)
         << " MB\n";
-    out << "    the same with Qt's default GL-capable window     " << figure(bareGlTimes) << " ms, "
+    out << "    the same with Qt's default GL-capable window      " << figure(bareGlTimes) << " ms, "
         << figure(bareGlRss) << " MB\n";
-    out << "  dashboard, catalogue downloaded, to last paint    " << figure(freshTimes) << " ms   goal <= 2.5 x bare\n";
-    out << "  dashboard, catalogue kept (<5min), to last paint  " << figure(keptTimes) << " ms   goal <= 2.5 x bare\n";
-    out << "  click on \"Leggi\" to the first page's last paint   " << figure(openTimes) << " ms   goal <= 60\n";
-    out << "  \"Leggi\" clicked as soon as the dashboard is drawn  " << figure(promptTimes) << " ms   goal <= 40\n";
-    out << "  launch to the first page drawn, prompt click      " << figure(promptLaunchTimes) << " ms   goal <= 110\n";
-    out << "  mupdf, start to the same page's last paint        " << figure(viewerTimes) << " ms\n";
-    out << "  resident memory at the first page                 " << figure(rss) << " MB   goal <= 120 (mupdf "
+    out << "  dashboard, catalogue downloaded, to last paint     " << figure(freshTimes)
+        << " ms   goal <= 2.0 x bare\n";
+    out << "  dashboard, catalogue kept (<5min), to last paint   " << figure(keptTimes) << " ms   goal <= 2.0 x bare\n";
+    out << "  click on \"Leggi\" to the first page's last paint    " << figure(openTimes) << " ms   goal <= 60\n";
+    out << "  \"Leggi\" clicked as soon as the dashboard is drawn   " << figure(promptTimes) << " ms   goal <= 40\n";
+    out << "  launch to the first page drawn, prompt click       " << figure(promptLaunchTimes)
+        << " ms   goal <= 110\n";
+    out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms\n";
+    out << "  resident memory at the first page, prompt click    " << figure(rss) << " MB   goal <= 64 (mupdf "
         << figure(viewerRss) << ")\n";
-    out << "  resident memory at 600 %                          " << figure(zoomPeak) << " MB\n";
-    out << "  kept after 600 % and back                         " << figure(zoomKept) << " MB   goal <= 15\n";
-    results.ratio(QStringLiteral("process_start_catalogue_downloaded"), freshTimes, bareTimes, 2.5);
-    results.ratio(QStringLiteral("process_start_catalogue_kept"), keptTimes, bareTimes, 2.5);
+    out << "    the same at 100 and at 2000 pages                " << figure(smallRss) << " and " << figure(hugeRss)
+        << " MB, " << figure(growth) << " MB apart   goal <= 5\n";
+    out << "    the same after the dashboard's 1.5 s, web area built " << figure(settledRss) << " MB\n";
+    out << "  resident memory at 600 %                           " << figure(zoomPeak) << " MB   goal <= 160\n";
+    out << "  kept after 600 % and back                          " << figure(zoomKept) << " MB   goal <= 10\n";
+    out << "  page turn, next-page button to the last paint      " << figure(turnTimes) << " ms   goal <= 5\n";
+    results.ratio(QStringLiteral("process_start_catalogue_downloaded"), freshTimes, bareTimes, 2.0);
+    results.ratio(QStringLiteral("process_start_catalogue_kept"), keptTimes, bareTimes, 2.0);
     results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
     results.time(QStringLiteral("process_open_prompt_click_first_page_drawn"), promptTimes, viewerTimes, 40);
     results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn"), promptLaunchTimes, viewerTimes, 110);
-    results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 120, QStringLiteral("MB"));
-    results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 15, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 64, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_rss_first_page_2000_over_100_pages"), growth, {}, 5, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_zoom_600_rss_peak"), zoomPeak, {}, 160, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 10, QStringLiteral("MB"));
+    results.time(QStringLiteral("process_page_turn_last_paint"), turnTimes, {}, 5);
     const int result = results.print();
     x.close();
     server.terminate();

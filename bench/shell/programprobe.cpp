@@ -6,11 +6,14 @@
 //
 //   where CODE   "at X Y": the middle of the read button of the book CODE's
 //                tile on the screen, or "none" while it is not shown
+//   where next   "at X Y": the middle of the reader's next-page button, or
+//                "none" while it is not shown
 //   pdf CODE     "pdf PATH": the file of the book's first page
 //   zoom up|down "zoom Z": presses the reader's zoom button, then its zoom;
 //   zoom none    only its zoom
 
 #include "foundation/filemanager.h"
+#include "foundation/iconpaths.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "shell/dashboard/bookthumb.h"
 
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -50,7 +54,22 @@ void handle(const QString &line)
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString what = words.value(0);
     const QString arg = words.value(1);
-    if (what == QLatin1String("where")) {
+    if (what == QLatin1String("where") && arg == QLatin1String("next")) {
+        // The tool bar's button with the next-page icon.
+        const QImage next = QIcon(IconPaths::getChangePageRightIcon()).pixmap(16).toImage();
+        ReaderToolBar *bar = findShown<ReaderToolBar>([](ReaderToolBar *) { return true; });
+        QToolButton *button = nullptr;
+        for (QToolButton *b : bar ? bar->findChildren<QToolButton *>() : QList<QToolButton *>()) {
+            if (b->isVisible() && !b->icon().isNull() && b->icon().pixmap(16).toImage() == next)
+                button = b;
+        }
+        if (!button) {
+            answer(QStringLiteral("none"));
+            return;
+        }
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        answer(QStringLiteral("at %1 %2").arg(at.x()).arg(at.y()));
+    } else if (what == QLatin1String("where")) {
         BookThumb *tile = findShown<BookThumb>([&arg](BookThumb *t) { return t->getIssueCode() == arg; });
         QPushButton *read = tile ? tile->readButton() : nullptr;
         if (!read || !read->isVisible()) {

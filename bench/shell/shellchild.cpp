@@ -44,8 +44,8 @@ void say(const QString &line)
 class Watch : public QObject
 {
 public:
-    Watch(const QString &code, MasterController *controller)
-        : m_code(code)
+    Watch(const QStringList &codes, MasterController *controller)
+        : m_codes(codes)
         , m_controller(controller)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
@@ -110,16 +110,19 @@ private:
         if (!shownDashboard())
             return;
         IssueDownloadManager *downloads = m_controller->issueDownloader();
-        // Ready once installed: the tile offers to read it.
-        BookThumb *tile = shownDashboard()->dashGrid()->tile(m_code);
-        if (downloads->isDownloaded(m_code) && tile && tile->currentPage() == int(BookThumb::InstalledPage)) {
-            finish(QStringLiteral("ready"));
+        // Ready once every book is installed: each tile offers to read it.
+        // The books are downloaded one after the other.
+        for (const QString &code : m_codes) {
+            BookThumb *tile = shownDashboard()->dashGrid()->tile(code);
+            if (downloads->isDownloaded(code) && tile && tile->currentPage() == int(BookThumb::InstalledPage))
+                continue;
+            if (!m_downloadAsked.contains(code)) {
+                m_downloadAsked << code;
+                m_controller->dashboard()->downloadIssue(code);
+            }
             return;
         }
-        if (!m_downloadAsked) {
-            m_downloadAsked = true;
-            m_controller->dashboard()->downloadIssue(m_code);
-        }
+        finish(QStringLiteral("ready"));
     }
 
 public:
@@ -127,19 +130,22 @@ public:
     QString state() const
     {
         DashboardMainWidget *w = shownDashboard();
-        BookThumb *tile = w ? w->dashGrid()->tile(m_code) : nullptr;
-        return QStringLiteral("dashboard %1, tile page %2, login sent %3, download asked %4")
-            .arg(w ? "shown" : "not shown")
-            .arg(tile ? tile->currentPage() : -1)
-            .arg(m_loginSent ? "yes" : "no", m_downloadAsked ? "yes" : "no");
+        QStringList tiles;
+        for (const QString &code : m_codes) {
+            BookThumb *tile = w ? w->dashGrid()->tile(code) : nullptr;
+            tiles << QStringLiteral("%1 page %2").arg(code).arg(tile ? tile->currentPage() : -1);
+        }
+        return QStringLiteral("dashboard %1, tiles %2, login sent %3, downloads asked %4")
+            .arg(w ? "shown" : "not shown", tiles.join(QStringLiteral(", ")), m_loginSent ? "yes" : "no",
+                 m_downloadAsked.join(QLatin1Char(' ')));
     }
 
 private:
-    QString m_code;
+    QStringList m_codes;
     MasterController *m_controller;
     QTimer m_poll;
     bool m_loginSent = false;
-    bool m_downloadAsked = false;
+    QStringList m_downloadAsked;
     bool m_done = false;
 };
 
@@ -152,7 +158,7 @@ int runShellChild(const QStringList &arguments)
         say(QStringLiteral("unknown mode"));
         return 2;
     }
-    const QString code = arguments.value(at + 2);
+    const QStringList codes = arguments.value(at + 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int editionAt = arguments.indexOf(QStringLiteral("--edition"));
     QFile editionFile(arguments.value(editionAt + 1));
     if (editionAt < 0 || !editionFile.open(QIODevice::ReadOnly)) {
@@ -166,7 +172,7 @@ int runShellChild(const QStringList &arguments)
     ApplicationShell::installStartupSeams();
     auto *window = new AppMainWindow(nullptr);
     auto *controller = new MasterController(nullptr);
-    Watch watch(code, controller);
+    Watch watch(codes, controller);
     qApp->installEventFilter(&watch);
     controller->setMainWindow(window);
     QTimer::singleShot(600000, qApp, [&watch] {

@@ -4,12 +4,13 @@
 #include <QStringList>
 
 // The program's side of the process bench's preparation, run in a child
-// process of its own (bench_shell_process --child setup CODE --edition
+// process of its own (bench_shell_process --child setup CODES --edition
 // FILE): one pass of the program as its entry runs it (main window and
 // master controller on a fresh QApplication), against the edition file,
 // with a watch that logs the demo student in through the login popup,
-// downloads the book CODE from its tile and prints "ready" on standard
-// output once the tile offers to read it; the student's login is then
+// downloads the books CODES (codes joined by commas) from their tiles and
+// prints "ready" on standard output once every tile offers to read its
+// book; the student's login is then
 // stored for the program's own starts.
 //
 int runShellChild(const QStringList &arguments);

@@ -48,9 +48,15 @@ QString pageOf(const QUrl &url) { return url.scheme().toLower() + QLatin1Char(':
 
 DigitalTestView::DigitalTestView(QObject *parent)
     : QObject(parent)
+{}
+
+void DigitalTestView::makeView()
 {
-    // The hidden web view in which digital tests run. Its pages need no
-    // plugins; each load names the folder its page may read.
+    // The hidden web view in which digital tests run, made the first time a
+    // page is shown in it: the reader opens without the web engine. Its
+    // pages need no plugins; each load names the folder its page may read.
+    if (testWebView)
+        return;
     testWebView = new SafeWebView();
     testWebView->setViewStyle(new CustomStyle());
     testWebPage = new LoggingWebPage();
@@ -120,6 +126,7 @@ void DigitalTestView::assignQuizoraTest(const QVariantMap &area)
     // The login cookies go with the page's requests, the address carries
     // no user data. The assignment page has a page and a cookie jar of its
     // own (a copy of the login's): no later page of the view gets them.
+    makeView();
     auto *page = new LoggingWebPage(testWebView);
     testWebView->setPage(page);
     testWebView->fileAccess()->setCookieJar(SSO::getInstance()->getCookieJar());
@@ -253,6 +260,7 @@ SafeWebView *DigitalTestView::testView(const QStringList &folders)
 {
     // A page put in for one load (an assignment's, with its own cookies) is
     // a child of the view and goes when the test page comes back.
+    makeView();
     if (testWebView->page() != testWebPage)
         testWebView->setPage(testWebPage);
     testWebView->setAllowedFolders(folders);

@@ -39,6 +39,7 @@ public slots:
     void alertReceived(QString message);
 
 private:
+    void makeView();
     // Sends the stored result now, or once the send under way has ended.
     void deliverHandIn();
     // Tells the user that the test was handed in, and whether its result

@@ -114,6 +114,8 @@ private:
     // The reader's screen built once the dashboard has settled, so that the
     // first opening of a book finds it made.
     void prepareReaderAhead();
+    // What follows a book's first page once it is drawn (see the source).
+    void afterFirstPage();
     void ensureRichtextController();
 
     AppMainWindow *m_mainWindow = nullptr;
@@ -139,6 +141,7 @@ private:
     bool m_dashboardShown = false;
     ReaderController *m_reader = nullptr;
     QPointer<IdleSteps> m_readerAhead;
+    bool m_modulesOnInputArmed = false;
     RichtextController *m_richtext = nullptr;
     SplashController *m_splash = nullptr;
     QToolBar *m_currentToolBar = nullptr;

@@ -13,6 +13,7 @@
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "platform/memorytrim.h"
 #include "platform/modules.h"
 #include "readercontroller/readercontroller.h"
 #include "readerscreen/readermainwidget.h"
@@ -80,20 +81,61 @@ void MasterController::keepUnshownReaderScreen()
     });
 }
 
+namespace {
+
+// The web and media modules, tens of MB mapped, are loaded (on workers) at
+// the first input that comes once a book's first page is shown: a pointer
+// that moves, a press, a key, the wheel. Until then the page is all there
+// is to see and nothing of them is needed; from that input to the click
+// that opens an article or a recorder is longer than their loading, so
+// their first web view or player does not wait for them.
+class ModulesOnFirstInput : public QObject
+{
+public:
+    explicit ModulesOnFirstInput(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ModulesOnFirstInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            if (!m_done) {
+                m_done = true;
+                Modules::preload("webkit");
+                Modules::preload("multimedia");
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
 void MasterController::prepareReaderAhead()
 {
     if (m_reader || m_readerAhead || !m_mainWindow || !m_screens)
         return;
-    // The web and media modules (loaded on workers), the controller, then
-    // its screen's widgets, each in a quiet moment of the dashboard: nothing
-    // of it is shown until a book is opened, and its first player or web
-    // view does not wait for its module.
+    // The controller, then its screen's widgets, each in a quiet moment of
+    // the dashboard: nothing of it is shown until a book is opened.
     m_readerAhead = new IdleSteps(m_mainWindow, 300,
-                                  {[] {
-                                       Modules::preload("webkit");
-                                       Modules::preload("multimedia");
-                                   },
-                                   [this] {
+                                  {[this] {
                                        makeReaderController();
                                        keepUnshownReaderScreen();
                                    },
@@ -102,6 +144,21 @@ void MasterController::prepareReaderAhead()
                                            m_reader->prepareScreen();
                                    }},
                                   this);
+}
+
+void MasterController::afterFirstPage()
+{
+    if (m_modulesOnInputArmed || !m_mainWindow)
+        return;
+    m_modulesOnInputArmed = true;
+    // Once the first page is drawn and the window has been still a moment:
+    // what the opening freed goes back to the system, and the modules wait
+    // for the first input.
+    new IdleSteps(m_mainWindow, 300, {[this] {
+                      MemoryTrim::releaseFreed();
+                      new ModulesOnFirstInput(this);
+                  }},
+                  this);
 }
 
 void MasterController::showIssue(const QString &issueCode)
@@ -124,6 +181,7 @@ void MasterController::showIssue(const QString &issueCode)
     installToolBar(m_reader->getToolBar());
     m_screens->setCurrentWidget(m_reader->getMainWidget());
     m_reader->openIssue();
+    afterFirstPage();
 }
 
 void MasterController::showQuizora(const QString &crQuizoraURL)

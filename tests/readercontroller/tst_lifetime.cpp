@@ -1,6 +1,8 @@
 // Construction and destruction of the controller.
 #include "readerfixture.h"
 
+#include "readercontroller/digitaltestview.h"
+
 #include "extras/extrasmanager.h"
 #include "foundation/safewebview.h"
 
@@ -17,11 +19,20 @@ private slots:
         auto *controller = new ReaderController();
         QVERIFY(!log.contains(QStringLiteral("No such signal")));
         QVERIFY(!log.contains(QStringLiteral("No such slot")));
-        QPointer<SafeWebView> web;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *view = qobject_cast<SafeWebView *>(w))
-                web = view;
-        }
+        const auto findView = [] {
+            QPointer<SafeWebView> found;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *view = qobject_cast<SafeWebView *>(w))
+                    found = view;
+            }
+            return found;
+        };
+        // The test view is made when a page is first shown in it.
+        QVERIFY(findView().isNull());
+        auto *tests = controller->findChild<DigitalTestView *>();
+        QVERIFY(tests);
+        tests->testView(QStringList());
+        QPointer<SafeWebView> web = findView();
         QVERIFY(web);
         web->show();
         ExtrasManager *extras = ExtrasManager::getInstance();

@@ -4,6 +4,7 @@
 // the step-by-step opening ends on.
 #include "readerfixture.h"
 
+#include "foundation/safewebview.h"
 #include "reader/renderqueueelement.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
@@ -94,6 +95,21 @@ private slots:
         c()->openIssue();
         QVERIFY(f.showsRenderedImage(PagePositionRight, 1));
         QVERIFY(sameState(screenState(), opened));
+    }
+
+    // The reader made and a book opened build no web view: the web engine
+    // is loaded when a page is first shown in one (a digital test's).
+    void theOpenedReaderHasNoWebView()
+    {
+        openAsTheShell();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        QCoreApplication::processEvents();
+        const auto webViews = [] {
+            const QWidgetList widgets = QApplication::allWidgets();
+            return int(std::count_if(widgets.cbegin(), widgets.cend(),
+                                     [](QWidget *w) { return qobject_cast<SafeWebView *>(w) != nullptr; }));
+        };
+        QCOMPARE(webViews(), 0);
     }
 
     void theFirstPageIsDrawnBeforeTheIssueIsRead()

@@ -216,6 +216,21 @@ private slots:
         QCOMPARE(alerts.count(), 0);
     }
 
+    // The web area is built a second after the dashboard shows, while it is
+    // shown: a book opened before then is read without the web engine, and
+    // the area is built once the dashboard is back.
+    void theWebAreaWaitsForTheDashboardOnScreen()
+    {
+        DashboardMainWidget w;
+        w.show();
+        w.hide();
+        QTest::qWait(1300);
+        QVERIFY(!w.findChild<WebCatalog *>());
+        w.show();
+        QVERIFY(TestSupport::waitUntil([&] { return w.findChild<WebCatalog *>() != nullptr; }, 5000));
+        QVERIFY(!w.findChild<WebCatalog *>()->isVisible());
+    }
+
     // The dashboard builds the view with the Agorix page loading, and the
     // e-learning entry of the main bar shows it with the redirect page.
     void dashboardOpensTheWebArea()

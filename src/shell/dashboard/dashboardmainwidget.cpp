@@ -85,15 +85,30 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
 void DashboardMainWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shownOnce)
+    if (m_shownOnce) {
+        startWebAreaSoon();
         return;
+    }
     m_shownOnce = true;
     // The web area's page starts loading once the dashboard has been drawn,
     // so that it is ready when the user turns to it; the check for a newer
     // program goes out then too (its answer shows only a newer version).
+    QTimer::singleShot(kWebAreaDelayMs, this, [this] { startCheckSoftwareUpdate(true); });
+    startWebAreaSoon();
+}
+
+void DashboardMainWidget::startWebAreaSoon()
+{
+    if (m_webPage || m_webAreaWaiting)
+        return;
+    m_webAreaWaiting = true;
+    // Built while the dashboard is on screen: a book opened before the
+    // second is up is read without the web engine, which is loaded when the
+    // dashboard shows again.
     QTimer::singleShot(kWebAreaDelayMs, this, [this] {
-        startCheckSoftwareUpdate(true);
-        ensureWebCatalog();
+        m_webAreaWaiting = false;
+        if (isVisible())
+            ensureWebCatalog();
     });
 }
 

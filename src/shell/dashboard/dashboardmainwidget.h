@@ -166,6 +166,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The web area built a moment after the dashboard is shown (see the source).
+    void startWebAreaSoon();
     BookGridWidget *buildGrid();
     // The web area and the sync popup are made when first needed: most runs
     // never open them, and making them is a good part of the start.
@@ -199,4 +201,5 @@ private:
     QList<BookInfo *> m_bookInfos;
     bool m_syncing = false;
     bool m_shownOnce = false;
+    bool m_webAreaWaiting = false;
 };
