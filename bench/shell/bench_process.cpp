@@ -47,7 +47,10 @@
 //
 // Figures are medians in milliseconds (memory in MB). A run that did not
 // settle or report is told and left out (a failed sample); the RESULT lines
-// come last. Needs Xvfb and mupdf (the run script installs them); the bench
+// come last. Needs Xvfb, the window manager openbox (started on the server
+// first, as on a desktop) and the viewers mupdf, zathura and qpdfview, each
+// started in turn on the first page's file in every run (the run script
+// installs them all); the bench
 // itself draws nothing and runs with any QT_QPA_PLATFORM.
 
 #include "benchsupport.h"
@@ -444,8 +447,12 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString mupdf = QStandardPaths::findExecutable(QStringLiteral("mupdf"));
-    if (xvfb.isEmpty() || mupdf.isEmpty()) {
-        out << "bench_shell_process: needs Xvfb and mupdf (./run deps installs them)\n";
+    // The viewers a student could read the same pages with: one of X's own
+    // (mupdf), a GTK one (zathura) and a Qt one (qpdfview).
+    const QString zathura = QStandardPaths::findExecutable(QStringLiteral("zathura"));
+    const QString qpdfview = QStandardPaths::findExecutable(QStringLiteral("qpdfview"));
+    if (xvfb.isEmpty() || mupdf.isEmpty() || zathura.isEmpty() || qpdfview.isEmpty()) {
+        out << "bench_shell_process: needs Xvfb, mupdf, zathura and qpdfview (./run deps installs them)\n";
         return 1;
     }
 
@@ -473,6 +480,31 @@ int main(int argc, char **argv)
     if (number.trimmed().isEmpty() || !x.open(display.toStdString())) {
         out << "bench_shell_process: no X server (" << QString::fromStdString(x.error()) << ")\n";
         return 1;
+    }
+    // A window manager on the display, as on a desktop: every window is
+    // framed and placed by it before it shows.
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+        out << "bench_shell_process: needs the window manager openbox (./run deps installs it)\n";
+        return 1;
+    }
+    QProcess windowManager;
+    {
+        QProcessEnvironment wmEnv = QProcessEnvironment::systemEnvironment();
+        wmEnv.insert(QStringLiteral("DISPLAY"), display);
+        wmEnv.insert(QStringLiteral("HOME"), home.path());
+        windowManager.setProcessEnvironment(wmEnv);
+        windowManager.setStandardOutputFile(log, QIODevice::Append);
+        windowManager.setStandardErrorFile(log, QIODevice::Append);
+        windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+        if (!windowManager.waitForStarted(10000)) {
+            out << "bench_shell_process: the window manager does not start\n";
+            return 1;
+        }
+        // Its start draws nothing; what it sets up on the server is done
+        // once the display has been still a while.
+        x.waitQuiet(XWatch::Clock::now(), 500, 5000);
+        x.drain();
     }
 
     SamplePublisher publisher;
@@ -553,7 +585,7 @@ int main(int argc, char **argv)
 
     std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, promptTimes,
         promptLaunchTimes, viewerTimes, rss, settledRss, viewerRss, zoomKept, zoomPeak, turnTimes, smallRss, hugeRss,
-        growth;
+        growth, zathuraTimes, zathuraRss, qpdfviewTimes, qpdfviewRss;
     BenchSupport::Results results(out);
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
@@ -632,6 +664,10 @@ int main(int argc, char **argv)
             double viewerMb = -1;
             add(viewerTimes, bench.untilStill(mupdf, {pdf, QStringLiteral("1")}, &viewerMb));
             addMemory(viewerRss, viewerMb, QStringLiteral("mupdf's resident memory, run %1").arg(i + 1));
+            add(zathuraTimes, bench.untilStill(zathura, {pdf}, &viewerMb));
+            addMemory(zathuraRss, viewerMb, QStringLiteral("zathura's resident memory, run %1").arg(i + 1));
+            add(qpdfviewTimes, bench.untilStill(qpdfview, {pdf}, &viewerMb));
+            addMemory(qpdfviewRss, viewerMb, QStringLiteral("qpdfview's resident memory, run %1").arg(i + 1));
         }
         if (open.zoomPeakMb >= 0 && open.zoomKeptKnown)
             out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack
@@ -658,7 +694,12 @@ int main(int argc, char **argv)
     out << "  \"Leggi\" clicked as soon as the dashboard is drawn   " << figure(promptTimes) << " ms   goal <= 40\n";
     out << "  launch to the first page drawn, prompt click       " << figure(promptLaunchTimes)
         << " ms   goal <= 110\n";
-    out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms\n";
+    out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms, "
+        << figure(viewerRss) << " MB\n";
+    out << "  zathura, the same                                  " << figure(zathuraTimes) << " ms, "
+        << figure(zathuraRss) << " MB\n";
+    out << "  qpdfview, the same                                 " << figure(qpdfviewTimes) << " ms, "
+        << figure(qpdfviewRss) << " MB\n";
     out << "  resident memory at the first page, prompt click    " << figure(rss) << " MB   goal <= 64 (mupdf "
         << figure(viewerRss) << ")\n";
     out << "    the same at 100 and at 2000 pages                " << figure(smallRss) << " and " << figure(hugeRss)
@@ -679,6 +720,8 @@ int main(int argc, char **argv)
     results.time(QStringLiteral("process_page_turn_last_paint"), turnTimes, {}, 5);
     const int result = results.print();
     x.close();
+    windowManager.terminate();
+    windowManager.waitForFinished(5000);
     server.terminate();
     server.waitForFinished(5000);
     return result;
