@@ -80,6 +80,26 @@ struct MarkersRecord {
     bool isValid() const { return !articleId.isEmpty(); }
 };
 
+// A bookmark of a page (or of an article).
+struct BookmarkRecord {
+    int pageId = 0;
+    int articleId = 0;
+    QString label;
+    QString syncId;
+    QString timestamp; // in text, as the archive's view and the synchronisation give it
+};
+
+// An image of a page with a title.
+struct ScreenCaptureRecord {
+    int id = 0;
+    int pageId = 0;
+    QString associatedFile; // the image
+    QString title;
+    int timestamp = 0;
+    QString syncId;
+};
+using ScreenCaptureRecords = QVector<ScreenCaptureRecord>;
+
 namespace ContentRecords {
 
 // Record maps of one set of keys made for many rows: the keys go in once,

@@ -5,6 +5,7 @@
 #include "issuedata/keptsql.h"
 
 #include <functional>
+#include <optional>
 
 #include <QMap>
 #include <QObject>
@@ -275,7 +276,9 @@ private:
 // received from the class-management server are written through it,
 // insert-or-update by sync id (bookmarks by page), so that an item received
 // twice stays one row; the rows that a save changes are read and put back
-// through it; the start's repair and cleanup look into it.
+// through it; the start's repair and cleanup look into it; the archive
+// screen and the synchronisation read and remove contents by sync id
+// through it.
 //
 // An open registers the connection and release() (or the destructor)
 // removes the registration again. The calls below other than the opens run
@@ -286,12 +289,19 @@ class IssueContentsFile
 public:
     // An empty connection name is replaced by one of its own.
     explicit IssueContentsFile(const QString &issueCode, const QString &connectionName = QString());
+    // The issue's contents in the file at filePath instead of the issue's
+    // own (the archive's views are given the path); an empty path names no
+    // file.
+    IssueContentsFile(const QString &issueCode, const QString &connectionName, const QString &filePath);
     ~IssueContentsFile();
 
     QString issueCode() const { return m_issueCode; }
     QString connectionName() const { return m_connectionName; }
     // The file of the issue; empty for an empty or unsafe issue code.
     QString path() const;
+    // The text of the connection's last error (of its open, or of the last
+    // statement that failed).
+    QString lastError() const;
 
     // ---- The connection ----------------------------------------------------
     // Opens the file, making it (owner-only first) when it is missing; the
@@ -360,6 +370,27 @@ public:
     // result is the removal of the row's.
     bool deleteScreenCapture(const QString &syncId);
 
+    // ---- Contents by sync id -----------------------------------------------
+    // The rows as the file has them, every column found by its name: a file
+    // of an earlier version may lack one, which reads as empty. Nothing when
+    // there is no such row or the file cannot be read.
+    // The first note of the sync id, and every note in the file's order.
+    std::optional<NoteRecord> noteBySyncId(const QString &syncId);
+    NoteRecords notes();
+    // The first capture of the sync id, and every capture in the file's order.
+    std::optional<ScreenCaptureRecord> screenCaptureBySyncId(const QString &syncId);
+    ScreenCaptureRecords screenCaptures();
+    // The first bookmark, stroke or article markers of the sync id.
+    std::optional<BookmarkRecord> bookmarkBySyncId(const QString &syncId);
+    std::optional<PathRecord> pathBySyncId(const QString &syncId);
+    std::optional<MarkersRecord> markersBySyncId(const QString &syncId);
+    // The last overlay text of the sync id, as every view of it reads it
+    // (a file without one of its columns gives none).
+    std::optional<OverlayTextRecord> overlayTextBySyncId(const QString &syncId);
+    // Removes the rows of the table (one of IssueContentsStore::tableNames())
+    // that have the sync id; false when that could not be done.
+    bool deleteBySyncId(const QString &table, const QString &syncId);
+
     // ---- Rows kept to be put back ------------------------------------------
     // The rows of one of the file's tables whose column (an identifier of
     // that table) has the value, as they are now: the local half of a
@@ -397,8 +428,16 @@ private:
     bool countsAny(const QString &statement, const QVariant &value);
     bool upsertBySyncId(const QString &table, const QString &syncId, const QString &insert, const QString &update,
                         const QVariantList &values, QString *error = nullptr);
+    // Runs a select with its values and hands each row to row, which
+    // returns whether to read on; false when it did not run.
+    bool eachRow(const QString &statement, const QVariantList &values,
+                 const std::function<bool(const QSqlQuery &)> &row);
 
     QString m_issueCode;
     QString m_connectionName;
+    // The file given instead of the issue's own, when m_pathGiven.
+    QString m_path;
+    bool m_pathGiven = false;
     QSqlDatabase m_db;
+    QString m_lastError;
 };

@@ -39,9 +39,18 @@ IssueContentsFile::IssueContentsFile(const QString &issueCode, const QString &co
                            : connectionName)
 {}
 
+IssueContentsFile::IssueContentsFile(const QString &issueCode, const QString &connectionName, const QString &filePath)
+    : IssueContentsFile(issueCode, connectionName)
+{
+    m_path = filePath;
+    m_pathGiven = true;
+}
+
 IssueContentsFile::~IssueContentsFile() { release(); }
 
-QString IssueContentsFile::path() const { return FileManager::getIssueLocalDbPath(m_issueCode); }
+QString IssueContentsFile::path() const { return m_pathGiven ? m_path : FileManager::getIssueLocalDbPath(m_issueCode); }
+
+QString IssueContentsFile::lastError() const { return m_lastError.isEmpty() ? m_db.lastError().text() : m_lastError; }
 
 void IssueContentsFile::addConnection()
 {
@@ -91,8 +100,9 @@ bool IssueContentsFile::run(const QString &statement, const QVariantList &values
     }
     QSqlQuery query(m_db);
     const bool ok = SqlRows::run(query, statement, values);
+    m_lastError = query.lastError().text();
     if (error)
-        *error = query.lastError().text();
+        *error = m_lastError;
     return ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
 
@@ -195,7 +196,10 @@ bool IssueContentsFile::deleteScreenCapture(const QString &syncId)
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT associated_file FROM screencapture WHERE sync_id = ?;"));
     query.addBindValue(syncId);
-    if (query.exec() && query.first()) {
+    if (!query.exec()) {
+        qWarning() << "IssueContentsFile::deleteScreenCapture() Unable to read the screen capture" << syncId
+                   << query.lastError().text();
+    } else if (query.first()) {
         const QString file = query.value(0).toString();
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             // Only an image among this issue's captures is ever deleted.
@@ -209,5 +213,7 @@ bool IssueContentsFile::deleteScreenCapture(const QString &syncId)
     query.finish();
     query.prepare(QStringLiteral("DELETE FROM screencapture WHERE sync_id = ?;"));
     query.addBindValue(syncId);
-    return query.exec();
+    const bool removed = query.exec();
+    m_lastError = query.lastError().text();
+    return removed;
 }

@@ -6,6 +6,7 @@
 #include "foundation/syncrestype.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/contentrecords.h"
+#include "issuedata/issuecontentsstore.h"
 #include "usercontents/usercontents.h"
 
 #include <QDir>
@@ -403,6 +404,21 @@ QList<ArchiveDbManager::PendingSave> ArchiveDbManager::pendingSaves()
     return saves;
 }
 
+bool ArchiveDbManager::writeReplacingRecord(QSqlQuery &query, const QString &syncId, const QString &issueCode,
+                                            uint timestamp, int resType, const QString &ownerId, bool showInArchive,
+                                            const QString &replacedSyncId, QString *error)
+{
+    bool ok = SqlRows::runReporting(
+        query,
+        QStringLiteral("INSERT INTO archive.contents (sync_id, kel_id, issue_code, timestamp, type, "
+                       "owner_id, show_in_archive, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {syncId, 0, issueCode, timestamp, resType, ownerId, showInArchive, QString()}, error);
+    if (ok && !replacedSyncId.isEmpty())
+        ok = SqlRows::runReporting(query, QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
+                                   {replacedSyncId}, error);
+    return ok;
+}
+
 bool ArchiveDbManager::deleteIssueContents(const QString &issueCode)
 {
     if (issueCode.isEmpty())
@@ -538,69 +554,55 @@ int ArchiveDbManager::getItemType(const QString &syncId)
 
 // ---- Views of an issue's user-contents database -----------------------------
 
-bool ArchiveDbManager::openTemp(const QString &dbPath, const char *warning, QSqlDatabase &db)
+bool ArchiveDbManager::openIssueFile(IssueContentsFile &file, const char *warning)
 {
     if (!onOwnerThread("ArchiveDbManager::openTemp()"))
         return false;
-    // Never let the driver create an empty file at a wrong or stale path.
-    if (dbPath.isEmpty() || !QFileInfo(dbPath).isFile())
-        return false;
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TEMP_CONNECTION_NAME);
-    db.setDatabaseName(dbPath);
-    if (db.open())
+    // Never made when missing: the driver would leave an empty file at a
+    // wrong or stale path.
+    if (file.openExisting())
         return true;
-    if (warning)
-        qWarning() << warning << db.lastError().text();
-    closeTemp(db);
+    const QString path = file.path();
+    if (warning && !path.isEmpty() && QFileInfo(path).isFile())
+        qWarning() << warning << file.lastError();
+    file.release();
     return false;
 }
 
-void ArchiveDbManager::closeTemp(QSqlDatabase &db) { SqlRows::release(db, TEMP_CONNECTION_NAME); }
-
-void ArchiveDbManager::withTemp(const QString &dbPath, const char *warning,
-                                const std::function<void(QSqlQuery &)> &read)
+ArchiveDbManager::RecordView ArchiveDbManager::recordView(const QString &syncId, bool withOwner)
 {
-    QSqlDatabase db;
-    if (!openTemp(dbPath, warning, db))
-        return;
-    {
-        QSqlQuery query(db);
-        read(query);
-    }
-    closeTemp(db);
+    RecordView view;
+    if (withOwner)
+        view.ownerId = getOwnerId(syncId);
+    view.deleted = isItemDeleted(syncId);
+    view.syncData = getSyncData(syncId);
+    return view;
 }
 
-QVariantMap ArchiveDbManager::tempRecordBySyncId(const QString &dbPath, const char *warning, const QString &statement,
-                                                 const QString &syncId,
-                                                 const std::function<QVariantMap(const QSqlQuery &)> &make)
+QHash<QString, ArchiveDbManager::RecordView> ArchiveDbManager::recordViews()
 {
-    QVariantMap record;
-    withTemp(dbPath, warning, [&](QSqlQuery &query) {
-        if (SqlRows::run(query, statement, {syncId}) && query.first())
-            record = make(query);
-    });
-    return record;
-}
-
-QList<QVariantMap> ArchiveDbManager::allTempRecords(const QString &dbPath, const char *warning,
-                                                    const QString &statement, const QString &issueCode,
-                                                    RecordMaker make)
-{
-    QList<QVariantMap> list;
-    withTemp(dbPath, warning, [&](QSqlQuery &query) {
-        const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
-        query.setForwardOnly(true);
-        if (query.exec(statement)) {
-            while (query.next())
-                list.append((this->*make)(query, issueCode, label));
+    // In table order: the removed mark and the owner of a sync id's first
+    // record, the sync data of its last, as the views of one record have them.
+    QHash<QString, RecordView> views;
+    for (QVariantMap &row : archiveRecords(kSyncDataSelect, {}, syncDataColumns())) {
+        const QString syncId = row.take(QStringLiteral("sync_id")).toString();
+        // A record without a sync id is no content's.
+        if (syncId.isEmpty())
+            continue;
+        auto it = views.find(syncId);
+        if (it == views.end()) {
+            it = views.insert(syncId, RecordView());
+            it->deleted = row.value(QStringLiteral("deleted")).toBool();
+            it->ownerId = row.value(QStringLiteral("owner_id")).toString();
         }
-    });
-    return list;
+        it->syncData = row;
+    }
+    return views;
 }
 
-QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
+QVariantMap ArchiveDbManager::noteMap(const NoteRecord &row, const QString &issueCode, const QString &label,
+                                      const RecordView &view)
 {
-    const NoteRecord row = ContentRecords::readNote(ContentRecords::NamedRow(query, ContentRecords::noteColumns()));
     QVariantMap note;
     note.insert(QStringLiteral("id"), row.id);
     note.insert(QStringLiteral("type"), row.type);
@@ -617,151 +619,157 @@ QVariantMap ArchiveDbManager::noteMap(const QSqlQuery &query, const QString &iss
     note.insert(QStringLiteral("sync_id"), row.syncId);
     note.insert(QStringLiteral("issue_code"), issueCode);
     note.insert(QStringLiteral("label"), label);
-    note.insert(QStringLiteral("deleted"), isItemDeleted(row.syncId));
+    note.insert(QStringLiteral("deleted"), view.deleted);
     note.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_NOTE));
-    note.insert(QStringLiteral("sync_data"), getSyncData(row.syncId));
+    note.insert(QStringLiteral("sync_data"), view.syncData);
     return note;
 }
 
-QVariantMap ArchiveDbManager::screencaptureMap(const QSqlQuery &query, const QString &issueCode, const QString &label)
+QVariantMap ArchiveDbManager::screencaptureMap(const ScreenCaptureRecord &row, const QString &issueCode,
+                                               const QString &label, const RecordView &view)
 {
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("id"), QStringLiteral("id"), As::Int},
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
-        {QStringLiteral("associated_file"), QStringLiteral("associated_file"), As::String},
-        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::Int},
-        {QStringLiteral("body"), QStringLiteral("title"), As::String},
-    };
-    QVariantMap capture = SqlRows::record(query, columns);
-    const QString syncId = capture.value(QStringLiteral("sync_id")).toString();
+    QVariantMap capture;
+    capture.insert(QStringLiteral("id"), row.id);
+    capture.insert(QStringLiteral("page_id"), row.pageId);
+    capture.insert(QStringLiteral("associated_file"), row.associatedFile);
+    capture.insert(QStringLiteral("sync_id"), row.syncId);
+    capture.insert(QStringLiteral("timestamp"), row.timestamp);
+    capture.insert(QStringLiteral("body"), row.title);
     capture.insert(QStringLiteral("type"), QStringLiteral("screencapture"));
     capture.insert(QStringLiteral("label"), label);
     capture.insert(QStringLiteral("issue_code"), issueCode);
-    capture.insert(QStringLiteral("owner_id"), getOwnerId(syncId));
-    capture.insert(QStringLiteral("deleted"), isItemDeleted(syncId));
+    capture.insert(QStringLiteral("owner_id"), view.ownerId);
+    capture.insert(QStringLiteral("deleted"), view.deleted);
     capture.insert(QStringLiteral("show_in_archive"), true);
     capture.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_SCREENSHOT));
-    capture.insert(QStringLiteral("sync_data"), getSyncData(syncId));
+    capture.insert(QStringLiteral("sync_data"), view.syncData);
     return capture;
 }
 
 QList<QVariantMap> ArchiveDbManager::getAllNotesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
-    return allTempRecords(dbPath, "ArchiveDbManager::getNotesFromLocalDB() Unable to open temp db ",
-                          QStringLiteral("SELECT * FROM note"), issueCode, &ArchiveDbManager::noteMap);
+    QList<QVariantMap> list;
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getNotesFromLocalDB() Unable to open temp db "))
+        return list;
+    const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
+    const NoteRecords notes = file.notes();
+    // The archive's records of them all in one query, not a few per note.
+    const QHash<QString, RecordView> views = notes.isEmpty() ? QHash<QString, RecordView>() : recordViews();
+    for (const NoteRecord &note : notes)
+        list.append(noteMap(note, issueCode, label, views.value(note.syncId)));
+    return list;
 }
 
 QVariantMap ArchiveDbManager::getNoteFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId)
 {
-    return tempRecordBySyncId(
-        dbPath, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db ",
-        QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
-            return noteMap(query, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-        });
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getNoteFromLocalDB() Unable to open temp db "))
+        return QVariantMap();
+    const std::optional<NoteRecord> note = file.noteBySyncId(syncId);
+    if (!note)
+        return QVariantMap();
+    return noteMap(*note, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode),
+                   recordView(note->syncId, false));
 }
 
 QList<QVariantMap> ArchiveDbManager::getAllScreencapturesFromLocalDB(const QString &dbPath, const QString &issueCode)
 {
-    return allTempRecords(dbPath, "ArchiveDbManager::getAllScreencapturesFromLocalDB() Unable to open temp db ",
-                          QStringLiteral("SELECT * FROM screencapture"), issueCode,
-                          &ArchiveDbManager::screencaptureMap);
+    QList<QVariantMap> list;
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getAllScreencapturesFromLocalDB() Unable to open temp db "))
+        return list;
+    const QString label = CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode);
+    const ScreenCaptureRecords captures = file.screenCaptures();
+    const QHash<QString, RecordView> views = captures.isEmpty() ? QHash<QString, RecordView>() : recordViews();
+    for (const ScreenCaptureRecord &capture : captures)
+        list.append(screencaptureMap(capture, issueCode, label, views.value(capture.syncId)));
+    return list;
 }
 
 QVariantMap ArchiveDbManager::getScreencaptureFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                           const QString &syncId)
 {
-    return tempRecordBySyncId(
-        dbPath, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db ",
-        QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
-            return screencaptureMap(query, issueCode,
-                                    CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-        });
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getScreencaptureFromLocalDB() Unable to open temp db "))
+        return QVariantMap();
+    const std::optional<ScreenCaptureRecord> capture = file.screenCaptureBySyncId(syncId);
+    if (!capture)
+        return QVariantMap();
+    return screencaptureMap(*capture, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode),
+                            recordView(capture->syncId, true));
 }
 
 QVariantMap ArchiveDbManager::getBookmarkFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                      const QString &syncId)
 {
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), As::Int},
-        {QStringLiteral("article_id"), QStringLiteral("article_id"), As::Int},
-        {QStringLiteral("label"), QStringLiteral("label"), As::String},
-        {QStringLiteral("sync_id"), QStringLiteral("sync_id"), As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), As::String},
-    };
-    return tempRecordBySyncId(dbPath, "ArchiveDbManager::getBookmarkFromLocalDB() Unable to open temp db ",
-                              QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"), syncId,
-                              [&](const QSqlQuery &query) {
-                                  QVariantMap bookmark = SqlRows::record(query, columns);
-                                  bookmark.insert(QStringLiteral("show_in_archive"), false);
-                                  bookmark.insert(QStringLiteral("issue_code"), issueCode);
-                                  bookmark.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_BOOKMARK));
-                                  bookmark.insert(QStringLiteral("sync_data"),
-                                                  getSyncData(bookmark.value(QStringLiteral("sync_id")).toString()));
-                                  return bookmark;
-                              });
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getBookmarkFromLocalDB() Unable to open temp db "))
+        return QVariantMap();
+    const std::optional<BookmarkRecord> row = file.bookmarkBySyncId(syncId);
+    if (!row)
+        return QVariantMap();
+    QVariantMap bookmark;
+    bookmark.insert(QStringLiteral("page_id"), row->pageId);
+    bookmark.insert(QStringLiteral("article_id"), row->articleId);
+    bookmark.insert(QStringLiteral("label"), row->label);
+    bookmark.insert(QStringLiteral("sync_id"), row->syncId);
+    bookmark.insert(QStringLiteral("timestamp"), row->timestamp);
+    bookmark.insert(QStringLiteral("show_in_archive"), false);
+    bookmark.insert(QStringLiteral("issue_code"), issueCode);
+    bookmark.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_BOOKMARK));
+    bookmark.insert(QStringLiteral("sync_data"), getSyncData(row->syncId));
+    return bookmark;
 }
 
 QVariantMap ArchiveDbManager::getMarkerFromLocalDB(const QString &issueCode, const QString &dbPath,
                                                    const QString &syncId)
 {
-    auto complete = [&](QVariantMap marker, const QString &location) {
-        marker.insert(QStringLiteral("location"), location);
-        marker.insert(QStringLiteral("show_in_archive"), false);
-        marker.insert(QStringLiteral("issue_code"), issueCode);
-        marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
-        marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
-        return marker;
-    };
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db "))
+        return QVariantMap();
+    QVariantMap marker;
     // Both the page reader's drawing paths and the article view's markers
     // are archived under this type: the row is in one of the two tables.
-    const QVariantMap path =
-        tempRecordBySyncId(dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-                           QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
-                               const PathRecord row = ContentRecords::readPath(
-                                   ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
-                               QVariantMap path;
-                               path.insert(QStringLiteral("id"), row.id.toInt());
-                               path.insert(QStringLiteral("page_id"), row.pageId.toInt());
-                               path.insert(QStringLiteral("type"), row.type);
-                               path.insert(QStringLiteral("color"), row.color);
-                               path.insert(QStringLiteral("alpha_channel"), row.alphaChannel);
-                               path.insert(QStringLiteral("weight"), row.weight);
-                               path.insert(QStringLiteral("points"), row.points);
-                               path.insert(QStringLiteral("timestamp"), row.timestamp);
-                               return complete(path, QStringLiteral("page"));
-                           });
-    if (!path.isEmpty() || !QFileInfo(dbPath).isFile())
-        return path;
-    return tempRecordBySyncId(
-        dbPath, "ArchiveDbManager::getMarkerFromLocalDB() Unable to open temp db ",
-        QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId, [&](const QSqlQuery &query) {
-            const MarkersRecord row =
-                ContentRecords::readMarkers(ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
-            QVariantMap markers;
-            markers.insert(QStringLiteral("article_id"), row.articleId);
-            markers.insert(QStringLiteral("serialized_markers"), row.serializedMarkers);
-            markers.insert(QStringLiteral("timestamp"), row.timestamp);
-            return complete(markers, QStringLiteral("article"));
-        });
+    if (const std::optional<PathRecord> row = file.pathBySyncId(syncId)) {
+        marker.insert(QStringLiteral("id"), row->id.toInt());
+        marker.insert(QStringLiteral("page_id"), row->pageId.toInt());
+        marker.insert(QStringLiteral("type"), row->type);
+        marker.insert(QStringLiteral("color"), row->color);
+        marker.insert(QStringLiteral("alpha_channel"), row->alphaChannel);
+        marker.insert(QStringLiteral("weight"), row->weight);
+        marker.insert(QStringLiteral("points"), row->points);
+        marker.insert(QStringLiteral("timestamp"), row->timestamp);
+        marker.insert(QStringLiteral("location"), QStringLiteral("page"));
+    } else if (const std::optional<MarkersRecord> markers = file.markersBySyncId(syncId)) {
+        marker.insert(QStringLiteral("article_id"), markers->articleId);
+        marker.insert(QStringLiteral("serialized_markers"), markers->serializedMarkers);
+        marker.insert(QStringLiteral("timestamp"), markers->timestamp);
+        marker.insert(QStringLiteral("location"), QStringLiteral("article"));
+    } else {
+        return marker;
+    }
+    marker.insert(QStringLiteral("show_in_archive"), false);
+    marker.insert(QStringLiteral("issue_code"), issueCode);
+    marker.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_MARKER_LINE));
+    marker.insert(QStringLiteral("sync_data"), getSyncData(syncId));
+    return marker;
 }
 
 QVariantMap ArchiveDbManager::getOverlayTextFromLocalDB(const QString &dbPath, const QString &issueCode,
                                                         const QString &syncId)
 {
-    QVariantMap text;
-    withTemp(dbPath, nullptr, [&](QSqlQuery &query) {
-        QVariantMap base;
-        base.insert(QStringLiteral("issue_code"), issueCode);
-        base.insert(QStringLiteral("issueCode"), getIssueCode(syncId));
-        base.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_OVERLAY_TEXT));
-        if (!SqlRows::run(query, ContentRecords::overlayTextSelect(QStringLiteral(" WHERE sync_id = ?")), {syncId}))
-            return;
-        // The last row of the sync id, as every view of it reads it.
-        while (query.next())
-            text = ContentRecords::overlayTextMap(ContentRecords::readOverlayText(query), true, base);
-    });
-    return text;
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME, dbPath);
+    if (!openIssueFile(file, nullptr))
+        return QVariantMap();
+    const std::optional<OverlayTextRecord> text = file.overlayTextBySyncId(syncId);
+    if (!text)
+        return QVariantMap();
+    QVariantMap base;
+    base.insert(QStringLiteral("issue_code"), issueCode);
+    base.insert(QStringLiteral("issueCode"), getIssueCode(syncId));
+    base.insert(QStringLiteral("kel_type"), int(SYNC_RES_TYPE_OVERLAY_TEXT));
+    return ContentRecords::overlayTextMap(*text, true, base);
 }
 
 ContentKind::Local ArchiveDbManager::readLocal(const ContentKind &kind, const QString &issueCode, const QString &syncId)
@@ -771,8 +779,9 @@ ContentKind::Local ArchiveDbManager::readLocal(const ContentKind &kind, const QS
         return local;
     if (kind.home != ContentKind::IssueFile)
         return kind.read(nullptr, issueCode, syncId);
-    withTemp(FileManager::getIssueLocalDbPath(issueCode), "ArchiveDbManager::readLocal() Unable to open temp db ",
-             [&](QSqlQuery &query) { local = kind.read(&query, issueCode, syncId); });
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME);
+    if (openIssueFile(file, "ArchiveDbManager::readLocal() Unable to open temp db "))
+        local = kind.read(&file, issueCode, syncId);
     return local;
 }
 
@@ -786,29 +795,21 @@ bool ArchiveDbManager::removeItemFromLocalDb(const QString &syncId)
     if (kind && kind->remove && kind->home != ContentKind::IssueFile)
         return kind->remove(nullptr, issueCode, syncId);
 
-    const QString path = FileManager::getIssueLocalDbPath(issueCode);
+    IssueContentsFile file(issueCode, TEMP_CONNECTION_NAME);
+    const QString path = file.path();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unexisting db file " << path;
         return false;
     }
     if (!onOwnerThread("ArchiveDbManager::removeItemFromLocalDb()"))
         return false;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TEMP_CONNECTION_NAME);
-    db.setDatabaseName(path);
-    if (!db.open()) {
+    if (!file.openExisting()) {
         qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to open db " << path << ", "
-                   << db.lastError().text();
-        closeTemp(db);
+                   << file.lastError();
         return false;
     }
-
-    bool result = false;
-    if (kind && kind->remove) {
-        QSqlQuery query(db);
-        result = kind->remove(&query, issueCode, syncId);
-    } else {
-        qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Invalid resource type" << type;
-    }
-    closeTemp(db);
-    return result;
+    if (kind && kind->remove)
+        return kind->remove(&file, issueCode, syncId);
+    qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Invalid resource type" << type;
+    return false;
 }

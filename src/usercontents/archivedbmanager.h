@@ -12,13 +12,17 @@
 
 #include <functional>
 
+class IssueContentsFile;
 class QSqlQuery;
 class QThread;
+struct NoteRecord;
+struct ScreenCaptureRecord;
 
 // The user's archive database "archiveDb.sqlite": one row per user content
-// of every issue, keyed by its sync id. Also reads the user contents of any
-// issue for the archive screen and the synchronisation, through a temporary
-// connection of its own.
+// of every issue, keyed by its sync id. Also gives the archive screen and
+// the synchronisation the user contents of any issue with their records:
+// read and removed through the issue's store (IssueContentsFile) on a
+// temporary connection of its own.
 //
 // One instance at a time, created by `getInstance` and deleted by `destroy`;
 // used from the thread that created it only. The connection follows the
@@ -87,6 +91,14 @@ public:
     bool markRemovedPending(const PendingSave &save);
     QList<PendingSave> pendingSaves();
 
+    // The archive's half of a content replaced in one transaction over the
+    // issue's user-contents file and the archive, attached as "archive" to
+    // the query's connection: the new record, and the replaced content's
+    // record (when there was one) marked removed. error takes what failed.
+    static bool writeReplacingRecord(QSqlQuery &query, const QString &syncId, const QString &issueCode, uint timestamp,
+                                     int resType, const QString &ownerId, bool showInArchive,
+                                     const QString &replacedSyncId, QString *error);
+
     bool deleteIssueContents(const QString &issueCode);
     void deleteAllItems();
 
@@ -106,7 +118,8 @@ public:
     QString getIssueCode(const QString &syncId);
     int getItemType(const QString &syncId);
 
-    // Views of an issue's user-contents database.
+    // Views of an issue's user-contents database; a list reads the records
+    // of its rows in one query of the archive.
     QList<QVariantMap> getAllNotesFromLocalDB(const QString &dbPath, const QString &issueCode);
     QVariantMap getNoteFromLocalDB(const QString &dbPath, const QString &issueCode, const QString &syncId);
     QList<QVariantMap> getAllScreencapturesFromLocalDB(const QString &dbPath, const QString &issueCode);
@@ -142,20 +155,23 @@ private:
                                       const SqlRows::Columns &columns);
     QList<QVariantMap> notebookRecords(const QString &where, const QVariant &value);
 
-    bool openTemp(const QString &dbPath, const char *warning, QSqlDatabase &db);
-    void closeTemp(QSqlDatabase &db);
-    // Runs read with a query on a temporary connection to the user-contents
-    // file at dbPath; nothing when the file does not open.
-    void withTemp(const QString &dbPath, const char *warning, const std::function<void(QSqlQuery &)> &read);
-    // The first row of statement run with the sync id, made into a record by make.
-    QVariantMap tempRecordBySyncId(const QString &dbPath, const char *warning, const QString &statement,
-                                   const QString &syncId, const std::function<QVariantMap(const QSqlQuery &)> &make);
-    using RecordMaker = QVariantMap (ArchiveDbManager::*)(const QSqlQuery &, const QString &, const QString &);
-    // Every row of statement made into a record, with the issue's label.
-    QList<QVariantMap> allTempRecords(const QString &dbPath, const char *warning, const QString &statement,
-                                      const QString &issueCode, RecordMaker make);
-    QVariantMap noteMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
-    QVariantMap screencaptureMap(const QSqlQuery &query, const QString &issueCode, const QString &label);
+    // Opens the user-contents file on the temporary connection when it is
+    // there (it is never made); warning, when given, is logged with the
+    // error when the file is there but does not open.
+    bool openIssueFile(IssueContentsFile &file, const char *warning);
+    // What the archive's views add to a content's row from its record: the
+    // removed mark and the owner of the sync id's first record, the sync
+    // data of its last; of one record, and of all of them in one query.
+    struct RecordView {
+        bool deleted = false;
+        QString ownerId;
+        QVariantMap syncData;
+    };
+    RecordView recordView(const QString &syncId, bool withOwner);
+    QHash<QString, RecordView> recordViews();
+    QVariantMap noteMap(const NoteRecord &row, const QString &issueCode, const QString &label, const RecordView &view);
+    QVariantMap screencaptureMap(const ScreenCaptureRecord &row, const QString &issueCode, const QString &label,
+                                 const RecordView &view);
 
     QSqlDatabase m_db;
     QThread *m_ownerThread = nullptr;

@@ -6,10 +6,10 @@
 #include "foundation/constants.h"
 #include "foundation/filemanager.h"
 #include "foundation/pathguard.h"
-#include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/contentrecords.h"
+#include "issuedata/issuecontentsstore.h"
 #include "usercontents/archivedbmanager.h"
 #include "usercontents/bookmark.h"
 #include "usercontents/contentsmanager.h"
@@ -25,8 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtDebug>
 
 bool ContentKind::travelsAsPackage(const Synchronizable &item) const
@@ -41,17 +39,14 @@ using Received = ContentKind::Received;
 
 // ---- Shared pieces ----------------------------------------------------------
 
-bool selectBySyncId(QSqlQuery *query, const QString &statement, const QString &syncId)
+// The rows of the tables that have the sync id, removed; false when one
+// could not be.
+bool removeRows(IssueContentsFile *file, const QStringList &tables, const QString &syncId)
 {
-    return query && SqlRows::run(*query, statement, {syncId});
-}
-
-bool deleteBySyncId(QSqlQuery *query, const QString &table, const QString &syncId)
-{
-    // The table comes from the descriptions, never from outside.
-    query->prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sync_id = ?"));
-    query->addBindValue(syncId);
-    return query->exec();
+    bool removed = true;
+    for (const QString &table : tables)
+        removed = file->deleteBySyncId(table, syncId) && removed;
+    return removed;
 }
 
 QVariantList positionList(const QString &position)
@@ -131,35 +126,25 @@ bool swapInFolder(const QString &staging, const QString &target)
 
 // ---- Bookmark: a page's one bookmark ----------------------------------------
 
-Local readBookmark(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+Local readBookmark(IssueContentsFile *file, const QString &issueCode, const QString &syncId)
 {
-    // Each column by its name: a file of an earlier version may lack one.
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), SqlRows::As::Int},
-        {QStringLiteral("article_id"), QStringLiteral("article_id"), SqlRows::As::Int},
-        {QStringLiteral("label"), QStringLiteral("label"), SqlRows::As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), SqlRows::As::String},
-    };
     Local local;
-    if (!selectBySyncId(query, QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"), syncId) || !query->first())
+    const std::optional<BookmarkRecord> row = file->bookmarkBySyncId(syncId);
+    if (!row)
         return local;
-    const QVariantMap row = SqlRows::record(*query, columns, {{QStringLiteral("issue_code"), issueCode}});
-    local.item = std::make_unique<Bookmark>(row, syncId, QVariantMap());
-    local.updated = row.value(QStringLiteral("timestamp"));
+    const QVariantMap item = {
+        {QStringLiteral("page_id"), row->pageId},  {QStringLiteral("article_id"), row->articleId},
+        {QStringLiteral("label"), row->label},     {QStringLiteral("timestamp"), row->timestamp},
+        {QStringLiteral("issue_code"), issueCode},
+    };
+    local.item = std::make_unique<Bookmark>(item, syncId, QVariantMap());
+    local.updated = row->timestamp;
     return local;
 }
 
-bool removeRows(QSqlQuery *query, const QStringList &tables, const QString &syncId)
+bool removeBookmark(IssueContentsFile *file, const QString &, const QString &syncId)
 {
-    bool removed = true;
-    for (const QString &table : tables)
-        removed = deleteBySyncId(query, table, syncId) && removed;
-    return removed;
-}
-
-bool removeBookmark(QSqlQuery *query, const QString &, const QString &syncId)
-{
-    return removeRows(query, {QStringLiteral("bookmark")}, syncId);
+    return removeRows(file, {QStringLiteral("bookmark")}, syncId);
 }
 
 QVariantMap bookmarkDescriptor(const Synchronizable &content)
@@ -189,31 +174,24 @@ bool storeBookmark(const Received &r)
 
 // ---- Marker line: a drawing path of a page, or the markers of an article ----
 
-Local readMarkerLine(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+Local readMarkerLine(IssueContentsFile *file, const QString &issueCode, const QString &syncId)
 {
     Local local;
     // Both are archived under this type: the row is in one of the two tables.
-    // Each column by its name: a file of an earlier version may lack one.
-    if (selectBySyncId(query, QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId) && query->first()) {
-        const PathRecord row =
-            ContentRecords::readPath(ContentRecords::NamedRow(*query, ContentRecords::pathColumns()));
-        local.item = std::make_unique<Marker>(row, issueCode);
-        local.updated = row.timestamp;
-        return local;
-    }
-    if (selectBySyncId(query, QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId) && query->first()) {
-        const MarkersRecord row =
-            ContentRecords::readMarkers(ContentRecords::NamedRow(*query, ContentRecords::markersColumns()));
-        local.item = std::make_unique<Marker>(row, issueCode);
-        local.updated = row.timestamp;
+    if (const std::optional<PathRecord> row = file->pathBySyncId(syncId)) {
+        local.item = std::make_unique<Marker>(*row, issueCode);
+        local.updated = row->timestamp;
+    } else if (const std::optional<MarkersRecord> markers = file->markersBySyncId(syncId)) {
+        local.item = std::make_unique<Marker>(*markers, issueCode);
+        local.updated = markers->timestamp;
     }
     return local;
 }
 
-bool removeMarkerLine(QSqlQuery *query, const QString &, const QString &syncId)
+bool removeMarkerLine(IssueContentsFile *file, const QString &, const QString &syncId)
 {
-    return deleteBySyncId(query, QStringLiteral("path"), syncId)
-        && deleteBySyncId(query, QStringLiteral("marker"), syncId);
+    return file->deleteBySyncId(QStringLiteral("path"), syncId)
+        && file->deleteBySyncId(QStringLiteral("marker"), syncId);
 }
 
 // "alpha,red,green,blue" to "#aarrggbb"; "#000000" unless four parts.
@@ -307,22 +285,21 @@ bool storeMarkerLine(const Received &r)
 
 // ---- Note: a text, hyperlink or vocal note of a page or an article ----------
 
-Local readNote(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+Local readNote(IssueContentsFile *file, const QString &issueCode, const QString &syncId)
 {
     Local local;
-    // Each column by its name: a file of an earlier version may lack one.
-    if (!selectBySyncId(query, QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId) || !query->first())
+    const std::optional<NoteRecord> row = file->noteBySyncId(syncId);
+    if (!row)
         return local;
-    const NoteRecord row = ContentRecords::readNote(ContentRecords::NamedRow(*query, ContentRecords::noteColumns()));
     local.item =
-        std::make_unique<Note>(row, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
-    local.updated = int(row.timestamp);
+        std::make_unique<Note>(*row, issueCode, CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode));
+    local.updated = int(row->timestamp);
     return local;
 }
 
-bool removeNote(QSqlQuery *query, const QString &, const QString &syncId)
+bool removeNote(IssueContentsFile *file, const QString &, const QString &syncId)
 {
-    return removeRows(query, {QStringLiteral("note")}, syncId);
+    return removeRows(file, {QStringLiteral("note")}, syncId);
 }
 
 QString vocalNotesFolder(const QString &issueCode) { return issueDataFolder(issueCode, QStringLiteral("vocalNotes/")); }
@@ -436,26 +413,24 @@ bool storeNote(const Received &r)
 
 // ---- Screen capture: an image of a page with a title ------------------------
 
-Local readScreenCapture(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+Local readScreenCapture(IssueContentsFile *file, const QString &issueCode, const QString &syncId)
 {
-    static const SqlRows::NamedColumns columns = {
-        {QStringLiteral("page_id"), QStringLiteral("page_id"), SqlRows::As::Int},
-        {QStringLiteral("associated_file"), QStringLiteral("associated_file"), SqlRows::As::String},
-        {QStringLiteral("timestamp"), QStringLiteral("timestamp"), SqlRows::As::Int},
-        {QStringLiteral("body"), QStringLiteral("title"), SqlRows::As::String},
-    };
     Local local;
-    if (!selectBySyncId(query, QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId)
-        || !query->first())
+    const std::optional<ScreenCaptureRecord> row = file->screenCaptureBySyncId(syncId);
+    if (!row)
         return local;
-    const QVariantMap row =
-        SqlRows::record(*query, columns,
-                        {{QStringLiteral("issue_code"), issueCode},
-                         {QStringLiteral("type"), QStringLiteral("screencapture")},
-                         {QStringLiteral("label"), CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode)},
-                         {QStringLiteral("kel_type"), int(SYNC_RES_TYPE_SCREENSHOT)}});
-    local.item = std::make_unique<ScreenCapture>(row, syncId, QVariantMap());
-    local.updated = row.value(QStringLiteral("timestamp"));
+    const QVariantMap item = {
+        {QStringLiteral("page_id"), row->pageId},
+        {QStringLiteral("associated_file"), row->associatedFile},
+        {QStringLiteral("timestamp"), row->timestamp},
+        {QStringLiteral("body"), row->title},
+        {QStringLiteral("issue_code"), issueCode},
+        {QStringLiteral("type"), QStringLiteral("screencapture")},
+        {QStringLiteral("label"), CatalogManager::getInstance()->getIssueLabelByIssueCode(issueCode)},
+        {QStringLiteral("kel_type"), int(SYNC_RES_TYPE_SCREENSHOT)},
+    };
+    local.item = std::make_unique<ScreenCapture>(item, syncId, QVariantMap());
+    local.updated = row->timestamp;
     return local;
 }
 
@@ -465,31 +440,13 @@ QString screenCapturesFolder(const QString &issueCode)
     return issueDataFolder(issueCode, QStringLiteral("screenCaptures/"));
 }
 
-bool removeScreenCapture(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+bool removeScreenCapture(IssueContentsFile *file, const QString &, const QString &syncId)
 {
-    query->prepare(QStringLiteral("SELECT associated_file FROM screencapture WHERE sync_id = ?;"));
-    query->addBindValue(syncId);
-    if (!query->exec()) {
-        qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to read the screen capture" << syncId
-                   << query->lastError().text();
-    } else if (query->first()) {
-        const QString file = query->value(0).toString();
-        if (!file.isEmpty() && QFileInfo(file).isFile()) {
-            // Only an image of this issue's captures is ever deleted.
-            const QString folder = FileManager::getIssueFolder(issueCode);
-            if (PathGuard::isInside(folder.isEmpty() ? QString() : folder + QStringLiteral("screenCaptures/"), file))
-                QFile::remove(file);
-            else
-                qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Refused capture file" << file;
-        }
-    }
-    query->finish();
-    query->prepare(QStringLiteral("DELETE FROM screencapture WHERE sync_id = ?;"));
-    query->addBindValue(syncId);
-    const bool removed = query->exec();
+    // The row and its image, which is deleted only among this issue's captures.
+    const bool removed = file->deleteScreenCapture(syncId);
     if (!removed)
         qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Unable to delete the screen capture" << syncId
-                   << query->lastError().text();
+                   << file->lastError();
     return removed;
 }
 
@@ -539,24 +496,21 @@ bool storeScreenCapture(const Received &r)
 
 // ---- Overlay text: a text laid over a page ----------------------------------
 
-Local readOverlayText(QSqlQuery *query, const QString &issueCode, const QString &syncId)
+Local readOverlayText(IssueContentsFile *file, const QString &issueCode, const QString &syncId)
 {
     Local local;
-    if (!selectBySyncId(query, ContentRecords::overlayTextSelect(QStringLiteral(" WHERE sync_id = ?")), syncId))
-        return local;
     // The last row of the sync id, as every view of it reads it.
-    while (query->next()) {
-        const OverlayTextRecord row = ContentRecords::readOverlayText(*query);
-        local.item = std::make_unique<SyncOverlayText>(row, issueCode);
-        local.updated = row.timestamp;
+    if (const std::optional<OverlayTextRecord> row = file->overlayTextBySyncId(syncId)) {
+        local.item = std::make_unique<SyncOverlayText>(*row, issueCode);
+        local.updated = row->timestamp;
     }
     return local;
 }
 
-bool removeOverlayText(QSqlQuery *query, const QString &, const QString &syncId)
+bool removeOverlayText(IssueContentsFile *file, const QString &, const QString &syncId)
 {
     // Gone or never there, the removal counts as done.
-    deleteBySyncId(query, QStringLiteral("overlaytext"), syncId);
+    file->deleteBySyncId(QStringLiteral("overlaytext"), syncId);
     return true;
 }
 
@@ -597,7 +551,7 @@ bool storeOverlayText(const Received &r)
 
 // ---- Notebook: a folder of its own, named by the sync id --------------------
 
-Local readNotebook(QSqlQuery *, const QString &, const QString &syncId)
+Local readNotebook(IssueContentsFile *, const QString &, const QString &syncId)
 {
     // The archive's own row of the notebook. Without its folder the
     // notebook's package cannot be built, so nothing empty is sent.
@@ -608,7 +562,7 @@ Local readNotebook(QSqlQuery *, const QString &, const QString &syncId)
     return local;
 }
 
-bool removeNotebook(QSqlQuery *, const QString &, const QString &syncId)
+bool removeNotebook(IssueContentsFile *, const QString &, const QString &syncId)
 {
     if (!PathGuard::isSafeComponent(syncId)) {
         qWarning() << "ArchiveDbManager::removeItemFromLocalDb() Refused notebook sync id" << syncId;

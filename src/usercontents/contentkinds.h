@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
+class IssueContentsFile;
 
 // One kind of user content, described once: where its local half lies, how
 // its typed item is read and its local half removed by sync id, how it
@@ -74,12 +74,12 @@ struct ContentKind {
     Travel travel = Descriptor;
 
     // The typed item of the content of this sync id, read in one query of
-    // the issue's user-contents file (issueFile, null for a kind kept
+    // the issue's user-contents file (issueFile, open; null for a kind kept
     // elsewhere). Null for a kind the synchronisation never sends.
-    Local (*read)(QSqlQuery *issueFile, const QString &issueCode, const QString &syncId) = nullptr;
+    Local (*read)(IssueContentsFile *issueFile, const QString &issueCode, const QString &syncId) = nullptr;
     // Removes the local half of the content of this sync id (issueFile as
     // for read); false when it could not be removed.
-    bool (*remove)(QSqlQuery *issueFile, const QString &issueCode, const QString &syncId) = nullptr;
+    bool (*remove)(IssueContentsFile *issueFile, const QString &issueCode, const QString &syncId) = nullptr;
     // The folder where the files of a received one go (key: the issue code,
     // or the sync id of a notebook); empty for a kind without files.
     QString (*attachmentFolder)(const QString &key) = nullptr;

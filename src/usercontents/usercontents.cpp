@@ -2,7 +2,6 @@
 
 #include "accounts/user.h"
 #include "foundation/filemanager.h"
-#include "foundation/sqlrows.h"
 #include "foundation/syncrestype.h"
 #include "issuedata/issuecontentsstore.h"
 #include "issuedata/issuemanager.h"
@@ -11,7 +10,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
 
@@ -164,18 +162,9 @@ UserContents::MarkersResult UserContents::replaceArticleMarkers(const QString &i
 
     // The archive's half: the new record, and the replaced one marked removed.
     const auto archiveHalf = [&](QSqlQuery &query, const QString &replacedSyncId, QString *error) {
-        bool ok = SqlRows::runReporting(
-            query,
-            QStringLiteral("INSERT INTO archive.contents (sync_id, kel_id, issue_code, timestamp, type, "
-                           "owner_id, show_in_archive, url) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {result.syncId, 0, issueCode, timestamp, int(SYNC_RES_TYPE_MARKER_LINE), User::getInstance()->getUserID(),
-             shownInArchive(SYNC_RES_TYPE_MARKER_LINE), QString()},
-            error);
-        if (ok && !replacedSyncId.isEmpty())
-            ok = SqlRows::runReporting(query,
-                                       QStringLiteral("UPDATE archive.contents SET deleted = 1 WHERE sync_id = ?"),
-                                       {replacedSyncId}, error);
-        return ok;
+        return ArchiveDbManager::writeReplacingRecord(query, result.syncId, issueCode, timestamp,
+                                                      int(SYNC_RES_TYPE_MARKER_LINE), User::getInstance()->getUserID(),
+                                                      shownInArchive(SYNC_RES_TYPE_MARKER_LINE), replacedSyncId, error);
     };
     QString error;
     const IssueContentsStore::MarkersReplacement replaced = IssueContentsStore::replaceMarkersWithArchive(

@@ -126,6 +126,54 @@ private slots:
         QCOMPARE(ar->getScreencaptureFromLocalDB(dbPath(), code, "c1"), c);
     }
 
+    // The lists read the archive's records of all their rows at once; each
+    // row still carries its own record (removed mark, owner, sync data) as
+    // the view of that one content gives it, and a row without a record
+    // carries none.
+    void listsCarryEachRowsOwnRecord()
+    {
+        {
+            ContentsManager writer(code);
+            QVERIFY(writer.insertPageNote("1", "kept", "text", "n1", 10));
+            QVERIFY(writer.insertPageNote("2", "removed", "vocal", "n2", 11));
+            QVERIFY(writer.insertPageNote("3", "unrecorded", "text", "n3", 12));
+            QVERIFY(writer.insertScreenCapture("1", "/x/a.png", "mine", "c1", 20));
+            QVERIFY(writer.insertScreenCapture("2", "/x/b.png", "shared", "c2", 21));
+            QVERIFY(writer.insertScreenCapture("3", "/x/c.png", "unrecorded", "c3", 22));
+        }
+        QVERIFY(ar->insertItem("n1", code, 10, SYNC_RES_TYPE_NOTE, "u1", "vera", 5));
+        QVERIFY(ar->insertItem("other", code, 1, SYNC_RES_TYPE_NOTE, "", "someone", 0));
+        QVERIFY(ar->insertItem("n2", code, 11, SYNC_RES_TYPE_NOTE, "", "vera", 0));
+        QVERIFY(ar->setItemRemoved("n2"));
+        QVERIFY(ar->insertItem("c2", "ELSEWHERE", 21, SYNC_RES_TYPE_SCREENSHOT, "u2", "teacher", 7));
+        QVERIFY(ar->insertItem("c1", code, 20, SYNC_RES_TYPE_SCREENSHOT, "", "vera", 0));
+
+        const QList<QVariantMap> notes = ar->getAllNotesFromLocalDB(dbPath(), code);
+        QCOMPARE(notes.size(), 3);
+        QMap<QString, bool> deleted;
+        for (const QVariantMap &note : notes) {
+            const QString syncId = note.value("sync_id").toString();
+            QCOMPARE(note, ar->getNoteFromLocalDB(dbPath(), code, syncId));
+            deleted.insert(syncId, note.value("deleted").toBool());
+        }
+        QCOMPARE(deleted, (QMap<QString, bool>{{"n1", false}, {"n2", true}, {"n3", false}}));
+        QCOMPARE(notes.value(0).value("sync_data").toMap(), ar->getSyncData("n1"));
+        QCOMPARE(notes.value(0).value("sync_data").toMap().value("owner_id"), QVariant("vera"));
+        QVERIFY(notes.value(2).value("sync_data").toMap().isEmpty());
+
+        const QList<QVariantMap> captures = ar->getAllScreencapturesFromLocalDB(dbPath(), code);
+        QCOMPARE(captures.size(), 3);
+        QMap<QString, QString> owners;
+        for (const QVariantMap &capture : captures) {
+            const QString syncId = capture.value("sync_id").toString();
+            QCOMPARE(capture, ar->getScreencaptureFromLocalDB(dbPath(), code, syncId));
+            owners.insert(syncId, capture.value("owner_id").toString());
+        }
+        QCOMPARE(owners, (QMap<QString, QString>{{"c1", "vera"}, {"c2", "teacher"}, {"c3", ""}}));
+        QCOMPARE(captures.value(1).value("sync_data").toMap().value("issue_code"), QVariant("ELSEWHERE"));
+        QVERIFY(captures.value(2).value("sync_data").toMap().isEmpty());
+    }
+
     void bookmarkDrawingAndOverlayMaps()
     {
         {
