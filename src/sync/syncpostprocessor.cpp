@@ -60,6 +60,20 @@ QString readUtf8File(const QString &path)
     return QString::fromUtf8(bytes);
 }
 
+// A content received from the server, as its kind's storing takes it.
+ContentKind::Received receivedContent(const QString &syncId, const QString &issueCode, const QVariantMap &descriptor,
+                                      uint timestamp, const QString &url, const QString &ownerId)
+{
+    ContentKind::Received received;
+    received.syncId = syncId;
+    received.issueCode = issueCode;
+    received.descriptor = descriptor;
+    received.timestamp = timestamp;
+    received.url = url;
+    received.ownerId = ownerId;
+    return received;
+}
+
 } // namespace
 
 SyncPostprocessor::SyncPostprocessor(QObject *parent)
@@ -328,13 +342,7 @@ bool SyncPostprocessor::handleZipResource(const QByteArray &data)
                                                            report, syncId, timestamp, record);
             result = stored && !report.isEmpty();
         } else if (kind && kind->travel != ContentKind::Descriptor && kind->store) {
-            ContentKind::Received received;
-            received.syncId = syncId;
-            received.issueCode = issueCode;
-            received.descriptor = descriptor;
-            received.timestamp = timestamp;
-            received.url = uri;
-            received.ownerId = userId;
+            ContentKind::Received received = receivedContent(syncId, issueCode, descriptor, timestamp, uri, userId);
             received.kelId = kelId;
             received.folder = extraction;
             received.files = files;
@@ -391,14 +399,7 @@ bool SyncPostprocessor::handleJsonResource(const QByteArray &data)
     const int resType = m_current_action->getResType();
     const ContentKind *kind = ContentKinds::find(resType);
     if (kind && kind->travel != ContentKind::Package && kind->store) {
-        ContentKind::Received received;
-        received.syncId = syncId;
-        received.issueCode = issueCode;
-        received.descriptor = descriptor;
-        received.timestamp = timestamp;
-        received.url = uri;
-        received.ownerId = userId;
-        result = kind->store(received);
+        result = kind->store(receivedContent(syncId, issueCode, descriptor, timestamp, uri, userId));
     } else if (!kind || (kind->home != ContentKind::TestStore && kind->home != ContentKind::Nowhere)) {
         qWarning() << "SyncPostprocessor::handleJsonResource() Invalid res type" << resTypeName(resType);
     }
