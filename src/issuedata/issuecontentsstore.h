@@ -267,4 +267,6 @@ private:
     quint64 m_readDevice = 0;
     quint64 m_readInode = 0;
     bool m_readFileChecked = false;
+    // The SQLite handle under m_readDb while it is open, taken once.
+    sqlite3 *m_readHandle = nullptr;
 };
