@@ -21,10 +21,12 @@ QString select(const QStringList &columns, const char *table, const QString &tai
 
 // A column's value as the variant of the driver converts it: a whole
 // number straight, anything else through the variant.
+// NULL, which the driver gives as a null text, converts to 0 (and false).
 qint64 wholeNumber(const SqliteColumns::Statement &row, int column, bool *whole)
 {
-    *whole = sqlite3_column_type(row.get(), column) == SQLITE_INTEGER;
-    return *whole ? sqlite3_column_int64(row.get(), column) : 0;
+    const int type = sqlite3_column_type(row.get(), column);
+    *whole = type == SQLITE_INTEGER || type == SQLITE_NULL;
+    return type == SQLITE_INTEGER ? sqlite3_column_int64(row.get(), column) : 0;
 }
 
 int toInt(const SqliteColumns::Statement &row, int column)
@@ -62,6 +64,8 @@ double toDouble(const SqliteColumns::Statement &row, int column)
         return double(sqlite3_column_int64(row.get(), column));
     case SQLITE_FLOAT:
         return sqlite3_column_double(row.get(), column);
+    case SQLITE_NULL:
+        return 0;
     default:
         return row.value(column).toDouble();
     }
@@ -74,8 +78,8 @@ NoteRecord readNote<SqliteColumns::Statement>(const SqliteColumns::Statement &ro
 {
     NoteRecord note;
     note.id = toInt(row, 0);
-    note.type = row.text(1);
-    note.location = row.text(2);
+    note.type = row.repeatedText(1);
+    note.location = row.repeatedText(2);
     note.associatedFile = row.text(3);
     note.pageId = toInt(row, 4);
     note.articleId = toInt(row, 5);
@@ -95,9 +99,9 @@ PathRecord readPath<SqliteColumns::Statement>(const SqliteColumns::Statement &ro
     PathRecord path;
     path.id = row.text(0);
     path.pageId = row.text(1);
-    path.type = row.text(2);
-    path.color = row.text(3);
-    path.alphaChannel = row.text(4);
+    path.type = row.repeatedText(2);
+    path.color = row.repeatedText(3);
+    path.alphaChannel = row.repeatedText(4);
     path.weight = toInt(row, 5);
     path.points = row.text(6);
     path.timestamp = toUInt(row, 7);
@@ -113,8 +117,8 @@ OverlayTextRecord readOverlayText<SqliteColumns::Statement>(const SqliteColumns:
     text.timestamp = toUInt(row, 1);
     text.pageId = toInt(row, 2);
     text.fontSize = toDouble(row, 3);
-    text.fontColor = row.text(4);
-    text.bgColor = row.text(5);
+    text.fontColor = row.repeatedText(4);
+    text.bgColor = row.repeatedText(5);
     text.body = row.text(6);
     text.rect = row.text(7);
     return text;

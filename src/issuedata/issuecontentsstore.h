@@ -268,6 +268,8 @@ private:
     quint64 m_readDevice = 0;
     quint64 m_readInode = 0;
     bool m_readFileChecked = false;
+    // The SQLite handle under m_readDb while it is open, taken once.
+    sqlite3 *m_readHandle = nullptr;
 };
 
 // The user-contents file of any issue, open in the reader or not, on a

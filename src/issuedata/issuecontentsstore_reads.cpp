@@ -25,6 +25,23 @@ bool fileIdentity(const QString &path, quint64 *device, quint64 *inode)
     return true;
 }
 
+// pageId.toInt(), without the general conversion for the plain digits a
+// page id is.
+int pageNumber(const QString &pageId)
+{
+    const int size = pageId.size();
+    if (size < 1 || size > 9)
+        return pageId.toInt();
+    int n = 0;
+    for (const QChar c : pageId) {
+        const ushort digit = ushort(c.unicode() - '0');
+        if (digit > 9)
+            return pageId.toInt();
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
 } // namespace
 
 // ---- User-contents reads -----------------------------------------------------
@@ -35,7 +52,7 @@ bool IssueContentsStore::localReadsReady()
         return false;
     // The reads of one pass (a page turn reads half a dozen statements) ask
     // for the file once.
-    if (m_readFileChecked && m_readDb.isOpen())
+    if (m_readFileChecked && m_readHandle)
         return true;
     const QString path = FileManager::getIssueLocalDbPath(m_issueCode);
     if (path.isEmpty())
@@ -65,8 +82,12 @@ bool IssueContentsStore::localReadsReady()
     // statement then finds the file's change counter without a read call.
     // SQLite still takes its lock, looks for a journal and checks the size
     // for every statement, and maps the file again when it grew or shrank.
-    if (sqlite3 *db = SqliteColumns::handle(m_readDb))
-        sqlite3_exec(db, "PRAGMA mmap_size = 16777216", nullptr, nullptr, nullptr);
+    m_readHandle = SqliteColumns::handle(m_readDb);
+    if (!m_readHandle) {
+        closeLocalReads();
+        return false;
+    }
+    sqlite3_exec(m_readHandle, "PRAGMA mmap_size = 16777216", nullptr, nullptr, nullptr);
     m_readDevice = device;
     m_readInode = inode;
     return readFileChecked();
@@ -86,6 +107,7 @@ void IssueContentsStore::closeLocalReads()
 {
     // Every statement goes before its connection does.
     m_readStatements.clear();
+    m_readHandle = nullptr;
     const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
     m_readDb.close();
     m_readDb = QSqlDatabase();
@@ -98,7 +120,7 @@ void IssueContentsStore::closeLocalReads()
 bool IssueContentsStore::beginLocalReads()
 {
     static const KeptSql begin(QStringLiteral("BEGIN"));
-    sqlite3 *db = localReadsReady() ? SqliteColumns::handle(m_readDb) : nullptr;
+    sqlite3 *db = localReadsReady() ? m_readHandle : nullptr;
     // Inside a transaction already (an outer caller's): that one goes on.
     if (!db || !sqlite3_get_autocommit(db))
         return false;
@@ -116,7 +138,7 @@ void IssueContentsStore::endLocalReads()
     // The read connection is the owner thread's alone.
     if (QThread::currentThread() != thread())
         return;
-    sqlite3 *db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    sqlite3 *db = m_readHandle;
     if (!db || sqlite3_get_autocommit(db))
         return;
     if (SqliteColumns::Statement *query = localStatement(commit)) {
@@ -124,7 +146,7 @@ void IssueContentsStore::endLocalReads()
         query->reset();
     }
     // The lock is never kept past the reads, whatever the end of them.
-    db = m_readDb.isOpen() ? SqliteColumns::handle(m_readDb) : nullptr;
+    db = m_readHandle;
     if (db && !sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -149,7 +171,7 @@ PageContentRecords IssueContentsStore::pageContentRecords(const QString &pageId)
     const bool together = beginLocalReads();
     contents.paths = pathsOfPage(pageId);
     contents.inPlaceNotes = inPlaceNotesOfPage(pageId);
-    contents.overlayTexts = overlayTextsOfPage(pageId.toInt());
+    contents.overlayTexts = overlayTextsOfPage(pageNumber(pageId));
     contents.bookmarked = countPageBookmarks(pageId);
     if (together)
         endLocalReads();

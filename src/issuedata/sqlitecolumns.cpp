@@ -168,9 +168,33 @@ QString text(sqlite3_stmt *statement, int column)
         return textValue(statement, column);
     case SQLITE_INTEGER:
         return integerText(sqlite3_column_int64(statement, column));
+    case SQLITE_NULL:
+        return QString();
     default:
         return value(statement, column).toString();
     }
+}
+
+QString Statement::repeatedText(int column) const
+{
+    if (!m_statement || column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return SqliteColumns::text(m_statement, column);
+    if (column >= m_repeated.size())
+        m_repeated.resize(column + 1);
+    QString &last = m_repeated[column];
+    const unsigned char *utf8 = sqlite3_column_text(m_statement, column);
+    const int size = sqlite3_column_bytes(m_statement, column);
+    // The same plain ASCII as the last value: the same text.
+    if (utf8 && !last.isNull() && last.size() == size) {
+        const QChar *c = last.constData();
+        bool same = true;
+        for (int i = 0; same && i < size; ++i)
+            same = utf8[i] < 0x80 && c[i].unicode() == utf8[i];
+        if (same)
+            return last;
+    }
+    last = textValue(m_statement, column);
+    return last;
 }
 
 QByteArray bytes(sqlite3_stmt *statement, int column)

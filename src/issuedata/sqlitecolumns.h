@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -62,11 +63,17 @@ public:
 
     QVariant value(int column) const { return SqliteColumns::value(m_statement, column); }
     QString text(int column) const { return SqliteColumns::text(m_statement, column); }
+    // text(column) for a column of few values repeated row after row (a
+    // kind, a colour): a value the same as the previous row's of that
+    // column is handed out as that one's copy, sharing its characters.
+    QString repeatedText(int column) const;
     QByteArray bytes(int column) const { return SqliteColumns::bytes(m_statement, column); }
     sqlite3_stmt *get() const { return m_statement; }
 
 private:
     sqlite3_stmt *m_statement = nullptr;
+    // The last value repeatedText gave for each column asked.
+    mutable QVector<QString> m_repeated;
 };
 
 } // namespace SqliteColumns

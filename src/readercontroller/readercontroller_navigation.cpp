@@ -10,8 +10,8 @@
 
 void ReaderController::showLabelOf(int position)
 {
-    toolBar->setCurrentPageNumber(
-        IssueManager::getInstance()->getPageLabelByPosition(PageSpread::labelPosition(position)));
+    // From the pages read with the issue: a turn reads no file for it.
+    toolBar->setCurrentPageNumber(IssueManager::getInstance()->pageRecordAt(PageSpread::labelPosition(position)).label);
 }
 
 void ReaderController::showPreviousPage()
