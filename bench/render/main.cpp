@@ -441,6 +441,9 @@ int main(int argc, char **argv)
         for (int zoom : Zooms)
             same += identicalPages(drawers, *book, zoom, QDir(dir).filePath("check.ppm"), out);
         identical = identical && same == 2 * book->size();
+        // Every page image at both zooms, the large book's too, as a goal.
+        results.time(QStringLiteral("render_pixels_differing_%1").arg(book == &files ? "textbook" : "large_book"),
+                     {double(2 * book->size() - same)}, {}, 0, QStringLiteral(" images"));
         out << "pixels: " << same << " of " << 2 * book->size() << " page images of the "
             << (book == &files ? "textbook" : "large book") << " byte-identical to " << drawn << "\n";
         out.flush();

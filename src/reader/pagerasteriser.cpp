@@ -50,6 +50,8 @@ void releaseThreadEngine() { pdfRasterEngineRelease(threadEngine.existing()); }
 
 bool threadEngineHasDocument() { return pdfRasterEngineHasDocument(threadEngine.existing()) != 0; }
 
+qint64 threadEngineKeptBytes() { return qint64(pdfRasterEngineKeptBytes(threadEngine.existing())); }
+
 Result render(const RenderQueueElement &request, int zoom) { return render(request, zoom, QImage()); }
 
 Result render(const RenderQueueElement &request, int zoom, QImage reuse)

@@ -45,10 +45,15 @@ Result render(const RenderQueueElement &request, int zoom, QImage reuse);
 QSize partArea(const QImage &image);
 
 // Lets the calling thread's engine close the file it keeps and free its
-// decoded resources (when nothing more is to be drawn for a while).
+// decoded resources and kept buffers (when nothing more is to be drawn for a
+// while).
 void releaseThreadEngine();
 
 // Whether the calling thread's engine keeps a file open (for tests).
 bool threadEngineHasDocument();
+
+// Bytes of the buffers the calling thread's engine keeps for its next draws
+// (for tests).
+qint64 threadEngineKeptBytes();
 
 } // namespace PageRasteriser

@@ -5,7 +5,14 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,8 +23,31 @@
  * within the same timestamp: its document is not kept. */
 #define RECENT_CHANGE_SECONDS 2
 
+/* Large blocks the engine frees are kept for its next allocations of about
+ * their size, up to these bounds; they are given back when the engine is
+ * released. */
+#define KEPT_BLOCKS          8
+#define KEPT_BLOCK_MIN_BYTES (256 * 1024)
+#define KEPT_BYTES           (16 * 1024 * 1024)
+
+/*
+ * Drawing a page makes large buffers of a few sizes and frees them again
+ * (decoded and converted pictures, shadings): the process maps every large
+ * block on its own, so that dropped page images go back to the system at
+ * once, and each of these buffers would be mapped anew, and every one of its
+ * pages faulted in, for every page drawn. Kept here, they are reused while
+ * pages are being drawn.
+ */
+typedef struct KeptBlocks {
+    void *block[KEPT_BLOCKS];
+    size_t size[KEPT_BLOCKS];
+    int count;
+    size_t bytes;
+} KeptBlocks;
+
 struct PdfRasterEngine {
     fz_context *ctx;
+    KeptBlocks kept;
     fz_document *doc; /* the kept document, or that of the open page */
     char *docPath;
     struct stat docStat;
@@ -105,6 +135,84 @@ static int changedRecently(const struct stat *st)
     return changed > now - RECENT_CHANGE_SECONDS;
 }
 
+static void releaseKeptBlocks(KeptBlocks *kept)
+{
+    int i;
+    for (i = 0; i < kept->count; i++)
+        free(kept->block[i]);
+    kept->count = 0;
+    kept->bytes = 0;
+}
+
+static void dropKeptBlock(KeptBlocks *kept, int i)
+{
+    kept->bytes -= kept->size[i];
+    memmove(kept->block + i, kept->block + i + 1, (size_t)(kept->count - i - 1) * sizeof kept->block[0]);
+    memmove(kept->size + i, kept->size + i + 1, (size_t)(kept->count - i - 1) * sizeof kept->size[0]);
+    kept->count--;
+}
+
+static void *allocateBlock(void *user, size_t size)
+{
+    KeptBlocks *kept = (KeptBlocks *)user;
+    void *block;
+    int i, best = -1;
+
+    if (size >= KEPT_BLOCK_MIN_BYTES) {
+        /* The smallest kept block that holds size, wasting at most half of it. */
+        for (i = 0; i < kept->count; i++) {
+            if (kept->size[i] >= size && kept->size[i] - size <= size / 2
+                && (best < 0 || kept->size[i] < kept->size[best]))
+                best = i;
+        }
+        if (best >= 0) {
+            block = kept->block[best];
+            dropKeptBlock(kept, best);
+            return block;
+        }
+    }
+    block = malloc(size);
+    if (!block && kept->count > 0) {
+        releaseKeptBlocks(kept);
+        block = malloc(size);
+    }
+    return block;
+}
+
+static void *reallocateBlock(void *user, void *old, size_t size)
+{
+    if (!old)
+        return allocateBlock(user, size);
+    return realloc(old, size);
+}
+
+static void freeBlock(void *user, void *block)
+{
+    KeptBlocks *kept = (KeptBlocks *)user;
+#ifdef __GLIBC__
+    size_t size;
+
+    if (!block)
+        return;
+    size = malloc_usable_size(block);
+    if (size >= KEPT_BLOCK_MIN_BYTES && size <= KEPT_BYTES) {
+        /* The oldest kept blocks make room. */
+        while (kept->count > 0 && (kept->count == KEPT_BLOCKS || kept->bytes + size > KEPT_BYTES)) {
+            free(kept->block[0]);
+            dropKeptBlock(kept, 0);
+        }
+        kept->block[kept->count] = block;
+        kept->size[kept->count] = size;
+        kept->count++;
+        kept->bytes += size;
+        return;
+    }
+#else
+    (void)kept;
+#endif
+    free(block);
+}
+
 static int registerHandlers(fz_context *ctx)
 {
     int failed = 0;
@@ -116,10 +224,15 @@ static int registerHandlers(fz_context *ctx)
 PdfRasterEngine *pdfRasterEngineNew(size_t storeBytes)
 {
     PdfRasterEngine *engine = (PdfRasterEngine *)calloc(1, sizeof(PdfRasterEngine));
+    fz_alloc_context alloc;
 
     if (!engine)
         return NULL;
-    engine->ctx = fz_new_context(NULL, NULL, storeBytes);
+    alloc.user = &engine->kept;
+    alloc.malloc = allocateBlock;
+    alloc.realloc = reallocateBlock;
+    alloc.free = freeBlock;
+    engine->ctx = fz_new_context(&alloc, NULL, storeBytes);
     if (!engine->ctx) {
         free(engine);
         return NULL;
@@ -139,9 +252,12 @@ void pdfRasterEngineRelease(PdfRasterEngine *engine)
         return;
     dropDocument(engine);
     fz_empty_store(engine->ctx);
+    releaseKeptBlocks(&engine->kept);
 }
 
 int pdfRasterEngineHasDocument(const PdfRasterEngine *engine) { return engine && engine->doc ? 1 : 0; }
+
+size_t pdfRasterEngineKeptBytes(const PdfRasterEngine *engine) { return engine ? engine->kept.bytes : 0; }
 
 void pdfRasterEngineFree(PdfRasterEngine *engine)
 {
@@ -152,6 +268,7 @@ void pdfRasterEngineFree(PdfRasterEngine *engine)
         engine->counting = 0;
         fz_drop_context(engine->ctx);
     }
+    releaseKeptBlocks(&engine->kept);
     free(engine);
 }
 
@@ -266,6 +383,48 @@ int pdfRasterPartLeft(const PdfRasterPage *page) { return page ? page->box.x0 - 
 
 int pdfRasterPartTop(const PdfRasterPage *page) { return page ? page->box.y0 - page->area.y0 : 0; }
 
+/* From this size on a page image is cleared with stores that bypass the
+ * caches. */
+#define STREAMED_CLEAR_BYTES (4 * 1024 * 1024)
+
+/*
+ * Sets the bytes of the rows of the buffer to 255. A large page image does
+ * not stay in the caches between the draws that use its buffer: stores that
+ * bypass them do not read its old contents in before overwriting them.
+ */
+static void clearToWhite(unsigned char *samples, size_t stride, size_t height, size_t rowBytes)
+{
+    size_t y;
+
+    if (stride == rowBytes) {
+        rowBytes *= height;
+        height = 1;
+    }
+#if defined(__SSE2__)
+    if (rowBytes * height >= STREAMED_CLEAR_BYTES) {
+        const __m128i white = _mm_set1_epi8((char)0xff);
+        for (y = 0; y < height; y++) {
+            unsigned char *row = samples + y * stride;
+            size_t x = 0;
+            while (x < rowBytes && ((uintptr_t)(row + x) & 15) != 0)
+                row[x++] = 0xff;
+            for (; x + 64 <= rowBytes; x += 64) {
+                _mm_stream_si128((__m128i *)(void *)(row + x), white);
+                _mm_stream_si128((__m128i *)(void *)(row + x + 16), white);
+                _mm_stream_si128((__m128i *)(void *)(row + x + 32), white);
+                _mm_stream_si128((__m128i *)(void *)(row + x + 48), white);
+            }
+            memset(row + x, 0xff, rowBytes - x);
+        }
+        /* Ordered before the drawing's own stores. */
+        _mm_sfence();
+        return;
+    }
+#endif
+    for (y = 0; y < height; y++)
+        memset(samples + y * stride, 0xff, rowBytes);
+}
+
 int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
                   size_t errorSize)
 {
@@ -291,7 +450,7 @@ int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRaste
         pix = fz_new_pixmap_with_bbox_and_data(ctx, cs, p->box, NULL, 1, samples);
         if (fz_pixmap_stride(ctx, pix) != stride)
             fz_throw(ctx, FZ_ERROR_GENERIC, "buffer rows of %d bytes do not fit", stride);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
+        clearToWhite(samples, (size_t)stride, (size_t)(p->box.y1 - p->box.y0), 4 * (size_t)(p->box.x1 - p->box.x0));
         dev = fz_new_draw_device(ctx, fz_identity, pix);
         fz_run_page(ctx, p->page, dev, p->ctm, NULL);
         fz_close_device(ctx, dev);

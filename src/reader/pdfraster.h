@@ -16,6 +16,9 @@
  * and change times, and not changed so recently that a further change could
  * go unseen). A document that gave warnings, or whose page failed, is never
  * kept: every draw of it reads it anew and reports its warnings again.
+ *
+ * The large buffers a draw makes and frees (decoded pictures, shadings) are
+ * kept by the engine for the next draws, a few of them, until it is released.
  */
 
 #include <stddef.h>
@@ -47,11 +50,18 @@ typedef enum PdfRasterOrder { PdfRasterRgba = 0, PdfRasterBgra = 1 } PdfRasterOr
  */
 PdfRasterEngine *pdfRasterEngineNew(size_t storeBytes);
 
-/* Lets go of the kept document and empties the store; the engine stays usable. */
+/*
+ * Lets go of the kept document, empties the store and frees the large blocks
+ * kept for the next draws; the engine stays usable.
+ */
 void pdfRasterEngineRelease(PdfRasterEngine *engine);
 
 /* Whether the engine holds a document for the next request (for tests). */
 int pdfRasterEngineHasDocument(const PdfRasterEngine *engine);
+
+/* Bytes of the large blocks freed by drawing and kept for the next draws
+ * (at most 16 MB; for tests). */
+size_t pdfRasterEngineKeptBytes(const PdfRasterEngine *engine);
 
 void pdfRasterEngineFree(PdfRasterEngine *engine);
 

@@ -523,6 +523,70 @@ private slots:
         QVERIFY(!PageRasteriser::partArea(all.image).isValid());
     }
 
+    void reusedMemoryDrawsTheSamePixels_data()
+    {
+        // Zooms whose images are cleared one way or the other (small, and
+        // larger than a few megabytes), and a page whose rows end off the
+        // sixteen-byte grid.
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSizeF>("pageSize");
+        QTest::newRow("100 %") << 100 << A4;
+        QTest::newRow("200 %") << 200 << A4;
+        QTest::newRow("200 %, odd page") << 200 << QSizeF(1001, 1003);
+    }
+    void reusedMemoryDrawsTheSamePixels()
+    {
+        // Textbook pages (pictures, shadings) drawn one after another, each
+        // into the dirty image of the page before and with the buffers the
+        // engine kept from drawing it, hold byte for byte the pixels of the
+        // same page drawn by an engine that has just let go of everything.
+        QFETCH(int, zoom);
+        QFETCH(QSizeF, pageSize);
+        SampleBook::IssueSpec spec;
+        spec.code = "REUSEBOOK";
+        spec.seed = 30;
+        spec.pages = 8;
+        spec.textbook = true;
+        QStringList paths;
+        for (int page = 1; page <= spec.pages; ++page)
+            paths << write(QString("reuse%1.pdf").arg(page), SampleBook::pageFile(spec, page));
+        // A page that paints only a little of itself.
+        paths << write("reuseodd.pdf", TestPdf::page(pageSize, {{QRectF(10, 10, 30, 30), Qt::blue}}));
+
+        QVector<QImage> fresh;
+        for (const QString &path : paths) {
+            PageRasteriser::releaseThreadEngine();
+            QCOMPARE(PageRasteriser::threadEngineKeptBytes(), 0);
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-zoom", zoom, 2), zoom);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            fresh << result.image;
+        }
+        PageRasteriser::releaseThreadEngine();
+        qint64 kept = 0;
+        QImage dirty;
+        for (int i = 0; i < paths.size(); ++i) {
+            if (dirty.size() != fresh.at(i).size())
+                dirty = QImage(fresh.at(i).size(), QImage::Format_RGB32);
+            dirty.fill(QColor(12, 34, 56));
+            const PageRasteriser::Result result =
+                PageRasteriser::render(request(paths.at(i), "rc-1-zoom", zoom, 2), zoom, std::move(dirty));
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QCOMPARE(result.image.size(), fresh.at(i).size());
+            const qsizetype bytes = result.image.sizeInBytes();
+            if (memcmp(result.image.constBits(), fresh.at(i).constBits(), size_t(bytes)) != 0)
+                QFAIL(qPrintable(QString("page %1 differs when drawn after the others").arg(i + 1)));
+            kept = qMax(kept, PageRasteriser::threadEngineKeptBytes());
+            dirty = result.image;
+        }
+        // The large buffers drawing freed were kept, and are given back
+        // with the rest when the engine is released.
+        if (zoom > 100)
+            QVERIFY(kept > 0);
+        QVERIFY(kept <= 16 * 1024 * 1024);
+        PageRasteriser::releaseThreadEngine();
+        QCOMPARE(PageRasteriser::threadEngineKeptBytes(), 0);
+    }
+
     // ---- The engine kept between pages -----------------------------------
 
     void fileChangedOnDiskIsReadAnew()
