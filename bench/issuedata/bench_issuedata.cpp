@@ -360,15 +360,16 @@ private:
 
 // ---- the program's side -----------------------------------------------------
 
-// The reads of a page turn as the reader runs them: the page's own contents
-// in one read of the user-contents file.
+// The reads of a page turn as the reader runs them: the areas as the page's
+// items take them (the open issue's kept maps), the page's own contents as
+// records in one read of the user-contents file.
 int pageTurn(IssueManager *im, int position)
 {
     int n = 0;
     const QString pageId = im->pageRecordAt(position).id;
     for (const QString &id : im->getAreaIdsByPosition(position))
         n += im->getArea(id).isEmpty() ? 0 : 1;
-    const PageContents contents = im->pageContents(pageId);
+    const PageContentRecords contents = im->contents()->pageContentRecords(pageId);
     n += contents.inPlaceNotes.size();
     n += contents.paths.size();
     n += contents.overlayTexts.size();
@@ -377,8 +378,7 @@ int pageTurn(IssueManager *im, int position)
     return n;
 }
 
-// The same page turn through the typed reads: the page's own contents as
-// records, in one read of the user-contents file too.
+// The same page turn with the areas as records too.
 int pageTurnTyped(IssueManager *im, int position)
 {
     int n = 0;

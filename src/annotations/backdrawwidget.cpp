@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPalette>
 
-BackDrawWidget::BackDrawWidget(QList<QVariantMap> pathList, QVariantMap pageGeometry)
+BackDrawWidget::BackDrawWidget(PathRecords pathList, const QVariantMap &pageGeometry)
     : QGraphicsWidget(nullptr, Qt::WindowFlags())
 {
     setEnabled(false);
@@ -25,14 +25,14 @@ BackDrawWidget::BackDrawWidget(QList<QVariantMap> pathList, QVariantMap pageGeom
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
 
-    paths = pathList;
+    paths = std::move(pathList);
     if (!paths.isEmpty())
         update();
 }
 
-void BackDrawWidget::updateDraw(QList<QVariantMap> pathList)
+void BackDrawWidget::updateDraw(PathRecords pathList)
 {
-    paths = pathList;
+    paths = std::move(pathList);
     update();
 }
 
@@ -50,15 +50,13 @@ QList<QPointF> BackDrawWidget::convertPoints(const QString &text) const
     return result;
 }
 
-void BackDrawWidget::setUpPen(const QVariantMap &stroke)
+void BackDrawWidget::setUpPen(const PathRecord &stroke)
 {
-    const QStringList rgb =
-        stroke.value(QStringLiteral("color")).toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QStringList rgb = stroke.color.split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (rgb.size() != 3)
         return;
-    pen.setColor(QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt(),
-                        stroke.value(QStringLiteral("alpha_channel")).toString().toInt()));
-    pen.setWidth(stroke.value(QStringLiteral("weight")).toInt());
+    pen.setColor(QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt(), stroke.alphaChannel.toInt()));
+    pen.setWidth(stroke.weight);
 }
 
 void BackDrawWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -68,10 +66,8 @@ void BackDrawWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
         return;
     }
     painter->setRenderHint(QPainter::Antialiasing, true);
-    for (const QVariantMap &stroke : qAsConst(paths)) {
-        if (!stroke.contains(QStringLiteral("points")))
-            continue;
-        points = convertPoints(stroke.value(QStringLiteral("points")).toString());
+    for (const PathRecord &stroke : qAsConst(paths)) {
+        points = convertPoints(stroke.points);
         setUpPen(stroke);
         painter->setPen(pen);
         QPainterPath path;

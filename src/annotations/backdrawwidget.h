@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/contentrecordtypes.h"
+
 #include <QGraphicsWidget>
 #include <QList>
 #include <QPen>
@@ -12,25 +14,25 @@ class BackDrawWidget : public QGraphicsWidget
 {
     Q_OBJECT
 public:
-    BackDrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry);
+    BackDrawWidget(PathRecords paths, const QVariantMap &pageGeometry);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-    QList<QVariantMap> getPaths() const { return paths; }
+    PathRecords getPaths() const { return paths; }
 
 public slots:
-    void updateDraw(QList<QVariantMap> pathList);
+    void updateDraw(PathRecords pathList);
 
 private:
     QList<QPointF> convertPoints(const QString &text) const;
-    void setUpPen(const QVariantMap &stroke);
+    void setUpPen(const PathRecord &stroke);
 
     double pageScale = 0;
     double pageXOffset = 0;
     double pageYOffset = 0;
     double pageCurrentWidth = 0;
     double pageCurrentHeight = 0;
-    QList<QVariantMap> paths;
+    PathRecords paths;
     QList<QPointF> points;
     QPen pen;
 };

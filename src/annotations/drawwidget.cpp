@@ -16,7 +16,7 @@ const int kWeights[6] = {8, 12, 16, 2, 3, 4};
 
 } // namespace
 
-DrawWidget::DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition position, QVariantMap state)
+DrawWidget::DrawWidget(PathRecords paths, const QVariantMap &pageGeometry, PagePosition position, QVariantMap state)
     : QGraphicsWidget(nullptr, Qt::WindowFlags())
     , pagePosition(position)
 {
@@ -48,10 +48,10 @@ DrawWidget::DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PageP
     setPalette(pal);
 
     currentPoints.clear();
-    pathList = paths;
+    pathList = std::move(paths);
     shapes.clear();
-    for (const QVariantMap &record : qAsConst(pathList))
-        shapes.append(strokePath(textToPoints(record.value(QStringLiteral("points")).toString())));
+    for (const PathRecord &record : qAsConst(pathList))
+        shapes.append(strokePath(textToPoints(record.points)));
 
     if (!drawState.isEmpty())
         setDrawState(drawState, 2);
@@ -258,18 +258,24 @@ void DrawWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             lineEnd = QPointF();
         }
         if (stroke.size() >= 2) {
-            QVariantMap record;
+            PathRecord kept;
             if (currentDrawToolState == PEN)
-                record.insert(QStringLiteral("path_type"), QStringLiteral("pen"));
+                kept.type = QStringLiteral("pen");
             else if (currentDrawToolState == MARKER)
-                record.insert(QStringLiteral("path_type"), QStringLiteral("marker"));
+                kept.type = QStringLiteral("marker");
             const QColor c = pen.color();
-            record.insert(QStringLiteral("color"),
-                          QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()));
-            record.insert(QStringLiteral("alpha_channel"), QString::number(c.alpha()));
-            record.insert(QStringLiteral("weight"), pen.width());
-            record.insert(QStringLiteral("points"), pointsToText(stroke));
-            pathList.append(record);
+            kept.color = QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+            kept.alphaChannel = QString::number(c.alpha());
+            kept.weight = pen.width();
+            kept.points = pointsToText(stroke);
+            QVariantMap record;
+            if (!kept.type.isEmpty())
+                record.insert(QStringLiteral("path_type"), kept.type);
+            record.insert(QStringLiteral("color"), kept.color);
+            record.insert(QStringLiteral("alpha_channel"), kept.alphaChannel);
+            record.insert(QStringLiteral("weight"), kept.weight);
+            record.insert(QStringLiteral("points"), kept.points);
+            pathList.append(kept);
             shapes.append(strokePath(stroke));
             emit saveNewPath(record, pagePosition);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "foundation/contentrecordtypes.h"
 
 #include <QGraphicsWidget>
 #include <QList>
@@ -20,7 +21,7 @@ class DrawWidget : public QGraphicsWidget
 {
     Q_OBJECT
 public:
-    DrawWidget(QList<QVariantMap> paths, QVariantMap pageGeometry, PagePosition pagePosition, QVariantMap drawState);
+    DrawWidget(PathRecords paths, const QVariantMap &pageGeometry, PagePosition pagePosition, QVariantMap drawState);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -35,7 +36,7 @@ public:
     QPointF toPageFraction(const QPointF &scenePoint) const;
 
     // Read access for the owner and tests.
-    QList<QVariantMap> getPathList() const { return pathList; }
+    PathRecords getPathList() const { return pathList; }
     int getShapeCount() const { return shapes.size(); }
     QPainterPath getShape(int index) const { return shapes.value(index); }
     QPen getPen() const { return pen; }
@@ -51,7 +52,7 @@ public:
 
 signals:
     void saveNewPath(QVariantMap pathInfo, PagePosition pagePosition);
-    void updateDraw(QList<QVariantMap> pathList);
+    void updateDraw(PathRecords pathList);
     void deleteSinglePath(int index, PagePosition pagePosition);
 
 public slots:
@@ -78,7 +79,7 @@ private:
     double pageCurrentWidth = 0;
     double pageCurrentHeight = 0;
     QVariantMap drawState;
-    QList<QVariantMap> pathList;
+    PathRecords pathList;
     QList<QPointF> currentPoints;
     QPen pen;
     PagePosition pagePosition;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QStringList>
 #include <QTextOption>
 #include <QtMath>
 
@@ -27,11 +28,36 @@ OverlayTextItem::OverlayTextItem(int page, PagePosition position, QVariantMap da
 {
     id = data.value(QStringLiteral("id")).toString();
     text = data.value(QStringLiteral("text")).toString();
-    pageScale = readDouble(data, "pageScale");
-    pageCurrentWidth = readDouble(data, "pageCurrentWidth");
-    pageCurrentHeight = readDouble(data, "pageCurrentHeight");
-    widthFraction = readDouble(data, "width");
-    heightFraction = readDouble(data, "height");
+    place(data, QPointF(readDouble(data, "x"), readDouble(data, "y")), readDouble(data, "width"),
+          readDouble(data, "height"));
+}
+
+OverlayTextItem::OverlayTextItem(PagePosition position, const OverlayTextRecord &stored,
+                                 const QVariantMap &pageGeometry, QGraphicsItem *parent)
+    : QGraphicsWidget(parent)
+    , id(stored.syncId)
+    , text(stored.body)
+    , pageId(stored.pageId)
+    , pagePosition(position)
+{
+    QString rect = stored.rect;
+    rect.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QStringList parts = rect.split(QStringLiteral(", "), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.size() == 4)
+        place(pageGeometry, QPointF(parts.at(0).toDouble(), parts.at(1).toDouble()), parts.at(2).toDouble(),
+              parts.at(3).toDouble());
+    else
+        place(pageGeometry, QPointF(), 0, 0);
+}
+
+void OverlayTextItem::place(const QVariantMap &pageGeometry, const QPointF &fractions, double widthShare,
+                            double heightShare)
+{
+    pageScale = readDouble(pageGeometry, "pageScale");
+    pageCurrentWidth = readDouble(pageGeometry, "pageCurrentWidth");
+    pageCurrentHeight = readDouble(pageGeometry, "pageCurrentHeight");
+    widthFraction = widthShare;
+    heightFraction = heightShare;
 
     width = pageScale * pageCurrentWidth * widthFraction;
     height = pageScale * pageCurrentHeight * heightFraction;
@@ -45,9 +71,9 @@ OverlayTextItem::OverlayTextItem(int page, PagePosition position, QVariantMap da
     setAcceptDrops(true);
     setAcceptHoverEvents(true);
 
-    pageXOffset = readDouble(data, "pageXOffset");
-    pageYOffset = readDouble(data, "pageYOffset");
-    coords = QPointF(readDouble(data, "x"), readDouble(data, "y"));
+    pageXOffset = readDouble(pageGeometry, "pageXOffset");
+    pageYOffset = readDouble(pageGeometry, "pageYOffset");
+    coords = fractions;
     const QPointF pos(pageScale * (coords.x() * pageCurrentWidth + pageXOffset),
                       pageScale * (coords.y() * pageCurrentHeight + pageYOffset));
     savedPosition = pos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "foundation/contentrecordtypes.h"
 
 #include <QGraphicsWidget>
 #include <QPointF>
@@ -14,6 +15,10 @@ class OverlayTextItem : public QGraphicsWidget
     Q_OBJECT
 public:
     OverlayTextItem(int pageId, PagePosition pagePosition, QVariantMap data, QGraphicsItem *parent = nullptr);
+    // A stored text on the page of that geometry, placed by its rectangle
+    // ("[x, y, width, height]" in page fractions).
+    OverlayTextItem(PagePosition pagePosition, const OverlayTextRecord &stored, const QVariantMap &pageGeometry,
+                    QGraphicsItem *parent = nullptr);
 
     void select();
     void deselect();
@@ -42,6 +47,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    void place(const QVariantMap &pageGeometry, const QPointF &fractions, double widthFraction, double heightFraction);
+
     QString id;
     QString text;
     bool moved = false;

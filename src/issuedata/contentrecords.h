@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/contentrecordtypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,58 +19,9 @@ class Statement;
 // The rows of an issue's user-contents file, read once where the row is
 // read: by the open issue for the reader, and by the archive and the
 // synchronisation for any issue. Each table has one select and one row
-// reader here, whatever connection runs it.
-
-// A note of a page or of an article.
-struct NoteRecord {
-    int id = 0;
-    QString type;
-    QString location;       // "page" or "article"
-    QString associatedFile; // the recording of a vocal note
-    int pageId = 0;
-    int articleId = 0;
-    QString text;
-    bool inPlace = false;
-    double x = 0;
-    double y = 0;
-    int recordingDuration = 0;
-    qint64 timestamp = 0;
-    QString syncId;
-
-    bool isValid() const { return id != 0 || !syncId.isEmpty(); }
-};
-using NoteRecords = QVector<NoteRecord>;
-
-// A stroke drawn on a page.
-struct PathRecord {
-    QString id;
-    QString pageId;
-    QString type; // "pen" or "marker"
-    QString color;
-    QString alphaChannel;
-    int weight = 0;
-    QString points;
-    uint timestamp = 0;
-    QString syncId;
-
-    bool isValid() const { return !id.isEmpty(); }
-};
-using PathRecords = QVector<PathRecord>;
-
-// A text laid over a page.
-struct OverlayTextRecord {
-    QString syncId;
-    uint timestamp = 0;
-    int pageId = 0;
-    double fontSize = 0;
-    QString fontColor;
-    QString bgColor;
-    QString body;
-    QString rect;
-
-    bool isValid() const { return !syncId.isEmpty(); }
-};
-using OverlayTextRecords = QVector<OverlayTextRecord>;
+// reader here, whatever connection runs it. The records of the notes,
+// strokes and overlay texts, which the page's items take, are plain values
+// of foundation/contentrecordtypes.h.
 
 // The markers of an article, one row per article.
 struct MarkersRecord {

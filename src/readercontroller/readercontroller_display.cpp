@@ -190,7 +190,7 @@ void ReaderController::showPageContents(const QString &pageId, int position, Pag
     const QStringList areaIds = issue->getAreaIdsByPageId(pageId);
     // Read after the previous page's items are gone (their last edits
     // stored), in one read of the file.
-    const PageContents contents = issue->pageContents(pageId);
+    const PageContentRecords contents = issue->contents()->pageContentRecords(pageId);
     if (side == PagePositionLeft && !PageSpread::isDoublePage(displayMode)) {
         for (const PagePosition each : PageSides)
             mainWidget->setBookmarkButtonChecked(each, contents.bookmarked);

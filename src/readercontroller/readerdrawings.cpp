@@ -30,7 +30,7 @@ void ReaderDrawings::openDrawArea(PagePosition pagePosition, QVariantMap current
         screen->setFrontDrawAreaEnabled(pagePosition, true);
         screen->setDrawAreaState(pagePosition, currentDrawState, drawToolStatus);
     } else {
-        screen->createDrawAreas(QList<QVariantMap>(), pagePosition, currentDrawState);
+        screen->createDrawAreas(PathRecords(), pagePosition, currentDrawState);
         screen->setDrawAreaState(pagePosition, currentDrawState, drawToolStatus);
         screen->setFrontDrawAreaEnabled(pagePosition, true);
     }

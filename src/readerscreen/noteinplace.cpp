@@ -26,6 +26,19 @@ NoteInplace::NoteInplace(const QVariantMap &note, QGraphicsItem *parent)
 {
     noteId = note.value(QStringLiteral("id")).toInt();
     type = note.value(QStringLiteral("type")).toString();
+    place(note.value(QStringLiteral("x")).toDouble(), note.value(QStringLiteral("y")).toDouble(), note);
+}
+
+NoteInplace::NoteInplace(const NoteRecord &note, const QVariantMap &pageGeometry, QGraphicsItem *parent)
+    : QGraphicsWidget(parent)
+{
+    noteId = note.id;
+    type = note.type;
+    place(note.x, note.y, pageGeometry);
+}
+
+void NoteInplace::place(double x, double y, const QVariantMap &pageGeometry)
+{
     isMoving = false;
 
     setCursor(Qt::OpenHandCursor);
@@ -38,14 +51,14 @@ NoteInplace::NoteInplace(const QVariantMap &note, QGraphicsItem *parent)
     setMinimumSize(kIconSize, kIconSize);
     setMaximumSize(kIconSize, kIconSize);
 
-    pageCurrentWidth = note.value(QStringLiteral("pageCurrentWidth")).toDouble();
-    pageCurrentHeight = note.value(QStringLiteral("pageCurrentHeight")).toDouble();
-    pageXOffset = note.value(QStringLiteral("pageXOffset")).toDouble();
-    pageYOffset = note.value(QStringLiteral("pageYOffset")).toDouble();
-    pageScale = note.value(QStringLiteral("pageScale")).toDouble();
+    pageCurrentWidth = pageGeometry.value(QStringLiteral("pageCurrentWidth")).toDouble();
+    pageCurrentHeight = pageGeometry.value(QStringLiteral("pageCurrentHeight")).toDouble();
+    pageXOffset = pageGeometry.value(QStringLiteral("pageXOffset")).toDouble();
+    pageYOffset = pageGeometry.value(QStringLiteral("pageYOffset")).toDouble();
+    pageScale = pageGeometry.value(QStringLiteral("pageScale")).toDouble();
 
-    const QPointF p(pageScale * (note.value(QStringLiteral("x")).toDouble() * pageCurrentWidth + pageXOffset),
-                    pageScale * (note.value(QStringLiteral("y")).toDouble() * pageCurrentHeight + pageYOffset));
+    const QPointF p(pageScale * (x * pageCurrentWidth + pageXOffset),
+                    pageScale * (y * pageCurrentHeight + pageYOffset));
     savedPos = p;
     currentPos = p;
     setGeometry(QRectF(p + QPointF(1, 1), QSizeF(kIconSize, kIconSize)));

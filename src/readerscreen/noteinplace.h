@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/contentrecordtypes.h"
+
 #include <QGraphicsWidget>
 #include <QPointF>
 #include <QString>
@@ -11,7 +13,10 @@ class NoteInplace : public QGraphicsWidget
 {
     Q_OBJECT
 public:
+    // A note's map with the page geometry's keys ("pageScale", …) among its own.
     explicit NoteInplace(const QVariantMap &note, QGraphicsItem *parent = nullptr);
+    // A note's record on the page of that geometry.
+    NoteInplace(const NoteRecord &note, const QVariantMap &pageGeometry, QGraphicsItem *parent = nullptr);
 
     int getNoteId() const;
     void setNoteId(int id);
@@ -30,6 +35,8 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    void place(double x, double y, const QVariantMap &pageGeometry);
+
     int noteId = 0;
     bool isMoving = false;
     QPointF savedPos;

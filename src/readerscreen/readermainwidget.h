@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "foundation/contentrecordtypes.h"
 #include "issuedata/termhit.h"
 
 #include <QByteArray>
@@ -71,11 +72,12 @@ public:
     void deleteNotesInplace(PagePosition position);
     // Leaves out the notes whose sync id the archive lists as deleted.
     void addNotesInplace(const QList<QVariantMap> &notes, PagePosition position);
-    void addOverlayTexts(const QList<QVariantMap> &texts, PagePosition position);
+    void addNotesInplace(const NoteRecords &notes, PagePosition position);
+    void addOverlayTexts(const OverlayTextRecords &texts, PagePosition position);
     void deleteOverlayTexts(PagePosition position);
     void removeNoteInplace(int noteId, PagePosition position);
     void deleteDrawAreas(PagePosition position);
-    void createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState);
+    void createDrawAreas(const PathRecords &paths, PagePosition position, const QVariantMap &drawState);
     void setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status);
     void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x, double y,
                         double width, double height);

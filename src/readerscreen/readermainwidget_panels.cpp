@@ -91,10 +91,21 @@ void ReaderMainWidget::addNotesInplace(const QList<QVariantMap> &notes, PagePosi
         readerView->addNoteInplace(note, position);
 }
 
-void ReaderMainWidget::addOverlayTexts(const QList<QVariantMap> &texts, PagePosition position)
+void ReaderMainWidget::addNotesInplace(const NoteRecords &notes, PagePosition position)
 {
-    for (const QVariantMap &text : texts)
-        readerView->addOverlayTextItem(text, position);
+    if (notes.isEmpty())
+        return;
+    const QStringList deleted = ArchiveDbManager::getInstance()->getDeletedSyncIds();
+    for (const NoteRecord &note : notes) {
+        if (!deleted.contains(note.syncId, Qt::CaseSensitive))
+            readerView->addStoredNoteInplace(note, position);
+    }
+}
+
+void ReaderMainWidget::addOverlayTexts(const OverlayTextRecords &texts, PagePosition position)
+{
+    for (const OverlayTextRecord &text : texts)
+        readerView->addStoredOverlayText(text, position);
 }
 
 void ReaderMainWidget::deleteOverlayTexts(PagePosition position) { readerView->deleteOverlayTexts(position); }
@@ -106,8 +117,7 @@ void ReaderMainWidget::removeNoteInplace(int noteId, PagePosition position)
 
 void ReaderMainWidget::deleteDrawAreas(PagePosition position) { readerView->deleteDrawAreas(position); }
 
-void ReaderMainWidget::createDrawAreas(const QList<QVariantMap> &paths, PagePosition position,
-                                       const QVariantMap &drawState)
+void ReaderMainWidget::createDrawAreas(const PathRecords &paths, PagePosition position, const QVariantMap &drawState)
 {
     readerView->createDrawAreas(paths, position, drawState);
 }

@@ -51,6 +51,17 @@ QVariantMap geometry(double scale, double ox, double oy, double w, double h)
 // A 200 x 100 page at scale 1 without offset: layer units are page pixels.
 QVariantMap plainPage() { return geometry(1, 0, 0, 200, 100); }
 
+// A stored stroke through those points.
+PathRecord stroke(const QString &points, const QString &color = QString(), int weight = 0)
+{
+    PathRecord record;
+    record.points = points;
+    record.color = color;
+    record.alphaChannel = QStringLiteral("255");
+    record.weight = weight;
+    return record;
+}
+
 QVariantMap straightPen() { return {{"Line_Mode", 1}, {"Line_Weight", "4"}, {"Line_Color", "8"}}; }
 
 QList<double> numbers(const QString &text)
@@ -165,7 +176,7 @@ private slots:
 
     void constructionBuildsAlignedShapes()
     {
-        const QList<QVariantMap> records{{{"points", "0.1,0.1,0.5,0.5,0.9"}}, {{"points", "0.2,0.2"}}, {{"id", 3}}};
+        const PathRecords records{stroke("0.1,0.1,0.5,0.5,0.9"), stroke("0.2,0.2"), stroke(QString())};
         Layer layer(records, plainPage(), PagePositionLeft, {});
         QCOMPARE(layer.getShapeCount(), 3);
         QVERIFY(!layer.getShape(0).isEmpty());
@@ -243,7 +254,7 @@ private slots:
         QCOMPARE(xs, (QList<double>{10, 11, 12, 13, 14, 10}));
         QCOMPARE(ys, (QList<double>{10, 10, 10, 10, 10, 0}));
         QCOMPARE(updated.count(), 1);
-        QCOMPARE(updated.at(0).at(0).value<QList<QVariantMap>>().size(), 1);
+        QCOMPARE(updated.at(0).at(0).value<PathRecords>().size(), 1);
         QCOMPARE(layer.getShapeCount(), 1);
     }
 
@@ -261,8 +272,7 @@ private slots:
     void deleteHitsNewestStroke()
     {
         // Two horizontal strokes on y = 50, the second over the first.
-        const QList<QVariantMap> records{
-            {{"points", "0.1,0.5,0.5,0.5"}}, {{"points", "0.2,0.5,0.4,0.5"}}, {{"points", "0.1,0.9,0.9,0.9"}}};
+        const PathRecords records{stroke("0.1,0.5,0.5,0.5"), stroke("0.2,0.5,0.4,0.5"), stroke("0.1,0.9,0.9,0.9")};
         Layer layer(records, plainPage(), PagePositionRight, {});
         layer.toggleMode();
         QSignalSpy deleted(&layer, &DrawWidget::deleteSinglePath);
@@ -274,7 +284,7 @@ private slots:
         QCOMPARE(deleted.at(0).at(1).value<PagePosition>(), PagePositionRight);
         QCOMPARE(layer.getPathList().size(), 2);
         QCOMPARE(layer.getShapeCount(), 2);
-        QCOMPARE(layer.getPathList().at(1).value("points").toString(), QStringLiteral("0.1,0.9,0.9,0.9"));
+        QCOMPARE(layer.getPathList().at(1).points, QStringLiteral("0.1,0.9,0.9,0.9"));
         QCOMPARE(saved.count(), 0);
         QCOMPARE(updated.count(), 1);
         // 1.5 beside the stroke on y = 90 hits it; 2.5 beside does not.
@@ -289,25 +299,25 @@ private slots:
 
     void deleteAllEmitsEmptyList()
     {
-        Layer layer({{{"points", "0.1,0.1,0.2,0.2"}}}, plainPage(), PagePositionLeft, {});
+        Layer layer({stroke("0.1,0.1,0.2,0.2")}, plainPage(), PagePositionLeft, {});
         QSignalSpy updated(&layer, &DrawWidget::updateDraw);
         layer.deleteAllPaths();
         layer.deleteAllPaths();
         QCOMPARE(updated.count(), 2);
-        QVERIFY(updated.at(1).at(0).value<QList<QVariantMap>>().isEmpty());
+        QVERIFY(updated.at(1).at(0).value<PathRecords>().isEmpty());
         QCOMPARE(layer.getShapeCount(), 0);
     }
 
     void backLayerPaintsStoredStrokes()
     {
         const QVariantMap page = geometry(1, 0, 0, 100, 100);
-        const QList<QVariantMap> strokes{
-            {{"points", "0,0,1,1"}, {"color", "255,0,0"}, {"alpha_channel", "255"}, {"weight", 4}},
+        const PathRecords strokes{
+            stroke("0,0,1,1", "255,0,0", 4),
             // A colour that is not three numbers takes the pen of the stroke before.
-            {{"points", "0,0.9,1,0.9"}, {"color", "blue"}, {"alpha_channel", "255"}, {"weight", 1}},
+            stroke("0,0.9,1,0.9", "blue", 1),
             // One point draws nothing; an odd trailing value is ignored.
-            {{"points", "0.1,0.5"}, {"color", "0,0,255"}, {"alpha_channel", "255"}, {"weight", 8}},
-            {{"points", "0.5,0.1,0.9,0.1,0.3"}, {"color", "0,0,255"}, {"alpha_channel", "255"}, {"weight", 4}},
+            stroke("0.1,0.5", "0,0,255", 8),
+            stroke("0.5,0.1,0.9,0.1,0.3", "0,0,255", 4),
         };
         BackDrawWidget back(strokes, page);
         QVERIFY(!back.isEnabled());
@@ -340,7 +350,7 @@ private slots:
         front->setDrawState({{"Line_Weight", "3"}, {"Line_Color", "7"}}, PEN);
         front->drag({{10, 10}, {20, 10}, {30, 10}});
         QCOMPARE(back->getPaths().size(), 1);
-        QCOMPARE(back->getPaths().first().value("color").toString(), QStringLiteral("0,0,0"));
+        QCOMPARE(back->getPaths().first().color, QStringLiteral("0,0,0"));
     }
 };
 

@@ -556,8 +556,8 @@ bool TestSessions::readerShows(ReaderController *reader, const Contents &content
     // same second keep their order only where they were drawn: a received
     // copy has them in the order of the server's list.
     QStringList drawn;
-    for (const QVariantMap &p : drawing->getPaths())
-        drawn << p.value("path_type").toString() + QLatin1Char(' ') + p.value("color").toString();
+    for (const PathRecord &p : drawing->getPaths())
+        drawn << p.type + QLatin1Char(' ') + p.color;
     drawn.sort();
     SESSIONS_EXPECT(drawn == (QStringList{"marker 255,0,0", "pen 0,0,255"}));
     QStringList drawnIds = issue->getPathSyncIdsOfPage(pageId);

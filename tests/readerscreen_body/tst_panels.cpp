@@ -109,6 +109,23 @@ private slots:
             ids << icon->getNoteId();
         QCOMPARE(ids, (QList<int>{1, 4, 5}));
 
+        // The same notes as the records a page turn hands over.
+        NoteRecords records;
+        for (const QVariantMap &each : notes) {
+            NoteRecord record;
+            record.id = each.value("id").toInt();
+            record.type = QStringLiteral("text");
+            record.inPlace = true;
+            record.syncId = each.value("sync_id").toString();
+            records.append(record);
+        }
+        screen->deleteNotesInplace(PagePositionLeft);
+        screen->addNotesInplace(records, PagePositionLeft);
+        ids.clear();
+        for (NoteInplace *icon : screen->getReaderView()->getNotesInplace(PagePositionLeft))
+            ids << icon->getNoteId();
+        QCOMPARE(ids, (QList<int>{1, 4, 5}));
+
         screen->loadNotesIndex(notes);
         QCOMPARE(noteRows(screen.get()), 3);
         screen->loadNotesIndex({note(2, "B"), note(3, "C")});

@@ -208,11 +208,12 @@ private slots:
         auto screen = screenWithPages();
         QSignalSpy deleted(screen.get(), &ReaderMainWidget::deleteAllDrawPaths);
         DrawWidget *layer = screen->getReaderView()->getDrawArea(PagePositionRight);
-        const QVariantMap path{{"path_type", "pen"},
-                               {"color", "255,0,0"},
-                               {"alpha_channel", "255"},
-                               {"weight", 2},
-                               {"points", "0.1,0.1,0.5,0.5"}};
+        PathRecord path;
+        path.type = QStringLiteral("pen");
+        path.color = QStringLiteral("255,0,0");
+        path.alphaChannel = QStringLiteral("255");
+        path.weight = 2;
+        path.points = QStringLiteral("0.1,0.1,0.5,0.5");
         screen->deleteDrawAreas(PagePositionRight);
         screen->createDrawAreas({path}, PagePositionRight, {});
         layer = screen->getReaderView()->getDrawArea(PagePositionRight);

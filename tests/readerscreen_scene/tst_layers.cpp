@@ -17,13 +17,15 @@ using namespace SceneFixture;
 
 namespace {
 
-QVariantMap penPath()
+PathRecord penPath()
 {
-    return {{"path_type", "pen"},
-            {"color", "255,0,0"},
-            {"alpha_channel", "255"},
-            {"weight", 3},
-            {"points", "0.1,0.1,0.5,0.5"}};
+    PathRecord path;
+    path.type = QStringLiteral("pen");
+    path.color = QStringLiteral("255,0,0");
+    path.alphaChannel = QStringLiteral("255");
+    path.weight = 3;
+    path.points = QStringLiteral("0.1,0.1,0.5,0.5");
+    return path;
 }
 
 } // namespace
@@ -105,7 +107,7 @@ void TestSceneLayers::singlePageRightSideUsesLeftImage()
 
     view.setFrontDrawAreaEnabled(PagePositionRight, true);
     QSignalSpy saved(&view, &ReaderView::saveNewDrawPath);
-    emit front->saveNewPath(penPath(), PagePositionRight);
+    emit front->saveNewPath(QVariantMap{{"points", penPath().points}}, PagePositionRight);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first().at(1).value<PagePosition>(), PagePositionRight);
 }

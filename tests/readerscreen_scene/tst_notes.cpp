@@ -28,16 +28,28 @@ private slots:
 
 void TestSceneNotes::placementOnRightPage()
 {
-    ReaderView view;
-    view.setRightImage(solid(1000, 1400), 600);
-    view.addNoteInplace({{"id", "7"}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}, {"extra", "kept"}}, PagePositionRight);
-    QCOMPARE(view.getNotesInplace(PagePositionRight).size(), 1);
-    NoteInplace *icon = view.getNotesInplace(PagePositionRight).first();
-    QCOMPARE(icon->getNoteId(), 7);
-    QCOMPARE(icon->getType(), QStringLiteral("text"));
-    QCOMPARE(icon->geometry(), QRectF(301, 1, 25, 25));
-    QCOMPARE(icon->zValue(), 300.0);
-    QCOMPARE(icon->scene(), view.scene());
+    // The note as a map and as the stored record a page turn hands over.
+    NoteRecord stored;
+    stored.id = 7;
+    stored.type = QStringLiteral("text");
+    stored.x = 0.5;
+    stored.y = 0.5;
+    for (const bool asRecord : {false, true}) {
+        ReaderView view;
+        view.setRightImage(solid(1000, 1400), 600);
+        if (asRecord)
+            view.addStoredNoteInplace(stored, PagePositionRight);
+        else
+            view.addNoteInplace({{"id", "7"}, {"type", "text"}, {"x", 0.5}, {"y", 0.5}, {"extra", "kept"}},
+                                PagePositionRight);
+        QCOMPARE(view.getNotesInplace(PagePositionRight).size(), 1);
+        NoteInplace *icon = view.getNotesInplace(PagePositionRight).first();
+        QCOMPARE(icon->getNoteId(), 7);
+        QCOMPARE(icon->getType(), QStringLiteral("text"));
+        QCOMPARE(icon->geometry(), QRectF(301, 1, 25, 25));
+        QCOMPARE(icon->zValue(), 300.0);
+        QCOMPARE(icon->scene(), view.scene());
+    }
 }
 
 void TestSceneNotes::positionTwoIsRight()

@@ -43,19 +43,32 @@ void TestSceneOverlays::storedRect()
 {
     QFETCH(QString, rect);
     QFETCH(QRectF, geometry);
-    ReaderView view;
-    view.setRightImage(solid(1000, 1400), 600);
-    view.addOverlayTextItem({{"id", "s1"}, {"page_id", 1004}, {"rect", rect}, {"text", "hello"}}, PagePositionRight);
-    QCOMPARE(view.getOverlayTexts(PagePositionRight).size(), 1);
-    OverlayTextItem *item = view.getOverlayTexts(PagePositionRight).first();
-    const QRectF g = item->geometry();
-    QVERIFY2(qAbs(g.x() - geometry.x()) < 1e-6 && qAbs(g.y() - geometry.y()) < 1e-6
-                 && qAbs(g.width() - geometry.width()) < 1e-6 && qAbs(g.height() - geometry.height()) < 1e-6,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
-    QCOMPARE(item->zValue(), 600.0);
-    QCOMPARE(item->getId(), QStringLiteral("s1"));
-    QCOMPARE(item->getData().value("page_id").toInt(), 1004);
-    QVERIFY(!item->isSelectedBox());
+    // The same text as a map and as the stored record the page turn hands over.
+    OverlayTextRecord stored;
+    stored.syncId = QStringLiteral("s1");
+    stored.pageId = 1004;
+    stored.rect = rect;
+    stored.body = QStringLiteral("hello");
+    for (const bool asRecord : {false, true}) {
+        ReaderView view;
+        view.setRightImage(solid(1000, 1400), 600);
+        if (asRecord)
+            view.addStoredOverlayText(stored, PagePositionRight);
+        else
+            view.addOverlayTextItem({{"id", "s1"}, {"page_id", 1004}, {"rect", rect}, {"text", "hello"}},
+                                    PagePositionRight);
+        QCOMPARE(view.getOverlayTexts(PagePositionRight).size(), 1);
+        OverlayTextItem *item = view.getOverlayTexts(PagePositionRight).first();
+        const QRectF g = item->geometry();
+        QVERIFY2(qAbs(g.x() - geometry.x()) < 1e-6 && qAbs(g.y() - geometry.y()) < 1e-6
+                     && qAbs(g.width() - geometry.width()) < 1e-6 && qAbs(g.height() - geometry.height()) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        QCOMPARE(item->zValue(), 600.0);
+        QCOMPARE(item->getId(), QStringLiteral("s1"));
+        QCOMPARE(item->getText(), QStringLiteral("hello"));
+        QCOMPARE(item->getData().value("page_id").toInt(), 1004);
+        QVERIFY(!item->isSelectedBox());
+    }
 }
 
 void TestSceneOverlays::newTextDefaultsAndSelection_data()

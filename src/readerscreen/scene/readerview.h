@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/annotationtypes.h"
+#include "foundation/contentrecordtypes.h"
 
 #include <QFuture>
 #include <QGraphicsPixmapItem>
@@ -131,10 +132,11 @@ public:
 
     // ---- In-place note icons ----------------------------------------------
     void addNoteInplace(const QVariantMap &note, PagePosition position);
+    void addStoredNoteInplace(const NoteRecord &note, PagePosition position);
     void removeNoteInplace(int noteId, PagePosition position);
 
     // ---- Drawing layers ---------------------------------------------------
-    void createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState);
+    void createDrawAreas(const PathRecords &paths, PagePosition position, const QVariantMap &drawState);
     void setDrawAreaState(PagePosition position, const QVariantMap &drawState, DrawToolPopupBarStatus status);
     void setFrontDrawAreaEnabled(PagePosition position, bool enabled);
     void changeFrontDrawAreaToolState(const QString &state, PagePosition position);
@@ -144,6 +146,7 @@ public:
 
     // ---- Overlay texts ----------------------------------------------------
     void addOverlayTextItem(QVariantMap overlayText, PagePosition position);
+    void addStoredOverlayText(const OverlayTextRecord &overlayText, PagePosition position);
     void addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x, double y,
                         double width, double height);
     void updateOverlayTextItem(const QVariantMap &data);

@@ -9,7 +9,7 @@
 
 #include <QGraphicsScene>
 
-void ReaderView::createDrawAreas(const QList<QVariantMap> &paths, PagePosition position, const QVariantMap &drawState)
+void ReaderView::createDrawAreas(const PathRecords &paths, PagePosition position, const QVariantMap &drawState)
 {
     if (position != PagePositionLeft && position != PagePositionRight)
         return;

@@ -28,6 +28,20 @@ void ReaderView::addNoteInplace(const QVariantMap &note, PagePosition position)
     icon->setZValue(300);
 }
 
+void ReaderView::addStoredNoteInplace(const NoteRecord &note, PagePosition position)
+{
+    PageGraphicsPixmap *page = side(position).page;
+    if (!page)
+        return;
+    auto *icon = new NoteInplace(note, pageGeometry(page));
+    connect(icon, &NoteInplace::noteInplaceClicked, this, &ReaderView::noteInplaceOpen);
+    connect(icon, &NoteInplace::noteInplaceChangePosition, this, &ReaderView::noteInplaceChangePosition);
+    connect(icon, &NoteInplace::noteInplaceButtonPress, this, &ReaderView::noteInplaceButtonPressSlot);
+    side(position).notesInplace.append(icon);
+    pageScene->addItem(icon);
+    icon->setZValue(300);
+}
+
 void ReaderView::removeNoteInplace(int noteId, PagePosition position)
 {
     // The icon only leaves the scene here; the next clearing of its list

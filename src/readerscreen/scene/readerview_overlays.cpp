@@ -51,6 +51,18 @@ void ReaderView::addOverlayTextItem(QVariantMap overlayText, PagePosition positi
     side(position).overlayTexts.append(item);
 }
 
+void ReaderView::addStoredOverlayText(const OverlayTextRecord &overlayText, PagePosition position)
+{
+    PageGraphicsPixmap *page = side(position).page;
+    if (!page)
+        return;
+    auto *item = new OverlayTextItem(position, overlayText, pageGeometry(page));
+    connectOverlayText(item);
+    pageScene->addItem(item);
+    item->setZValue(600);
+    side(position).overlayTexts.append(item);
+}
+
 void ReaderView::addOverlayText(const QString &id, int pageId, PagePosition position, const QString &text, double x,
                                 double y, double width, double height)
 {
