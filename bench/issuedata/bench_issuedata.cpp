@@ -427,6 +427,7 @@ int statementsWhileLoadingAreas(IssueManager *im)
 
 void waitForTermIndex(IssueManager *im)
 {
+    im->prepareSearch();
     while (!im->termIndexReady())
         QThread::usleep(200);
 }

@@ -150,8 +150,7 @@ void IssueManager::setIssue(const QString &issueCode)
     openIssueDb();
     openLocalDb();
     openSearchDb();
-    // The word index is read beside the reader's first page.
-    startTermIndex();
+    // The word index waits for the first search (prepareSearch()).
 }
 
 QString IssueManager::getIssueCode() const { return m_issueCode; }
@@ -748,10 +747,7 @@ TermHits IssueManager::searchTermHits(const QString &pattern)
     TermHits hits;
     if (!onOwnerThread("IssueManager::searchTerms()"))
         return hits;
-    // The index is read as the issue opens; a read that failed is tried
-    // again only when the issue is opened again.
-    if (!m_termIndex && !m_termIndexJob && !m_termIndexTried)
-        startTermIndex();
+    prepareSearch();
     loadPages();
     auto labelOf = [this](const QString &pageId) {
         const auto page = m_pages.constFind(pageId);

@@ -216,8 +216,15 @@ public:
     ListMapModel searchTerms(const QString &pattern);
     // The same rows, in the same order, as plain values.
     TermHits searchTermHits(const QString &pattern);
+    // Starts reading the open issue's words into memory, on a worker thread,
+    // unless they are there, being read or could not be read for this
+    // opening. Opening an issue does not read them (for a large book they
+    // take more memory than the rest of its data): the reader asks for them
+    // as soon as a search begins to be typed, and a search asks too; until
+    // they are in memory a search asks the file, with the same answers.
+    void prepareSearch();
     // Whether the open issue's words are in memory, so that a search does not
-    // ask the file. They are read on a worker thread as the issue opens.
+    // ask the file. Asking does not start their read.
     bool termIndexReady();
 
 private:
@@ -232,8 +239,9 @@ private:
     bool openReadOnly(QSqlDatabase &handle, const QString &name, const QString &path, void (IssueManager::*add)());
     QString issueString(const QString &statement, const QVariant &value);
 
-    // The word index of the open issue, read on a worker thread as the issue
-    // opens; null until it is ready or when it could not be read.
+    // The word index of the open issue, read on a worker thread once
+    // prepareSearch() asks; null until it is ready or when it could not be
+    // read.
     void startTermIndex();
     std::shared_ptr<const TermIndex> readyTermIndex();
     // Takes the previous issue's caches, to be let go once the next issue is

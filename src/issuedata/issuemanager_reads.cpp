@@ -56,6 +56,15 @@ std::shared_ptr<const TermIndex> IssueManager::readyTermIndex()
     return m_termIndex;
 }
 
+void IssueManager::prepareSearch()
+{
+    if (m_issueCode.isEmpty() || !onOwnerThread("IssueManager::prepareSearch()"))
+        return;
+    // A read that failed is tried again only when the issue is opened again.
+    if (!m_termIndex && !m_termIndexJob && !m_termIndexTried)
+        startTermIndex();
+}
+
 bool IssueManager::termIndexReady()
 {
     return onOwnerThread("IssueManager::termIndexReady()") && readyTermIndex() != nullptr;

@@ -10,6 +10,8 @@
 void ReaderController::searchWordSlot(QString word)
 {
     searchTimer->stop();
+    // The words are read meanwhile, unless they are already.
+    IssueManager::getInstance()->prepareSearch();
     searchWord = word;
     searchTimer->start();
 }

@@ -89,6 +89,9 @@ ReaderController::ReaderController(QObject *parent)
     connect(toolBar, &ReaderToolBar::indexToggled, mainWidget, &ReaderMainWidget::displayIndex);
     connect(toolBar, &ReaderToolBar::closeSearchPopup, mainWidget, &ReaderMainWidget::hideAndClearSearchPopup);
     connect(toolBar, &ReaderToolBar::searchNewWord, this, &ReaderController::searchWordSlot);
+    // The issue's words are read into memory from the first letter typed,
+    // while the rest of the word is typed.
+    connect(toolBar, &ReaderToolBar::searchTyped, this, [] { IssueManager::getInstance()->prepareSearch(); });
     connect(toolBar, &ReaderToolBar::richTextButtonClicked, this, &ReaderController::openArticlesListPopup);
     connect(toolBar, &ReaderToolBar::vitrinSearchToggled, mainWidget, &ReaderMainWidget::showVitrinSearch);
     connect(toolBar, &ReaderToolBar::showIssueTool, mainWidget, &ReaderMainWidget::showIssueTool);

@@ -169,6 +169,7 @@ private slots:
         IssueManager *im = IssueManager::getInstance();
         if (im->getIssueCode() != QLatin1String("TERMSLARGE"))
             im->setIssue(QStringLiteral("TERMSLARGE"));
+        im->prepareSearch();
         QVERIFY(TestSupport::waitUntil([im] { return im->termIndexReady(); }, 20000));
         const Rows expected = sqlRows(largeTerms, pattern);
         const ListMapModel records = im->searchTerms(pattern);
@@ -192,10 +193,34 @@ private slots:
     {
         IssueManager *im = IssueManager::getInstance();
         im->setIssue(QStringLiteral("TERMSLARGE"));
+        im->prepareSearch();
         im->setIssue(QStringLiteral("TERMSODD"));
+        im->prepareSearch();
         QVERIFY(TestSupport::waitUntil([im] { return im->termIndexReady(); }, 20000));
         QCOMPARE(im->searchTermHits("%").size(), sqlRows(FileManager::getIssueTermsDbPath("TERMSODD"), "%").size());
         QVERIFY(im->searchTermHits("%ar%").size() < 10);
+    }
+
+    // Opening an issue leaves its words in the file: they are read once a
+    // search is coming, and a search reads them too.
+    void wordsAreReadOnlyForASearch_data()
+    {
+        QTest::addColumn<bool>("bySearch");
+        QTest::newRow("asked ahead") << false;
+        QTest::newRow("by a search") << true;
+    }
+    void wordsAreReadOnlyForASearch()
+    {
+        QFETCH(bool, bySearch);
+        IssueManager *im = IssueManager::getInstance();
+        im->setIssue(QStringLiteral("TERMSLARGE"));
+        QTest::qWait(300);
+        QVERIFY(!im->termIndexReady());
+        if (bySearch)
+            QCOMPARE(im->searchTermHits("%ar%").size(), sqlRows(largeTerms, "%ar%").size());
+        else
+            im->prepareSearch();
+        QVERIFY(TestSupport::waitUntil([im] { return im->termIndexReady(); }, 20000));
     }
 
     // Through the issue, while its index is read and after, with the page labels.

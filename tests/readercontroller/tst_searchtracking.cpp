@@ -4,6 +4,7 @@
 #include "readerscreen/searchlistpopup.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 class TestReaderSearchTracking : public QObject
@@ -46,6 +47,23 @@ private slots:
         // A pattern without a match gives an empty list.
         emit f.toolBar()->searchNewWord(QStringLiteral("%qqqqxqqqq%"));
         QVERIFY(TestSupport::waitUntil([&] { return list->rows().isEmpty(); }, 3000));
+    }
+
+    // The book's words are read from the first letter typed into the search
+    // field, not as the book opens.
+    void typingASearchReadsTheWords()
+    {
+        f.openIssue();
+        QTest::qWait(300);
+        QVERIFY(!issue()->termIndexReady());
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : f.toolBar()->findChildren<QLineEdit *>()) {
+            if (edit->minimumWidth() == 200)
+                field = edit;
+        }
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral("a"));
+        QVERIFY(TestSupport::waitUntil([&] { return issue()->termIndexReady(); }, 10000));
     }
 
     void relaysCarryTheIssueLabel()

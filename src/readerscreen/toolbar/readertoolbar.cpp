@@ -272,6 +272,8 @@ void ReaderToolBar::currentPageChanged(const QString &text)
 void ReaderToolBar::searchTextEditedSlot(const QString &currentSearchBoxText)
 {
     const QString word = currentSearchBoxText.simplified();
+    if (!word.isEmpty())
+        emit searchTyped();
     if (word.isEmpty())
         emit closeSearchPopup();
     else if (word.length() >= 3)

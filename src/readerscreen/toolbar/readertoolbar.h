@@ -50,6 +50,8 @@ signals:
     void displayModeChanged(DisplayMode mode);
     void closeSearchPopup();
     void searchNewWord(const QString &word);
+    // Text was typed into the search field: a search is coming.
+    void searchTyped();
     void richTextButtonClicked();
     void showIssueTool(const QVariantMap &p_tool_info);
 
