@@ -177,6 +177,6 @@ function(app_test name)
   endif()
   # A connection or a call made by name that fails fails the test.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)|QMetaObject::invokeMethod: No such method"
+    FAIL_REGULAR_EXPRESSION "QObject::connect: (No such (signal|slot)|Cannot connect|Parentheses expected|Incompatible sender/receiver)|QObject::connect\\([^)]*\\): invalid nullptr parameter|QMetaObject::invokeMethod: No such method"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR};APP_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -45,8 +45,10 @@ ReaderController::ReaderController(QObject *parent)
     // The reader screen.
     connect(mainWidget, &ReaderMainWidget::nextPage, this, &ReaderController::showNextPage);
     // A zoomed page scrolled beyond the part drawn sharp is drawn anew there.
+    // (The screen's view is made later, by its init: the screen passes the
+    // view's signal on.)
     connect(
-        mainWidget->getReaderView(), &ReaderView::partsNeeded, this, [this]() { requestPageImages(currentPage); },
+        mainWidget, &ReaderMainWidget::partsNeeded, this, [this]() { requestPageImages(currentPage); },
         Qt::QueuedConnection);
     connect(mainWidget, &ReaderMainWidget::previousPage, this, &ReaderController::showPreviousPage);
     connect(mainWidget, &ReaderMainWidget::pageSelectedByPreview, this,

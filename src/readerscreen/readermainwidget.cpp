@@ -40,6 +40,7 @@ void ReaderMainWidget::init()
 
     connect(readerView, &ReaderView::videoStartToTracker, this, &ReaderMainWidget::videoStartToTracker);
     connect(readerView, &ReaderView::focused, this, &ReaderMainWidget::closeSearchAndVitrin);
+    connect(readerView, &ReaderView::partsNeeded, this, &ReaderMainWidget::partsNeeded);
 
     setFocusPolicy(Qt::WheelFocus);
 

@@ -170,6 +170,8 @@ signals:
     void returnToPreviousPage(int page);
     void unselectToolbarIndexButton();
     void showScreenCapturePopup(PagePosition p_pos, QString p_filename);
+    // The page view, zoomed in, was scrolled beyond the part drawn sharp.
+    void partsNeeded();
     void trackIssueIndex();
     void trackViewerTool(QString p_tool_name);
     void videoStartToTracker(const QString &kind, const QString &title);

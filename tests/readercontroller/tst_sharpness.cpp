@@ -10,6 +10,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,6 +169,29 @@ private slots:
                                 .arg(zoom)
                                 .arg(measured, 0, 'f', 2)
                                 .arg(allowed, 0, 'f', 2)));
+    }
+
+    // Zoomed far in, only the part of the page in sight is drawn sharp; a
+    // scroll to the page's far corner has that corner drawn.
+    void aZoomedPageScrolledFarIsDrawnSharpThere()
+    {
+        ReaderController *c = f.controller;
+        c->setZoomValue(600);
+        ReaderView *view = f.view();
+        const auto partCoversTheView = [view] {
+            const PageGraphicsPixmap *page = view->getRightPage();
+            const PageGraphicsPixmap *part = page ? page->partItem() : nullptr;
+            if (!part)
+                return false;
+            const QRectF shown =
+                view->mapToScene(view->viewport()->rect()).boundingRect().intersected(page->sceneBoundingRect());
+            return part->sceneBoundingRect().adjusted(-1, -1, 1, 1).contains(shown);
+        };
+        QVERIFY(TestSupport::waitUntil(partCoversTheView, 20000));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QVERIFY(!partCoversTheView());
+        QVERIFY2(TestSupport::waitUntil(partCoversTheView, 20000), "the corner scrolled to is not drawn sharp");
     }
 };
 
