@@ -120,8 +120,31 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (layPagePart(side, image))
         return;
     m_aheadImageKeys[side] = 0;
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    mainWidget->setPageImage(side, pixmap, IssueManager::getInstance()->pageRecordAt(page).width);
+    showRenderedImage(side, page, image);
+}
+
+void ReaderController::showRenderedImage(PagePosition side, int page, const QImage &image)
+{
+    m_thumbnailShown[side] = false;
+    // The image the side shows already goes up as the same pixmap, which
+    // the view leaves as it is.
+    if (image.cacheKey() != m_shownImageKeys[side]) {
+        m_shownImageKeys[side] = image.cacheKey();
+        m_shownPixmaps[side] = QPixmap::fromImage(image);
+    }
+    mainWidget->setPageImage(side, m_shownPixmaps[side], IssueManager::getInstance()->pageRecordAt(page).width);
+    layCachedPart(side, page);
+}
+
+void ReaderController::forgetShownImage(PagePosition side)
+{
+    m_aheadImageKeys[side] = 0;
+    m_shownImageKeys[side] = 0;
+    m_shownPixmaps[side] = QPixmap();
+}
+
+void ReaderController::layCachedPart(PagePosition side, int page)
+{
     // A new page image has no part over it: the cached part of the page
     // at the zoom shown, announced before it (or the same image announced
     // again as a scroll asks again), is laid over it once more.
@@ -155,7 +178,7 @@ void ReaderController::renderUnavaiable(QString id)
 
 // ---- Page display -------------------------------------------------------------
 
-void ReaderController::showCachedImages()
+void ReaderController::showCachedImages(bool holdAnnouncements)
 {
     if (!pageRenderer)
         return;
@@ -164,21 +187,24 @@ void ReaderController::showCachedImages()
     for (const PagePosition side : PageSides) {
         const bool shown = PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
                                                                  : side == PagePositionLeft;
-        if (!shown)
+        // A side that shows an image of the renderer already keeps it.
+        if (!shown || !m_thumbnailShown[side])
             continue;
         const int position = PageSpread::positionForSide(currentPage, displayMode, side);
         // The image the announcement of the page at 100 % would set.
         const QImage image = pageRenderer->getImage(getRenderId(position, 100));
         if (image.isNull())
             continue;
-        m_aheadImageKeys[side] = image.cacheKey();
-        mainWidget->setPageImage(side, QPixmap::fromImage(image), issue->pageRecordAt(position).width);
+        if (holdAnnouncements)
+            m_aheadImageKeys[side] = image.cacheKey();
+        showRenderedImage(side, position, image);
     }
 }
 
 void ReaderController::showThumbnail(int position, PagePosition side)
 {
-    m_aheadImageKeys[side] = 0;
+    forgetShownImage(side);
+    m_thumbnailShown[side] = true;
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
     mainWidget->setPageImage(side, thumbnail, issue->pageRecordAt(position).width);
@@ -214,6 +240,12 @@ void ReaderController::showPage(int page)
     // replace the thumbnails shown below.
     currentPage = PageSpread::currentPageFor(page, displayMode);
     requestPageImages(currentPage);
+    // The images the renderer already holds replace the thumbnails as soon
+    // as this call is over, before the repaint it asked for, which is posted
+    // at a lower priority: the view paints the page once, whenever the
+    // renderer's thread announces them.
+    QMetaObject::invokeMethod(
+        this, [this] { showCachedImages(false); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
@@ -228,7 +260,8 @@ void ReaderController::showPage(int page)
         const int pageCount = issue->getPageCount();
         for (const PagePosition side : PageSides) {
             if (!spreadSideHasPage(c, side, pageCount)) {
-                m_aheadImageKeys[side] = 0;
+                forgetShownImage(side);
+                m_thumbnailShown[side] = false;
                 mainWidget->deletePageImage(side);
                 mainWidget->setLateralBarShown(side, false);
                 continue;
@@ -247,7 +280,8 @@ void ReaderController::showPage(int page)
         }
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
     } else {
-        m_aheadImageKeys[PagePositionRight] = 0;
+        forgetShownImage(PagePositionRight);
+        m_thumbnailShown[PagePositionRight] = false;
         mainWidget->deletePageImage(PagePositionRight);
         if (currentPage == 0)
             currentPage = 1;
