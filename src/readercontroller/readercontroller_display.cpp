@@ -114,37 +114,18 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // The image showCachedImages put up already, announced when it was
     // drawn and when the plan asked for it once more: setting it anew would
     // only draw it again.
-    if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
+    if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side]) {
+        if (m_aheadOnce[side])
+            m_aheadImageKeys[side] = 0;
         return;
+    }
     // A part of the zoomed page is laid over the page image shown.
     if (layPagePart(side, image))
         return;
     m_aheadImageKeys[side] = 0;
-    showRenderedImage(side, page, image);
-}
-
-void ReaderController::showRenderedImage(PagePosition side, int page, const QImage &image)
-{
     m_thumbnailShown[side] = false;
-    // The image the side shows already goes up as the same pixmap, which
-    // the view leaves as it is.
-    if (image.cacheKey() != m_shownImageKeys[side]) {
-        m_shownImageKeys[side] = image.cacheKey();
-        m_shownPixmaps[side] = QPixmap::fromImage(image);
-    }
-    mainWidget->setPageImage(side, m_shownPixmaps[side], IssueManager::getInstance()->pageRecordAt(page).width);
-    layCachedPart(side, page);
-}
-
-void ReaderController::forgetShownImage(PagePosition side)
-{
-    m_aheadImageKeys[side] = 0;
-    m_shownImageKeys[side] = 0;
-    m_shownPixmaps[side] = QPixmap();
-}
-
-void ReaderController::layCachedPart(PagePosition side, int page)
-{
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    mainWidget->setPageImage(side, pixmap, IssueManager::getInstance()->pageRecordAt(page).width);
     // A new page image has no part over it: the cached part of the page
     // at the zoom shown, announced before it (or the same image announced
     // again as a scroll asks again), is laid over it once more.
@@ -178,7 +159,7 @@ void ReaderController::renderUnavaiable(QString id)
 
 // ---- Page display -------------------------------------------------------------
 
-void ReaderController::showCachedImages(bool holdAnnouncements)
+void ReaderController::showCachedImages(bool once)
 {
     if (!pageRenderer)
         return;
@@ -195,15 +176,16 @@ void ReaderController::showCachedImages(bool holdAnnouncements)
         const QImage image = pageRenderer->getImage(getRenderId(position, 100));
         if (image.isNull())
             continue;
-        if (holdAnnouncements)
-            m_aheadImageKeys[side] = image.cacheKey();
-        showRenderedImage(side, position, image);
+        m_aheadImageKeys[side] = image.cacheKey();
+        m_aheadOnce[side] = once;
+        m_thumbnailShown[side] = false;
+        mainWidget->setPageImage(side, QPixmap::fromImage(image), issue->pageRecordAt(position).width);
     }
 }
 
 void ReaderController::showThumbnail(int position, PagePosition side)
 {
-    forgetShownImage(side);
+    m_aheadImageKeys[side] = 0;
     m_thumbnailShown[side] = true;
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
@@ -243,9 +225,10 @@ void ReaderController::showPage(int page)
     // The images the renderer already holds replace the thumbnails as soon
     // as this call is over, before the repaint it asked for, which is posted
     // at a lower priority: the view paints the page once, whenever the
-    // renderer's thread announces them.
+    // renderer's thread announces them. That announcement then sets nothing
+    // again; a later one sets the image as ever.
     QMetaObject::invokeMethod(
-        this, [this] { showCachedImages(false); }, Qt::QueuedConnection);
+        this, [this] { showCachedImages(true); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
@@ -260,7 +243,7 @@ void ReaderController::showPage(int page)
         const int pageCount = issue->getPageCount();
         for (const PagePosition side : PageSides) {
             if (!spreadSideHasPage(c, side, pageCount)) {
-                forgetShownImage(side);
+                m_aheadImageKeys[side] = 0;
                 m_thumbnailShown[side] = false;
                 mainWidget->deletePageImage(side);
                 mainWidget->setLateralBarShown(side, false);
@@ -280,7 +263,7 @@ void ReaderController::showPage(int page)
         }
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
     } else {
-        forgetShownImage(PagePositionRight);
+        m_aheadImageKeys[PagePositionRight] = 0;
         m_thumbnailShown[PagePositionRight] = false;
         mainWidget->deletePageImage(PagePositionRight);
         if (currentPage == 0)

@@ -261,7 +261,7 @@ private slots:
         QVERIFY(painted);
         QVERIFY(f.showsRenderedImage(PagePositionLeft, next));
         QCOMPARE(watch.thumbnailPaints, 0);
-        // The renderer's announcement of the image shown changes nothing.
+        // The renderer's announcement of the image shown sets nothing again.
         QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
         QTest::qWait(100);
         QCOMPARE(f.view()->getLeftPage()->data(0).toString(), QStringLiteral("shown"));

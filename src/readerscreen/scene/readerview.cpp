@@ -274,10 +274,6 @@ void ReaderView::prepareScaledUp(PageGraphicsPixmap *page)
 void ReaderView::setImage(PagePosition position, const QPixmap &image, double width)
 {
     PageSide &pageSide = side(position);
-    // The pixmap the page shows already, at the same width: nothing changes.
-    if (pageSide.page && !image.isNull() && pageSide.page->pixmap().cacheKey() == image.cacheKey()
-        && qFuzzyCompare(pageSide.page->scale(), image.width() > 0 ? width / image.width() : 1.0))
-        return;
     pageSide.page = placePageImage(pageSide.page, image, width, position == PagePositionLeft);
     // Areas laid over an earlier image of the page (the small one shown
     // first) move onto this one, or a video would leave a strip of its
