@@ -254,8 +254,9 @@ private:
     // The zoom at which the first page fits the view in the current mode.
     int fittingZoom() const;
     // Puts the page images the renderer already holds for the pages shown
-    // in place of their thumbnails, as their announcements would.
-    void showCachedImages();
+    // in place of their thumbnails, as their announcements would; with once
+    // only their next announcement sets nothing again, else none does.
+    void showCachedImages(bool once = false);
     void setupIssue();
     void showPage(int page);
     void showThumbnail(int position, PagePosition side);
@@ -361,4 +362,8 @@ private:
     // The image showCachedImages put up on a side (its cache key) while the
     // side shows it: its announcements set nothing again; 0 for none.
     qint64 m_aheadImageKeys[2] = {0, 0};
+    // The key holds for one announcement only.
+    bool m_aheadOnce[2] = {false, false};
+    // A side shows its page's thumbnail, no image of the renderer yet.
+    bool m_thumbnailShown[2] = {false, false};
 };

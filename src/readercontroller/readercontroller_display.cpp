@@ -114,12 +114,16 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // The image showCachedImages put up already, announced when it was
     // drawn and when the plan asked for it once more: setting it anew would
     // only draw it again.
-    if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side])
+    if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side]) {
+        if (m_aheadOnce[side])
+            m_aheadImageKeys[side] = 0;
         return;
+    }
     // A part of the zoomed page is laid over the page image shown.
     if (layPagePart(side, image))
         return;
     m_aheadImageKeys[side] = 0;
+    m_thumbnailShown[side] = false;
     const QPixmap pixmap = QPixmap::fromImage(image);
     mainWidget->setPageImage(side, pixmap, IssueManager::getInstance()->pageRecordAt(page).width);
     // A new page image has no part over it: the cached part of the page
@@ -155,7 +159,7 @@ void ReaderController::renderUnavaiable(QString id)
 
 // ---- Page display -------------------------------------------------------------
 
-void ReaderController::showCachedImages()
+void ReaderController::showCachedImages(bool once)
 {
     if (!pageRenderer)
         return;
@@ -164,7 +168,8 @@ void ReaderController::showCachedImages()
     for (const PagePosition side : PageSides) {
         const bool shown = PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
                                                                  : side == PagePositionLeft;
-        if (!shown)
+        // A side that shows an image of the renderer already keeps it.
+        if (!shown || !m_thumbnailShown[side])
             continue;
         const int position = PageSpread::positionForSide(currentPage, displayMode, side);
         // The image the announcement of the page at 100 % would set.
@@ -172,6 +177,8 @@ void ReaderController::showCachedImages()
         if (image.isNull())
             continue;
         m_aheadImageKeys[side] = image.cacheKey();
+        m_aheadOnce[side] = once;
+        m_thumbnailShown[side] = false;
         mainWidget->setPageImage(side, QPixmap::fromImage(image), issue->pageRecordAt(position).width);
     }
 }
@@ -179,6 +186,7 @@ void ReaderController::showCachedImages()
 void ReaderController::showThumbnail(int position, PagePosition side)
 {
     m_aheadImageKeys[side] = 0;
+    m_thumbnailShown[side] = true;
     IssueManager *issue = IssueManager::getInstance();
     const QPixmap thumbnail(FileManager::getPageThumbPath(issue->getIssueCode(), position));
     mainWidget->setPageImage(side, thumbnail, issue->pageRecordAt(position).width);
@@ -214,6 +222,13 @@ void ReaderController::showPage(int page)
     // replace the thumbnails shown below.
     currentPage = PageSpread::currentPageFor(page, displayMode);
     requestPageImages(currentPage);
+    // The images the renderer already holds replace the thumbnails as soon
+    // as this call is over, before the repaint it asked for, which is posted
+    // at a lower priority: the view paints the page once, whenever the
+    // renderer's thread announces them. That announcement then sets nothing
+    // again; a later one sets the image as ever.
+    QMetaObject::invokeMethod(
+        this, [this] { showCachedImages(true); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
@@ -229,6 +244,7 @@ void ReaderController::showPage(int page)
         for (const PagePosition side : PageSides) {
             if (!spreadSideHasPage(c, side, pageCount)) {
                 m_aheadImageKeys[side] = 0;
+                m_thumbnailShown[side] = false;
                 mainWidget->deletePageImage(side);
                 mainWidget->setLateralBarShown(side, false);
                 continue;
@@ -248,6 +264,7 @@ void ReaderController::showPage(int page)
         mainWidget->setNextPageButtonEnabled(c != pageCount - 1);
     } else {
         m_aheadImageKeys[PagePositionRight] = 0;
+        m_thumbnailShown[PagePositionRight] = false;
         mainWidget->deletePageImage(PagePositionRight);
         if (currentPage == 0)
             currentPage = 1;

@@ -9,6 +9,45 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Counts the paints of the view's viewport, those that showed the page's
+// rendered image and those that did not, and names the classes of every
+// widget painted meanwhile.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *viewport, std::function<bool()> rendered)
+        : m_viewport(viewport)
+        , m_rendered(std::move(rendered))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    int viewPaints = 0;
+    int thumbnailPaints = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            painted.append(QString::fromLatin1(watched->metaObject()->className()));
+            if (watched == m_viewport) {
+                ++viewPaints;
+                if (!m_rendered())
+                    ++thumbnailPaints;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_viewport;
+    std::function<bool()> m_rendered;
+};
 
 class TestReaderDisplay : public QObject
 {
@@ -180,6 +219,53 @@ private slots:
         // The spread left behind loses its images; the next one is drawn ahead.
         QVERIFY(TestSupport::waitUntil([&] { return cached(8) && cached(9); }, 20000));
         QVERIFY(!cached(4));
+    }
+
+    // A turn to a page the renderer holds puts its image up before the view
+    // paints, however late the renderer's thread announces it, and the turn
+    // paints no button of the tool bar whose state stays.
+    void aTurnToAHeldPagePaintsOnlyItsImage()
+    {
+        // Two pages in a row with the same state of the rich text button.
+        auto articles = [&](int page) {
+            return issue()->getArticleCountByPageId(issue()->getPageIdByPosition(page)) > 0;
+        };
+        int from = 2;
+        while (from + 1 < ReaderFixture::PageCount && articles(from) != articles(from + 1))
+            ++from;
+        QVERIFY(from + 1 < ReaderFixture::PageCount);
+        goToSinglePage(from);
+        const int next = from + 1;
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->cachedIds().contains(RenderId::forPage(next, 100)); },
+                                       20000));
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, from));
+        QTest::qWait(100);
+
+        PaintWatch watch(f.view()->viewport(), [&] { return f.showsRenderedImage(PagePositionLeft, next); });
+        // The renderer's thread is held until the view has painted.
+        const auto release = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            f.renderer,
+            [release] {
+                while (!*release)
+                    QThread::msleep(1);
+            },
+            Qt::QueuedConnection);
+        emit f.screen()->nextPage();
+        // The thumbnail still goes up first.
+        QVERIFY(!f.showsRenderedImage(PagePositionLeft, next));
+        const bool painted = TestSupport::waitUntil([&] { return watch.viewPaints > 0; }, 5000);
+        // Marked, as a new item may take the address of the one it replaces.
+        f.view()->getLeftPage()->setData(0, QStringLiteral("shown"));
+        *release = true;
+        QVERIFY(painted);
+        QVERIFY(f.showsRenderedImage(PagePositionLeft, next));
+        QCOMPARE(watch.thumbnailPaints, 0);
+        // The renderer's announcement of the image shown sets nothing again.
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QTest::qWait(100);
+        QCOMPARE(f.view()->getLeftPage()->data(0).toString(), QStringLiteral("shown"));
+        QVERIFY(!watch.painted.contains(QStringLiteral("QToolButton")));
     }
 
     void pagesAreChosenByIdAndLabel()

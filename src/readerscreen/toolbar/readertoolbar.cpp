@@ -141,6 +141,10 @@ ReaderToolBar::ReaderToolBar(QWidget *parent)
 
 void ReaderToolBar::setRichtextButtonEnabled(bool enabled)
 {
+    // Every turn says it again: the button and its icon stay as they are,
+    // unpainted, while its state stays.
+    if (m_richtextButton->testAttribute(Qt::WA_ForceDisabled) != enabled)
+        return;
     m_richtextButton->setEnabled(enabled);
     updateRichtextIcon(enabled);
 }
