@@ -18,6 +18,7 @@
 #include "readercontroller/readercontroller.h"
 #include "shell/appmainwindow.h"
 #include "shell/dashboard/dashboardcontroller.h"
+#include "shell/dashboard/dashboardmainwidget.h"
 #include "sync/classmanager.h"
 #include "usercontents/startupcleanup.h"
 #include "usercontents/usercontents.h"
@@ -87,6 +88,7 @@ void MasterController::prepareScreensStep(int step)
             m_styledWarmUp->setText(QStringLiteral("<b>Aa</b> Aa"));
             m_styledWarmUp->ensurePolished();
             m_styledWarmUp->sizeHint();
+            DashboardMainWidget::preloadImages();
         }
         return;
     }

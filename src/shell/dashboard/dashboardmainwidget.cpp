@@ -3,6 +3,7 @@
 #include "accounts/infowidget.h"
 #include "accounts/sso.h"
 #include "epub/tabcontentsdbmanager.h"
+#include "foundation/iconpaths.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archivemainwidget.h"
 #include "shell/dashboard/featurebutton.h"
@@ -16,6 +17,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedLayout>
 #include <QStyleOption>
 #include <QTimer>
@@ -31,6 +33,30 @@ const char *kGridStyle =
     "background-position:left top; background-repeat: no-repeat;}";
 
 } // namespace
+
+void DashboardMainWidget::preloadImages()
+{
+    const QString paths[] = {QStringLiteral(":/images/images/bkg-dashboard.png"),
+                             QStringLiteral(":/images/images/bkg-menu.png"),
+                             QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"),
+                             IconPaths::getMainBarDashboardIcon(),
+                             IconPaths::getMainBarDashboardActiveIcon(),
+                             IconPaths::getMainBarBooksIcon(),
+                             IconPaths::getMainBarBooksActiveIcon(),
+                             IconPaths::getMainBarArchiveIcon(),
+                             IconPaths::getMainBarArchiveActiveIcon(),
+                             IconPaths::getMainBarAgorixIcon(),
+                             IconPaths::getMainBarAgorixActiveIcon(),
+                             IconPaths::getMainBarUpdateCatalogIcon(),
+                             IconPaths::getMainBarLogoutIcon(),
+                             IconPaths::getMainBarSettingsIcon(),
+                             IconPaths::getMainBarCreditsIcon()};
+    // A pixmap loaded from a file stays in the cache under that file's name.
+    for (const QString &path : paths) {
+        const QPixmap loaded(path);
+        Q_UNUSED(loaded)
+    }
+}
 
 DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     : QWidget(parent)

@@ -45,6 +45,10 @@ public:
     enum Page { DashPage = 0, BooksPage = 1, WebPage = 2, ArchivePage = 3 };
 
     explicit DashboardMainWidget(QWidget *parent = nullptr);
+    // Decodes the images of the dashboard's first drawing (its backgrounds
+    // and its bar's icons) into the pixmap cache, where the dashboard then
+    // finds them; run while the start waits for the server.
+    static void preloadImages();
     ~DashboardMainWidget() override;
 
     void addIssueToDash(const QString &issueCode, const QString &title, const QString &authors,
