@@ -434,6 +434,18 @@ private:
     // returns whether to read on; false when it did not run.
     bool eachRow(const QString &statement, const QVariantList &values,
                  const std::function<bool(const QSqlQuery &)> &row);
+    // The first row of a select with one value, as read gives it; none
+    // without a row.
+    template <typename Record>
+    std::optional<Record> firstRow(const QString &statement, const QString &value, Record (*read)(const QSqlQuery &))
+    {
+        std::optional<Record> record;
+        eachRow(statement, {value}, [&](const QSqlQuery &query) {
+            record = read(query);
+            return false;
+        });
+        return record;
+    }
 
     QString m_issueCode;
     QString m_connectionName;

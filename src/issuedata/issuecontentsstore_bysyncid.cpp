@@ -58,6 +58,16 @@ NoteRecord readNote(const QSqlQuery &query)
     return ContentRecords::readNote(ContentRecords::NamedRow(query, ContentRecords::noteColumns()));
 }
 
+PathRecord readPath(const QSqlQuery &query)
+{
+    return ContentRecords::readPath(ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
+}
+
+MarkersRecord readMarkers(const QSqlQuery &query)
+{
+    return ContentRecords::readMarkers(ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
+}
+
 } // namespace
 
 bool IssueContentsFile::eachRow(const QString &statement, const QVariantList &values,
@@ -77,12 +87,7 @@ bool IssueContentsFile::eachRow(const QString &statement, const QVariantList &va
 
 std::optional<NoteRecord> IssueContentsFile::noteBySyncId(const QString &syncId)
 {
-    std::optional<NoteRecord> note;
-    eachRow(QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), {syncId}, [&](const QSqlQuery &query) {
-        note = readNote(query);
-        return false;
-    });
-    return note;
+    return firstRow(QStringLiteral("SELECT * FROM note WHERE sync_id = ?"), syncId, readNote);
 }
 
 NoteRecords IssueContentsFile::notes()
@@ -97,12 +102,7 @@ NoteRecords IssueContentsFile::notes()
 
 std::optional<ScreenCaptureRecord> IssueContentsFile::screenCaptureBySyncId(const QString &syncId)
 {
-    std::optional<ScreenCaptureRecord> capture;
-    eachRow(QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), {syncId}, [&](const QSqlQuery &query) {
-        capture = readScreenCapture(query);
-        return false;
-    });
-    return capture;
+    return firstRow(QStringLiteral("SELECT * FROM screencapture WHERE sync_id = ?"), syncId, readScreenCapture);
 }
 
 ScreenCaptureRecords IssueContentsFile::screenCaptures()
@@ -117,32 +117,17 @@ ScreenCaptureRecords IssueContentsFile::screenCaptures()
 
 std::optional<BookmarkRecord> IssueContentsFile::bookmarkBySyncId(const QString &syncId)
 {
-    std::optional<BookmarkRecord> bookmark;
-    eachRow(QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"), {syncId}, [&](const QSqlQuery &query) {
-        bookmark = readBookmark(query);
-        return false;
-    });
-    return bookmark;
+    return firstRow(QStringLiteral("SELECT * FROM bookmark WHERE sync_id = ?"), syncId, readBookmark);
 }
 
 std::optional<PathRecord> IssueContentsFile::pathBySyncId(const QString &syncId)
 {
-    std::optional<PathRecord> path;
-    eachRow(QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), {syncId}, [&](const QSqlQuery &query) {
-        path = ContentRecords::readPath(ContentRecords::NamedRow(query, ContentRecords::pathColumns()));
-        return false;
-    });
-    return path;
+    return firstRow(QStringLiteral("SELECT * FROM path WHERE sync_id = ?"), syncId, readPath);
 }
 
 std::optional<MarkersRecord> IssueContentsFile::markersBySyncId(const QString &syncId)
 {
-    std::optional<MarkersRecord> markers;
-    eachRow(QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), {syncId}, [&](const QSqlQuery &query) {
-        markers = ContentRecords::readMarkers(ContentRecords::NamedRow(query, ContentRecords::markersColumns()));
-        return false;
-    });
-    return markers;
+    return firstRow(QStringLiteral("SELECT * FROM marker WHERE sync_id = ?"), syncId, readMarkers);
 }
 
 std::optional<OverlayTextRecord> IssueContentsFile::overlayTextBySyncId(const QString &syncId)
