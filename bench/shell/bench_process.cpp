@@ -422,9 +422,12 @@ PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint butt
                 if (!q.capped && q.lastMs >= 0)
                     run.turnMs.push_back(q.lastMs);
                 if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
-                    out << "  turn " << i + 1 << ", damage, ms:";
-                    for (double t : q.times)
-                        out << " " << QString::number(t, 'f', 1);
+                    out << "  turn " << i + 1 << ", damage, ms (x,y width x height):";
+                    for (size_t k = 0; k < q.times.size(); ++k) {
+                        const XWatch::Quiet::Area &a = q.areas[k];
+                        out << " " << QString::number(q.times[k], 'f', 1)
+                            << QStringLiteral(" (%1,%2 %3x%4)").arg(a.x).arg(a.y).arg(a.width).arg(a.height);
+                    }
                     out << "\n";
                 }
             }

@@ -93,6 +93,7 @@ XWatch::Quiet XWatch::waitQuiet(Clock::time_point origin, int quietMs, int capMs
             quiet.lastMs = at;
             ++quiet.events;
             quiet.times.push_back(at);
+            quiet.areas.push_back({damage.area.x, damage.area.y, damage.area.width, damage.area.height});
             lastSeen = now;
         }
         const Clock::time_point now = Clock::now();

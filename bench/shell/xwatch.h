@@ -37,6 +37,10 @@ public:
         int events = 0;
         bool capped = false;       // still drawing when capMs from origin had passed
         std::vector<double> times; // of every damage report after origin
+        struct Area {
+            int x, y, width, height;
+        };
+        std::vector<Area> areas; // the rectangle of each report, beside times
     };
     // Waits until the screen has seen no damage for quietMs, or capMs from
     // origin have passed, and tells when the damage after origin came.
