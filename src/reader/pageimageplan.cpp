@@ -51,9 +51,11 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
     const bool twoPages = displayMode != 0;
     const qint64 step = twoPages ? 2 : 1;
     const bool zoomImages = zoom > 99;
-    // Ahead of the page at 100 % the window counts pages, in spread mode
-    // spreads: the next spread is drawn ahead as the next page is.
+    // Ahead of the page the windows count pages, in spread mode spreads: the
+    // next spread is drawn ahead as the next page is, at 100 % and at the
+    // zoom, so that a turn finds its sharp images drawn.
     const qint64 ahead100 = twoPages ? step * w.after100 : w.after100;
+    const qint64 aheadZoom = twoPages ? step * w.afterZoom : w.afterZoom;
     Builder b(pageCount, held);
 
     qint64 i = 0;
@@ -85,9 +87,9 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
         if (twoPages)
             b.wantOrDrop(nextIn && i <= ahead100, f + 1, 100, RenderQueueElement::TypeFull);
         if (zoomImages) {
-            b.wantOrDrop(fIn && i <= w.afterZoom, f, zoom, RenderQueueElement::TypeZoom);
+            b.wantOrDrop(fIn && i <= aheadZoom, f, zoom, RenderQueueElement::TypeZoom);
             if (twoPages)
-                b.wantOrDrop(nextIn && i < w.afterZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
+                b.wantOrDrop(nextIn && i <= aheadZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
         }
         // Backward pages, leaving out the current one.
         if (i > 0) {

@@ -20,8 +20,8 @@ struct Request {
     bool operator==(const Request &o) const { return page == o.page && zoom == o.zoom && type == o.type; }
 };
 
-// How far from the current page images are made, in pages; ahead at 100 %,
-// in spread mode, in spreads.
+// How far from the current page images are made, in pages; ahead, in
+// spread mode, in spreads.
 struct Windows {
     int after100 = 1;
     int afterZoom = 1;

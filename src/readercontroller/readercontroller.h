@@ -257,6 +257,9 @@ private:
     // in place of their thumbnails, as their announcements would; with once
     // only their next announcement sets nothing again, else none does.
     void showCachedImages(bool once = false);
+    // The same for one side showing the page at position; false when the
+    // renderer holds no image of it.
+    bool showCachedImage(PagePosition side, int position, bool once);
     void setupIssue();
     void showPage(int page);
     void showThumbnail(int position, PagePosition side);
@@ -362,8 +365,14 @@ private:
     // The image showCachedImages put up on a side (its cache key) while the
     // side shows it: its announcements set nothing again; 0 for none.
     qint64 m_aheadImageKeys[2] = {0, 0};
-    // The key holds for one announcement only.
+    // The page's 100 % image when that image is its sharper one at the
+    // zoom: its announcements set nothing either; 0 for none.
+    qint64 m_aheadBelowKeys[2] = {0, 0};
+    // The keys hold for one announcement only.
     bool m_aheadOnce[2] = {false, false};
     // A side shows its page's thumbnail, no image of the renderer yet.
     bool m_thumbnailShown[2] = {false, false};
+    // A page shown puts up its thumbnails even where the renderer holds
+    // its images (these then follow at once).
+    bool m_thumbnailsFirst = false;
 };

@@ -31,6 +31,15 @@ bool spreadSideHasPage(int currentPage, PagePosition side, int pageCount)
     return side == PagePositionLeft ? currentPage != 0 : currentPage < pageCount;
 }
 
+// The zoom the renderer draws the pages at: where a page unit takes two
+// pixels of the screen, so does the image.
+int renderZoomOf(const ReaderMainWidget *mainWidget, int zoom)
+{
+    const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
+    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
+    return pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+}
+
 } // namespace
 
 // ---- Page images ------------------------------------------------------------
@@ -79,14 +88,25 @@ void ReaderController::requestPageImages(int page)
     ReaderView *partsView = mainWidget ? mainWidget->getReaderView() : nullptr;
     if (partsView && renderZoom > 99) {
         const QRectF parts[2] = {partsView->wantedPart(PagePositionLeft), partsView->wantedPart(PagePositionRight)};
+        // The spread ahead is drawn at the zoom only while the pages shown
+        // are drawn whole (a side without a page counts as whole): a page
+        // zoomed far takes tens of MB.
+        const QRectF whole(0, 0, 1, 1);
+        const bool aheadWhole = parts[PagePositionLeft] == whole && parts[PagePositionRight] == whole;
         for (int i = queue.size() - 1; i >= 0; --i) {
             RenderQueueElement &e = queue[i];
             if (e.type != RenderQueueElement::TypeZoom)
                 continue;
-            const QRectF &part = parts[PageSpread::sideOfPage(RenderId::page(e.renderId), displayMode)];
-            if (part.isEmpty())
+            const int page = RenderId::page(e.renderId);
+            const QRectF &part = parts[PageSpread::sideOfPage(page, displayMode)];
+            const bool ahead =
+                PageSpread::isDoublePage(displayMode) && !PageSpread::isPageShown(page, currentPage, displayMode);
+            if (ahead && !aheadWhole) {
+                pageRenderer->removeImage(e.renderId);
                 queue.removeAt(i);
-            else if (part != QRectF(0, 0, 1, 1))
+            } else if (part.isEmpty())
+                queue.removeAt(i);
+            else if (part != whole)
                 e.part = part;
         }
     } else if (partsView) {
@@ -117,6 +137,13 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (m_aheadImageKeys[side] && image.cacheKey() == m_aheadImageKeys[side]) {
         if (m_aheadOnce[side])
             m_aheadImageKeys[side] = 0;
+        return;
+    }
+    // Its 100 % image, announced before it while it was put up as the
+    // sharper one: the side keeps the sharper.
+    if (m_aheadImageKeys[side] && m_aheadBelowKeys[side] && image.cacheKey() == m_aheadBelowKeys[side]) {
+        if (m_aheadOnce[side])
+            m_aheadBelowKeys[side] = 0;
         return;
     }
     // A part of the zoomed page is laid over the page image shown.
@@ -163,24 +190,48 @@ void ReaderController::showCachedImages(bool once)
 {
     if (!pageRenderer)
         return;
-    IssueManager *issue = IssueManager::getInstance();
-    const int pageCount = issue->getPageCount();
+    const int pageCount = IssueManager::getInstance()->getPageCount();
     for (const PagePosition side : PageSides) {
         const bool shown = PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
                                                                  : side == PagePositionLeft;
-        // A side that shows an image of the renderer already keeps it.
-        if (!shown || !m_thumbnailShown[side])
+        if (!shown)
             continue;
-        const int position = PageSpread::positionForSide(currentPage, displayMode, side);
-        // The image the announcement of the page at 100 % would set.
-        const QImage image = pageRenderer->getImage(getRenderId(position, 100));
-        if (image.isNull())
+        // A side that shows an image of the renderer already keeps it; put
+        // up ahead, it holds off every announcement of it from now on, when
+        // asked so.
+        if (!m_thumbnailShown[side]) {
+            if (!once && m_aheadImageKeys[side])
+                m_aheadOnce[side] = false;
             continue;
-        m_aheadImageKeys[side] = image.cacheKey();
-        m_aheadOnce[side] = once;
-        m_thumbnailShown[side] = false;
-        mainWidget->setPageImage(side, QPixmap::fromImage(image), issue->pageRecordAt(position).width);
+        }
+        showCachedImage(side, PageSpread::positionForSide(currentPage, displayMode, side), once);
     }
+}
+
+bool ReaderController::showCachedImage(PagePosition side, int position, bool once)
+{
+    if (!pageRenderer || m_thumbnailsFirst)
+        return false;
+    // The image the page's announcements end on: the page at the zoom shown,
+    // when the cache holds it whole (announced after the page at 100 %),
+    // else the page at 100 %.
+    const QImage image100 = pageRenderer->getImage(getRenderId(position, 100));
+    QImage image = image100;
+    const int renderZoom = renderZoomOf(mainWidget, zoom);
+    if (renderZoom > 100 && pageRenderer->pageZoom(position) == renderZoom) {
+        const QImage zoomed = pageRenderer->getImage(getRenderId(position, renderZoom));
+        if (!zoomed.isNull() && !PageRasteriser::partArea(zoomed).isValid())
+            image = zoomed;
+    }
+    if (image.isNull())
+        return false;
+    m_aheadImageKeys[side] = image.cacheKey();
+    m_aheadBelowKeys[side] = image.cacheKey() != image100.cacheKey() ? image100.cacheKey() : 0;
+    m_aheadOnce[side] = once;
+    m_thumbnailShown[side] = false;
+    mainWidget->setPageImage(side, QPixmap::fromImage(image),
+                             IssueManager::getInstance()->pageRecordAt(position).width);
+    return true;
 }
 
 void ReaderController::showThumbnail(int position, PagePosition side)
@@ -222,11 +273,12 @@ void ReaderController::showPage(int page)
     // replace the thumbnails shown below.
     currentPage = PageSpread::currentPageFor(page, displayMode);
     requestPageImages(currentPage);
-    // The images the renderer already holds replace the thumbnails as soon
-    // as this call is over, before the repaint it asked for, which is posted
-    // at a lower priority: the view paints the page once, whenever the
-    // renderer's thread announces them. That announcement then sets nothing
-    // again; a later one sets the image as ever.
+    // A page whose image the renderer holds shows that image at once, its
+    // thumbnail not read; the images drawn meanwhile replace the thumbnails
+    // as soon as this call is over, before the repaint it asked for, which
+    // is posted at a lower priority: the view paints the page once, whenever
+    // the renderer's thread announces them. That announcement then sets
+    // nothing again; a later one sets the image as ever.
     QMetaObject::invokeMethod(
         this, [this] { showCachedImages(true); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
@@ -251,7 +303,8 @@ void ReaderController::showPage(int page)
             }
             const int position = PageSpread::positionForSide(c, displayMode, side);
             const PageRecord record = issue->pageRecordAt(position);
-            showThumbnail(position, side);
+            if (!showCachedImage(side, position, true))
+                showThumbnail(position, side);
             mainWidget->setPageLabel(side, record.label);
             mainWidget->deleteAreas(side);
             mainWidget->deleteDrawAreas(side);
@@ -270,7 +323,8 @@ void ReaderController::showPage(int page)
             currentPage = 1;
         const int p = currentPage;
         const int pageCount = issue->getPageCount();
-        showThumbnail(p, PagePositionLeft);
+        if (!showCachedImage(PagePositionLeft, p, true))
+            showThumbnail(p, PagePositionLeft);
         mainWidget->setNextPageButtonEnabled(true);
         mainWidget->setPreviousPageButtonEnabled(true);
         // The bars stay while there is a page to turn to on their side.
@@ -391,12 +445,16 @@ int ReaderController::fittingZoom() const
 
 void ReaderController::fitZoomToView()
 {
+    // The thumbnails first, as at the opening: the scene rectangle is
+    // extended after this to theirs.
+    m_thumbnailsFirst = true;
     const int z = fittingZoom();
     if (z != zoom)
         zoomChange(z);
     const int page = currentPage;
     showPage(2);
     showPage(page);
+    m_thumbnailsFirst = false;
 }
 
 void ReaderController::extendSceneRect()

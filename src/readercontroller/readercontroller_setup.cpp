@@ -222,8 +222,11 @@ void ReaderController::openIssue()
 {
     prepareIssue();
     switchDisplayMode(DisplayModeDouble);
-    // Shows the page once, at the zoom it is shown at.
+    // Shows the page once, at the zoom it is shown at: its thumbnails first
+    // even where the renderer holds its images, for the scene rectangle below.
+    m_thumbnailsFirst = true;
     zoomChange(fittingZoom());
+    m_thumbnailsFirst = false;
     // The scene rectangle of the thumbnails, as when the images come later.
     extendSceneRect();
     // The first page asked for ahead is drawn by now, as a rule: it goes up

@@ -37,8 +37,8 @@ private slots:
         QTest::newRow("single, last page at 80") << 10 << 0 << 80 << 10 << "10@100:0";
         QTest::newRow("single at 80: no zoom images") << 3 << 0 << 80 << 10 << "3@100:0 4@100:0";
         QTest::newRow("single at exactly 100") << 3 << 0 << 100 << 10 << "3@100:0 3@100:2 4@100:0 4@100:2";
-        QTest::newRow("double [4, 5] at 200, next spread at 100")
-            << 4 << 1 << 200 << 10 << "4@100:0 5@100:0 4@200:2 5@200:2 6@100:0 7@100:0";
+        QTest::newRow("double [4, 5] at 200, next spread too")
+            << 4 << 1 << 200 << 10 << "4@100:0 5@100:0 4@200:2 5@200:2 6@100:0 7@100:0 6@200:2 7@200:2";
         QTest::newRow("double first spread at 80") << 0 << 1 << 80 << 10 << "1@100:0 2@100:0 3@100:0 4@100:0";
         QTest::newRow("double [4, 5], N 5") << 4 << 1 << 150 << 5 << "4@100:0 5@100:0 4@150:2 5@150:2";
         QTest::newRow("double [10, none], N 10") << 10 << 1 << 150 << 10 << "10@100:0 10@150:2";
@@ -83,21 +83,22 @@ private slots:
         const PageImagePlan::Plan plan = PageImagePlan::plan(4, 1, 200, 10);
         QVERIFY(!plan.removals.contains("rc-3-100"));
         QVERIFY(!plan.removals.contains("rc-3-zoom"));
-        for (const char *id : {"rc-1-100", "rc-2-100", "rc-8-100", "rc-7-zoom", "rc-10-100", "rc-2-zoom"})
+        for (const char *id : {"rc-1-100", "rc-2-100", "rc-8-100", "rc-9-zoom", "rc-10-100", "rc-2-zoom"})
             QVERIFY2(plan.removals.contains(QLatin1String(id)), id);
     }
 
     void spreadTurnFindsTheNextSpreadDrawn()
     {
-        // At [4, 5] the spread [6, 7] is drawn ahead at 100 %; its zoom images
-        // are not, nor is the spread after it.
+        // At [4, 5] the spread [6, 7] is drawn ahead, at 100 % and at the
+        // zoom, as the next page is in single pages; the spread after it is
+        // not.
         const PageImagePlan::Plan plan = PageImagePlan::plan(4, 1, 200, 20);
         for (const PageImagePlan::Request &r : plan.requests)
-            QVERIFY2(r.zoom == 100 || r.page <= 5, qPrintable(describe({r})));
-        QVERIFY(plan.removals.contains("rc-6-zoom"));
-        QVERIFY(plan.removals.contains("rc-8-100"));
-        QVERIFY(!plan.removals.contains("rc-6-100"));
-        QVERIFY(!plan.removals.contains("rc-7-100"));
+            QVERIFY2(r.page <= 7, qPrintable(describe({r})));
+        for (const char *id : {"rc-8-100", "rc-9-100", "rc-8-zoom", "rc-9-zoom"})
+            QVERIFY2(plan.removals.contains(QLatin1String(id)), id);
+        for (const char *id : {"rc-6-100", "rc-7-100", "rc-6-zoom", "rc-7-zoom"})
+            QVERIFY2(!plan.removals.contains(QLatin1String(id)), id);
     }
 
     void belowHundredKeepsZoomImages()

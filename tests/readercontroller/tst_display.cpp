@@ -187,12 +187,13 @@ private slots:
         QVERIFY(cached(3));
 
         // The images are asked for before the page is set up, and the cache
-        // answers at once; the thumbnail still goes up first and the image
-        // replaces it, not the other way round.
+        // answers at once: the page shows its image within the turn, no
+        // thumbnail before it, and the image stays.
         emit f.screen()->nextPage();
         QCOMPARE(c()->getCurrentPage(), 4);
-        QVERIFY(!f.showsRenderedImage(PagePositionLeft, 4));
-        QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        QVERIFY(f.showsRenderedImage(PagePositionLeft, 4));
+        QTest::qWait(50);
+        QVERIFY(f.showsRenderedImage(PagePositionLeft, 4));
         QVERIFY(f.showsInk(PagePositionLeft));
         // The page left behind loses its images; the next one is prefetched.
         QVERIFY(!cached(3));
@@ -252,12 +253,13 @@ private slots:
             },
             Qt::QueuedConnection);
         emit f.screen()->nextPage();
-        // The thumbnail still goes up first.
-        QVERIFY(!f.showsRenderedImage(PagePositionLeft, next));
+        // The held image is up within the turn.
+        const bool atOnce = f.showsRenderedImage(PagePositionLeft, next);
         const bool painted = TestSupport::waitUntil([&] { return watch.viewPaints > 0; }, 5000);
         // Marked, as a new item may take the address of the one it replaces.
         f.view()->getLeftPage()->setData(0, QStringLiteral("shown"));
         *release = true;
+        QVERIFY(atOnce);
         QVERIFY(painted);
         QVERIFY(f.showsRenderedImage(PagePositionLeft, next));
         QCOMPARE(watch.thumbnailPaints, 0);
@@ -266,6 +268,48 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(f.view()->getLeftPage()->data(0).toString(), QStringLiteral("shown"));
         QVERIFY(!watch.painted.contains(QStringLiteral("QToolButton")));
+    }
+
+    // In spreads at a zoom above 100 % the next spread is drawn ahead at the
+    // zoom too: a turn to it shows its sharp images within the turn, and the
+    // renderer's announcements of them (each page's 100 % image first) set
+    // nothing again, so the view paints the sharp spread only.
+    void aTurnToAHeldSpreadShowsItsSharpImagesAtOnce()
+    {
+        goToSinglePage(4);
+        f.toolBar()->setDisplayMode(DisplayModeDouble);
+        const int before = c()->getZoom();
+        const int zoom = 120;
+        c()->setZoomValue(zoom);
+        auto sharp = [&](PagePosition side, int position) {
+            PageGraphicsPixmap *p = side == PagePositionLeft ? f.view()->getLeftPage() : f.view()->getRightPage();
+            return p && p->pixmap().width() >= ReaderFixture::pageWidth(position) * zoom / 100.0 - 2;
+        };
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                return f.renderer->pageZoom(6) == zoom && f.renderer->pageZoom(7) == zoom && sharp(PagePositionLeft, 4)
+                    && sharp(PagePositionRight, 5);
+            },
+            20000));
+        QTest::qWait(100);
+
+        PaintWatch watch(f.view()->viewport(),
+                         [&] { return sharp(PagePositionLeft, 6) && sharp(PagePositionRight, 7); });
+        emit f.screen()->nextPage();
+        QCOMPARE(c()->getCurrentPage(), 6);
+        QVERIFY(sharp(PagePositionLeft, 6));
+        QVERIFY(sharp(PagePositionRight, 7));
+        f.view()->getLeftPage()->setData(0, QStringLiteral("shown"));
+        f.view()->getRightPage()->setData(0, QStringLiteral("shown"));
+        // Until the spread after it is drawn ahead: the spread's own
+        // announcements came before.
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->pageZoom(9) == zoom; }, 20000));
+        QTest::qWait(100);
+        QCOMPARE(f.view()->getLeftPage()->data(0).toString(), QStringLiteral("shown"));
+        QCOMPARE(f.view()->getRightPage()->data(0).toString(), QStringLiteral("shown"));
+        QVERIFY(watch.viewPaints > 0);
+        QCOMPARE(watch.thumbnailPaints, 0);
+        c()->setZoomValue(before);
     }
 
     void pagesAreChosenByIdAndLabel()

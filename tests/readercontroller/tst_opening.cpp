@@ -145,6 +145,9 @@ private slots:
         emit f.toolBar()->previousPageClicked();
         QCOMPARE(c()->getCurrentPage(), 0);
         QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        // The turn's own announcements come first.
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QTest::qWait(100);
         const int turned = images.count();
         emit f.renderer->renderComplete(RenderId::forPage(1, 100), 100);
         QCoreApplication::processEvents();
