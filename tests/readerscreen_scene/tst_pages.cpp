@@ -400,6 +400,19 @@ void TestScenePages::zoomedPartLaidOverThePage()
     bar->setValue(bar->maximum());
     QCOMPARE(needed.count(), 2);
 
+    // A new scale forgets the parts asked, in or out: they are asked anew
+    // at it (the transform's reset between the two scales is no scroll
+    // beyond them).
+    for (const double scale : {6.5, 3.0}) {
+        view.wantedPart(PagePositionLeft);
+        const int before = needed.count();
+        view.setScale(scale);
+        QCOMPARE(needed.count(), before);
+        bar->setValue(bar->minimum());
+        bar->setValue(bar->maximum());
+        QCOMPARE(needed.count(), before);
+    }
+
     // A new page image takes the part away.
     view.setLeftImage(pattern(100, 140, 3), 100);
     QVERIFY(!view.getLeftPage()->partItem());

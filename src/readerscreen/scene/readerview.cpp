@@ -223,6 +223,11 @@ void ReaderView::setScale(double newScale)
     if (newScale == scaleFactor)
         return;
     scaleFactor = newScale;
+    // The parts asked were asked at the old scale, and the transform is
+    // replaced in two moves whose scrolls would be taken for the view
+    // leaving them (unscaled, between the two, it shows every page whole):
+    // they are forgotten, and asked anew at the new scale.
+    forgetWantedParts();
     resetTransform();
     QGraphicsView::scale(newScale, newScale);
     emit scaleChanged(newScale);

@@ -165,7 +165,8 @@ public:
     // (the first spread's left) tells the part that a page there would
     // show. The view then watches the part of a page it shows: once what
     // it shows of the page leaves it (a scroll, a resize), partsNeeded is
-    // emitted, once until parts are asked again.
+    // emitted, once until parts are asked again. A new scale forgets the
+    // parts asked: its owner asks for them anew at it.
     static constexpr double PartMargin = 0.25; // of the view's size, on every side
     QRectF wantedPart(PagePosition position);
     // Nothing is watched any more (no zoomed parts asked).
