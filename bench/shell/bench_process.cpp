@@ -45,6 +45,10 @@
 //
 //   bench_shell_process [--runs N]
 //
+// With BENCH_TRACE set, each zoom step tells the resident memory, the
+// allocator's figures and the page images on the screen, and the largest
+// anonymous mappings at 600 %.
+//
 // Figures are medians in milliseconds (memory in MB). A run that did not
 // settle or report is told and left out (a failed sample); the RESULT lines
 // come last. Needs Xvfb, the window manager openbox (started on the server
@@ -129,6 +133,35 @@ QString residentParts(qint64 pid)
     QString text;
     for (int i = 0; i < qMin(25, sorted.size()); ++i)
         text += QStringLiteral("    %1 MB %2\n").arg(sorted.at(i).first, 0, 'f', 1).arg(sorted.at(i).second);
+    return text;
+}
+
+// The anonymous mappings of process pid with at least 1 MB resident, for a
+// traced run: each one's resident part and size (a page image of a few MB
+// is one of them).
+QString largeAnonymousMappings(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no smaps)");
+    QString text;
+    bool anonymous = false;
+    QByteArray range;
+    double size = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0).contains('-') && !words.value(0).endsWith(':')) {
+            anonymous = words.size() <= 5;
+            range = words.value(0);
+        } else if (words.value(0) == "Size:") {
+            size = words.value(1).toDouble() / 1024.0;
+        } else if (words.value(0) == "Rss:" && anonymous && words.value(1).toDouble() >= 1024) {
+            text += QStringLiteral("    %1 MB of %2 MB at %3\n")
+                        .arg(words.value(1).toDouble() / 1024.0, 0, 'f', 1)
+                        .arg(size, 0, 'f', 1)
+                        .arg(QString::fromLatin1(range));
+        }
+    }
     return text;
 }
 
@@ -324,6 +357,10 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
         const double mb = residentMb(process->processId());
         peakRead = peakRead && mb >= 0;
         peak = qMax(peak, mb);
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            out << "  zoom " << direction << " to " << zoom << " %: " << QString::number(mb, 'f', 1) << " MB "
+                << Bench::ask(*process, QStringLiteral("memory")) << "\n"
+                << (zoom >= 600 ? largeAnonymousMappings(process->processId()) : QString());
         return true;
     };
     // "zoom none" presses nothing and tells the zoom.

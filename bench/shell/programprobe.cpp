@@ -11,13 +11,17 @@
 //   pdf CODE     "pdf PATH": the file of the book's first page
 //   zoom up|down "zoom Z": presses the reader's zoom button, then its zoom;
 //   zoom none    only its zoom
+//   memory       the allocator's heap and mapped blocks, and the sizes of
+//                the page images on the reader's scene (for a traced run)
 
 #include "foundation/filemanager.h"
 #include "foundation/iconpaths.h"
+#include "readerscreen/scene/readerview.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 #include "shell/dashboard/bookthumb.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
@@ -28,6 +32,9 @@
 #include <functional>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -92,6 +99,26 @@ void handle(const QString &line)
         else if (arg == QLatin1String("down"))
             emit bar->zoomDownClicked();
         answer(QStringLiteral("zoom %1").arg(slider->value()));
+    } else if (what == QLatin1String("memory")) {
+        QString text;
+#ifdef __GLIBC__
+        const struct mallinfo2 m = mallinfo2();
+        text += QStringLiteral("heap %1 MB (in use %2, free %3), mapped %4 MB in %5")
+                    .arg(m.arena / 1048576.0, 0, 'f', 1)
+                    .arg(m.uordblks / 1048576.0, 0, 'f', 1)
+                    .arg(m.fordblks / 1048576.0, 0, 'f', 1)
+                    .arg(m.hblkhd / 1048576.0, 0, 'f', 1)
+                    .arg(m.hblks);
+#endif
+        ReaderView *view = findShown<ReaderView>([](ReaderView *) { return true; });
+        if (view && view->scene()) {
+            text += QStringLiteral("; pixmaps");
+            for (QGraphicsItem *item : view->scene()->items()) {
+                if (auto *p = dynamic_cast<QGraphicsPixmapItem *>(item))
+                    text += QStringLiteral(" %1x%2").arg(p->pixmap().width()).arg(p->pixmap().height());
+            }
+        }
+        answer(text);
     } else {
         answer(QStringLiteral("unknown"));
     }

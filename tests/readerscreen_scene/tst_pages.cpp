@@ -39,6 +39,7 @@ private slots:
     void displayModeDoesNotMoveShownImage();
     void smallerImageDrawnSmoothlyAtEveryZoom();
     void zoomedPartLaidOverThePage();
+    void zoomedPartOfAMissingPage();
     void badImages();
     void handTool();
 };
@@ -399,9 +400,52 @@ void TestScenePages::zoomedPartLaidOverThePage()
     bar->setValue(bar->maximum());
     QCOMPARE(needed.count(), 2);
 
+    // A new scale forgets the parts asked, in or out: they are asked anew
+    // at it (the transform's reset between the two scales is no scroll
+    // beyond them).
+    for (const double scale : {6.5, 3.0}) {
+        view.wantedPart(PagePositionLeft);
+        const int before = needed.count();
+        view.setScale(scale);
+        QCOMPARE(needed.count(), before);
+        bar->setValue(bar->minimum());
+        bar->setValue(bar->maximum());
+        QCOMPARE(needed.count(), before);
+    }
+
     // A new page image takes the part away.
     view.setLeftImage(pattern(100, 140, 3), 100);
     QVERIFY(!view.getLeftPage()->partItem());
+}
+
+void TestScenePages::zoomedPartOfAMissingPage()
+{
+    // The first spread has no left page; the page drawn ahead for that side
+    // is asked for where the view would show it, as the right page mirrored
+    // at the spine, and not whole at the zoom.
+    ReaderView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDisplayMode(DisplayModeDouble);
+    view.setRightImage(pattern(100, 140, 1), 100);
+    view.setSceneRect(-100, -70, 200, 140);
+    QCOMPARE(view.wantedPart(PagePositionLeft), QRectF(0, 0, 1, 1));
+
+    view.setScale(6.0);
+    // The spine in the middle of the view: the two sides' parts mirror
+    // each other.
+    view.centerOn(0, 0);
+    const QRectF right = view.wantedPart(PagePositionRight);
+    const QRectF left = view.wantedPart(PagePositionLeft);
+    QVERIFY2(right.isValid() && right.left() == 0 && right.right() < 1, qPrintable(QString::number(right.right())));
+    QVERIFY2(
+        qAbs(left.left() - (1 - right.right())) < 1e-3 && left.right() == 1 && left.top() == right.top()
+            && left.bottom() == right.bottom(),
+        qPrintable(QStringLiteral("%1 %2 %3 %4").arg(left.x()).arg(left.y()).arg(left.width()).arg(left.height())));
+    // The right page's far edge in view: nothing of a left page would show.
+    view.centerOn(90, 0);
+    QVERIFY(view.wantedPart(PagePositionLeft).isEmpty());
 }
 
 void TestScenePages::badImages()

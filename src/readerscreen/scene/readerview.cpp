@@ -223,6 +223,11 @@ void ReaderView::setScale(double newScale)
     if (newScale == scaleFactor)
         return;
     scaleFactor = newScale;
+    // The parts asked were asked at the old scale, and the transform is
+    // replaced in two moves whose scrolls would be taken for the view
+    // leaving them (unscaled, between the two, it shows every page whole):
+    // they are forgotten, and asked anew at the new scale.
+    forgetWantedParts();
     resetTransform();
     QGraphicsView::scale(newScale, newScale);
     emit scaleChanged(newScale);
@@ -293,7 +298,11 @@ QRectF ReaderView::pageSceneRect(const PageGraphicsPixmap *page)
 
 QRectF ReaderView::shownPart(const PageGraphicsPixmap *page, double margin) const
 {
-    const QRectF pageRect = pageSceneRect(page);
+    return shownPart(pageSceneRect(page), margin);
+}
+
+QRectF ReaderView::shownPart(const QRectF &pageRect, double margin) const
+{
     const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
     const double mx = shown.width() * margin;
     const double my = shown.height() * margin;
@@ -310,9 +319,24 @@ QRectF ReaderView::wantedPart(PagePosition position)
     PageSide &pageSide = side(position);
     const QRectF whole(0, 0, 1, 1);
     pageSide.partWatched = false;
-    if (!pageSide.page || pageSide.page->pixmap().isNull())
+    QRectF pageRect;
+    if (pageSide.page && !pageSide.page->pixmap().isNull()) {
+        pageRect = pageSceneRect(pageSide.page);
+    } else if (!pageSide.page && displayMode != DisplayModeSingle) {
+        // A side of the spread without a page (the first spread's left):
+        // the part a page there would show, the other side's page mirrored
+        // at the spine (x = 0). Its page, drawn ahead at the zoom, is drawn
+        // where the view would show it, not whole.
+        const PageGraphicsPixmap *other =
+            side(position == PagePositionLeft ? PagePositionRight : PagePositionLeft).page;
+        if (other && !other->pixmap().isNull()) {
+            const QRectF r = pageSceneRect(other);
+            pageRect = QRectF(-r.right(), r.top(), r.width(), r.height());
+        }
+    }
+    if (pageRect.isEmpty())
         return whole;
-    QRectF part = shownPart(pageSide.page, PartMargin);
+    QRectF part = shownPart(pageRect, PartMargin);
     // Edges within a thousandth of the page's are its edges.
     const double e = 1e-3;
     if (part.isValid()) {
@@ -322,7 +346,7 @@ QRectF ReaderView::wantedPart(PagePosition position)
         part.setBottom(part.bottom() > 1 - e ? 1.0 : part.bottom());
     }
     pageSide.partAsked = part;
-    pageSide.partWatched = part != whole;
+    pageSide.partWatched = pageSide.page && part != whole;
     return part;
 }
 

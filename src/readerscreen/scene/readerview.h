@@ -161,9 +161,12 @@ public:
     // it the view shows (with a margin) is drawn sharp, and laid over the
     // page image. wantedPart is that part of a side's page, in fractions of
     // the page: the unit rectangle for all of it, an empty one when nothing
-    // of the page comes near the view. The view then watches the part: once
-    // what it shows of the page leaves it (a scroll, a resize), partsNeeded
-    // is emitted, once until parts are asked again.
+    // of the page comes near the view. A side of a spread without a page
+    // (the first spread's left) tells the part that a page there would
+    // show. The view then watches the part of a page it shows: once what
+    // it shows of the page leaves it (a scroll, a resize), partsNeeded is
+    // emitted, once until parts are asked again. A new scale forgets the
+    // parts asked: its owner asks for them anew at it.
     static constexpr double PartMargin = 0.25; // of the view's size, on every side
     QRectF wantedPart(PagePosition position);
     // Nothing is watched any more (no zoomed parts asked).
@@ -264,6 +267,7 @@ private:
     // view widened by `margin` of the view's size, in fractions of the page.
     static QRectF pageSceneRect(const PageGraphicsPixmap *page);
     QRectF shownPart(const PageGraphicsPixmap *page, double margin) const;
+    QRectF shownPart(const QRectF &pageRect, double margin) const;
     void watchParts();
     // Emits the page click of one side when the scene point lies on it.
     void reportPageClick(PagePosition position, const QPointF &scenePoint);
