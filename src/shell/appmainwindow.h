@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <future>
+
 // The program's one window. The master controller puts its page of screens
 // in as the central widget and installs the tool bar of the mode shown.
 class AppMainWindow : public QMainWindow
@@ -9,11 +11,30 @@ class AppMainWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit AppMainWindow(QWidget *parent = nullptr);
+    ~AppMainWindow() override;
 
     // The exit code that makes the entry build the whole application again.
     static constexpr int RESTART_CODE = -123456789;
 
+    // Before the window first shows: the memory it is drawn into, at the
+    // size of its screen, is made ready on a worker (the system makes and
+    // clears each of its pages the first time it is written, otherwise in
+    // the window's first paint). Nothing is shown; the window waits for the
+    // worker before it shows, and the memory stays the window's (at most
+    // as large as its screen, the window keeps it). Does nothing once the
+    // window is shown or when its window system gives no such memory.
+    void prepareDrawingMemory();
+    // True while the worker of prepareDrawingMemory may still be writing.
+    bool preparingDrawingMemory() const;
+
+    void setVisible(bool visible) override;
+
 public slots:
     // Ends the event loop with the restart code (after a logout).
     void restartSlot();
+
+private:
+    void waitForDrawingMemory();
+
+    std::future<void> m_drawingMemory;
 };

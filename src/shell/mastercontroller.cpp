@@ -75,6 +75,10 @@ void MasterController::prepareScreensStep(int step)
 {
     switch (step) {
     case 0:
+        // Before the other steps: the window's memory is written on a
+        // worker meanwhile.
+        if (m_mainWindow)
+            m_mainWindow->prepareDrawingMemory();
         if (!m_fontsRegistered)
             registerFonts();
         break;

@@ -32,10 +32,12 @@
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPointer>
@@ -565,6 +567,38 @@ private slots:
         QCOMPARE(ApplicationShell::runPass(), 0);
         QCOMPARE(boxes.count(), 0);
         ApplicationShell::resetProcessSingletons();
+    }
+
+    // Made ready before it shows, the window's drawing memory has the size
+    // of its screen, the window staying hidden; shown, the window draws as
+    // one that was not made ready, the worker done.
+    void drawingMemoryIsReadyBeforeTheWindowShows()
+    {
+        const auto build = [](AppMainWindow &w) {
+            w.setCentralWidget(new QLabel(QStringLiteral("Aa")));
+            w.resize(400, 300);
+        };
+        AppMainWindow ready;
+        AppMainWindow plain;
+        build(ready);
+        build(plain);
+        ready.prepareDrawingMemory();
+        QVERIFY(!ready.isVisible());
+        QVERIFY(ready.backingStore());
+        QCOMPARE(ready.backingStore()->size(), ready.screen()->geometry().size());
+        ready.show();
+        plain.show();
+        QVERIFY(!ready.preparingDrawingMemory());
+        QVERIFY(QTest::qWaitForWindowExposed(&ready));
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QTest::qWait(50);
+        const QImage a = ready.screen()->grabWindow(ready.winId()).toImage();
+        const QImage b = plain.screen()->grabWindow(plain.winId()).toImage();
+        QCOMPARE(a.size(), QSize(400, 300));
+        QCOMPARE(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
+        // Once shown, nothing more is made ready.
+        ready.prepareDrawingMemory();
+        QVERIFY(!ready.preparingDrawingMemory());
     }
 
     // A pass ended by a restart (the logout) takes its window off the

@@ -7,6 +7,7 @@
 #include "shell/dashboard/tileshadow.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,6 +126,57 @@ private slots:
         QCOMPARE(behind->codes(), QStringList{kCodes.at(2)});
         QVERIFY(behind->tile(kCodes.at(2)));
         QCOMPARE(behind->tiles().size(), 1);
+    }
+
+    void focusComingToTheGridDrawsNothing()
+    {
+        // The window's first activation gives the grid's scroll area the
+        // focus, just after the window's first paint: as it looks the same
+        // either way, neither the focus coming nor going draws the grid and
+        // its tiles again.
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *other = new QPushButton(QStringLiteral("x"));
+        auto *grid = new BookGridWidget;
+        row->addWidget(other);
+        row->addWidget(grid);
+        for (const QString &code : kCodes)
+            grid->addBook(info(code));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++count;
+                return false;
+            }
+        } paints;
+        grid->installEventFilter(&paints);
+        grid->scrollArea()->installEventFilter(&paints);
+        grid->container()->installEventFilter(&paints);
+        for (BookThumb *tile : grid->tiles())
+            tile->installEventFilter(&paints);
+
+        grid->scrollArea()->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY(grid->scrollArea()->hasFocus());
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 0);
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 0);
+        // The grid still draws when asked to.
+        grid->update();
+        QTRY_VERIFY(paints.count > 0);
     }
 
     void callsByCodeReachTheFirstTileOfThatCode()

@@ -8,6 +8,22 @@
 #include <QScrollArea>
 #include <QStyleOption>
 
+namespace {
+
+// The grid's scroll area takes the window's focus when the window is first
+// activated, a moment after its first paint. It looks the same with the
+// focus as without (no frame, no focus rule in its style), so taking or
+// losing the focus draws nothing: a plain widget would draw itself and the
+// tiles inside it once more.
+class GridScrollArea : public QScrollArea
+{
+protected:
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
+};
+
+} // namespace
+
 BookGridWidget::BookGridWidget(QWidget *parent)
     : QWidget(parent)
 {
@@ -16,7 +32,7 @@ BookGridWidget::BookGridWidget(QWidget *parent)
     p.setColor(QPalette::Window, Qt::transparent);
     setPalette(p);
 
-    m_scrollArea = new QScrollArea;
+    m_scrollArea = new GridScrollArea;
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
