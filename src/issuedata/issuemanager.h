@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -272,6 +273,28 @@ private:
     void takeAreaRead();
     void dropAreaRead();
     std::shared_ptr<AreaRead> m_areaRead;
+    // Where each area's first row and each page's areas lie in the issue's
+    // file, read through a connection of its own kept from the opening (the
+    // areas stay as the issue opened with them). The records of the pages
+    // asked for, and of the areas asked for by id, are read from it when
+    // first asked and kept for a while (m_areas, m_areaIdsByPageId); null
+    // when there are no areas to read (cleared, or not read yet).
+    struct AreaIndex;
+    std::shared_ptr<AreaIndex> m_areaIndex;
+    // Whether m_areas and m_areaIdsByPageId hold every area of the issue
+    // (a file whose rows cannot be found by position is read whole).
+    bool m_areasWhole = false;
+    // The pages whose areas are kept, the oldest first, and the areas kept
+    // that were asked for by id alone or found in no row.
+    QStringList m_areaPagesKept;
+    QStringList m_areasKeptById;
+    QSet<QString> m_areasNotFound;
+    // The area of the id, read when it is not kept; null when there is none.
+    const AreaRecord *findArea(const QString &areaId);
+    // The ids of the areas whose first row is on the page, read when not kept.
+    QStringList pageAreaIds(const QString &pageId);
+    void clearAreaCaches();
+    void installAreaIndex(std::shared_ptr<AreaIndex> index);
     // The id of the page at the position, empty when there is none.
     QString pageIdAt(int position);
 

@@ -9,11 +9,13 @@
 #include "foundation/filemanager.h"
 #include "issuedata/sqlitecolumns.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QThreadPool>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -220,13 +222,8 @@ int groupIdAt(const SqliteColumns::Statement &query, int column)
 
 // The first row of an area id is the one that counts, as a look-up by area
 // id would find it.
-void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHash<QString, Extra> &extras,
-               ExtraTexts &texts)
+void readExtraFields(const SqliteColumns::Statement &query, Extra &e, ExtraTexts &texts)
 {
-    const int known = extras.size();
-    Extra &e = extras[areaId];
-    if (extras.size() == known)
-        return;
     // The caption, as a rule, repeats the title; compared as stored,
     // before either is read as text.
     const bool captionIsTitle = sameText(query, 1, 2);
@@ -240,6 +237,15 @@ void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHa
     e.restricted = flagAt(query, 8);
 }
 
+void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHash<QString, Extra> &extras,
+               ExtraTexts &texts)
+{
+    const int known = extras.size();
+    Extra &e = extras[areaId];
+    if (extras.size() != known)
+        readExtraFields(query, e, texts);
+}
+
 // The position of the page with the id, 0 when there is none.
 int pagePosition(const QHash<QString, PageRecord> &pages, const QString &pageId)
 {
@@ -247,12 +253,9 @@ int pagePosition(const QHash<QString, PageRecord> &pages, const QString &pageId)
     return page == pages.constEnd() ? 0 : page->position;
 }
 
-// An "extra" area's extra contents, when the table has them.
-void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
+// An "extra" area's extra contents.
+void applyExtra(AreaRecord &area, const Extra *e)
 {
-    const auto e = extras.constFind(area.id);
-    if (e == extras.constEnd())
-        return;
     area.title = e->title;
     area.caption = e->caption;
     area.extraType = e->type;
@@ -263,6 +266,14 @@ void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
     area.restricted = e->restricted;
 }
 
+// An "extra" area's extra contents, when the table has them.
+void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
+{
+    const auto e = extras.constFind(area.id);
+    if (e != extras.constEnd())
+        applyExtra(area, &*e);
+}
+
 const char *const kExtrasStatement = "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
                                      "group_id, restricted FROM extra_content";
 
@@ -270,6 +281,27 @@ const char *const kExtrasStatement = "SELECT area_id, title, caption, type, embe
 bool stopped(const std::atomic<bool> *cancelled, int row)
 {
     return cancelled && (row & 255) == 0 && cancelled->load(std::memory_order_relaxed);
+}
+
+const char *const kAreaColumns = "area_id, type, x, y, width, height, x_norm, y_norm, page_id";
+const char *const kExtraColumns =
+    "area_id, title, caption, type, embedded, view_mode, definition, group_id, restricted";
+
+// An area row's values (of kAreaColumns) but its page position and extras.
+void readAreaFields(const SqliteColumns::Statement &query, const QString &areaId, const QString &issueCode,
+                    SharedTexts &types, SharedTexts &pageIds, AreaRecord &area)
+{
+    area.id = areaId;
+    area.type = types.text(query, 1);
+    area.pageId = pageIds.text(query, 8);
+    area.issueCode = issueCode;
+    area.x = query.value(2);
+    area.y = query.value(3);
+    area.width = query.value(4);
+    area.height = query.value(5);
+    area.xNorm = query.value(6);
+    area.yNorm = query.value(7);
+    area.extra = area.type == QLatin1String("extra");
 }
 
 // The areas of the issue, added to areas and the pages' lists; the first
@@ -290,19 +322,9 @@ void readAreas(sqlite3 *db, const QString &issueCode, const QHash<QString, Extra
         AreaRecord &area = areas[areaId];
         if (areas.size() == known)
             continue;
-        area.id = areaId;
-        area.type = types.text(query, 1);
-        area.pageId = pageIds.text(query, 8);
-        area.issueCode = issueCode;
+        readAreaFields(query, areaId, issueCode, types, pageIds, area);
         if (pages)
             area.pagePosition = pagePosition(*pages, area.pageId);
-        area.x = query.value(2);
-        area.y = query.value(3);
-        area.width = query.value(4);
-        area.height = query.value(5);
-        area.xNorm = query.value(6);
-        area.yNorm = query.value(7);
-        area.extra = area.type == QLatin1String("extra");
         if (area.extra && extras)
             fillExtra(area, *extras);
         areaIdsByPageId[area.pageId].append(areaId);
@@ -357,6 +379,13 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
     }
     ~OwnConnection() { sqlite3_close(m_db); }
+    // The connection, closed by the caller from then on.
+    sqlite3 *take()
+    {
+        sqlite3 *db = m_db;
+        m_db = nullptr;
+        return db;
+    }
     OwnConnection(const OwnConnection &) = delete;
     OwnConnection &operator=(const OwnConnection &) = delete;
     sqlite3 *db() const { return m_db; }
@@ -365,7 +394,233 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The name under which a table's rowid is selected: the first of SQLite's
+// three names that no column of the table takes; empty when all are taken.
+QByteArray rowidName(sqlite3 *db, const char *table)
+{
+    SqliteColumns::Statement info(db, QByteArray("PRAGMA main.table_info(").append(table).append(')').constData());
+    QSet<QString> declared;
+    while (info.next())
+        declared.insert(info.text(1).toLower());
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        if (!declared.contains(QLatin1String(name)))
+            return name;
+    }
+    return QByteArray();
+}
+
+// The first extra-content row of each area id, by rowid, as readExtra
+// counts them; false when the table's rows cannot be reached by rowid.
+bool scanExtraRows(sqlite3 *db, QHash<QString, qint64> &rows, const std::atomic<bool> *cancelled)
+{
+    const QByteArray rowid = rowidName(db, "extra_content");
+    if (rowid.isEmpty())
+        return false;
+    SqliteColumns::Statement query(db,
+                                   QByteArray("SELECT ")
+                                       .append(kExtraColumns)
+                                       .append(", ")
+                                       .append(rowid)
+                                       .append(" FROM extra_content")
+                                       .constData());
+    if (!query.isValid())
+        return false;
+    const int rowColumn = 9;
+    for (int row = 0; query.next() && !stopped(cancelled, row); ++row) {
+        const QString key = query.text(0);
+        if (!rows.contains(key))
+            rows.insert(key, sqlite3_column_int64(query.get(), rowColumn));
+    }
+    return true;
+}
+
 } // namespace
+
+// Where the areas lie in the issue's file: for each area id its first row
+// (with the first extra-content row of the id, for an "extra" one), found
+// by the id's hash and by its page's, in the order of the table. A record is
+// read from its row when asked, through the connection the index was made
+// on, and checked against the id or page asked for (hashes may collide).
+// A file whose rows cannot be reached by rowid is read whole instead.
+struct IssueManager::AreaIndex {
+    struct Entry {
+        uint hash;
+        int order;
+        qint64 row;
+        qint64 extraRow;
+    };
+    struct Scanned {
+        QString id;
+        uint pageHash;
+        qint64 row;
+        bool extra;
+    };
+
+    explicit AreaIndex(QString code)
+        : issueCode(std::move(code))
+    {}
+    ~AreaIndex()
+    {
+        areaAt.reset();
+        extraAt.reset();
+        sqlite3_close(db);
+    }
+    AreaIndex(const AreaIndex &) = delete;
+    AreaIndex &operator=(const AreaIndex &) = delete;
+
+    QString issueCode;
+    sqlite3 *db = nullptr;
+    QByteArray areaRowid, extraRowid;
+    std::vector<Entry> byId, byPage;
+    // The whole issue's areas, for a file read whole.
+    bool whole = false;
+    QHash<QString, AreaRecord> areas;
+    QHash<QString, QStringList> areaIdsByPageId;
+    // The first rows of the area ids, while the index is made.
+    std::vector<Scanned> scanned;
+    bool areasScanned = false;
+    std::unique_ptr<SqliteColumns::Statement> areaAt, extraAt;
+
+    static bool byHash(const Entry &a, const Entry &b) { return a.hash < b.hash; }
+
+    void scanAreas(const std::atomic<bool> *cancelled)
+    {
+        areaRowid = rowidName(db, "area");
+        if (areaRowid.isEmpty())
+            return;
+        SqliteColumns::Statement query(
+            db,
+            QByteArray("SELECT ").append(kAreaColumns).append(", ").append(areaRowid).append(" FROM area").constData());
+        if (!query.isValid())
+            return;
+        QSet<QString> seen;
+        for (int row = 0; query.next(); ++row) {
+            if (stopped(cancelled, row))
+                return;
+            const QString id = query.text(0);
+            const int known = seen.size();
+            seen.insert(id);
+            if (seen.size() == known)
+                continue;
+            scanned.push_back(Scanned{id, qHash(query.text(8)), sqlite3_column_int64(query.get(), 9),
+                                      query.text(1) == QLatin1String("extra")});
+        }
+        areasScanned = true;
+    }
+
+    // Puts the index together with the extra rows found; reads the file whole
+    // when its rows could not be reached.
+    void finish(const QHash<QString, qint64> &extraRows, bool extrasScanned, const QHash<QString, PageRecord> *pages)
+    {
+        if (!areasScanned || !extrasScanned) {
+            whole = true;
+            scanned = std::vector<Scanned>();
+            readWhole(pages, areas, &areaIdsByPageId);
+        } else {
+            extraRowid = rowidName(db, "extra_content");
+            byId.reserve(scanned.size());
+            byPage.reserve(scanned.size());
+            for (size_t i = 0; i < scanned.size(); ++i) {
+                const Scanned &a = scanned[i];
+                const qint64 extraRow = a.extra ? extraRows.value(a.id, -1) : -1;
+                byId.push_back(Entry{qHash(a.id), int(i), a.row, extraRow});
+                byPage.push_back(Entry{a.pageHash, int(i), a.row, extraRow});
+            }
+            scanned = std::vector<Scanned>();
+            const auto order = [](const Entry &a, const Entry &b) {
+                return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+            };
+            std::sort(byId.begin(), byId.end(), order);
+            std::sort(byPage.begin(), byPage.end(), order);
+        }
+        // What the scan brought into the connection's cache is let go.
+        if (db)
+            sqlite3_db_release_memory(db);
+    }
+
+    // Every area, as the whole file gives them.
+    void readWhole(const QHash<QString, PageRecord> *pages, QHash<QString, AreaRecord> &into,
+                   QHash<QString, QStringList> *idsByPage)
+    {
+        QHash<QString, Extra> extras;
+        {
+            SqliteColumns::Statement query(db, kExtrasStatement);
+            ExtraTexts texts;
+            while (query.next())
+                readExtra(query, query.text(0), extras, texts);
+        }
+        QHash<QString, QStringList> lists;
+        readAreas(db, issueCode, &extras, pages, into, idsByPage ? *idsByPage : lists, nullptr);
+    }
+
+    // The record of the entry's row, when that row's id (or page) is the
+    // one asked for.
+    bool read(const Entry &entry, const QString *id, const QString *pageId, const QHash<QString, PageRecord> &pages,
+              AreaRecord &area)
+    {
+        if (!areaAt)
+            areaAt.reset(new SqliteColumns::Statement(db,
+                                                      QByteArray("SELECT ")
+                                                          .append(kAreaColumns)
+                                                          .append(" FROM area WHERE ")
+                                                          .append(areaRowid)
+                                                          .append(" = ?")
+                                                          .constData()));
+        if (!areaAt->bind(0, entry.row) || !areaAt->next()) {
+            areaAt->reset();
+            return false;
+        }
+        const QString areaId = areaAt->text(0);
+        SharedTexts types, pageIds;
+        const bool asked = !id || areaId == *id;
+        if (asked)
+            readAreaFields(*areaAt, areaId, issueCode, types, pageIds, area);
+        areaAt->reset();
+        if (!asked || (pageId && area.pageId != *pageId))
+            return false;
+        area.pagePosition = pagePosition(pages, area.pageId);
+        if (area.extra && entry.extraRow >= 0) {
+            if (!extraAt)
+                extraAt.reset(new SqliteColumns::Statement(db,
+                                                           QByteArray("SELECT ")
+                                                               .append(kExtraColumns)
+                                                               .append(" FROM extra_content WHERE ")
+                                                               .append(extraRowid)
+                                                               .append(" = ?")
+                                                               .constData()));
+            if (extraAt->bind(0, entry.extraRow) && extraAt->next()) {
+                Extra extra;
+                ExtraTexts texts;
+                readExtraFields(*extraAt, extra, texts);
+                applyExtra(area, &extra);
+            }
+            extraAt->reset();
+        }
+        return true;
+    }
+
+    bool findById(const QString &id, const QHash<QString, PageRecord> &pages, AreaRecord &area)
+    {
+        const auto range = std::equal_range(byId.cbegin(), byId.cend(), Entry{qHash(id), 0, 0, 0}, byHash);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (read(*it, &id, nullptr, pages, area))
+                return true;
+        }
+        return false;
+    }
+
+    QVector<AreaRecord> pageAreas(const QString &pageId, const QHash<QString, PageRecord> &pages)
+    {
+        QVector<AreaRecord> found;
+        const auto range = std::equal_range(byPage.cbegin(), byPage.cend(), Entry{qHash(pageId), 0, 0, 0}, byHash);
+        for (auto it = range.first; it != range.second; ++it) {
+            AreaRecord area;
+            if (read(*it, nullptr, &pageId, pages, area))
+                found.append(std::move(area));
+        }
+        return found;
+    }
+};
 
 // The read of the pages and areas, in parts that run side by side on
 // workers, each on a connection of its own: the pages, the areas, their extra
@@ -381,15 +636,15 @@ struct IssueManager::AreaRead {
     // pages once their part is).
     QHash<QString, PageRecord> pages;
     QMap<int, QString> pageIdsByPosition, pageLabelsByPosition;
-    QHash<QString, AreaRecord> areas;
-    QHash<QString, QStringList> areaIdsByPageId;
+    std::shared_ptr<AreaIndex> index;
     ExtraFactsState factsState = ExtraFactsUnread;
     QHash<QString, AreaExtraFacts> factsByArea;
     QHash<QString, QVariant> firstExtraAreaByPage;
     QHash<int, QString> firstPageIdAtPosition;
     bool pagePositionsRead = false;
-    // The extra contents, until they are put in the areas.
-    QHash<QString, Extra> extras;
+    // The first extra-content row of each area id, until the index has them.
+    QHash<QString, qint64> extraRows;
+    bool extraRowsScanned = false;
 
     // Each part is claimed once, by a worker or by the owner thread when it
     // needs the result before a worker has begun it.
@@ -412,7 +667,7 @@ struct IssueManager::AreaRead {
         {
             OwnConnection connection(path);
             if (connection.db() && !cancelled.load())
-                read(part, connection.db());
+                read(part, connection);
         }
         const bool last = remaining.fetch_sub(1) == 1;
         if (last)
@@ -433,24 +688,27 @@ struct IssueManager::AreaRead {
         std::unique_lock<std::mutex> lock(mutex);
         finishedChanged.wait(lock, [this, part] { return part == PartCount ? finished : partFinished[part]; });
     }
-    void read(int part, sqlite3 *db);
+    void read(int part, OwnConnection &connection);
     void readFacts(sqlite3 *db);
     void assemble();
 };
 
-void IssueManager::AreaRead::read(int part, sqlite3 *db)
+void IssueManager::AreaRead::read(int part, OwnConnection &connection)
 {
+    sqlite3 *db = connection.db();
     switch (part) {
-    case AreaRows:
-        readAreas(db, issueCode, nullptr, nullptr, areas, areaIdsByPageId, &cancelled);
-        break;
-    case ExtraRows: {
-        SqliteColumns::Statement query(db, kExtrasStatement);
-        ExtraTexts texts;
-        for (int row = 0; query.next() && !stopped(&cancelled, row); ++row)
-            readExtra(query, query.text(0), extras, texts);
+    case AreaRows: {
+        // The records are read from this connection when asked: it stays
+        // with the index.
+        auto made = std::make_shared<AreaIndex>(issueCode);
+        made->db = connection.take();
+        made->scanAreas(&cancelled);
+        index = std::move(made);
         break;
     }
+    case ExtraRows:
+        extraRowsScanned = scanExtraRows(db, extraRows, &cancelled);
+        break;
     case Pages:
         readPages(db, pages, pageIdsByPosition, pageLabelsByPosition);
         break;
@@ -497,14 +755,10 @@ void IssueManager::AreaRead::readFacts(sqlite3 *db)
 
 void IssueManager::AreaRead::assemble()
 {
-    if (cancelled.load())
+    if (cancelled.load() || !index)
         return;
-    for (AreaRecord &area : areas) {
-        area.pagePosition = pagePosition(pages, area.pageId);
-        if (area.extra)
-            fillExtra(area, extras);
-    }
-    extras.clear();
+    index->finish(extraRows, extraRowsScanned, &pages);
+    extraRows = QHash<QString, qint64>();
 }
 
 void IssueManager::startAreaRead()
@@ -546,9 +800,7 @@ void IssueManager::takeAreaRead()
         m_pageIdsByPosition = read->pageIdsByPosition;
         m_pageLabelsByPosition = read->pageLabelsByPosition;
     }
-    m_areas.swap(read->areas);
-    m_areaIdsByPageId.swap(read->areaIdsByPageId);
-    m_areaMaps.clear();
+    installAreaIndex(std::move(read->index));
     if (!read->factsDropped && read->factsState != ExtraFactsUnread && m_extraFactsState == ExtraFactsUnread) {
         m_extraFactsState = read->factsState;
         m_extraFactsByArea.swap(read->factsByArea);
@@ -586,16 +838,120 @@ void IssueManager::loadAreas()
     finishAreaRead();
     if (!issueDbReady())
         return;
-    sqlite3 *db = SqliteColumns::handle(m_issueDb);
-    QHash<QString, Extra> extras;
-    {
-        SqliteColumns::Statement query(db, kExtrasStatement);
-        ExtraTexts texts;
-        while (query.next())
-            readExtra(query, query.text(0), extras, texts);
-    }
     loadPages();
-    readAreas(db, m_issueCode, &extras, &m_pages, m_areas, m_areaIdsByPageId, nullptr);
+    OwnConnection connection(FileManager::getIssueDbPath(m_issueCode));
+    if (!connection.db())
+        return;
+    auto index = std::make_shared<AreaIndex>(m_issueCode);
+    index->db = connection.take();
+    index->scanAreas(nullptr);
+    QHash<QString, qint64> extraRows;
+    const bool extrasScanned = scanExtraRows(index->db, extraRows, nullptr);
+    index->finish(extraRows, extrasScanned, &m_pages);
+    installAreaIndex(std::move(index));
+}
+
+void IssueManager::installAreaIndex(std::shared_ptr<AreaIndex> index)
+{
+    m_areaIndex.reset();
+    m_areasWhole = false;
+    clearAreaCaches();
+    if (index && index->whole) {
+        m_areas.swap(index->areas);
+        m_areaIdsByPageId.swap(index->areaIdsByPageId);
+        m_areasWhole = true;
+    } else {
+        m_areaIndex = std::move(index);
+    }
+}
+
+void IssueManager::clearAreaCaches()
+{
+    m_areas.clear();
+    m_areaIdsByPageId.clear();
+    m_areaMaps.clear();
+    m_areaPagesKept.clear();
+    m_areasKeptById.clear();
+    m_areasNotFound.clear();
+}
+
+namespace {
+// The pages whose areas are kept once read, and the areas kept that were
+// asked for by id alone or were not found: a few screens' worth, whatever
+// the size of the book.
+const int kKeptAreaPages = 64;
+const int kKeptLoneAreas = 256;
+} // namespace
+
+const AreaRecord *IssueManager::findArea(const QString &areaId)
+{
+    const auto kept = m_areas.constFind(areaId);
+    if (kept != m_areas.constEnd())
+        return &*kept;
+    if (m_areasWhole || !m_areaIndex || m_areasNotFound.contains(areaId))
+        return nullptr;
+    loadPages();
+    AreaRecord area;
+    if (!m_areaIndex->findById(areaId, m_pages, area)) {
+        if (m_areasNotFound.size() >= kKeptLoneAreas)
+            m_areasNotFound.clear();
+        m_areasNotFound.insert(areaId);
+        return nullptr;
+    }
+    if (m_areasKeptById.size() >= kKeptLoneAreas) {
+        for (const QString &id : qAsConst(m_areasKeptById)) {
+            m_areas.remove(id);
+            m_areaMaps.remove(id);
+        }
+        m_areasKeptById.clear();
+    }
+    m_areasKeptById.append(areaId);
+    return &*m_areas.insert(areaId, std::move(area));
+}
+
+QStringList IssueManager::pageAreaIds(const QString &pageId)
+{
+    const auto kept = m_areaIdsByPageId.constFind(pageId);
+    if (kept != m_areaIdsByPageId.constEnd())
+        return *kept;
+    if (m_areasWhole || !m_areaIndex)
+        return QStringList();
+    loadPages();
+    QStringList ids;
+    for (AreaRecord &area : m_areaIndex->pageAreas(pageId, m_pages)) {
+        ids.append(area.id);
+        if (!m_areas.contains(area.id))
+            m_areas.insert(area.id, std::move(area));
+    }
+    if (m_areaPagesKept.size() >= kKeptAreaPages) {
+        const QStringList gone = m_areaIdsByPageId.take(m_areaPagesKept.takeFirst());
+        for (const QString &id : gone) {
+            m_areas.remove(id);
+            m_areaMaps.remove(id);
+        }
+    }
+    m_areaPagesKept.append(pageId);
+    m_areaIdsByPageId.insert(pageId, ids);
+    return ids;
+}
+
+QMap<QString, QVariantMap> IssueManager::getAreas() const
+{
+    finishAreaRead();
+    QMap<QString, QVariantMap> areas;
+    QHash<QString, AreaRecord> read;
+    const QHash<QString, AreaRecord> *all = &m_areas;
+    if (!m_areasWhole) {
+        if (!m_areaIndex)
+            return areas;
+        // The whole issue is read for the caller and not kept.
+        const_cast<IssueManager *>(this)->loadPages();
+        m_areaIndex->readWhole(&m_pages, read, nullptr);
+        all = &read;
+    }
+    for (auto it = all->constBegin(); it != all->constEnd(); ++it)
+        areas.insert(it.key(), it->toMap());
+    return areas;
 }
 
 bool IssueManager::extraContentFactsReady()
