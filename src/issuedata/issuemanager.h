@@ -124,6 +124,9 @@ public:
     QStringList getRichTextAreaIdsByPosition(int pagePosition);
     QString getExtraContentDefinitionByTitle(const QString &title);
     bool pageHasExtraContents(int pagePosition);
+    // How many area records are held: those of the pages asked for lately
+    // and of the areas asked for by id, never the whole book's.
+    int keptAreaCount() const;
 
     // ---- Bookmarks and article markers -------------------------------------
     bool addPageBookmark(const QString &pageId, const QString &label, const QString &syncId, uint timestamp);

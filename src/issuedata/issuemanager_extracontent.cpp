@@ -935,6 +935,8 @@ QStringList IssueManager::pageAreaIds(const QString &pageId)
     return ids;
 }
 
+int IssueManager::keptAreaCount() const { return m_areas.size(); }
+
 QMap<QString, QVariantMap> IssueManager::getAreas() const
 {
     finishAreaRead();
