@@ -339,18 +339,28 @@ private:
     int m_termLabelsPageCount = -1;
 
     // The extra-content answers by area (restricted flag, own icon), the
-    // first area of each page and the page at each position, read in one
+    // first area of each page and the page at each position, found in one
     // pass when first asked and emptied when the connection is
-    // released.
+    // released. The pass keeps where the first row of each area id and of
+    // each page id lies (by the id's hash and the row's rowid); the answers
+    // are read from that row of the file when asked.
     struct AreaExtraFacts {
         bool restricted = false;
         QString icon;
     };
+    struct KeyedRow {
+        uint hash;
+        qint64 row;
+    };
     enum ExtraFactsState { ExtraFactsUnread, ExtraFactsRead, ExtraFactsUnreadable };
     bool extraContentFactsReady();
     void clearExtraContentFacts();
-    QHash<QString, AreaExtraFacts> m_extraFactsByArea;
-    QHash<QString, QVariant> m_firstExtraAreaByPage;
+    // The extra-content row of the id among rows (checked against it), as
+    // the statement of the facts gives it; false when it cannot be read.
+    SqliteColumns::Statement *extraFactRow(const std::vector<KeyedRow> &rows, const QString &id, int column);
+    std::vector<KeyedRow> m_extraFactRowsByArea;
+    std::vector<KeyedRow> m_firstExtraRowByPage;
+    int m_extraFactsRowid = 0;
     QHash<int, QString> m_firstPageIdAtPosition;
     bool m_pagePositionsRead = false;
     ExtraFactsState m_extraFactsState = ExtraFactsUnread;

@@ -638,8 +638,8 @@ struct IssueManager::AreaRead {
     QMap<int, QString> pageIdsByPosition, pageLabelsByPosition;
     std::shared_ptr<AreaIndex> index;
     ExtraFactsState factsState = ExtraFactsUnread;
-    QHash<QString, AreaExtraFacts> factsByArea;
-    QHash<QString, QVariant> firstExtraAreaByPage;
+    std::vector<KeyedRow> factRowsByArea, firstRowByPage;
+    int factsRowid = 0;
     QHash<int, QString> firstPageIdAtPosition;
     bool pagePositionsRead = false;
     // The first extra-content row of each area id, until the index has them.
@@ -690,6 +690,8 @@ struct IssueManager::AreaRead {
     }
     void read(int part, OwnConnection &connection);
     void readFacts(sqlite3 *db);
+    static bool readFactRows(sqlite3 *db, std::vector<KeyedRow> &byArea, std::vector<KeyedRow> &byPage, int *rowid,
+                             const std::atomic<bool> *cancelled);
     void assemble();
 };
 
@@ -718,28 +720,71 @@ void IssueManager::AreaRead::read(int part, OwnConnection &connection)
     }
 }
 
+namespace {
+
+// The statements that read the facts' row by its rowid, by the name the
+// table's rowid goes by (see rowidName).
+const char *const kRowidNames[] = {"rowid", "_rowid_", "oid"};
+
+const KeptSql &factRowStatement(int rowid)
+{
+    static const KeptSql statements[] = {
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE rowid = ?")),
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE _rowid_ = ?")),
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE oid = ?")),
+    };
+    return statements[rowid - 1];
+}
+
+} // namespace
+
+bool IssueManager::AreaRead::readFactRows(sqlite3 *db, std::vector<KeyedRow> &byArea, std::vector<KeyedRow> &byPage,
+                                          int *rowid, const std::atomic<bool> *cancelled)
+{
+    const QByteArray name = rowidName(db, "extra_content");
+    *rowid = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (name == kRowidNames[i])
+            *rowid = i + 1;
+    }
+    if (!*rowid)
+        return false;
+    SqliteColumns::Statement query(db,
+                                   QByteArray("SELECT area_id, page_id, restricted, icon, ")
+                                       .append(name)
+                                       .append(" FROM extra_content")
+                                       .constData());
+    Rows rows(query);
+    if (!rows.ran())
+        return false;
+    // The first row of an id answers for it, as a look-up by that id finds.
+    QSet<QString> areas, pages;
+    for (int row = 0; rows.next(); ++row) {
+        if (stopped(cancelled, row))
+            return false;
+        const qint64 at = sqlite3_column_int64(query.get(), 4);
+        QString key;
+        if (storedKey(query.value(0), &key) && !areas.contains(key)) {
+            areas.insert(key);
+            byArea.push_back(KeyedRow{qHash(key), at});
+        }
+        if (storedKey(query.value(1), &key) && !pages.contains(key)) {
+            pages.insert(key);
+            byPage.push_back(KeyedRow{qHash(key), at});
+        }
+    }
+    const auto order = [](const KeyedRow &a, const KeyedRow &b) { return a.hash < b.hash; };
+    std::sort(byArea.begin(), byArea.end(), order);
+    std::sort(byPage.begin(), byPage.end(), order);
+    return true;
+}
+
 void IssueManager::AreaRead::readFacts(sqlite3 *db)
 {
-    SqliteColumns::Statement query(db, "SELECT area_id, page_id, restricted, icon FROM extra_content");
-    Rows rows(query);
-    if (!rows.ran()) {
+    if (!readFactRows(db, factRowsByArea, firstRowByPage, &factsRowid, &cancelled)) {
         // Each question then goes to the file on its own.
         factsState = ExtraFactsUnreadable;
         return;
-    }
-    // The first row of an id answers for it, as a look-up by that id finds.
-    for (int row = 0; rows.next(); ++row) {
-        if (stopped(&cancelled, row))
-            return;
-        const QVariant areaId = query.value(0);
-        QString key;
-        if (storedKey(areaId, &key) && !factsByArea.contains(key)) {
-            const QVariant icon = query.value(3);
-            factsByArea.insert(
-                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
-        }
-        if (storedKey(query.value(1), &key) && !firstExtraAreaByPage.contains(key))
-            firstExtraAreaByPage.insert(key, areaId);
     }
     // The page at each position, as the first page row there names it.
     SqliteColumns::Statement pages(db, "SELECT id, position FROM page");
@@ -803,8 +848,9 @@ void IssueManager::takeAreaRead()
     installAreaIndex(std::move(read->index));
     if (!read->factsDropped && read->factsState != ExtraFactsUnread && m_extraFactsState == ExtraFactsUnread) {
         m_extraFactsState = read->factsState;
-        m_extraFactsByArea.swap(read->factsByArea);
-        m_firstExtraAreaByPage.swap(read->firstExtraAreaByPage);
+        m_extraFactRowsByArea.swap(read->factRowsByArea);
+        m_firstExtraRowByPage.swap(read->firstRowByPage);
+        m_extraFactsRowid = read->factsRowid;
         m_firstPageIdAtPosition.swap(read->firstPageIdAtPosition);
         m_pagePositionsRead = read->pagePositionsRead;
     }
@@ -964,24 +1010,14 @@ bool IssueManager::extraContentFactsReady()
         return false;
     if (m_extraFactsState == ExtraFactsRead)
         return true;
-    QSqlQuery query(m_issueDb);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content"))) {
+    if (!AreaRead::readFactRows(SqliteColumns::handle(m_issueDb), m_extraFactRowsByArea, m_firstExtraRowByPage,
+                                &m_extraFactsRowid, nullptr)) {
         // Each question then goes to the file on its own, as it would
         // without the table being read.
+        m_extraFactRowsByArea.clear();
+        m_firstExtraRowByPage.clear();
         m_extraFactsState = ExtraFactsUnreadable;
         return false;
-    }
-    // The first row of an id answers for it, as a look-up by that id finds.
-    while (query.next()) {
-        QString key;
-        if (storedKey(query.value(0), &key) && !m_extraFactsByArea.contains(key)) {
-            const QVariant icon = query.value(3);
-            m_extraFactsByArea.insert(
-                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
-        }
-        if (storedKey(query.value(1), &key) && !m_firstExtraAreaByPage.contains(key))
-            m_firstExtraAreaByPage.insert(key, query.value(0));
     }
     // The page at each position, as the first page row there names it.
     QSqlQuery pages(m_issueDb);
@@ -1000,8 +1036,9 @@ void IssueManager::clearExtraContentFacts()
 {
     if (m_areaRead)
         m_areaRead->factsDropped = true;
-    m_extraFactsByArea.clear();
-    m_firstExtraAreaByPage.clear();
+    m_extraFactRowsByArea = std::vector<KeyedRow>();
+    m_firstExtraRowByPage = std::vector<KeyedRow>();
+    m_extraFactsRowid = 0;
     m_firstPageIdAtPosition.clear();
     m_pagePositionsRead = false;
     m_extraFactsState = ExtraFactsUnread;
@@ -1014,8 +1051,16 @@ QString IssueManager::getAreaIdByPosition(int pagePosition)
         ready && m_pagePositionsRead ? m_firstPageIdAtPosition.value(pagePosition) : getPageIdByPosition(pagePosition);
     if (pageId.isEmpty())
         return QString();
-    if (ready && !mayEqualOtherwise(pageId))
-        return m_firstExtraAreaByPage.value(pageId).toString();
+    if (ready && !mayEqualOtherwise(pageId)) {
+        QString areaId;
+        if (SqliteColumns::Statement *row = extraFactRow(m_firstExtraRowByPage, pageId, 1)) {
+            areaId = row->value(0).toString();
+            row->reset();
+            return areaId;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return areaId;
+    }
     return issueString(QStringLiteral("SELECT area_id FROM extra_content WHERE page_id = ?"), pageId);
 }
 
@@ -1025,8 +1070,16 @@ bool IssueManager::isAreaRestricted(const QString &areaId)
         return true;
     if (!issueDbReady())
         return false;
-    if (extraContentFactsReady() && !mayEqualOtherwise(areaId))
-        return m_extraFactsByArea.value(areaId).restricted;
+    if (extraContentFactsReady() && !mayEqualOtherwise(areaId)) {
+        bool restricted = false;
+        if (SqliteColumns::Statement *row = extraFactRow(m_extraFactRowsByArea, areaId, 0)) {
+            restricted = readRestricted(row->value(2));
+            row->reset();
+            return restricted;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return restricted;
+    }
     bool found = false;
     const QVariant value = SqlRows::firstValue(
         m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"), {areaId}, &found);
@@ -1037,9 +1090,39 @@ QString IssueManager::getAreaIcon(const QString &areaId)
 {
     if (!issueDbReady())
         return QString();
-    if (extraContentFactsReady() && !mayEqualOtherwise(areaId))
-        return m_extraFactsByArea.value(areaId).icon;
+    if (extraContentFactsReady() && !mayEqualOtherwise(areaId)) {
+        QString icon;
+        if (SqliteColumns::Statement *row = extraFactRow(m_extraFactRowsByArea, areaId, 0)) {
+            const QVariant value = row->value(3);
+            icon = value.isNull() ? QString() : value.toString();
+            row->reset();
+            return icon;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return icon;
+    }
     const QVariant value =
         SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"), {areaId});
     return value.isNull() ? QString() : value.toString();
+}
+
+SqliteColumns::Statement *IssueManager::extraFactRow(const std::vector<KeyedRow> &rows, const QString &id, int column)
+{
+    const auto range = std::equal_range(rows.cbegin(), rows.cend(), KeyedRow{qHash(id), 0},
+                                        [](const KeyedRow &a, const KeyedRow &b) { return a.hash < b.hash; });
+    if (range.first == range.second)
+        return nullptr;
+    SqliteColumns::Statement *row = issueStatement(factRowStatement(m_extraFactsRowid));
+    if (!row) {
+        // The answers go to the file on their own.
+        m_extraFactsState = ExtraFactsUnreadable;
+        return nullptr;
+    }
+    for (auto it = range.first; it != range.second; ++it) {
+        QString key;
+        if (row->bind(0, it->row) && row->next() && storedKey(row->value(column), &key) && key == id)
+            return row;
+        row->reset();
+    }
+    return nullptr;
 }
