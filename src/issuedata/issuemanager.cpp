@@ -1,6 +1,7 @@
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/pagenumber.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/sqlitecolumns.h"
@@ -372,9 +373,12 @@ QList<PagePreview> IssueManager::getPagePreviews()
     if (!m_pagePreviews.isEmpty())
         return m_pagePreviews;
     const QMap<int, QString> positions = getPageIdsByPosition();
+    // The paths of FileManager::getPageThumbPath, their folder found once.
+    const QString thumbs = FileManager::getIssueThumbsFolder(m_issueCode);
     for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
         PagePreview preview;
-        preview.thumbPath = FileManager::getPageThumbPath(m_issueCode, it.key());
+        if (!thumbs.isEmpty())
+            preview.thumbPath = thumbs + formatPageNumber(it.key()) + QStringLiteral(".jpg");
         preview.position = it.key();
         preview.label = m_pages.value(it.value()).label;
         m_pagePreviews.append(preview);
