@@ -44,6 +44,16 @@ bool storedKey(const QVariant &value, QString *key)
     return true;
 }
 
+// storedKey of a column of the current row, without the value in between.
+bool storedKeyAt(const SqliteColumns::Statement &query, int column, QString *key)
+{
+    const int type = sqlite3_column_type(query.get(), column);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+        return false;
+    *key = query.text(column);
+    return true;
+}
+
 // Whether the table could hold a row equal to the bound text that no key
 // spells the same way: the id columns compare numbers, so a number written
 // otherwise ("012", " 12", "12.0") can equal a stored integer. Such a rare
@@ -394,6 +404,18 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Whether the column's text is "extra", as readAreaFields reads the type:
+// only a text or the bytes of one can be.
+bool isExtraType(const SqliteColumns::Statement &query, int column)
+{
+    const int type = sqlite3_column_type(query.get(), column);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        return false;
+    const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(query.get(), column))
+                                            : sqlite3_column_blob(query.get(), column);
+    return bytes && sqlite3_column_bytes(query.get(), column) == 5 && std::memcmp(bytes, "extra", 5) == 0;
+}
+
 // The name under which a table's rowid is selected: the first of SQLite's
 // three names that no column of the table takes; empty when all are taken.
 QByteArray rowidName(sqlite3 *db, const char *table)
@@ -502,8 +524,8 @@ struct IssueManager::AreaIndex {
             seen.insert(id);
             if (seen.size() == known)
                 continue;
-            scanned.push_back(Scanned{id, qHash(query.text(8)), sqlite3_column_int64(query.get(), 9),
-                                      query.text(1) == QLatin1String("extra")});
+            scanned.push_back(
+                Scanned{id, qHash(query.text(8)), sqlite3_column_int64(query.get(), 9), isExtraType(query, 1)});
         }
         areasScanned = true;
     }
@@ -764,11 +786,11 @@ bool IssueManager::AreaRead::readFactRows(sqlite3 *db, std::vector<KeyedRow> &by
             return false;
         const qint64 at = sqlite3_column_int64(query.get(), 4);
         QString key;
-        if (storedKey(query.value(0), &key) && !areas.contains(key)) {
+        if (storedKeyAt(query, 0, &key) && !areas.contains(key)) {
             areas.insert(key);
             byArea.push_back(KeyedRow{qHash(key), at});
         }
-        if (storedKey(query.value(1), &key) && !pages.contains(key)) {
+        if (storedKeyAt(query, 1, &key) && !pages.contains(key)) {
             pages.insert(key);
             byPage.push_back(KeyedRow{qHash(key), at});
         }
