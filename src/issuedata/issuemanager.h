@@ -263,9 +263,10 @@ private:
     // Takes the pages read as the issue opened, when the read is under way
     // or done and found some.
     bool takeOpeningPages();
-    // The areas, their extra contents and the extra-content answers by area
-    // and page are read as the issue opens on a worker thread, through a
-    // connection of its own, beside the reader's first page. Every getter of
+    // Where the areas, their extra contents and the extra-content answers by
+    // area and page lie (AreaIndex, and the look-ups' rows below) is found as
+    // the issue opens on worker threads, each part through a connection of
+    // its own, beside the reader's first page. Every getter of
     // them takes that read's result first, waiting for it (or making it
     // here when the worker has not begun) when it is not done yet, so that
     // no caller sees them half read. Leaving the issue or clearing the

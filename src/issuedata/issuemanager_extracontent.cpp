@@ -1,9 +1,11 @@
 // The areas of the open issue with their extra contents, and the look-ups
 // of its extra-content rows by area and by page: the restricted flag, the
-// area's own icon and the first area of a page. Both are read as the issue
-// opens, on workers beside the reader's first page; the look-ups' answers
-// are kept until the issue's connection is released, and read again from
-// the file when next asked.
+// area's own icon and the first area of a page. Where the rows of both lie
+// is found as the issue opens, on workers beside the reader's first page;
+// the records and answers are read from those rows when asked, so that what
+// the open issue holds does not grow with its pages. The look-ups' rows are
+// kept until the issue's connection is released, and found again in the
+// file when next asked.
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
@@ -507,6 +509,9 @@ struct IssueManager::AreaIndex {
 
     void scanAreas(const std::atomic<bool> *cancelled)
     {
+        // A record is a few pages of the file away: the connection, kept
+        // while the issue is open, caches little.
+        sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
         areaRowid = rowidName(db, "area");
         if (areaRowid.isEmpty())
             return;
