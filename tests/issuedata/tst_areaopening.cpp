@@ -117,7 +117,9 @@ QStringList manyPagesIssue()
          << areaRow("42, 'extra', 1, 1, 1, 1, 1, 1, 5") << areaRow("'42', 'link', 1, 1, 1, 1, 1, 1, 6")
          << areaRow("7.5, 'extra', 1, 1, 1, 1, 1, 1, 7") << areaRow("'007', 'extra', 1, 1, 1, 1, 1, 1, 8")
          << extraRow("42", 5, "'Forty-two'", "NULL", "'pdf'", "'false'", "'icon'", "0", "'false'", "NULL")
-         << extraRow("'007'", 8, "'Seven'", "NULL", "'pdf'", "'false'", "'icon'", "0", "'false'", "NULL");
+         << extraRow("'007'", 8, "'Seven'", "NULL", "'pdf'", "'false'", "'icon'", "0", "'false'", "NULL")
+         // A later extra row of an id answers for nothing.
+         << extraRow("'shared'", 150, "'Later'", "NULL", "'audio'", "'false'", "'clear'", "0", "'true'", "'later.png'");
     return rows;
 }
 
@@ -339,6 +341,11 @@ private slots:
         QCOMPARE(im->getAreas(), many.areas);
         QVERIFY(im->getArea("nope").isEmpty());
         QVERIFY(im->getAreaIdsByPageId("999").isEmpty());
+        // The look-ups answer for the first extra row of an id and of a page.
+        QVERIFY(!im->isAreaRestricted("shared"));
+        QCOMPARE(im->getAreaIcon("shared"), QString());
+        QCOMPARE(im->getAreaIdByPosition(150), QStringLiteral("1150"));
+        QCOMPARE(im->getAreaIdByPosition(90), QStringLiteral("shared"));
     }
 
     void theOpenIssueKeepsTheAreasOfThePagesShownOnly()
