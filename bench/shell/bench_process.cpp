@@ -23,7 +23,7 @@
 //      (the pointer waiting there from the start, the login kept): from that
 //      click to the page's last paint (goal 40 ms), and from the program's
 //      start, through that drawing and the click, to the page's last paint
-//      (goal 110 ms).
+//      (goal 110 ms; the same for the book of 2000 pages, goal 125 ms).
 //   3. Memory: the program's resident memory with the first page shown,
 //      after that prompt click and nothing touched since (beside it, the
 //      viewer's with its page shown; goal 64 MB), the same for the books of
@@ -624,8 +624,8 @@ int main(int argc, char **argv)
     Bench bench(out, x, env, log);
 
     std::vector<double> bareTimes, bareGlTimes, bareRss, bareGlRss, freshTimes, keptTimes, openTimes, promptTimes,
-        promptLaunchTimes, viewerTimes, rss, settledRss, viewerRss, zoomKept, zoomPeak, turnTimes, smallRss, hugeRss,
-        growth, zathuraTimes, zathuraRss, qpdfviewTimes, qpdfviewRss;
+        promptLaunchTimes, hugeLaunchTimes, viewerTimes, rss, settledRss, viewerRss, zoomKept, zoomPeak, turnTimes,
+        smallRss, hugeRss, growth, zathuraTimes, zathuraRss, qpdfviewTimes, qpdfviewRss;
     BenchSupport::Results results(out);
     const auto add = [](std::vector<double> &v, double value) {
         if (value >= 0)
@@ -680,6 +680,8 @@ int main(int argc, char **argv)
                 turnTimes.insert(turnTimes.end(), prompt.turnMs.begin(), prompt.turnMs.end());
                 if (prompt.turnMs.size() < size_t(TURNS))
                     results.failedSample(QStringLiteral("page turns that did not settle, run %1").arg(i + 1));
+            } else if (name == QLatin1String(HUGE_CODE)) {
+                hugeLaunchTimes.push_back(prompt.launchMs);
             }
             addMemory(large                                   ? rss
                           : name == QLatin1String(SMALL_CODE) ? smallRss
@@ -734,6 +736,7 @@ int main(int argc, char **argv)
     out << "  \"Leggi\" clicked as soon as the dashboard is drawn   " << figure(promptTimes) << " ms   goal <= 40\n";
     out << "  launch to the first page drawn, prompt click       " << figure(promptLaunchTimes)
         << " ms   goal <= 110\n";
+    out << "    the same at 2000 pages                           " << figure(hugeLaunchTimes) << " ms   goal <= 125\n";
     out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms, "
         << figure(viewerRss) << " MB\n";
     out << "  zathura, the same                                  " << figure(zathuraTimes) << " ms, "
@@ -753,6 +756,8 @@ int main(int argc, char **argv)
     results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
     results.time(QStringLiteral("process_open_prompt_click_first_page_drawn"), promptTimes, viewerTimes, 40);
     results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn"), promptLaunchTimes, viewerTimes, 110);
+    results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn_2000_pages"), hugeLaunchTimes,
+                 viewerTimes, 125);
     results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 64, QStringLiteral("MB"));
     results.time(QStringLiteral("process_rss_first_page_2000_over_100_pages"), growth, {}, 5, QStringLiteral("MB"));
     results.time(QStringLiteral("process_zoom_600_rss_peak"), zoomPeak, {}, 160, QStringLiteral("MB"));

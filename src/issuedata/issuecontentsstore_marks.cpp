@@ -6,6 +6,7 @@
 #include "foundation/sqlrows.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -77,12 +78,43 @@ ListMapModel IssueContentsStore::getAllBookmarks()
     const QMap<int, QString> positions = m_pages.idsByPosition();
     if (positions.isEmpty())
         return list;
-    // One statement, run once per page in page order.
+    // One statement, run in page order for each page a bookmark may be of:
+    // its id spelled as a bookmark's page id is, or the same number (the
+    // statement compares a number given as text with stored numbers). The
+    // other pages have none.
     if (localDbReady()) {
+        QSet<QString> texts;
+        QSet<double> numbers;
+        bool known = false;
+        {
+            QSqlQuery stored(m_localDb);
+            stored.setForwardOnly(true);
+            known = stored.exec(QStringLiteral("SELECT page_id FROM bookmark"));
+            while (known && stored.next()) {
+                const QVariant value = stored.value(0);
+                if (value.isNull())
+                    continue;
+                if (value.type() == QVariant::LongLong || value.type() == QVariant::Int
+                    || value.type() == QVariant::Double)
+                    numbers.insert(value.toDouble());
+                texts.insert(value.toString());
+            }
+        }
+        const auto mayHave = [&](const QString &pageId) {
+            if (!known || texts.contains(pageId))
+                return true;
+            bool isNumber = false;
+            const double number = pageId.toDouble(&isNumber);
+            return isNumber && numbers.contains(number);
+        };
         QSqlQuery query(m_localDb);
-        if (query.prepare(QStringLiteral("SELECT page_id, label FROM bookmark WHERE page_id = ? ORDER BY page_id"))) {
-            for (auto it = positions.constBegin(); it != positions.constEnd(); ++it)
-                list.append(bookmarksOfPage(query, it.value()));
+        if ((!known || !texts.isEmpty())
+            && query.prepare(
+                QStringLiteral("SELECT page_id, label FROM bookmark WHERE page_id = ? ORDER BY page_id"))) {
+            for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
+                if (mayHave(it.value()))
+                    list.append(bookmarksOfPage(query, it.value()));
+            }
         }
     }
     m_localDb.close();

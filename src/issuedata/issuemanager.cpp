@@ -1,6 +1,7 @@
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/pagenumber.h"
 #include "foundation/pathguard.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/sqlitecolumns.h"
@@ -255,9 +256,9 @@ void IssueManager::clearAreas()
     // A read still under way would bring them back.
     dropAreaRead();
     // The per-page lists go too: a later load must not list an area twice.
-    m_areas.clear();
-    m_areaIdsByPageId.clear();
-    m_areaMaps.clear();
+    m_areaIndex.reset();
+    m_areasWhole = false;
+    clearAreaCaches();
 }
 
 bool IssueManager::issueDbReady()
@@ -372,9 +373,12 @@ QList<PagePreview> IssueManager::getPagePreviews()
     if (!m_pagePreviews.isEmpty())
         return m_pagePreviews;
     const QMap<int, QString> positions = getPageIdsByPosition();
+    // The paths of FileManager::getPageThumbPath, their folder found once.
+    const QString thumbs = FileManager::getIssueThumbsFolder(m_issueCode);
     for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
         PagePreview preview;
-        preview.thumbPath = FileManager::getPageThumbPath(m_issueCode, it.key());
+        if (!thumbs.isEmpty())
+            preview.thumbPath = thumbs + formatPageNumber(it.key()) + QStringLiteral(".jpg");
         preview.position = it.key();
         preview.label = m_pages.value(it.value()).label;
         m_pagePreviews.append(preview);
@@ -443,30 +447,31 @@ QString IssueManager::getPageLabelByPositionAndClose(int position)
 AreaRecord IssueManager::areaRecord(const QString &areaId) const
 {
     finishAreaRead();
-    return m_areas.value(areaId);
+    const AreaRecord *area = const_cast<IssueManager *>(this)->findArea(areaId);
+    return area ? *area : AreaRecord();
 }
 
 QVariantMap IssueManager::getArea(const QString &areaId) const
 {
     finishAreaRead();
-    const auto it = m_areas.constFind(areaId);
-    if (it == m_areas.constEnd())
+    const AreaRecord *area = const_cast<IssueManager *>(this)->findArea(areaId);
+    if (!area)
         return QVariantMap();
     auto map = m_areaMaps.find(areaId);
     if (map == m_areaMaps.end())
-        map = m_areaMaps.insert(areaId, it->toMap());
+        map = m_areaMaps.insert(areaId, area->toMap());
     return map.value();
 }
 
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
 {
     finishAreaRead();
-    const QStringList ids = m_areaIdsByPageId.value(pageId);
+    const QStringList ids = pageAreaIds(pageId);
     if (teacherContentsVisible())
         return ids;
     const auto hidden = [this](const QString &id) {
-        const auto it = m_areas.constFind(id);
-        return it != m_areas.constEnd() && it->extra && it->restricted;
+        const AreaRecord *area = findArea(id);
+        return area && area->extra && area->restricted;
     };
     // The page's own list when it hides nothing.
     if (std::none_of(ids.cbegin(), ids.cend(), hidden))
@@ -555,23 +560,14 @@ QList<QVariantMap> IssueManager::getExtraContentsList()
     return m_extraContentsList;
 }
 
-QMap<QString, QVariantMap> IssueManager::getAreas() const
-{
-    finishAreaRead();
-    QMap<QString, QVariantMap> areas;
-    for (auto it = m_areas.constBegin(); it != m_areas.constEnd(); ++it)
-        areas.insert(it.key(), it->toMap());
-    return areas;
-}
-
 QStringList IssueManager::getRichTextAreaIdsByPosition(int pagePosition)
 {
     finishAreaRead();
     QStringList ids;
     const QString pageId = pageIdAt(pagePosition);
-    for (const QString &id : m_areaIdsByPageId.value(pageId)) {
-        const auto it = m_areas.constFind(id);
-        if (it != m_areas.constEnd() && it->extra && it->extraType == QLatin1String("richText"))
+    for (const QString &id : pageAreaIds(pageId)) {
+        const AreaRecord *area = findArea(id);
+        if (area && area->extra && area->extraType == QLatin1String("richText"))
             ids.append(id);
     }
     return ids;

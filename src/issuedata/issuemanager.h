@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -123,6 +124,9 @@ public:
     QStringList getRichTextAreaIdsByPosition(int pagePosition);
     QString getExtraContentDefinitionByTitle(const QString &title);
     bool pageHasExtraContents(int pagePosition);
+    // How many area records are held: those of the pages asked for lately
+    // and of the areas asked for by id, never the whole book's.
+    int keptAreaCount() const;
 
     // ---- Bookmarks and article markers -------------------------------------
     bool addPageBookmark(const QString &pageId, const QString &label, const QString &syncId, uint timestamp);
@@ -259,9 +263,10 @@ private:
     // Takes the pages read as the issue opened, when the read is under way
     // or done and found some.
     bool takeOpeningPages();
-    // The areas, their extra contents and the extra-content answers by area
-    // and page are read as the issue opens on a worker thread, through a
-    // connection of its own, beside the reader's first page. Every getter of
+    // Where the areas, their extra contents and the extra-content answers by
+    // area and page lie (AreaIndex, and the look-ups' rows below) is found as
+    // the issue opens on worker threads, each part through a connection of
+    // its own, beside the reader's first page. Every getter of
     // them takes that read's result first, waiting for it (or making it
     // here when the worker has not begun) when it is not done yet, so that
     // no caller sees them half read. Leaving the issue or clearing the
@@ -272,6 +277,28 @@ private:
     void takeAreaRead();
     void dropAreaRead();
     std::shared_ptr<AreaRead> m_areaRead;
+    // Where each area's first row and each page's areas lie in the issue's
+    // file, read through a connection of its own kept from the opening (the
+    // areas stay as the issue opened with them). The records of the pages
+    // asked for, and of the areas asked for by id, are read from it when
+    // first asked and kept for a while (m_areas, m_areaIdsByPageId); null
+    // when there are no areas to read (cleared, or not read yet).
+    struct AreaIndex;
+    std::shared_ptr<AreaIndex> m_areaIndex;
+    // Whether m_areas and m_areaIdsByPageId hold every area of the issue
+    // (a file whose rows cannot be found by position is read whole).
+    bool m_areasWhole = false;
+    // The pages whose areas are kept, the oldest first, and the areas kept
+    // that were asked for by id alone or found in no row.
+    QStringList m_areaPagesKept;
+    QStringList m_areasKeptById;
+    QSet<QString> m_areasNotFound;
+    // The area of the id, read when it is not kept; null when there is none.
+    const AreaRecord *findArea(const QString &areaId);
+    // The ids of the areas whose first row is on the page, read when not kept.
+    QStringList pageAreaIds(const QString &pageId);
+    void clearAreaCaches();
+    void installAreaIndex(std::shared_ptr<AreaIndex> index);
     // The id of the page at the position, empty when there is none.
     QString pageIdAt(int position);
 
@@ -313,18 +340,28 @@ private:
     int m_termLabelsPageCount = -1;
 
     // The extra-content answers by area (restricted flag, own icon), the
-    // first area of each page and the page at each position, read in one
+    // first area of each page and the page at each position, found in one
     // pass when first asked and emptied when the issue's connection is
-    // released.
+    // released. The pass keeps where the first row of each area id and of
+    // each page id lies (by the id's hash and the row's rowid); the answers
+    // are read from that row of the file when asked.
     struct AreaExtraFacts {
         bool restricted = false;
         QString icon;
     };
+    struct KeyedRow {
+        uint hash;
+        qint64 row;
+    };
     enum ExtraFactsState { ExtraFactsUnread, ExtraFactsRead, ExtraFactsUnreadable };
     bool extraContentFactsReady();
     void clearExtraContentFacts();
-    QHash<QString, AreaExtraFacts> m_extraFactsByArea;
-    QHash<QString, QVariant> m_firstExtraAreaByPage;
+    // The extra-content row of the id among rows (checked against it), as
+    // the statement of the facts gives it; false when it cannot be read.
+    SqliteColumns::Statement *extraFactRow(const std::vector<KeyedRow> &rows, const QString &id, int column);
+    std::vector<KeyedRow> m_extraFactRowsByArea;
+    std::vector<KeyedRow> m_firstExtraRowByPage;
+    int m_extraFactsRowid = 0;
     QHash<int, QString> m_firstPageIdAtPosition;
     bool m_pagePositionsRead = false;
     ExtraFactsState m_extraFactsState = ExtraFactsUnread;

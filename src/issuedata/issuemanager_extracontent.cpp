@@ -1,19 +1,23 @@
 // The areas of the open issue with their extra contents, and the look-ups
 // of its extra-content rows by area and by page: the restricted flag, the
-// area's own icon and the first area of a page. Both are read as the issue
-// opens, on workers beside the reader's first page; the look-ups' answers
-// are kept until the issue's connection is released, and read again from
-// the file when next asked.
+// area's own icon and the first area of a page. Where the rows of both lie
+// is found as the issue opens, on workers beside the reader's first page;
+// the records and answers are read from those rows when asked, so that what
+// the open issue holds does not grow with its pages. The look-ups' rows are
+// kept until the issue's connection is released, and found again in the
+// file when next asked.
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
 #include "issuedata/sqlitecolumns.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QThreadPool>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -39,6 +43,16 @@ bool storedKey(const QVariant &value, QString *key)
     if (value.isNull() || value.type() == QVariant::ByteArray)
         return false;
     *key = value.toString();
+    return true;
+}
+
+// storedKey of a column of the current row, without the value in between.
+bool storedKeyAt(const SqliteColumns::Statement &query, int column, QString *key)
+{
+    const int type = sqlite3_column_type(query.get(), column);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+        return false;
+    *key = query.text(column);
     return true;
 }
 
@@ -220,13 +234,8 @@ int groupIdAt(const SqliteColumns::Statement &query, int column)
 
 // The first row of an area id is the one that counts, as a look-up by area
 // id would find it.
-void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHash<QString, Extra> &extras,
-               ExtraTexts &texts)
+void readExtraFields(const SqliteColumns::Statement &query, Extra &e, ExtraTexts &texts)
 {
-    const int known = extras.size();
-    Extra &e = extras[areaId];
-    if (extras.size() == known)
-        return;
     // The caption, as a rule, repeats the title; compared as stored,
     // before either is read as text.
     const bool captionIsTitle = sameText(query, 1, 2);
@@ -240,6 +249,15 @@ void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHa
     e.restricted = flagAt(query, 8);
 }
 
+void readExtra(const SqliteColumns::Statement &query, const QString &areaId, QHash<QString, Extra> &extras,
+               ExtraTexts &texts)
+{
+    const int known = extras.size();
+    Extra &e = extras[areaId];
+    if (extras.size() != known)
+        readExtraFields(query, e, texts);
+}
+
 // The position of the page with the id, 0 when there is none.
 int pagePosition(const QHash<QString, PageRecord> &pages, const QString &pageId)
 {
@@ -247,12 +265,9 @@ int pagePosition(const QHash<QString, PageRecord> &pages, const QString &pageId)
     return page == pages.constEnd() ? 0 : page->position;
 }
 
-// An "extra" area's extra contents, when the table has them.
-void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
+// An "extra" area's extra contents.
+void applyExtra(AreaRecord &area, const Extra *e)
 {
-    const auto e = extras.constFind(area.id);
-    if (e == extras.constEnd())
-        return;
     area.title = e->title;
     area.caption = e->caption;
     area.extraType = e->type;
@@ -263,6 +278,14 @@ void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
     area.restricted = e->restricted;
 }
 
+// An "extra" area's extra contents, when the table has them.
+void fillExtra(AreaRecord &area, const QHash<QString, Extra> &extras)
+{
+    const auto e = extras.constFind(area.id);
+    if (e != extras.constEnd())
+        applyExtra(area, &*e);
+}
+
 const char *const kExtrasStatement = "SELECT area_id, title, caption, type, embedded, view_mode, definition, "
                                      "group_id, restricted FROM extra_content";
 
@@ -270,6 +293,27 @@ const char *const kExtrasStatement = "SELECT area_id, title, caption, type, embe
 bool stopped(const std::atomic<bool> *cancelled, int row)
 {
     return cancelled && (row & 255) == 0 && cancelled->load(std::memory_order_relaxed);
+}
+
+const char *const kAreaColumns = "area_id, type, x, y, width, height, x_norm, y_norm, page_id";
+const char *const kExtraColumns =
+    "area_id, title, caption, type, embedded, view_mode, definition, group_id, restricted";
+
+// An area row's values (of kAreaColumns) but its page position and extras.
+void readAreaFields(const SqliteColumns::Statement &query, const QString &areaId, const QString &issueCode,
+                    SharedTexts &types, SharedTexts &pageIds, AreaRecord &area)
+{
+    area.id = areaId;
+    area.type = types.text(query, 1);
+    area.pageId = pageIds.text(query, 8);
+    area.issueCode = issueCode;
+    area.x = query.value(2);
+    area.y = query.value(3);
+    area.width = query.value(4);
+    area.height = query.value(5);
+    area.xNorm = query.value(6);
+    area.yNorm = query.value(7);
+    area.extra = area.type == QLatin1String("extra");
 }
 
 // The areas of the issue, added to areas and the pages' lists; the first
@@ -290,19 +334,9 @@ void readAreas(sqlite3 *db, const QString &issueCode, const QHash<QString, Extra
         AreaRecord &area = areas[areaId];
         if (areas.size() == known)
             continue;
-        area.id = areaId;
-        area.type = types.text(query, 1);
-        area.pageId = pageIds.text(query, 8);
-        area.issueCode = issueCode;
+        readAreaFields(query, areaId, issueCode, types, pageIds, area);
         if (pages)
             area.pagePosition = pagePosition(*pages, area.pageId);
-        area.x = query.value(2);
-        area.y = query.value(3);
-        area.width = query.value(4);
-        area.height = query.value(5);
-        area.xNorm = query.value(6);
-        area.yNorm = query.value(7);
-        area.extra = area.type == QLatin1String("extra");
         if (area.extra && extras)
             fillExtra(area, *extras);
         areaIdsByPageId[area.pageId].append(areaId);
@@ -357,6 +391,13 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
     }
     ~OwnConnection() { sqlite3_close(m_db); }
+    // The connection, closed by the caller from then on.
+    sqlite3 *take()
+    {
+        sqlite3 *db = m_db;
+        m_db = nullptr;
+        return db;
+    }
     OwnConnection(const OwnConnection &) = delete;
     OwnConnection &operator=(const OwnConnection &) = delete;
     sqlite3 *db() const { return m_db; }
@@ -365,7 +406,248 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Whether the column's text is "extra", as readAreaFields reads the type:
+// only a text or the bytes of one can be.
+bool isExtraType(const SqliteColumns::Statement &query, int column)
+{
+    const int type = sqlite3_column_type(query.get(), column);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        return false;
+    const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(query.get(), column))
+                                            : sqlite3_column_blob(query.get(), column);
+    return bytes && sqlite3_column_bytes(query.get(), column) == 5 && std::memcmp(bytes, "extra", 5) == 0;
+}
+
+// The name under which a table's rowid is selected: the first of SQLite's
+// three names that no column of the table takes; empty when all are taken.
+QByteArray rowidName(sqlite3 *db, const char *table)
+{
+    SqliteColumns::Statement info(db, QByteArray("PRAGMA main.table_info(").append(table).append(')').constData());
+    QSet<QString> declared;
+    while (info.next())
+        declared.insert(info.text(1).toLower());
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        if (!declared.contains(QLatin1String(name)))
+            return name;
+    }
+    return QByteArray();
+}
+
+// The first extra-content row of each area id, by rowid, as readExtra
+// counts them; false when the table's rows cannot be reached by rowid.
+bool scanExtraRows(sqlite3 *db, QHash<QString, qint64> &rows, const std::atomic<bool> *cancelled)
+{
+    const QByteArray rowid = rowidName(db, "extra_content");
+    if (rowid.isEmpty())
+        return false;
+    SqliteColumns::Statement query(db,
+                                   QByteArray("SELECT ")
+                                       .append(kExtraColumns)
+                                       .append(", ")
+                                       .append(rowid)
+                                       .append(" FROM extra_content")
+                                       .constData());
+    if (!query.isValid())
+        return false;
+    const int rowColumn = 9;
+    for (int row = 0; query.next() && !stopped(cancelled, row); ++row) {
+        const QString key = query.text(0);
+        if (!rows.contains(key))
+            rows.insert(key, sqlite3_column_int64(query.get(), rowColumn));
+    }
+    return true;
+}
+
 } // namespace
+
+// Where the areas lie in the issue's file: for each area id its first row
+// (with the first extra-content row of the id, for an "extra" one), found
+// by the id's hash and by its page's, in the order of the table. A record is
+// read from its row when asked, through the connection the index was made
+// on, and checked against the id or page asked for (hashes may collide).
+// A file whose rows cannot be reached by rowid is read whole instead.
+struct IssueManager::AreaIndex {
+    struct Entry {
+        uint hash;
+        int order;
+        qint64 row;
+        qint64 extraRow;
+    };
+    struct Scanned {
+        QString id;
+        uint pageHash;
+        qint64 row;
+        bool extra;
+    };
+
+    explicit AreaIndex(QString code)
+        : issueCode(std::move(code))
+    {}
+    ~AreaIndex()
+    {
+        areaAt.reset();
+        extraAt.reset();
+        sqlite3_close(db);
+    }
+    AreaIndex(const AreaIndex &) = delete;
+    AreaIndex &operator=(const AreaIndex &) = delete;
+
+    QString issueCode;
+    sqlite3 *db = nullptr;
+    QByteArray areaRowid, extraRowid;
+    std::vector<Entry> byId, byPage;
+    // The whole issue's areas, for a file read whole.
+    bool whole = false;
+    QHash<QString, AreaRecord> areas;
+    QHash<QString, QStringList> areaIdsByPageId;
+    // The first rows of the area ids, while the index is made.
+    std::vector<Scanned> scanned;
+    bool areasScanned = false;
+    std::unique_ptr<SqliteColumns::Statement> areaAt, extraAt;
+
+    static bool byHash(const Entry &a, const Entry &b) { return a.hash < b.hash; }
+
+    void scanAreas(const std::atomic<bool> *cancelled)
+    {
+        // A record is a few pages of the file away: the connection, kept
+        // while the issue is open, caches little.
+        sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+        areaRowid = rowidName(db, "area");
+        if (areaRowid.isEmpty())
+            return;
+        SqliteColumns::Statement query(
+            db,
+            QByteArray("SELECT ").append(kAreaColumns).append(", ").append(areaRowid).append(" FROM area").constData());
+        if (!query.isValid())
+            return;
+        QSet<QString> seen;
+        for (int row = 0; query.next(); ++row) {
+            if (stopped(cancelled, row))
+                return;
+            const QString id = query.text(0);
+            const int known = seen.size();
+            seen.insert(id);
+            if (seen.size() == known)
+                continue;
+            scanned.push_back(
+                Scanned{id, qHash(query.text(8)), sqlite3_column_int64(query.get(), 9), isExtraType(query, 1)});
+        }
+        areasScanned = true;
+    }
+
+    // Puts the index together with the extra rows found; reads the file whole
+    // when its rows could not be reached.
+    void finish(const QHash<QString, qint64> &extraRows, bool extrasScanned, const QHash<QString, PageRecord> *pages)
+    {
+        if (!areasScanned || !extrasScanned) {
+            whole = true;
+            scanned = std::vector<Scanned>();
+            readWhole(pages, areas, &areaIdsByPageId);
+        } else {
+            extraRowid = rowidName(db, "extra_content");
+            byId.reserve(scanned.size());
+            byPage.reserve(scanned.size());
+            for (size_t i = 0; i < scanned.size(); ++i) {
+                const Scanned &a = scanned[i];
+                const qint64 extraRow = a.extra ? extraRows.value(a.id, -1) : -1;
+                byId.push_back(Entry{qHash(a.id), int(i), a.row, extraRow});
+                byPage.push_back(Entry{a.pageHash, int(i), a.row, extraRow});
+            }
+            scanned = std::vector<Scanned>();
+            const auto order = [](const Entry &a, const Entry &b) {
+                return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+            };
+            std::sort(byId.begin(), byId.end(), order);
+            std::sort(byPage.begin(), byPage.end(), order);
+        }
+        // What the scan brought into the connection's cache is let go.
+        if (db)
+            sqlite3_db_release_memory(db);
+    }
+
+    // Every area, as the whole file gives them.
+    void readWhole(const QHash<QString, PageRecord> *pages, QHash<QString, AreaRecord> &into,
+                   QHash<QString, QStringList> *idsByPage)
+    {
+        QHash<QString, Extra> extras;
+        {
+            SqliteColumns::Statement query(db, kExtrasStatement);
+            ExtraTexts texts;
+            while (query.next())
+                readExtra(query, query.text(0), extras, texts);
+        }
+        QHash<QString, QStringList> lists;
+        readAreas(db, issueCode, &extras, pages, into, idsByPage ? *idsByPage : lists, nullptr);
+    }
+
+    // The record of the entry's row, when that row's id (or page) is the
+    // one asked for.
+    bool read(const Entry &entry, const QString *id, const QString *pageId, const QHash<QString, PageRecord> &pages,
+              AreaRecord &area)
+    {
+        if (!areaAt)
+            areaAt.reset(new SqliteColumns::Statement(db,
+                                                      QByteArray("SELECT ")
+                                                          .append(kAreaColumns)
+                                                          .append(" FROM area WHERE ")
+                                                          .append(areaRowid)
+                                                          .append(" = ?")
+                                                          .constData()));
+        if (!areaAt->bind(0, entry.row) || !areaAt->next()) {
+            areaAt->reset();
+            return false;
+        }
+        const QString areaId = areaAt->text(0);
+        SharedTexts types, pageIds;
+        const bool asked = !id || areaId == *id;
+        if (asked)
+            readAreaFields(*areaAt, areaId, issueCode, types, pageIds, area);
+        areaAt->reset();
+        if (!asked || (pageId && area.pageId != *pageId))
+            return false;
+        area.pagePosition = pagePosition(pages, area.pageId);
+        if (area.extra && entry.extraRow >= 0) {
+            if (!extraAt)
+                extraAt.reset(new SqliteColumns::Statement(db,
+                                                           QByteArray("SELECT ")
+                                                               .append(kExtraColumns)
+                                                               .append(" FROM extra_content WHERE ")
+                                                               .append(extraRowid)
+                                                               .append(" = ?")
+                                                               .constData()));
+            if (extraAt->bind(0, entry.extraRow) && extraAt->next()) {
+                Extra extra;
+                ExtraTexts texts;
+                readExtraFields(*extraAt, extra, texts);
+                applyExtra(area, &extra);
+            }
+            extraAt->reset();
+        }
+        return true;
+    }
+
+    bool findById(const QString &id, const QHash<QString, PageRecord> &pages, AreaRecord &area)
+    {
+        const auto range = std::equal_range(byId.cbegin(), byId.cend(), Entry{qHash(id), 0, 0, 0}, byHash);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (read(*it, &id, nullptr, pages, area))
+                return true;
+        }
+        return false;
+    }
+
+    QVector<AreaRecord> pageAreas(const QString &pageId, const QHash<QString, PageRecord> &pages)
+    {
+        QVector<AreaRecord> found;
+        const auto range = std::equal_range(byPage.cbegin(), byPage.cend(), Entry{qHash(pageId), 0, 0, 0}, byHash);
+        for (auto it = range.first; it != range.second; ++it) {
+            AreaRecord area;
+            if (read(*it, nullptr, &pageId, pages, area))
+                found.append(std::move(area));
+        }
+        return found;
+    }
+};
 
 // The read of the pages and areas, in parts that run side by side on
 // workers, each on a connection of its own: the pages, the areas, their extra
@@ -381,15 +663,15 @@ struct IssueManager::AreaRead {
     // pages once their part is).
     QHash<QString, PageRecord> pages;
     QMap<int, QString> pageIdsByPosition, pageLabelsByPosition;
-    QHash<QString, AreaRecord> areas;
-    QHash<QString, QStringList> areaIdsByPageId;
+    std::shared_ptr<AreaIndex> index;
     ExtraFactsState factsState = ExtraFactsUnread;
-    QHash<QString, AreaExtraFacts> factsByArea;
-    QHash<QString, QVariant> firstExtraAreaByPage;
+    std::vector<KeyedRow> factRowsByArea, firstRowByPage;
+    int factsRowid = 0;
     QHash<int, QString> firstPageIdAtPosition;
     bool pagePositionsRead = false;
-    // The extra contents, until they are put in the areas.
-    QHash<QString, Extra> extras;
+    // The first extra-content row of each area id, until the index has them.
+    QHash<QString, qint64> extraRows;
+    bool extraRowsScanned = false;
 
     // Each part is claimed once, by a worker or by the owner thread when it
     // needs the result before a worker has begun it.
@@ -412,7 +694,7 @@ struct IssueManager::AreaRead {
         {
             OwnConnection connection(path);
             if (connection.db() && !cancelled.load())
-                read(part, connection.db());
+                read(part, connection);
         }
         const bool last = remaining.fetch_sub(1) == 1;
         if (last)
@@ -433,24 +715,29 @@ struct IssueManager::AreaRead {
         std::unique_lock<std::mutex> lock(mutex);
         finishedChanged.wait(lock, [this, part] { return part == PartCount ? finished : partFinished[part]; });
     }
-    void read(int part, sqlite3 *db);
+    void read(int part, OwnConnection &connection);
     void readFacts(sqlite3 *db);
+    static bool readFactRows(sqlite3 *db, std::vector<KeyedRow> &byArea, std::vector<KeyedRow> &byPage, int *rowid,
+                             const std::atomic<bool> *cancelled);
     void assemble();
 };
 
-void IssueManager::AreaRead::read(int part, sqlite3 *db)
+void IssueManager::AreaRead::read(int part, OwnConnection &connection)
 {
+    sqlite3 *db = connection.db();
     switch (part) {
-    case AreaRows:
-        readAreas(db, issueCode, nullptr, nullptr, areas, areaIdsByPageId, &cancelled);
-        break;
-    case ExtraRows: {
-        SqliteColumns::Statement query(db, kExtrasStatement);
-        ExtraTexts texts;
-        for (int row = 0; query.next() && !stopped(&cancelled, row); ++row)
-            readExtra(query, query.text(0), extras, texts);
+    case AreaRows: {
+        // The records are read from this connection when asked: it stays
+        // with the index.
+        auto made = std::make_shared<AreaIndex>(issueCode);
+        made->db = connection.take();
+        made->scanAreas(&cancelled);
+        index = std::move(made);
         break;
     }
+    case ExtraRows:
+        extraRowsScanned = scanExtraRows(db, extraRows, &cancelled);
+        break;
     case Pages:
         readPages(db, pages, pageIdsByPosition, pageLabelsByPosition);
         break;
@@ -460,28 +747,71 @@ void IssueManager::AreaRead::read(int part, sqlite3 *db)
     }
 }
 
+namespace {
+
+// The statements that read the facts' row by its rowid, by the name the
+// table's rowid goes by (see rowidName).
+const char *const kRowidNames[] = {"rowid", "_rowid_", "oid"};
+
+const KeptSql &factRowStatement(int rowid)
+{
+    static const KeptSql statements[] = {
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE rowid = ?")),
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE _rowid_ = ?")),
+        KeptSql(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content WHERE oid = ?")),
+    };
+    return statements[rowid - 1];
+}
+
+} // namespace
+
+bool IssueManager::AreaRead::readFactRows(sqlite3 *db, std::vector<KeyedRow> &byArea, std::vector<KeyedRow> &byPage,
+                                          int *rowid, const std::atomic<bool> *cancelled)
+{
+    const QByteArray name = rowidName(db, "extra_content");
+    *rowid = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (name == kRowidNames[i])
+            *rowid = i + 1;
+    }
+    if (!*rowid)
+        return false;
+    SqliteColumns::Statement query(db,
+                                   QByteArray("SELECT area_id, page_id, restricted, icon, ")
+                                       .append(name)
+                                       .append(" FROM extra_content")
+                                       .constData());
+    Rows rows(query);
+    if (!rows.ran())
+        return false;
+    // The first row of an id answers for it, as a look-up by that id finds.
+    QSet<QString> areas, pages;
+    for (int row = 0; rows.next(); ++row) {
+        if (stopped(cancelled, row))
+            return false;
+        const qint64 at = sqlite3_column_int64(query.get(), 4);
+        QString key;
+        if (storedKeyAt(query, 0, &key) && !areas.contains(key)) {
+            areas.insert(key);
+            byArea.push_back(KeyedRow{qHash(key), at});
+        }
+        if (storedKeyAt(query, 1, &key) && !pages.contains(key)) {
+            pages.insert(key);
+            byPage.push_back(KeyedRow{qHash(key), at});
+        }
+    }
+    const auto order = [](const KeyedRow &a, const KeyedRow &b) { return a.hash < b.hash; };
+    std::sort(byArea.begin(), byArea.end(), order);
+    std::sort(byPage.begin(), byPage.end(), order);
+    return true;
+}
+
 void IssueManager::AreaRead::readFacts(sqlite3 *db)
 {
-    SqliteColumns::Statement query(db, "SELECT area_id, page_id, restricted, icon FROM extra_content");
-    Rows rows(query);
-    if (!rows.ran()) {
+    if (!readFactRows(db, factRowsByArea, firstRowByPage, &factsRowid, &cancelled)) {
         // Each question then goes to the file on its own.
         factsState = ExtraFactsUnreadable;
         return;
-    }
-    // The first row of an id answers for it, as a look-up by that id finds.
-    for (int row = 0; rows.next(); ++row) {
-        if (stopped(&cancelled, row))
-            return;
-        const QVariant areaId = query.value(0);
-        QString key;
-        if (storedKey(areaId, &key) && !factsByArea.contains(key)) {
-            const QVariant icon = query.value(3);
-            factsByArea.insert(
-                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
-        }
-        if (storedKey(query.value(1), &key) && !firstExtraAreaByPage.contains(key))
-            firstExtraAreaByPage.insert(key, areaId);
     }
     // The page at each position, as the first page row there names it.
     SqliteColumns::Statement pages(db, "SELECT id, position FROM page");
@@ -497,14 +827,10 @@ void IssueManager::AreaRead::readFacts(sqlite3 *db)
 
 void IssueManager::AreaRead::assemble()
 {
-    if (cancelled.load())
+    if (cancelled.load() || !index)
         return;
-    for (AreaRecord &area : areas) {
-        area.pagePosition = pagePosition(pages, area.pageId);
-        if (area.extra)
-            fillExtra(area, extras);
-    }
-    extras.clear();
+    index->finish(extraRows, extraRowsScanned, &pages);
+    extraRows = QHash<QString, qint64>();
 }
 
 void IssueManager::startAreaRead()
@@ -546,13 +872,12 @@ void IssueManager::takeAreaRead()
         m_pageIdsByPosition = read->pageIdsByPosition;
         m_pageLabelsByPosition = read->pageLabelsByPosition;
     }
-    m_areas.swap(read->areas);
-    m_areaIdsByPageId.swap(read->areaIdsByPageId);
-    m_areaMaps.clear();
+    installAreaIndex(std::move(read->index));
     if (!read->factsDropped && read->factsState != ExtraFactsUnread && m_extraFactsState == ExtraFactsUnread) {
         m_extraFactsState = read->factsState;
-        m_extraFactsByArea.swap(read->factsByArea);
-        m_firstExtraAreaByPage.swap(read->firstExtraAreaByPage);
+        m_extraFactRowsByArea.swap(read->factRowsByArea);
+        m_firstExtraRowByPage.swap(read->firstRowByPage);
+        m_extraFactsRowid = read->factsRowid;
         m_firstPageIdAtPosition.swap(read->firstPageIdAtPosition);
         m_pagePositionsRead = read->pagePositionsRead;
     }
@@ -586,16 +911,122 @@ void IssueManager::loadAreas()
     finishAreaRead();
     if (!issueDbReady())
         return;
-    sqlite3 *db = SqliteColumns::handle(m_issueDb);
-    QHash<QString, Extra> extras;
-    {
-        SqliteColumns::Statement query(db, kExtrasStatement);
-        ExtraTexts texts;
-        while (query.next())
-            readExtra(query, query.text(0), extras, texts);
-    }
     loadPages();
-    readAreas(db, m_issueCode, &extras, &m_pages, m_areas, m_areaIdsByPageId, nullptr);
+    OwnConnection connection(FileManager::getIssueDbPath(m_issueCode));
+    if (!connection.db())
+        return;
+    auto index = std::make_shared<AreaIndex>(m_issueCode);
+    index->db = connection.take();
+    index->scanAreas(nullptr);
+    QHash<QString, qint64> extraRows;
+    const bool extrasScanned = scanExtraRows(index->db, extraRows, nullptr);
+    index->finish(extraRows, extrasScanned, &m_pages);
+    installAreaIndex(std::move(index));
+}
+
+void IssueManager::installAreaIndex(std::shared_ptr<AreaIndex> index)
+{
+    m_areaIndex.reset();
+    m_areasWhole = false;
+    clearAreaCaches();
+    if (index && index->whole) {
+        m_areas.swap(index->areas);
+        m_areaIdsByPageId.swap(index->areaIdsByPageId);
+        m_areasWhole = true;
+    } else {
+        m_areaIndex = std::move(index);
+    }
+}
+
+void IssueManager::clearAreaCaches()
+{
+    m_areas.clear();
+    m_areaIdsByPageId.clear();
+    m_areaMaps.clear();
+    m_areaPagesKept.clear();
+    m_areasKeptById.clear();
+    m_areasNotFound.clear();
+}
+
+namespace {
+// The pages whose areas are kept once read, and the areas kept that were
+// asked for by id alone or were not found: a few screens' worth, whatever
+// the size of the book.
+const int kKeptAreaPages = 64;
+const int kKeptLoneAreas = 256;
+} // namespace
+
+const AreaRecord *IssueManager::findArea(const QString &areaId)
+{
+    const auto kept = m_areas.constFind(areaId);
+    if (kept != m_areas.constEnd())
+        return &*kept;
+    if (m_areasWhole || !m_areaIndex || m_areasNotFound.contains(areaId))
+        return nullptr;
+    loadPages();
+    AreaRecord area;
+    if (!m_areaIndex->findById(areaId, m_pages, area)) {
+        if (m_areasNotFound.size() >= kKeptLoneAreas)
+            m_areasNotFound.clear();
+        m_areasNotFound.insert(areaId);
+        return nullptr;
+    }
+    if (m_areasKeptById.size() >= kKeptLoneAreas) {
+        for (const QString &id : qAsConst(m_areasKeptById)) {
+            m_areas.remove(id);
+            m_areaMaps.remove(id);
+        }
+        m_areasKeptById.clear();
+    }
+    m_areasKeptById.append(areaId);
+    return &*m_areas.insert(areaId, std::move(area));
+}
+
+QStringList IssueManager::pageAreaIds(const QString &pageId)
+{
+    const auto kept = m_areaIdsByPageId.constFind(pageId);
+    if (kept != m_areaIdsByPageId.constEnd())
+        return *kept;
+    if (m_areasWhole || !m_areaIndex)
+        return QStringList();
+    loadPages();
+    QStringList ids;
+    for (AreaRecord &area : m_areaIndex->pageAreas(pageId, m_pages)) {
+        ids.append(area.id);
+        if (!m_areas.contains(area.id))
+            m_areas.insert(area.id, std::move(area));
+    }
+    if (m_areaPagesKept.size() >= kKeptAreaPages) {
+        const QStringList gone = m_areaIdsByPageId.take(m_areaPagesKept.takeFirst());
+        for (const QString &id : gone) {
+            m_areas.remove(id);
+            m_areaMaps.remove(id);
+        }
+    }
+    m_areaPagesKept.append(pageId);
+    m_areaIdsByPageId.insert(pageId, ids);
+    return ids;
+}
+
+int IssueManager::keptAreaCount() const { return m_areas.size(); }
+
+QMap<QString, QVariantMap> IssueManager::getAreas() const
+{
+    finishAreaRead();
+    QMap<QString, QVariantMap> areas;
+    QHash<QString, AreaRecord> read;
+    const QHash<QString, AreaRecord> *all = &m_areas;
+    if (!m_areasWhole) {
+        if (!m_areaIndex)
+            return areas;
+        // The whole issue is read for the caller and not kept.
+        const_cast<IssueManager *>(this)->loadPages();
+        m_areaIndex->readWhole(&m_pages, read, nullptr);
+        all = &read;
+    }
+    for (auto it = all->constBegin(); it != all->constEnd(); ++it)
+        areas.insert(it.key(), it->toMap());
+    return areas;
 }
 
 bool IssueManager::extraContentFactsReady()
@@ -606,24 +1037,14 @@ bool IssueManager::extraContentFactsReady()
         return false;
     if (m_extraFactsState == ExtraFactsRead)
         return true;
-    QSqlQuery query(m_issueDb);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT area_id, page_id, restricted, icon FROM extra_content"))) {
+    if (!AreaRead::readFactRows(SqliteColumns::handle(m_issueDb), m_extraFactRowsByArea, m_firstExtraRowByPage,
+                                &m_extraFactsRowid, nullptr)) {
         // Each question then goes to the file on its own, as it would
         // without the table being read.
+        m_extraFactRowsByArea.clear();
+        m_firstExtraRowByPage.clear();
         m_extraFactsState = ExtraFactsUnreadable;
         return false;
-    }
-    // The first row of an id answers for it, as a look-up by that id finds.
-    while (query.next()) {
-        QString key;
-        if (storedKey(query.value(0), &key) && !m_extraFactsByArea.contains(key)) {
-            const QVariant icon = query.value(3);
-            m_extraFactsByArea.insert(
-                key, AreaExtraFacts{readRestricted(query.value(2)), icon.isNull() ? QString() : icon.toString()});
-        }
-        if (storedKey(query.value(1), &key) && !m_firstExtraAreaByPage.contains(key))
-            m_firstExtraAreaByPage.insert(key, query.value(0));
     }
     // The page at each position, as the first page row there names it.
     QSqlQuery pages(m_issueDb);
@@ -642,8 +1063,9 @@ void IssueManager::clearExtraContentFacts()
 {
     if (m_areaRead)
         m_areaRead->factsDropped = true;
-    m_extraFactsByArea.clear();
-    m_firstExtraAreaByPage.clear();
+    m_extraFactRowsByArea = std::vector<KeyedRow>();
+    m_firstExtraRowByPage = std::vector<KeyedRow>();
+    m_extraFactsRowid = 0;
     m_firstPageIdAtPosition.clear();
     m_pagePositionsRead = false;
     m_extraFactsState = ExtraFactsUnread;
@@ -656,8 +1078,16 @@ QString IssueManager::getAreaIdByPosition(int pagePosition)
         ready && m_pagePositionsRead ? m_firstPageIdAtPosition.value(pagePosition) : getPageIdByPosition(pagePosition);
     if (pageId.isEmpty())
         return QString();
-    if (ready && !mayEqualOtherwise(pageId))
-        return m_firstExtraAreaByPage.value(pageId).toString();
+    if (ready && !mayEqualOtherwise(pageId)) {
+        QString areaId;
+        if (SqliteColumns::Statement *row = extraFactRow(m_firstExtraRowByPage, pageId, 1)) {
+            areaId = row->value(0).toString();
+            row->reset();
+            return areaId;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return areaId;
+    }
     return issueString(QStringLiteral("SELECT area_id FROM extra_content WHERE page_id = ?"), pageId);
 }
 
@@ -667,8 +1097,16 @@ bool IssueManager::isAreaRestricted(const QString &areaId)
         return true;
     if (!issueDbReady())
         return false;
-    if (extraContentFactsReady() && !mayEqualOtherwise(areaId))
-        return m_extraFactsByArea.value(areaId).restricted;
+    if (extraContentFactsReady() && !mayEqualOtherwise(areaId)) {
+        bool restricted = false;
+        if (SqliteColumns::Statement *row = extraFactRow(m_extraFactRowsByArea, areaId, 0)) {
+            restricted = readRestricted(row->value(2));
+            row->reset();
+            return restricted;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return restricted;
+    }
     bool found = false;
     const QVariant value = SqlRows::firstValue(
         m_issueDb, QStringLiteral("SELECT restricted FROM extra_content WHERE area_id = ?"), {areaId}, &found);
@@ -679,9 +1117,39 @@ QString IssueManager::getAreaIcon(const QString &areaId)
 {
     if (!issueDbReady())
         return QString();
-    if (extraContentFactsReady() && !mayEqualOtherwise(areaId))
-        return m_extraFactsByArea.value(areaId).icon;
+    if (extraContentFactsReady() && !mayEqualOtherwise(areaId)) {
+        QString icon;
+        if (SqliteColumns::Statement *row = extraFactRow(m_extraFactRowsByArea, areaId, 0)) {
+            const QVariant value = row->value(3);
+            icon = value.isNull() ? QString() : value.toString();
+            row->reset();
+            return icon;
+        }
+        if (m_extraFactsState == ExtraFactsRead)
+            return icon;
+    }
     const QVariant value =
         SqlRows::firstValue(m_issueDb, QStringLiteral("SELECT icon FROM extra_content WHERE area_id = ?"), {areaId});
     return value.isNull() ? QString() : value.toString();
+}
+
+SqliteColumns::Statement *IssueManager::extraFactRow(const std::vector<KeyedRow> &rows, const QString &id, int column)
+{
+    const auto range = std::equal_range(rows.cbegin(), rows.cend(), KeyedRow{qHash(id), 0},
+                                        [](const KeyedRow &a, const KeyedRow &b) { return a.hash < b.hash; });
+    if (range.first == range.second)
+        return nullptr;
+    SqliteColumns::Statement *row = issueStatement(factRowStatement(m_extraFactsRowid));
+    if (!row) {
+        // The answers go to the file on their own.
+        m_extraFactsState = ExtraFactsUnreadable;
+        return nullptr;
+    }
+    for (auto it = range.first; it != range.second; ++it) {
+        QString key;
+        if (row->bind(0, it->row) && row->next() && storedKey(row->value(column), &key) && key == id)
+            return row;
+        row->reset();
+    }
+    return nullptr;
 }

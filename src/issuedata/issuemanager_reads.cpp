@@ -85,6 +85,7 @@ std::shared_ptr<void> IssueManager::takeCaches()
         QList<PagePreview> previews;
         QList<QVariantMap> extras;
         QVector<QString> termLabels;
+        std::shared_ptr<AreaIndex> areaIndex;
     };
     auto old = std::make_shared<Old>();
     old->pages.swap(m_pages);
@@ -99,6 +100,12 @@ std::shared_ptr<void> IssueManager::takeCaches()
     old->previews.swap(m_pagePreviews);
     old->extras.swap(m_extraContentsList);
     old->termLabels.swap(m_termPageLabels);
+    old->areaIndex = std::move(m_areaIndex);
+    m_areaIndex.reset();
+    m_areasWhole = false;
+    m_areaPagesKept.clear();
+    m_areasKeptById.clear();
+    m_areasNotFound.clear();
     m_termLabelsPageCount = -1;
     // The word index was made on a worker thread, in that thread's own
     // memory: another worker lets it go without holding up this thread's

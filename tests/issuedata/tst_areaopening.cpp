@@ -89,6 +89,40 @@ QStringList trickyIssue()
     return rows;
 }
 
+// A book of many pages, three areas a page, ids written as integers and as
+// text: an id on several pages (its first row, early in the table, on page
+// 90), an integer and a text of the same digits, a real and a text of
+// digits with a leading zero, each on a page of its own.
+const int kManyPages = 150;
+QStringList manyPagesIssue()
+{
+    QStringList rows = untypedSchema();
+    for (int p = 1; p <= kManyPages; ++p)
+        rows << Fixture::page(p, p, QString::number(p));
+    rows << areaRow("'shared', 'extra', 1, 1, 1, 1, 1, 1, 90")
+         << extraRow("'shared'", 90, "'Shared'", "'Shared'", "'video'", "'true'", "'icon'", "0", "'false'", "NULL");
+    for (int p = 1; p <= kManyPages; ++p) {
+        for (int k = 0; k < 3; ++k) {
+            const QString id = k == 0 ? QString::number(1000 + p) : QStringLiteral("'p%1-%2'").arg(p).arg(k);
+            rows << areaRow(QStringLiteral("%1, %2, %3, 2, 3, 4, 0.5, 0.25, %4")
+                                .arg(id, k == 2 ? "'link'" : "'extra'")
+                                .arg(k * 10 + p)
+                                .arg(p));
+            if (k < 2)
+                rows << extraRow(id, p, QStringLiteral("'Title %1'").arg(p), "NULL", "'audio'", "'false'", "'icon'",
+                                 "0", "'false'", "NULL");
+        }
+    }
+    rows << areaRow("'shared', 'link', 9, 9, 9, 9, 1, 1, 3") << areaRow("'shared', 'extra', 9, 9, 9, 9, 1, 1, 150")
+         << areaRow("42, 'extra', 1, 1, 1, 1, 1, 1, 5") << areaRow("'42', 'link', 1, 1, 1, 1, 1, 1, 6")
+         << areaRow("7.5, 'extra', 1, 1, 1, 1, 1, 1, 7") << areaRow("'007', 'extra', 1, 1, 1, 1, 1, 1, 8")
+         << extraRow("42", 5, "'Forty-two'", "NULL", "'pdf'", "'false'", "'icon'", "0", "'false'", "NULL")
+         << extraRow("'007'", 8, "'Seven'", "NULL", "'pdf'", "'false'", "'icon'", "0", "'false'", "NULL")
+         // A later extra row of an id answers for nothing.
+         << extraRow("'shared'", 150, "'Later'", "NULL", "'audio'", "'false'", "'clear'", "0", "'true'", "'later.png'");
+    return rows;
+}
+
 bool fileFlag(const QVariant &value)
 {
     if (value.isNull())
@@ -206,7 +240,21 @@ class TestAreaOpening : public QObject
     Q_OBJECT
 
     IssueManager *im = nullptr;
-    FileAreas tricky, other;
+    FileAreas tricky, other, many;
+
+    // Each page's list and then its areas, in the order asked.
+    void comparePages(const FileAreas &file, const QVector<int> &positions)
+    {
+        for (const int position : positions) {
+            const QString pageId = QString::number(position);
+            const QStringList ids = im->getAreaIdsByPageId(pageId);
+            QCOMPARE(ids, file.idsByPage.value(pageId));
+            for (const QString &id : ids) {
+                QCOMPARE(im->areaRecord(id).toMap(), file.areas.value(id));
+                QCOMPARE(im->getArea(id), file.areas.value(id));
+            }
+        }
+    }
 
     void compareWith(const FileAreas &file)
     {
@@ -233,8 +281,15 @@ private slots:
         Fixture::writeIssue("PLAIN",
                             {Fixture::page(1, 1, "1"), Fixture::area("only", "extra", 1),
                              Fixture::extra("only", 1, "Only", "video", "true", "0", "{}", "only.png")});
+        Fixture::writeIssue("MANY", manyPagesIssue());
         tricky = fileAreas("TRICKY");
         other = fileAreas("PLAIN");
+        many = fileAreas("MANY");
+        QCOMPARE(many.areas.size(), 3 * kManyPages + 4);
+        QCOMPARE(many.idsByPage.value("90").first(), QStringLiteral("shared"));
+        QVERIFY(!many.idsByPage.value("150").contains("shared"));
+        QVERIFY(many.idsByPage.value("5").contains("42"));
+        QVERIFY(!many.idsByPage.value("6").contains("42"));
         QVERIFY(tricky.areas.size() > 50);
         QCOMPARE(other.areas.size(), 1);
     }
@@ -254,6 +309,59 @@ private slots:
         compareWith(tricky);
         im->loadAreas();
         compareWith(tricky);
+    }
+
+    void thePagesAskedForGiveTheAreasOfTheWholeFile_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("pages first") << "pages";
+        QTest::newRow("ids first") << "ids";
+        QTest::newRow("pages turned on and back") << "turned";
+        QTest::newRow("the whole read first") << "whole";
+    }
+
+    void thePagesAskedForGiveTheAreasOfTheWholeFile()
+    {
+        QFETCH(QString, order);
+        im->setIssue("MANY");
+        QVector<int> forward, back;
+        for (int p = 1; p <= kManyPages; ++p) {
+            forward << p;
+            back.prepend(p);
+        }
+        if (order == "ids") {
+            for (auto it = many.areas.constBegin(); it != many.areas.constEnd(); ++it)
+                QCOMPARE(im->getArea(it.key()), it.value());
+        } else if (order == "whole") {
+            QCOMPARE(im->getAreas(), many.areas);
+        }
+        comparePages(many, forward);
+        if (order == "turned")
+            comparePages(many, back);
+        QCOMPARE(im->getAreas(), many.areas);
+        QVERIFY(im->getArea("nope").isEmpty());
+        QVERIFY(im->getAreaIdsByPageId("999").isEmpty());
+        // The look-ups answer for the first extra row of an id and of a page.
+        QVERIFY(!im->isAreaRestricted("shared"));
+        QCOMPARE(im->getAreaIcon("shared"), QString());
+        QCOMPARE(im->getAreaIdByPosition(150), QStringLiteral("1150"));
+        QCOMPARE(im->getAreaIdByPosition(90), QStringLiteral("shared"));
+    }
+
+    void theOpenIssueKeepsTheAreasOfThePagesShownOnly()
+    {
+        im->setIssue("MANY");
+        QCOMPARE(im->getPageCount(), kManyPages);
+        QCOMPARE(im->keptAreaCount(), 0);
+        QCOMPARE(im->getAreaIdsByPosition(1).size(), 3);
+        QCOMPARE(im->keptAreaCount(), 3);
+        QCOMPARE(im->areaRecord("1100").pagePosition, 100);
+        QCOMPARE(im->keptAreaCount(), 4);
+        // Turning through the book keeps a few screens' worth.
+        for (int p = 1; p <= kManyPages; ++p)
+            im->getAreaIdsByPosition(p);
+        QVERIFY2(im->keptAreaCount() <= 64 * 3 + 1, qPrintable(QString::number(im->keptAreaCount())));
+        QCOMPARE(im->areaRecord("p2-1").pagePosition, 2);
     }
 
     void askedBeforeTheWorkersBeginTheGettersGetTheWholeIssue_data()

@@ -288,6 +288,8 @@ private slots:
         QCOMPARE(previews.at(0).label, QStringLiteral("I"));
         QVERIFY(previews.at(0).thumbPath.endsWith("/issues/ISS/thumbs/0001.jpg"));
         QVERIFY(previews.at(4).thumbPath.endsWith("thumbs/0010.jpg"));
+        for (const PagePreview &preview : previews)
+            QCOMPARE(preview.thumbPath, FileManager::getPageThumbPath("ISS", preview.position));
     }
 
     void pageLookups()

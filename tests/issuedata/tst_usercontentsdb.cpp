@@ -232,6 +232,44 @@ private slots:
         QVERIFY(!QSqlDatabase::database("LOCAL_local", false).isOpen());
     }
 
+    // Listed in page order as the statement of each page finds them, with
+    // the page ids a file of another version may hold.
+    void allBookmarksAsEachPageFindsThem_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        const QString insert = QStringLiteral("INSERT INTO bookmark (page_id, label) VALUES (%1, %2)");
+        const auto remake = [](const QString &column) {
+            return QStringList{"DROP TABLE bookmark",
+                               "CREATE TABLE bookmark (page_id " + column + ", article_id, label, sync_id, timestamp)"};
+        };
+        QTest::newRow("numbers") << QStringList{insert.arg("13", "'c'"), insert.arg("11", "'a'"),
+                                                insert.arg("77", "'stray'"), insert.arg("NULL", "'article'")};
+        QTest::newRow("untyped") << remake("")
+                + QStringList{insert.arg("'13'", "'c'"), insert.arg("12", "'number'"),
+                              insert.arg("'12.0'", "'real text'"), insert.arg("' 11'", "'blank'"),
+                              insert.arg("'11'", "'a'")};
+        QTest::newRow("text") << remake("text") + QStringList{insert.arg("12", "'b'"), insert.arg("11.0", "'real'")};
+        QTest::newRow("real") << remake("real")
+                + QStringList{insert.arg("12", "'b'"), insert.arg("'13'", "'c'"), insert.arg("'x'", "'text'")};
+    }
+
+    void allBookmarksAsEachPageFindsThem()
+    {
+        QFETCH(QStringList, statements);
+        QVERIFY(Fixture::exec(localPath(), statements));
+        QStringList expected;
+        for (const QString pageId : {"11", "12", "13"}) {
+            for (const QVariantList &row : Fixture::rows(
+                     localPath(), "SELECT page_id, label FROM bookmark WHERE page_id = ? ORDER BY page_id", {pageId}))
+                expected << pageId + ':' + row.value(1).toString();
+        }
+        QVERIFY(!expected.isEmpty());
+        QStringList listed;
+        for (const QVariantMap &bookmark : im->getAllBookmarks())
+            listed << bookmark.value("page_id").toString() + ':' + bookmark.value("label").toString();
+        QCOMPARE(listed, expected);
+    }
+
     void articleMarkers()
     {
         QCOMPARE(im->getMarkers("5"), QString());
