@@ -106,11 +106,12 @@ void ReaderDrawSubToolPopupBar::createLineColorBar()
 
 void ReaderDrawSubToolPopupBar::createStackedLayout()
 {
-    stackedLayout = new QStackedLayout();
+    // The bar's layout before the pages go in: a page shown by the layout
+    // is then the bar's child, never a window of its own.
+    stackedLayout = new QStackedLayout(this);
     stackedLayout->addWidget(lineModePage);
     stackedLayout->addWidget(lineWeightPage);
     stackedLayout->addWidget(lineColorPage);
-    setLayout(stackedLayout);
 }
 
 QList<WhiteBarButton *> ReaderDrawSubToolPopupBar::buttonsOf(DrawTool tool) const

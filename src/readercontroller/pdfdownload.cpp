@@ -36,7 +36,12 @@ void showPdfFailure()
 PdfDownload::PdfDownload(QWidget *mainWidget, QObject *parent)
     : QObject(parent)
     , mainWidget(mainWidget)
+{}
+
+void PdfDownload::prepare()
 {
+    if (pdfDownloadBox)
+        return;
     // The box shown while a personalised PDF file downloads.
     pdfDownloadBox = new QMessageBox(mainWidget);
     pdfDownloadBox->setText(QStringLiteral("Attendere"));
@@ -71,6 +76,7 @@ void PdfDownload::downloadPdf(const QVariantMap &area)
         m_pdf_filename.clear();
         return;
     }
+    prepare();
     QNetworkRequest request{QUrl(fields.address(fileName), QUrl::TolerantMode)};
     // A stalled download ends as a failure instead of waiting for ever.
     request.setTransferTimeout(EditionConfig::requestTimeoutMs());
@@ -90,7 +96,8 @@ void PdfDownload::savePdf()
         const int status = pdfReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool received = pdfReply->error() == QNetworkReply::NoError && status == 200;
         const QByteArray data = pdfReply->readAll();
-        pdfDownloadBox->hide();
+        if (pdfDownloadBox)
+            pdfDownloadBox->hide();
         if (!received) {
             // A failed download is reported as such; nothing is written.
             qCWarning(lcReaderController) << "Download failed" << pdfReply->errorString() << status;
@@ -136,6 +143,7 @@ void PdfDownload::stopPdfDownload()
         reply->deleteLater();
         pdfReply = nullptr;
     }
-    pdfDownloadBox->hide();
+    if (pdfDownloadBox)
+        pdfDownloadBox->hide();
     m_pdf_filename.clear();
 }

@@ -20,10 +20,12 @@ class PdfDownload : public QObject
     Q_OBJECT
 public:
     // The wait box is a child of the main widget, which is also the parent
-    // of the file chooser.
+    // of the file chooser. The box and the network access are made by
+    // prepare or the first download, whichever comes first.
     explicit PdfDownload(QWidget *mainWidget, QObject *parent = nullptr);
 
     void downloadPdf(const QVariantMap &area);
+    void prepare();
 
 public slots:
     void stopPdfDownload();

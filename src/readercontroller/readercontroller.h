@@ -67,6 +67,10 @@ public:
     // Builds the screen's widgets before the first issue is opened, so that
     // the first opening finds them made. Shows nothing.
     void prepareScreen();
+    // Builds what the first page does not need and is otherwise made on its
+    // first use: the screen's page tool bars and the PDF download's wait
+    // box. For a quiet moment once the first page is shown; shows nothing.
+    void prepareTools();
     // Empties the renderer's queue and cache and asks for the first page of
     // the issue about to be opened, so that it is drawn while the issue's
     // data is read and the screen set up. The reset that follows for the

@@ -196,6 +196,12 @@ void ReaderController::prepareScreen()
     toolBar->ensurePolished();
 }
 
+void ReaderController::prepareTools()
+{
+    mainWidget->prepareTools();
+    pdfDownload->prepare();
+}
+
 void ReaderController::askFirstPage(const QString &issueCode)
 {
     clearRenderer(pageRenderer);

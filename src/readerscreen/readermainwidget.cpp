@@ -21,6 +21,18 @@
 
 #include <algorithm>
 
+namespace {
+// Puts a hidden child under a sibling without a repaint: a restacked child's
+// place is redrawn, shown or not, unless it lies outside its parent.
+void stackHiddenUnder(QWidget *child, QWidget *sibling)
+{
+    const QPoint at = child->pos();
+    child->move(-child->width(), -child->height());
+    child->stackUnder(sibling);
+    child->move(at);
+}
+} // namespace
+
 ReaderMainWidget::ReaderMainWidget(QWidget *parent)
     : QWidget(parent)
 {}
@@ -82,60 +94,6 @@ void ReaderMainWidget::init()
     connect(vitrinWidget, &VitrinMainWidget::previewClicked, this, &ReaderMainWidget::previewClickedSlot);
     connect(vitrinWidget, &VitrinMainWidget::expandClicked, this, &ReaderMainWidget::switchVitrinWidth);
     vitrinWidget->hide();
-
-    leftToolPopupBar = new ReaderToolPopupBar(PagePositionLeft, this);
-    rightToolPopupBar = new ReaderToolPopupBar(PagePositionRight, this);
-    leftToolPopupBar->hide();
-    rightToolPopupBar->hide();
-    connect(leftToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideLeftToolPopupBar);
-    connect(rightToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideRightToolPopupBar);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::bookmarkButtonToggled, this, &ReaderMainWidget::bookmarkToggled);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::noteButtonClicked, this, &ReaderMainWidget::insertNote);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::vocalNoteButtonClicked, this, &ReaderMainWidget::recordNewVocalNote);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showDrawTools, this, &ReaderMainWidget::showDrawToolPopupBarSlot);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showOverlayTextTools, this, &ReaderMainWidget::showOverlayTextToolsSlot);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this, &ReaderMainWidget::showScreenCaptureToolsSlot);
-
-    leftScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionLeft, this);
-    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
-            &ReaderMainWidget::hideScreenCaptureControls);
-    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
-            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
-    rightScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionRight, this);
-    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
-            &ReaderMainWidget::hideScreenCaptureControls);
-    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
-            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
-    leftScreenCaptureBar->hide();
-    rightScreenCaptureBar->hide();
-
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
-
-    leftDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionLeft, this);
-    rightDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionRight, this);
-    leftDrawToolPopupBar->hide();
-    rightDrawToolPopupBar->hide();
-
-    using DrawBar = ReaderDrawToolPopupBar;
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::closeButtonClicked, this, &ReaderMainWidget::hideDrawToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::singleDeleteButtonClicked, this, &ReaderMainWidget::toggleDrawAreaMode);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::deleteAllButtonClicked, this, &ReaderMainWidget::deleteAllDrawPathsSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::lineModeButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::lineWeightButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
-        connect(bar, &DrawBar::lineColorButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
 
     if (!searchListPopup) {
         searchListPopup = new SearchListPopup(this);
@@ -244,19 +202,25 @@ void ReaderMainWidget::placeVitrinSearch()
                              (height() - vitrinSearchWidget->height()) / 2);
 }
 
+void ReaderMainWidget::placePageToolBars()
+{
+    // Before they are made there is nothing to place.
+    if (!leftToolPopupBar)
+        return;
+    const int w = width();
+    const int h = height();
+    for (QWidget *bar : std::initializer_list<QWidget *>{leftToolPopupBar, leftDrawToolPopupBar, leftScreenCaptureBar})
+        bar->move(0, h - bar->height());
+    for (QWidget *bar :
+         std::initializer_list<QWidget *>{rightToolPopupBar, rightDrawToolPopupBar, rightScreenCaptureBar})
+        bar->move(w - bar->width(), h - bar->height());
+}
+
 void ReaderMainWidget::layoutChildren()
 {
     const int w = width();
     const int h = height();
-    // Before init there is nothing to place.
-    if (leftToolPopupBar) {
-        for (QWidget *bar :
-             std::initializer_list<QWidget *>{leftToolPopupBar, leftDrawToolPopupBar, leftScreenCaptureBar})
-            bar->move(0, h - bar->height());
-        for (QWidget *bar :
-             std::initializer_list<QWidget *>{rightToolPopupBar, rightDrawToolPopupBar, rightScreenCaptureBar})
-            bar->move(w - bar->width(), h - bar->height());
-    }
+    placePageToolBars();
     placeSlider();
     placeVitrin();
     placeIndexPopup();
@@ -269,18 +233,20 @@ void ReaderMainWidget::layoutChildren()
 
 void ReaderMainWidget::hideAllPopups()
 {
+    // Bars not made yet have nothing to hide.
     if (leftToolPopupBar) {
         hideScreenCaptureBars();
-        for (const PagePosition position : PageSides)
-            getToolPopupBar(position)->hide();
+        leftToolPopupBar->hide();
+        rightToolPopupBar->hide();
         leftDrawToolPopupBar->hidePopupBar();
         rightDrawToolPopupBar->hidePopupBar();
         if (leftDrawSubToolPopupBar) {
             leftDrawSubToolPopupBar->hide();
             rightDrawSubToolPopupBar->hide();
         }
-        readerView->hideRubberBand();
     }
+    if (readerView)
+        readerView->hideRubberBand();
     if (indexPopup)
         indexPopup->hide();
     emit unselectToolbarIndexButton();
@@ -296,8 +262,11 @@ void ReaderMainWidget::previewClickedSlot(int pagePosition) { emit pageSelectedB
 
 void ReaderMainWidget::unexistingFile() {}
 
-ReaderToolPopupBar *ReaderMainWidget::getToolPopupBar(PagePosition position) const
+void ReaderMainWidget::prepareTools() { ensureDrawSubToolPopupBars(); }
+
+ReaderToolPopupBar *ReaderMainWidget::getToolPopupBar(PagePosition position)
 {
+    ensurePageToolBars();
     return position == PagePositionLeft ? leftToolPopupBar : rightToolPopupBar;
 }
 
@@ -344,8 +313,79 @@ void ReaderMainWidget::withIndexPopup(std::function<void(IndexPopupMainWidget *)
         pendingIndexCalls.append(std::move(call));
 }
 
+void ReaderMainWidget::ensurePageToolBars()
+{
+    if (leftToolPopupBar || !searchListPopup)
+        return;
+    leftToolPopupBar = new ReaderToolPopupBar(PagePositionLeft, this);
+    rightToolPopupBar = new ReaderToolPopupBar(PagePositionRight, this);
+    // What the pages shown so far said of their bookmarks, before the bars
+    // are heard: no echo reaches the controller.
+    leftToolPopupBar->setBookmarkButtonChecked(bookmarkChecked[PagePositionLeft]);
+    rightToolPopupBar->setBookmarkButtonChecked(bookmarkChecked[PagePositionRight]);
+    connect(leftToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideLeftToolPopupBar);
+    connect(rightToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideRightToolPopupBar);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::bookmarkButtonToggled, this, &ReaderMainWidget::bookmarkToggled);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::noteButtonClicked, this, &ReaderMainWidget::insertNote);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::vocalNoteButtonClicked, this, &ReaderMainWidget::recordNewVocalNote);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::showDrawTools, this, &ReaderMainWidget::showDrawToolPopupBarSlot);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::showOverlayTextTools, this, &ReaderMainWidget::showOverlayTextToolsSlot);
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this, &ReaderMainWidget::showScreenCaptureToolsSlot);
+
+    leftScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionLeft, this);
+    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
+            &ReaderMainWidget::hideScreenCaptureControls);
+    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
+            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
+    rightScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionRight, this);
+    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
+            &ReaderMainWidget::hideScreenCaptureControls);
+    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
+            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
+
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+        connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
+
+    leftDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionLeft, this);
+    rightDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionRight, this);
+
+    using DrawBar = ReaderDrawToolPopupBar;
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::closeButtonClicked, this, &ReaderMainWidget::hideDrawToolPopupBarSlot);
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::singleDeleteButtonClicked, this, &ReaderMainWidget::toggleDrawAreaMode);
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::deleteAllButtonClicked, this, &ReaderMainWidget::deleteAllDrawPathsSlot);
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::lineModeButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::lineWeightButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+        connect(bar, &DrawBar::lineColorButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
+
+    // Among the panels they stand where init would have put them, in the
+    // order made: above the previews, under the word-search results and
+    // every panel made after those.
+    for (QWidget *bar :
+         std::initializer_list<QWidget *>{leftToolPopupBar, rightToolPopupBar, leftScreenCaptureBar,
+                                          rightScreenCaptureBar, leftDrawToolPopupBar, rightDrawToolPopupBar}) {
+        bar->hide();
+        stackHiddenUnder(bar, searchListPopup);
+        // The polish their first showing would do.
+        bar->ensurePolished();
+    }
+    placePageToolBars();
+}
+
 void ReaderMainWidget::ensureDrawSubToolPopupBars()
 {
+    ensurePageToolBars();
     if (leftDrawSubToolPopupBar || !leftDrawToolPopupBar)
         return;
     leftDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionLeft, this);
@@ -353,8 +393,8 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
     leftDrawSubToolPopupBar->hide();
     rightDrawSubToolPopupBar->hide();
     // Just under the draw tool bars, as if made before them.
-    leftDrawSubToolPopupBar->stackUnder(leftDrawToolPopupBar);
-    rightDrawSubToolPopupBar->stackUnder(leftDrawToolPopupBar);
+    stackHiddenUnder(leftDrawSubToolPopupBar, leftDrawToolPopupBar);
+    stackHiddenUnder(rightDrawSubToolPopupBar, leftDrawToolPopupBar);
 
     // Draw tool bars to their sub-bars: the default colour and weight of the
     // tool that opens. The sub-bar keeps these slots private, so they are
@@ -396,7 +436,8 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
         connect(bar, &SubBar::changeFrontDrawAreaToolState, this, &ReaderMainWidget::changeFrontDrawAreaToolState);
 }
 
-ReaderScreenCaptureToolPopupBar *ReaderMainWidget::getScreenCaptureBar(PagePosition position) const
+ReaderScreenCaptureToolPopupBar *ReaderMainWidget::getScreenCaptureBar(PagePosition position)
 {
+    ensurePageToolBars();
     return position == PagePositionLeft ? leftScreenCaptureBar : rightScreenCaptureBar;
 }

@@ -43,7 +43,10 @@ struct ExtrasSection;
 // page scene directly only through getReaderView.
 //
 // Nothing is built before init(), which the controller calls when it sets up
-// an issue; later calls do nothing. The content-search panel comes from the
+// an issue; later calls do nothing. What the first page does not show, the
+// page tool bars of both pages, is left by init for prepareTools (a quiet
+// moment once the page is drawn) or for its first use, whichever comes
+// first. The content-search panel comes from the
 // layer above through ReaderContentSearch (no panel while no provider is
 // installed).
 class ReaderMainWidget : public QWidget
@@ -58,6 +61,10 @@ public:
     // bars, whether they are shown or not.
     int getViewWidth() const;
     void hideAllPopups();
+    // Makes now what init left for its first use: the page tool bars, the
+    // screen-capture bars, the draw bars and their sub-bars, all hidden.
+    // Nothing before init; later calls do nothing.
+    void prepareTools();
 
     // ---- Forwarders to the children ---------------------------------------
     void setPageLinkReturnPage(int page);
@@ -125,11 +132,12 @@ public:
     // ---- Read access for tests ----------------------------------------------
     ReaderLateralBar *getLeftLateralBar() const { return leftLateralBar; }
     ReaderLateralBar *getRightLateralBar() const { return rightLateralBar; }
-    ReaderToolPopupBar *getToolPopupBar(PagePosition position) const;
-    // These two make the draw sub-bars if they are not there yet.
+    // These make the bars (the last two the draw sub-bars too) if they are
+    // not there yet.
+    ReaderToolPopupBar *getToolPopupBar(PagePosition position);
+    ReaderScreenCaptureToolPopupBar *getScreenCaptureBar(PagePosition position);
     ReaderDrawToolPopupBar *getDrawToolPopupBar(PagePosition position);
     ReaderDrawSubToolPopupBar *getDrawSubToolPopupBar(PagePosition position);
-    ReaderScreenCaptureToolPopupBar *getScreenCaptureBar(PagePosition position) const;
     SliderMainWidget *getSlider() const { return slider; }
     VitrinMainWidget *getVitrinWidget() const { return vitrinWidget; }
     IndexPopupMainWidget *getIndexPopup() { return ensureIndexPopup(); }
@@ -247,14 +255,20 @@ private:
     void placeSlider();
     void placeVitrin();
     void placeIndexPopup();
-    // The index popup and the draw sub-bars are not in sight when a book
-    // opens and take long to build (a button per index entry), so they are
-    // made when first needed. Until then what the popup is told to load
-    // waits, in order, and is handed over when it is made. Nothing is made
-    // before init.
+    // The index popup and the page tool bars are not in sight when a book
+    // opens and take long to build (a button per index entry, icons), so
+    // they are made when first needed. Until then what the popup is told to
+    // load waits, in order, and is handed over when it is made; the
+    // bookmark buttons take the state last set. Nothing is made before
+    // init.
     IndexPopupMainWidget *ensureIndexPopup();
     void withIndexPopup(std::function<void(IndexPopupMainWidget *)> call);
+    // The tool bars, the screen-capture bars and the draw bars of both
+    // pages.
+    void ensurePageToolBars();
+    // These with the draw sub-bars.
     void ensureDrawSubToolPopupBars();
+    void placePageToolBars();
     void placeSearchList();
     void placeVitrinSearch();
     ReaderLateralBar *lateralBar(PagePosition position) const;
@@ -278,6 +292,9 @@ private:
     ReaderDrawSubToolPopupBar *rightDrawSubToolPopupBar = nullptr;
     ReaderScreenCaptureToolPopupBar *leftScreenCaptureBar = nullptr;
     ReaderScreenCaptureToolPopupBar *rightScreenCaptureBar = nullptr;
+    // The bookmark button's state of each page, kept for tool bars not made
+    // yet.
+    bool bookmarkChecked[2] = {false, false};
     SliderMainWidget *slider = nullptr;
     VitrinMainWidget *vitrinWidget = nullptr;
     IndexPopupMainWidget *indexPopup = nullptr;

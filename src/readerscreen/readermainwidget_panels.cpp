@@ -182,10 +182,18 @@ void ReaderMainWidget::setNextPageButtonEnabled(bool enabled) { rightLateralBar-
 
 void ReaderMainWidget::setBookmarkButtonChecked(PagePosition position, bool checked)
 {
-    if (position == PagePositionLeft)
-        leftToolPopupBar->setBookmarkButtonChecked(checked);
-    else if (position == PagePositionRight)
-        rightToolPopupBar->setBookmarkButtonChecked(checked);
+    if (position != PagePositionLeft && position != PagePositionRight)
+        return;
+    if (ReaderToolPopupBar *bar = position == PagePositionLeft ? leftToolPopupBar : rightToolPopupBar) {
+        bar->setBookmarkButtonChecked(checked);
+        return;
+    }
+    // A bar not made yet keeps the state for when it is, and a change is
+    // announced as the bar's button announces it.
+    if (bookmarkChecked[position] == checked)
+        return;
+    bookmarkChecked[position] = checked;
+    emit bookmarkToggled(position, checked);
 }
 
 void ReaderMainWidget::selectPreview(int pagePosition)
@@ -346,8 +354,11 @@ void ReaderMainWidget::closeSearchAndVitrin()
 
 void ReaderMainWidget::hideScreenCaptureBars()
 {
-    for (const PagePosition position : PageSides)
-        getScreenCaptureBar(position)->hide();
+    // Bars not made yet are not in sight.
+    if (!leftScreenCaptureBar)
+        return;
+    leftScreenCaptureBar->hide();
+    rightScreenCaptureBar->hide();
 }
 
 void ReaderMainWidget::showToolPopupBar(PagePosition position)
@@ -360,7 +371,8 @@ void ReaderMainWidget::showToolPopupBar(PagePosition position)
 void ReaderMainWidget::hideToolPopupBar(PagePosition position)
 {
     hideScreenCaptureBars();
-    getToolPopupBar(position)->hide();
+    if (ReaderToolPopupBar *bar = position == PagePositionLeft ? leftToolPopupBar : rightToolPopupBar)
+        bar->hide();
 }
 
 void ReaderMainWidget::showLeftToolPopupBar() { showToolPopupBar(PagePositionLeft); }
@@ -399,10 +411,8 @@ ReaderLateralBar *ReaderMainWidget::lateralBar(PagePosition position) const
 void ReaderMainWidget::setLateralBarShown(PagePosition position, bool shown)
 {
     lateralBar(position)->setVisible(shown);
-    if (!shown) {
-        hideScreenCaptureBars();
-        getToolPopupBar(position)->hide();
-    }
+    if (!shown)
+        hideToolPopupBar(position);
     layoutChildren();
 }
 

@@ -33,6 +33,7 @@ void ReaderMainWidget::showDrawToolPopupBarSlot(PagePosition pagePosition, DrawT
 
 void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
 {
+    ensurePageToolBars();
     const bool right = pagePosition == PagePositionRight;
     (right ? rightDrawToolPopupBar : leftDrawToolPopupBar)->hidePopupBar();
     if (ReaderDrawSubToolPopupBar *sub = right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)
@@ -68,6 +69,7 @@ void ReaderMainWidget::showDrawSubToolPopupBarSlot(QString buttonId, DrawTool st
 
 void ReaderMainWidget::changeDrawToolIcon(QString state, PagePosition pagePosition)
 {
+    ensurePageToolBars();
     (pagePosition == PagePositionLeft ? leftDrawToolPopupBar : rightDrawToolPopupBar)->changeDrawToolIcon(state);
 }
 
@@ -80,7 +82,11 @@ void ReaderMainWidget::deleteAllDrawPathsSlot(PagePosition pagePosition)
 
 void ReaderMainWidget::toggleDrawAreaMode(PagePosition pagePosition) { readerView->toggleDrawAreaMode(pagePosition); }
 
-void ReaderMainWidget::hideLeftDrawToolPopupBar() { leftDrawToolPopupBar->hidePopupBar(); }
+void ReaderMainWidget::hideLeftDrawToolPopupBar()
+{
+    if (leftDrawToolPopupBar)
+        leftDrawToolPopupBar->hidePopupBar();
+}
 
 void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
@@ -88,7 +94,11 @@ void ReaderMainWidget::showLeftDrawToolPopupBar(DrawToolPopupBarStatus drawToolS
     leftDrawToolPopupBar->showPopupBar(drawToolStatus);
 }
 
-void ReaderMainWidget::hideRightDrawToolPopupBar() { rightDrawToolPopupBar->hidePopupBar(); }
+void ReaderMainWidget::hideRightDrawToolPopupBar()
+{
+    if (rightDrawToolPopupBar)
+        rightDrawToolPopupBar->hidePopupBar();
+}
 
 void ReaderMainWidget::showRightDrawToolPopupBar(DrawToolPopupBarStatus drawToolStatus)
 {
@@ -112,7 +122,7 @@ void ReaderMainWidget::hideRightDrawSubToolPopupBar()
 
 void ReaderMainWidget::showOverlayTextToolsSlot(PagePosition p_page_pos)
 {
-    (p_page_pos == PagePositionRight ? rightToolPopupBar : leftToolPopupBar)->hide();
+    getToolPopupBar(p_page_pos == PagePositionRight ? PagePositionRight : PagePositionLeft)->hide();
     emit showOverlayTextPopup(p_page_pos);
     emit trackViewerTool(QStringLiteral("testo_overlay"));
 }
@@ -121,6 +131,7 @@ void ReaderMainWidget::showOverlayTextToolsSlot(PagePosition p_page_pos)
 
 void ReaderMainWidget::showScreenCaptureToolsSlot(PagePosition p_page_pos)
 {
+    ensurePageToolBars();
     if (p_page_pos == PagePositionRight) {
         rightToolPopupBar->hide();
         rightScreenCaptureBar->show();
@@ -174,6 +185,14 @@ void ReaderMainWidget::hideScreenCaptureControls()
     readerView->hideRubberBand();
 }
 
-void ReaderMainWidget::hideLeftScreenCaptureBar() { leftScreenCaptureBar->hide(); }
+void ReaderMainWidget::hideLeftScreenCaptureBar()
+{
+    if (leftScreenCaptureBar)
+        leftScreenCaptureBar->hide();
+}
 
-void ReaderMainWidget::hideRightScreenCaptureBar() { rightScreenCaptureBar->hide(); }
+void ReaderMainWidget::hideRightScreenCaptureBar()
+{
+    if (rightScreenCaptureBar)
+        rightScreenCaptureBar->hide();
+}

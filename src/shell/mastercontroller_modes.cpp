@@ -152,9 +152,12 @@ void MasterController::afterFirstPage()
         return;
     m_modulesOnInputArmed = true;
     // Once the first page is drawn and the window has been still a moment:
-    // what the opening freed goes back to the system, and the modules wait
-    // for the first input.
+    // the reader's tools the page did not need are made, what the opening
+    // freed goes back to the system, and the modules wait for the first
+    // input.
     new IdleSteps(m_mainWindow, 300, {[this] {
+                      if (m_reader)
+                          m_reader->prepareTools();
                       MemoryTrim::releaseFreed();
                       new ModulesOnFirstInput(this);
                   }},
@@ -165,13 +168,14 @@ void MasterController::showIssue(const QString &issueCode)
 {
     if (!m_screens)
         return;
-    // The reader's screen is made (as a rule ahead, on the dashboard) and
-    // the first page asked of the renderer before the issue's data is read:
+    // The first page is asked of the renderer as soon as there is a
+    // controller, before the issue's data is read and before what is left
+    // of the reader's screen is made (as a rule ahead, on the dashboard):
     // the page is drawn on the renderer's thread meanwhile.
-    if (m_readerAhead)
-        m_readerAhead->finish();
     makeReaderController();
     m_reader->askFirstPage(issueCode);
+    if (m_readerAhead)
+        m_readerAhead->finish();
     IssueManager::getInstance()->setIssue(issueCode);
     IssueManager::getInstance()->setIssueLanguage(issueCode);
     m_reader->setMainWindow(m_mainWindow);

@@ -9,6 +9,7 @@
 #include "reader/pagerasteriser.h"
 #include "reader/renderqueueelement.h"
 #include "readercontroller/readercontroller.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/indexes/generalindex.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/previews/previewelement.h"
@@ -103,6 +104,11 @@ void walkReader(WalkDay &day)
     checkPageOnScreen(day, PagePositionRight, 1);
     if (QTest::currentTestFailed())
         return;
+    // The page tool bars, left out of the first page, come in the first
+    // quiet moment after it, hidden.
+    QVERIFY(TestSupport::waitUntil([&] { return screen->findChildren<ReaderToolPopupBar *>().size() == 2; }, 5000));
+    for (ReaderToolPopupBar *tools : screen->findChildren<ReaderToolPopupBar *>())
+        QVERIFY(!tools->isVisible());
     bar->setDisplayMode(DisplayModeSingle);
     QCOMPARE(reader->getDisplayMode(), DisplayModeSingle);
     QCOMPARE(reader->getCurrentPage(), 1);

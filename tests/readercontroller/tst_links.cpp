@@ -55,6 +55,12 @@ private:
         }
         return nullptr;
     }
+    // A box not made yet is not shown either.
+    bool downloadBoxShown() const
+    {
+        QMessageBox *box = downloadBox();
+        return box && box->isVisible();
+    }
 
 private slots:
     void initTestCase()
@@ -136,7 +142,7 @@ private slots:
         emit f.screen()->areaClicked(area.value("id").toString());
         QCOMPARE(answers.count(), 1);
         QCOMPARE(answers.requests().at(0).kind, MessageBox::Kind::SaveFile);
-        QVERIFY(!downloadBox()->isVisible());
+        QVERIFY(!downloadBoxShown());
 
         // A destination, but no names to stamp: the failure box, no file.
         answers.enqueue(MessageBox::Answer::path(folder.filePath("report.PDF")));
@@ -147,12 +153,15 @@ private slots:
         // The warning names the empty fields, not the user.
         QVERIFY(log.contains(QStringLiteral("Empty fields: firstname, lastname")));
         QVERIFY(!log.contains(QStringLiteral("\"reader\"")));
-        QVERIFY(!downloadBox()->isVisible());
+        QVERIFY(!downloadBoxShown());
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
     void theDownloadBoxOffersOnlyCancel()
     {
+        // Made in a quiet moment after the first page, or at the first
+        // download.
+        c()->prepareTools();
         QMessageBox *box = downloadBox();
         QVERIFY(box);
         QCOMPARE(box->buttons().size(), 1);

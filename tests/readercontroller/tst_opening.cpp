@@ -4,12 +4,20 @@
 // the step-by-step opening ends on.
 #include "readerfixture.h"
 
+#include "annotations/drawwidget.h"
+#include "annotations/readerdrawsubtoolpopupbar.h"
+#include "annotations/readerdrawtoolpopupbar.h"
+#include "foundation/blackbarbutton.h"
 #include "foundation/safewebview.h"
 #include "reader/renderqueueelement.h"
+#include "readerscreen/bars/readerlateralbar.h"
+#include "readerscreen/bars/readertoolpopupbar.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
+#include "readerscreen/readerscreencapturetoolpopupbar.h"
 
 #include <QGraphicsScene>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -73,6 +81,46 @@ private slots:
         f.window->show();
     }
     void cleanupTestCase() { f.stop(); }
+
+    // The first page is shown without the page tool bars and the PDF wait
+    // box. The first press of a page's tool button makes the bars, and they
+    // work as if made with the screen.
+    void thePageToolsComeAtTheirFirstUse()
+    {
+        openAsTheShell();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        QCoreApplication::processEvents();
+        ReaderMainWidget *screen = f.screen();
+        QVERIFY(screen->findChildren<ReaderToolPopupBar *>().isEmpty());
+        QVERIFY(screen->findChildren<ReaderScreenCaptureToolPopupBar *>().isEmpty());
+        QVERIFY(screen->findChildren<ReaderDrawToolPopupBar *>().isEmpty());
+        QVERIFY(screen->findChildren<ReaderDrawSubToolPopupBar *>().isEmpty());
+        QVERIFY(screen->findChildren<QMessageBox *>().isEmpty());
+
+        QTest::mouseClick(screen->getRightLateralBar()->tool(), Qt::LeftButton);
+        const QList<ReaderToolPopupBar *> tools = screen->findChildren<ReaderToolPopupBar *>();
+        QCOMPARE(tools.size(), 2);
+        ReaderToolPopupBar *right = screen->getToolPopupBar(PagePositionRight);
+        QVERIFY(right->isVisible());
+        QCOMPARE(right->geometry().bottomRight(), QPoint(screen->width() - 1, screen->height() - 1));
+        // Its pen button opens the draw bar and the page's drawing layer.
+        QSignalSpy opened(screen, &ReaderMainWidget::openDrawArea);
+        QTest::mouseClick(right->buttons().at(2), Qt::LeftButton);
+        ReaderDrawToolPopupBar *draw = screen->getDrawToolPopupBar(PagePositionRight);
+        QVERIFY(draw->isVisible());
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(f.view()->getDrawArea(PagePositionRight)->isEnabled());
+        // The draw bar's buttons act: the line mode opens its sub-bar, the
+        // close button brings the tool bar back.
+        QTest::mouseClick(draw->button(1), Qt::LeftButton);
+        QVERIFY(screen->getDrawSubToolPopupBar(PagePositionRight)->isVisible());
+        QTest::mouseClick(draw->button(0), Qt::LeftButton);
+        QVERIFY(!draw->isVisible());
+        QVERIFY(!screen->getDrawSubToolPopupBar(PagePositionRight)->isVisible());
+        QVERIFY(right->isVisible());
+        QVERIFY(!f.view()->getDrawArea(PagePositionRight)->isEnabled());
+        right->hide();
+    }
 
     void theFirstOpeningEndsOnTheScreenOfTheSteps()
     {

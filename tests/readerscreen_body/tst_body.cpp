@@ -28,6 +28,19 @@
 using namespace BodyFixture;
 
 namespace {
+// Counts the paint events of every widget while it lives.
+struct PaintCounter : QObject {
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 void press(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
@@ -109,6 +122,63 @@ private slots:
         // The content-search panel is there, hidden, from the start.
         QVERIFY(screen->getVitrinSearchWidget());
         QVERIFY(!screen->getVitrinSearchWidget()->isVisible());
+    }
+
+    // The page tool bars are left out of init: prepareTools (a quiet moment
+    // after the first page) or their first use makes them, hidden, in the
+    // places and the stacking init gave them, with the bookmark state the
+    // pages set meanwhile.
+    void pageToolBarsAreMadeAfterInit()
+    {
+        auto screen = makeScreen(1000, 800);
+        const auto bars = [&] {
+            QList<QWidget *> all;
+            for (QWidget *w : screen->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (qobject_cast<ReaderToolPopupBar *>(w) || qobject_cast<ReaderScreenCaptureToolPopupBar *>(w)
+                    || qobject_cast<ReaderDrawToolPopupBar *>(w) || qobject_cast<ReaderDrawSubToolPopupBar *>(w))
+                    all << w;
+            }
+            return all;
+        };
+        QVERIFY(bars().isEmpty());
+        // A bookmark state set before the bars is announced once per change,
+        // as the bar's button would announce it.
+        QSignalSpy toggled(screen.get(), &ReaderMainWidget::bookmarkToggled);
+        screen->setBookmarkButtonChecked(PagePositionRight, true);
+        screen->setBookmarkButtonChecked(PagePositionRight, true);
+        QCOMPARE(toggled.count(), 1);
+        screen->hideAllPopups();
+        screen->setLateralBarShown(PagePositionLeft, true);
+        QVERIFY(bars().isEmpty());
+
+        // Made in a quiet moment, they repaint nothing of the window.
+        PaintCounter paints;
+        QTest::qWait(20);
+        paints.count = 0;
+        screen->prepareTools();
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(bars().size(), 8);
+        QCOMPARE(toggled.count(), 1);
+        QVERIFY(screen->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
+        QVERIFY(!screen->getToolPopupBar(PagePositionLeft)->bookmark()->isChecked());
+        const QObjectList children = screen->children();
+        for (QWidget *bar : bars()) {
+            QVERIFY2(!bar->isVisible(), bar->metaObject()->className());
+            // Over the previews, under the word-search results and all after.
+            QVERIFY(children.indexOf(bar) > children.indexOf(screen->getVitrinWidget()));
+            QVERIFY(children.indexOf(bar) < children.indexOf(screen->getSearchListPopup()));
+        }
+        for (QWidget *bar : std::initializer_list<QWidget *>{screen->getToolPopupBar(PagePositionLeft),
+                                                             screen->getScreenCaptureBar(PagePositionLeft),
+                                                             screen->getDrawToolPopupBar(PagePositionLeft)})
+            QCOMPARE(bar->geometry().bottomLeft(), QPoint(0, 799));
+        for (QWidget *bar : std::initializer_list<QWidget *>{screen->getToolPopupBar(PagePositionRight),
+                                                             screen->getScreenCaptureBar(PagePositionRight),
+                                                             screen->getDrawToolPopupBar(PagePositionRight)})
+            QCOMPARE(bar->geometry().bottomRight(), QPoint(999, 799));
+        screen->prepareTools();
+        QCOMPARE(bars().size(), 8);
     }
 
     void panelsByWidth_data()
