@@ -444,7 +444,9 @@ PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint butt
     // The page shown and nothing touched since the click.
     run.rssMb = residentMb(process->processId());
     if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-        out << "  resident at the first page (" << run.rssMb << " MB):\n" << residentParts(process->processId());
+        out << "  resident at the first page (" << run.rssMb << " MB):\n"
+            << residentParts(process->processId()) << "  " << Bench::ask(*process, QStringLiteral("memory")) << "\n"
+            << largeAnonymousMappings(process->processId());
     if (turns) {
         // The pointer goes to the next-page button (its hover drawn), then
         // clicks it, each turn left to settle.

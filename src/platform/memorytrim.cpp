@@ -1,5 +1,8 @@
 #include "platform/memorytrim.h"
 
+// Any header of the C library tells which one it is.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +13,13 @@ void releaseFreed()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void limitPools()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, MaxPools);
 #endif
 }
 

@@ -51,6 +51,7 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
     const bool twoPages = displayMode != 0;
     const qint64 step = twoPages ? 2 : 1;
     const bool zoomImages = zoom > 99;
+    const bool cover = twoPages && page == 0;
     // Ahead of the page the windows count pages, in spread mode spreads: the
     // next spread is drawn ahead as the next page is, at 100 % and at the
     // zoom, so that a turn finds its sharp images drawn.
@@ -83,13 +84,17 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
         // then the same at the zoom. Only pages of the issue are requested.
         const bool fIn = f >= 1 && f <= n;
         const bool nextIn = f + 1 >= 1 && f < n;
+        // The first spread shows page 1 alone and the next one is [2, 3]:
+        // walked from 1, the last pass ahead ends a page beyond it.
+        const bool beyondCover100 = cover && i > 0 && i == ahead100;
+        const bool beyondCoverZoom = cover && i > 0 && i == aheadZoom;
         b.wantOrDrop(fIn && i <= ahead100, f, 100, RenderQueueElement::TypeFull);
         if (twoPages)
-            b.wantOrDrop(nextIn && i <= ahead100, f + 1, 100, RenderQueueElement::TypeFull);
+            b.wantOrDrop(nextIn && i <= ahead100 && !beyondCover100, f + 1, 100, RenderQueueElement::TypeFull);
         if (zoomImages) {
             b.wantOrDrop(fIn && i <= aheadZoom, f, zoom, RenderQueueElement::TypeZoom);
             if (twoPages)
-                b.wantOrDrop(nextIn && i <= aheadZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
+                b.wantOrDrop(nextIn && i <= aheadZoom && !beyondCoverZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
         }
         // Backward pages, leaving out the current one.
         if (i > 0) {
