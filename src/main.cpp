@@ -4,7 +4,6 @@
 #include "platform/cryptobackend.h"
 #include "platform/fontwarmup.h"
 #include "platform/lowdelaysockets.h"
-#include "platform/memorytrim.h"
 #include "platform/networkwarmup.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
@@ -21,8 +20,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
 
-    // Before any thread: the allocator's pools stay few (see the header).
-    MemoryTrim::limitPools();
     // Every window is drawn in memory (no widget of the program draws with
     // OpenGL): the window system's GL libraries, tens of MB resident and a
     // good part of the start, are never loaded.

@@ -16,11 +16,4 @@ void releaseFreed()
 #endif
 }
 
-void limitPools()
-{
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, MaxPools);
-#endif
-}
-
 } // namespace MemoryTrim

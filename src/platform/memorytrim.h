@@ -9,14 +9,4 @@ namespace MemoryTrim {
 // milliseconds: called where nothing waits for it.
 void releaseFreed();
 
-// The most pools the allocator makes, the main thread's included.
-constexpr int MaxPools = 2;
-
-// Keeps the allocator to MaxPools pools, whatever the number of threads:
-// each pool holds freed memory of its own, so that a pool per worker (the
-// renderer, the thread pool's workers, the database's readers) leaves
-// megabytes resident that no other thread can reuse. Called first in main,
-// before any thread is started.
-void limitPools();
-
 } // namespace MemoryTrim
