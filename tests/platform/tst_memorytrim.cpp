@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // The process's resident memory, in pages.
@@ -20,6 +21,7 @@ long residentPages()
 }
 
 } // namespace
+#endif
 
 class TestMemoryTrim : public QObject
 {
