@@ -61,11 +61,8 @@ void ReaderController::requestPageImages(int page)
     windows.afterZoom = pagesAfterZoom;
     windows.before100 = pagesBefore100;
     windows.beforeZoom = pagesBeforeZoom;
-    // The images are drawn for the screen's own pixels: where a page unit
-    // takes two pixels, so does the image.
-    const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
-    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
-    const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+    // The images are drawn for the screen's own pixels.
+    const int renderZoom = renderZoomOf(mainWidget, zoom);
     // Removing what the cache does not hold does nothing: the plan names
     // only the images it holds, which spares an id, a lock and a look-up
     // for every other page of a long issue on every turn.
@@ -156,9 +153,7 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // A new page image has no part over it: the cached part of the page
     // at the zoom shown, announced before it (or the same image announced
     // again as a scroll asks again), is laid over it once more.
-    const ReaderView *view = mainWidget->getReaderView();
-    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
-    const int renderZoom = pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+    const int renderZoom = renderZoomOf(mainWidget, zoom);
     if (renderZoom > 99 && pageRenderer->pageZoom(page) == renderZoom)
         layPagePart(side, pageRenderer->getImage(RenderId::forPage(page, renderZoom)));
 }
