@@ -20,6 +20,7 @@
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "sync/classmanager.h"
+#include "sync/sync.h"
 #include "usercontents/startupcleanup.h"
 #include "usercontents/usercontents.h"
 
@@ -79,13 +80,17 @@ void MasterController::prepareScreensStep(int step)
         // worker meanwhile.
         if (m_mainWindow)
             m_mainWindow->prepareDrawingMemory();
-        if (!m_fontsRegistered)
-            registerFonts();
         break;
     case 1:
-        prepareScreens();
+        // The program's fonts may still be being added on the warm-up's
+        // thread: they are taken at the next step, and the network's
+        // answers (the online check, then the login) are read meanwhile
+        // rather than after a wait for that thread.
+        prepareThreads();
         break;
-    default:
+    case 2:
+        if (!m_fontsRegistered)
+            registerFonts();
         if (!m_dashboard && !m_styledWarmUp) {
             m_styledWarmUp = std::make_unique<QLabel>();
             m_styledWarmUp->setStyleSheet(QStringLiteral("color: #3f3f3f"));
@@ -94,6 +99,15 @@ void MasterController::prepareScreensStep(int step)
             m_styledWarmUp->sizeHint();
             DashboardMainWidget::preloadImages();
         }
+        break;
+    default:
+        // Still waiting for the login's answer: the dashboard is built now
+        // rather than after it. Once the login has been answered, init has
+        // made it (or will, behind the splash).
+        if (!m_started && m_mainWindow) {
+            makeScreens();
+            makeDashboard();
+        }
         return;
     }
     QTimer::singleShot(0, this, [this, step] { prepareScreensStep(step + 1); });
@@ -101,11 +115,16 @@ void MasterController::prepareScreensStep(int step)
 
 void MasterController::prepareScreens()
 {
+    if (!m_fontsRegistered)
+        registerFonts();
+    prepareThreads();
+}
+
+void MasterController::prepareThreads()
+{
     if (m_screensPrepared)
         return;
     m_screensPrepared = true;
-    if (!m_fontsRegistered)
-        registerFonts();
     registerMetaTypes();
     startWorkerThreads();
 }
@@ -126,8 +145,9 @@ void MasterController::init()
         return;
     }
     // Guards against a second login report after the start-up has run.
-    if (m_screens)
+    if (m_started)
         return;
+    m_started = true;
 
     StartupCleanup::run();
     ClassManager::getInstance()->start();
@@ -141,17 +161,31 @@ void MasterController::init()
     }
 
     prepareScreens();
-
-    m_screens = new QStackedWidget(nullptr);
-    m_screens->layout()->setSpacing(0);
-    m_screens->layout()->setContentsMargins(0, 0, 0, 0);
-    m_screens->setContentsMargins(0, 0, 0, 0);
-    m_mainWindow->setCentralWidget(m_screens);
+    makeScreens();
+    // Made while the login was being checked: now it is the user's.
+    if (m_dashboard) {
+        m_dashboard->startForUser();
+        // The synchronisation, made with the dashboard, looked for the
+        // user's contents before there was a user: it looks again, as it
+        // does when it is made after the login.
+        QTimer::singleShot(0, Sync::getInstance(), &Sync::checkSync);
+    }
 
     // The reader of EPub books (a web view) is made when a book is first
     // opened; the window takes its title now as it always has.
     EPubReader::setMainWindow(m_mainWindow);
     initAndShowSplash(false, false);
+}
+
+void MasterController::makeScreens()
+{
+    if (m_screens)
+        return;
+    m_screens = new QStackedWidget(nullptr);
+    m_screens->layout()->setSpacing(0);
+    m_screens->layout()->setContentsMargins(0, 0, 0, 0);
+    m_screens->setContentsMargins(0, 0, 0, 0);
+    m_mainWindow->setCentralWidget(m_screens);
 }
 
 QStringList MasterController::applicationFontFiles()

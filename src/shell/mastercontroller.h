@@ -89,11 +89,16 @@ private:
     // What the screens need whoever logs in (fonts, types, worker threads),
     // done once: while the stored login is being checked, or at init.
     void prepareScreens();
+    // The types and worker threads of prepareScreens, once.
+    void prepareThreads();
     // The same, one step per pass of the event loop so that the server's
-    // answers are read between the steps; the last step makes the style
-    // sheets' machinery and the fonts' engines that the dashboard's first
-    // widgets would otherwise make.
+    // answers are read between the steps; then the style sheets' machinery
+    // and the fonts' engines that the dashboard's first widgets would
+    // otherwise make, and last the page of screens with the dashboard, made
+    // for nobody yet (see makeDashboard).
     void prepareScreensStep(int step);
+    // The page of screens, the window's central widget, made once.
+    void makeScreens();
     void registerFonts();
     void registerMetaTypes();
     void startWorkerThreads();
@@ -106,6 +111,8 @@ private:
     void showDashboard(bool reloadBooks);
     // The dashboard made and put among the screens, not shown: while the
     // catalogue downloads behind the splash it is built, ready for its books.
+    // Made while the stored login is being checked, it reads nothing of a
+    // user until the login is answered (init then starts it for the user).
     void makeDashboard();
     void installToolBar(QToolBar *toolBar);
     void makeReaderController();
@@ -119,6 +126,8 @@ private:
     void ensureRichtextController();
 
     AppMainWindow *m_mainWindow = nullptr;
+    // The start-up after the login has run (init, logged in).
+    bool m_started = false;
     bool m_screensPrepared = false;
     bool m_fontsRegistered = false;
     // Kept until the dashboard is made: the style sheets' machinery lives as

@@ -223,7 +223,8 @@ void MasterController::makeDashboard()
 {
     if (m_dashboard || !m_screens)
         return;
-    m_dashboard = new DashboardController(nullptr);
+    m_dashboard = new DashboardController(
+        nullptr, m_started ? DashboardController::MadeFor::User : DashboardController::MadeFor::LoginPending);
     m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
     m_dashboard->init();
     m_styledWarmUp.reset();

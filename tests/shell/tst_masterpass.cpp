@@ -24,6 +24,8 @@
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/dashboard/mainbar.h"
+#include "shell/dashboard/userspace.h"
 #include "shell/mastercontroller.h"
 #include "shell/startupseams.h"
 #include "testsupport/loginsteps.h"
@@ -629,6 +631,103 @@ private slots:
         QVERIFY(!shownAtTeardown);
         QVERIFY(!window);
         ApplicationShell::resetProcessSingletons();
+    }
+
+    // With a stored login the dashboard is made while its check is under
+    // way, for nobody: nothing of the user is read or shown before the
+    // answer. Accepted, the window first shows with the logged-in user's
+    // name and books; refused, no dashboard shows, only the login popup,
+    // and whoever logs in there gets a dashboard with their own name.
+    void storedLoginDashboardMadeWhileTheLoginIsChecked_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("refused") << false;
+    }
+    void storedLoginDashboardMadeWhileTheLoginIsChecked()
+    {
+        QFETCH(bool, accepted);
+        MessageBox::Recorder boxes;
+        const auto shownName = [](MasterController *controller) {
+            auto *w = controller->screens() ? controller->screens()->findChild<DashboardMainWidget *>() : nullptr;
+            return w ? w->mainBar()->userSpace()->nameLabel()->text() : QStringLiteral("(no dashboard)");
+        };
+        const auto nameOf = [](const DemoData::Account &a) {
+            return QString::fromUtf8(a.firstName) + QLatin1Char(' ') + QString::fromUtf8(a.secondName);
+        };
+        // A login stored by a pass before.
+        QString tracking;
+        {
+            Pass first;
+            QVERIFY(TestSupport::waitUntil([&] { return first.controller->loginPopup() != nullptr; }, 15000));
+            QVERIFY(tryLogin(first.controller->loginPopup(), DemoData::STUDENT.username,
+                             QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return first.window->isVisible(); }, 30000));
+            tracking = FileManager::getUserFolder() + QStringLiteral("tracking");
+        }
+        ApplicationShell::resetProcessSingletons();
+        QVERIFY(User::hasStoredLogin());
+        // What the dashboard writes for its user, gone: it comes back only
+        // once the dashboard is the user's.
+        QVERIFY(QDir(tracking).removeRecursively());
+
+        // The check's answer held for a while; refused, once.
+        SamplePublisher::Fault held;
+        held.delayMs = 1500;
+        if (!accepted) {
+            held.status = 200;
+            held.contentType = "application/json";
+            held.body = "{\"token\":\"\",\"errors\":[{\"code\":\"401\",\"description\":\""
+                + std::string(DemoData::ACCESS_DENIED) + "\"}]}";
+            held.times = 1;
+        }
+        TestSupport::publisher().setFault("/webservices/trovel/login/index.php", held);
+        const std::shared_ptr<void> clear(nullptr, [](void *) {
+            TestSupport::publisher().clearFaults();
+            User::deleteCredentials();
+            ApplicationShell::resetProcessSingletons();
+        });
+        Pass pass;
+        QString nameAtShow;
+        QStringList booksAtShow;
+        ShowWatch watch;
+        watch.onShow = [&] {
+            if (!pass.controller->dashboard())
+                return;
+            nameAtShow = shownName(pass.controller);
+            booksAtShow = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
+        };
+        pass.window->installEventFilter(&watch);
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                return pass.controller->screens()
+                    && pass.controller->screens()->findChild<DashboardMainWidget *>() != nullptr;
+            },
+            1000));
+        QVERIFY(!pass.controller->dashboard());
+        QVERIFY(!pass.window->isVisible());
+        QCOMPARE(shownName(pass.controller).trimmed(), QString());
+        QVERIFY(!QDir(tracking).exists());
+
+        if (accepted) {
+            QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
+            QCOMPARE(nameAtShow, nameOf(DemoData::STUDENT));
+            QVERIFY(!booksAtShow.isEmpty());
+            QVERIFY(QDir(tracking).exists());
+        } else {
+            QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 30000));
+            QVERIFY(pass.controller->loginPopup()->isVisible());
+            QTest::qWait(200);
+            QVERIFY(!pass.controller->dashboard());
+            QVERIFY(!pass.window->isVisible());
+            QVERIFY(!QDir(tracking).exists());
+            QVERIFY(nameAtShow.isEmpty());
+            QVERIFY(tryLogin(pass.controller->loginPopup(), DemoData::TEACHER.username,
+                             QString::fromUtf8(DemoData::TEACHER.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
+            QCOMPARE(nameAtShow, nameOf(DemoData::TEACHER));
+        }
+        pass.window->removeEventFilter(&watch);
     }
 
     // With stored credentials a pass that ends asks once; Yes removes them,

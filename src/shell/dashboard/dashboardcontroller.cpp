@@ -12,11 +12,12 @@
 #include "issuedata/catalogmanager.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
+#include "shell/dashboard/mainbar.h"
 
 #include <QMainWindow>
 #include <QtDebug>
 
-DashboardController::DashboardController(QObject *parent)
+DashboardController::DashboardController(QObject *parent, MadeFor madeFor)
     : QObject(parent)
 {
     m_window = new DashboardMainWidget;
@@ -26,7 +27,6 @@ DashboardController::DashboardController(QObject *parent)
     connect(this, &DashboardController::archiveContentsUpdated, m_archive, &ArchiveController::loadArchiveContents);
     connect(m_archive, &ArchiveController::showNote, this, &DashboardController::showNote);
     connect(m_archive, &ArchiveController::showScreenCapture, this, &DashboardController::showScreenCapture);
-    m_archive->loadArchiveContents();
     connect(m_window, &DashboardMainWidget::deleteItem, m_archive, &ArchiveController::setItemDeleted);
     m_window->setArchiveController(m_archive);
 
@@ -49,13 +49,6 @@ DashboardController::DashboardController(QObject *parent)
             &DashboardController::downloadNotificationAttachment);
     connect(this, &DashboardController::notificationsCount, w, &DashboardMainWidget::notificationsCount);
 
-    TrackingHandler *tracking = TrackingHandler::getInstance();
-    connect(w, &DashboardMainWidget::trackSummaryOpen, tracking, &TrackingHandler::trackSummaryOpen_slot);
-    connect(w, &DashboardMainWidget::trackIssueDownload, tracking, &TrackingHandler::trackIssueDownload_slot);
-    connect(w, &DashboardMainWidget::trackIssueDeletion, tracking, &TrackingHandler::trackIssueDeletion_slot);
-    connect(w, &DashboardMainWidget::trackShowDashboard, tracking, &TrackingHandler::trackShowDashboard_slot);
-    connect(this, &DashboardController::trackShowBookInfo, tracking, &TrackingHandler::trackBookInfoOpen_slot);
-
     m_tabsDownloads = new TabsContentsDownloadManager;
     connect(m_tabsDownloads, &TabsContentsDownloadManager::dataReady, this, [this]() { reloadDashboardBookList(); });
     connect(m_tabsDownloads, &TabsContentsDownloadManager::noDataReceived, this,
@@ -73,6 +66,27 @@ DashboardController::DashboardController(QObject *parent)
 
     connect(w, &DashboardMainWidget::readEPub, this, &DashboardController::readEPub);
     connect(w, &DashboardMainWidget::reloadIssues, this, &DashboardController::reloadDashboardBookList);
+
+    if (madeFor == MadeFor::User)
+        startForUser();
+}
+
+void DashboardController::startForUser()
+{
+    if (m_userStarted)
+        return;
+    m_userStarted = true;
+    // The bar was made with whatever name the account held then.
+    m_window->mainBar()->showUserName();
+    m_archive->loadArchiveContents();
+    // The usage log is the user's own (in the user's folder).
+    TrackingHandler *tracking = TrackingHandler::getInstance();
+    DashboardMainWidget *w = m_window;
+    connect(w, &DashboardMainWidget::trackSummaryOpen, tracking, &TrackingHandler::trackSummaryOpen_slot);
+    connect(w, &DashboardMainWidget::trackIssueDownload, tracking, &TrackingHandler::trackIssueDownload_slot);
+    connect(w, &DashboardMainWidget::trackIssueDeletion, tracking, &TrackingHandler::trackIssueDeletion_slot);
+    connect(w, &DashboardMainWidget::trackShowDashboard, tracking, &TrackingHandler::trackShowDashboard_slot);
+    connect(this, &DashboardController::trackShowBookInfo, tracking, &TrackingHandler::trackBookInfoOpen_slot);
 }
 
 DashboardController::~DashboardController()

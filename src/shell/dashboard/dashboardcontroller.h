@@ -30,7 +30,12 @@ class DashboardController : public QObject
 {
     Q_OBJECT
 public:
-    explicit DashboardController(QObject *parent = nullptr);
+    // For whom the dashboard is made: the logged-in user, or nobody yet (it
+    // is made while the stored login is being checked; nothing of a user is
+    // read until startForUser).
+    enum class MadeFor { User, LoginPending };
+
+    explicit DashboardController(QObject *parent = nullptr, MadeFor madeFor = MadeFor::User);
     ~DashboardController() override;
 
     void setIssueDownloadManager(IssueDownloadManager *manager);
@@ -41,6 +46,9 @@ public:
 
     void updateIssueThumb(const QString &issueCode);
     void init();
+    // Once the login is answered, for a dashboard made before: the user's
+    // name, archive and usage tracking. Does nothing the second time.
+    void startForUser();
     void trackShowDashboard();
     void hidePopupOverlay();
     void createPopupOverlay();
@@ -105,4 +113,5 @@ private:
     TabsContentsDownloadManager *m_tabsDownloads = nullptr;
     EPubDownloadManager *m_ePubDownloads = nullptr;
     QList<QMetaObject::Connection> m_catalogReloads;
+    bool m_userStarted = false;
 };

@@ -22,9 +22,9 @@ MainBar::MainBar(QWidget *parent)
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    const UserData data = User::getInstance()->getUserData();
-    m_userSpace = new UserSpace(data.firstName + QLatin1Char(' ') + data.secondName, tr("Hi"),
-                                QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"));
+    m_userSpace =
+        new UserSpace(QString(), tr("Hi"), QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"));
+    showUserName();
     layout->addSpacing(40);
     layout->addWidget(m_userSpace);
     layout->addSpacing(10);
@@ -73,6 +73,12 @@ MainBar::MainBar(QWidget *parent)
         connect(b, &BarButton::buttonClicked, this, &MainBar::openDashboardPopup);
     }
     layout->addSpacing(10);
+}
+
+void MainBar::showUserName()
+{
+    const UserData data = User::getInstance()->getUserData();
+    m_userSpace->setName(data.firstName + QLatin1Char(' ') + data.secondName);
 }
 
 BarButton *MainBar::button(const QString &buttonId) const

@@ -21,6 +21,9 @@ public:
     void setArchiveButtonSelected(bool selected);
     void setAgorixButtonSelected(bool selected);
     void deselectAllButtons();
+    // The account's user name, as it stands now, in the user box (a bar
+    // made before the login was answered shows it once it is).
+    void showUserName();
 
     // Children, for tests.
     UserSpace *userSpace() const { return m_userSpace; }

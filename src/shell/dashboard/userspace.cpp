@@ -16,6 +16,8 @@ UserSpace::UserSpace(const QString &name, const QString &greeting, const QString
     build(name, greeting, picturePath, true);
 }
 
+void UserSpace::setName(const QString &name) { m_name->setText(name); }
+
 void UserSpace::build(const QString &name, const QString &greeting, const QString &picturePath, bool withTexts)
 {
     setFixedSize(225, 80);

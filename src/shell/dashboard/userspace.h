@@ -18,6 +18,7 @@ public:
     QLabel *pictureLabel() const { return m_picture; }
     QLabel *greetingLabel() const { return m_greeting; }
     QLabel *nameLabel() const { return m_name; }
+    void setName(const QString &name);
 
 private:
     void build(const QString &name, const QString &greeting, const QString &picturePath, bool withTexts);
