@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QByteArrayList>
+#include <QThread>
 #include <QVector>
 
 int main(int argc, char **argv)
@@ -19,6 +20,10 @@ int main(int argc, char **argv)
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
+
+    // Qt takes the first thread that asks for its own as the application's
+    // main thread: this one, before the warm-ups' threads below touch Qt.
+    QThread::currentThread();
 
     // Every window is drawn in memory (no widget of the program draws with
     // OpenGL): the window system's GL libraries, tens of MB resident and a
