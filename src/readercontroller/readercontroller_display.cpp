@@ -20,6 +20,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -339,6 +340,27 @@ void ReaderController::showPage(int page)
         mainWidget->deleteExtrasPageIcons(PagePositionBoth);
         showPageContents(record.id, p, PagePositionLeft);
     }
+    // The spread the next turn shows, for what its areas draw first.
+    mainWidget->prepareAreasAhead([self = QPointer<ReaderController>(this), shown = currentPage] {
+        QList<QVariantMap> areas;
+        if (!self)
+            return areas;
+        const int displayMode = self->displayMode;
+        IssueManager *issue = IssueManager::getInstance();
+        const int pageCount = issue->getPageCount();
+        const std::optional<int> next = PageSpread::nextPage(shown, displayMode, pageCount);
+        if (!next)
+            return areas;
+        const int c = PageSpread::currentPageFor(*next, displayMode);
+        for (const PagePosition side : PageSides) {
+            if (PageSpread::isDoublePage(displayMode) ? !spreadSideHasPage(c, side, pageCount)
+                                                      : side != PagePositionLeft)
+                continue;
+            const int position = PageSpread::positionForSide(c, displayMode, side);
+            areas += self->filterPageAreas(issue->getAreaIdsByPageId(issue->pageRecordAt(position).id));
+        }
+        return areas;
+    });
 }
 
 // ---- Page sides, areas and extras icons ---------------------------------------

@@ -1,8 +1,12 @@
 #include "readerscreen/gallerywidget.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include "foundation/filemanager.h"
 #include "foundation/iconpaths.h"
@@ -24,11 +29,109 @@ QPalette windowPalette(const QPalette &base, const QBrush &brush)
     return pal;
 }
 
+// The arrows and dots of every gallery (icons of the program): scaled once
+// while the cache keeps them.
 QPixmap scaledIcon(const QString &path, int side)
 {
-    return QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString key = QStringLiteral("gallery-icon|%1|%2").arg(path).arg(side);
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(key, scaled);
+    }
+    return scaled;
+}
+
+// What tells one version of a picture file from another; empty for a file
+// that is not there (a picture of the server).
+QString fileVersion(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.absoluteFilePath())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.size());
+}
+
+struct GalleryItem {
+    QString path; // empty for a local picture outside the extras folder
+    QString caption;
+    bool local = false;
+};
+
+// The items of a gallery area, in order.
+QList<GalleryItem> galleryItems(const QVariantMap &area, const char *caller)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(area.value(QStringLiteral("definition")).toString().toUtf8());
+    const QJsonArray items = doc.object().value(QStringLiteral("items")).toArray();
+    const QString extras = FileManager::getIssueExtrasFolder(area.value(QStringLiteral("issueCode")).toString());
+    QList<GalleryItem> out;
+    for (const QJsonValue &v : items) {
+        const QJsonObject item = v.toObject();
+        GalleryItem g;
+        g.caption = item.value(QStringLiteral("caption")).toString();
+        const QString fileName = item.value(QStringLiteral("fileName")).toString();
+        g.local = !item.value(QStringLiteral("serverContent")).toBool();
+        // A local picture must lie inside the issue's extras folder.
+        g.path = g.local ? PathGuard::safeJoin(extras, fileName, caller)
+                         : item.value(QStringLiteral("baseUri")).toString() + fileName;
+        out << g;
+    }
+    return out;
 }
 } // namespace
+
+namespace GalleryPictures {
+
+QSize size(const QString &path)
+{
+    static QHash<QString, QSize> sizes;
+    const QString version = fileVersion(path);
+    if (version.isEmpty())
+        return QImageReader(path).size();
+    auto it = sizes.constFind(version);
+    if (it != sizes.constEnd())
+        return it.value();
+    // Kept for the versions of a few hundred pictures.
+    if (sizes.size() > 500)
+        sizes.clear();
+    return sizes.insert(version, QImageReader(path).size()).value();
+}
+
+QPixmap pixmap(const QString &path)
+{
+    const QString version = fileVersion(path);
+    if (version.isEmpty())
+        return QPixmap(path);
+    const QString key = QStringLiteral("gallery|") + version;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImageReader reader(path);
+    pixmap = QPixmap::fromImageReader(&reader);
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void prepare(const QList<QVariantMap> &areas)
+{
+    for (const QVariantMap &area : areas) {
+        const QString viewMode = area.value(QStringLiteral("view_mode")).toString();
+        if (area.value(QStringLiteral("extra_type")).toString() != QLatin1String("gallery")
+            || (viewMode != QLatin1String("inplace") && viewMode != QLatin1String("thumbnail")))
+            continue;
+        const QList<GalleryItem> items = galleryItems(area, "GalleryPictures::prepare()");
+        for (const GalleryItem &item : items)
+            size(item.path);
+        if (!items.isEmpty())
+            pixmap(items.first().path);
+    }
+}
+
+} // namespace GalleryPictures
 
 GalleryRoundButtonBar::GalleryRoundButtonBar(int count, QGraphicsWidget *parent)
     : QGraphicsWidget(parent)
@@ -106,34 +209,27 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
         nextButton->hide();
         prevButton->hide();
     } else {
-        showCaption(0);
         currentImage = 0;
+        showCaption(0);
         emit changePicture(QStringLiteral("0"));
     }
+    // The caption hands what it redraws to the scene now, with the rest of
+    // the gallery: left for later, it would draw the page a second time.
+    QCoreApplication::sendPostedEvents(captionLabel, QEvent::UpdateRequest);
 }
 
 void GalleryWidget::readImages()
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(areaData.value(QStringLiteral("definition")).toString().toUtf8());
-    const QJsonArray items = doc.object().value(QStringLiteral("items")).toArray();
-    const QString extras = FileManager::getIssueExtrasFolder(areaData.value(QStringLiteral("issueCode")).toString());
-    for (const QJsonValue &v : items) {
-        const QJsonObject item = v.toObject();
+    for (const GalleryItem &item : galleryItems(areaData, "GalleryWidget::readImages()")) {
         GalleryImage image;
-        image.caption = item.value(QStringLiteral("caption")).toString();
-        const QString fileName = item.value(QStringLiteral("fileName")).toString();
-        if (!item.value(QStringLiteral("serverContent")).toBool()) {
-            // A local picture must lie inside the issue's extras folder.
-            image.path = PathGuard::safeJoin(extras, fileName, "GalleryWidget::readImages()");
-            if (image.path.isEmpty() || !QFile::exists(image.path)) {
-                fileMissing = true;
-                images.clear();
-                return;
-            }
-        } else {
-            image.path = item.value(QStringLiteral("baseUri")).toString() + fileName;
+        image.caption = item.caption;
+        image.path = item.path;
+        if (item.local && (image.path.isEmpty() || !QFile::exists(image.path))) {
+            fileMissing = true;
+            images.clear();
+            return;
         }
-        const QSize pictureSize = QImageReader(image.path).size();
+        const QSize pictureSize = GalleryPictures::size(image.path);
         if (pictureSize.isValid()) {
             image.width = pictureSize.width();
             image.height = pictureSize.height();
@@ -148,7 +244,28 @@ bool GalleryWidget::isFileMissing() const { return fileMissing; }
 
 QString GalleryWidget::currentCaption() const { return captionLabel->text(); }
 
-void GalleryWidget::showCaption(int index) { captionLabel->setText(images.at(index).caption); }
+void GalleryWidget::showCaption(int index)
+{
+    captionLabel->setText(images.at(index).caption);
+    placeCaption();
+}
+
+void GalleryWidget::placeCaption()
+{
+    if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
+        return;
+    // As wide as the picture drawn, at the bottom of the gallery.
+    const GalleryImage &p = images.at(currentImage);
+    const qreal W = size().width();
+    const qreal H = size().height();
+    const bool smaller = p.width < W && p.height < H;
+    const int width = smaller ? p.width : QSize(p.width, p.height).scaled(int(W), int(H), Qt::KeepAspectRatio).width();
+    captionLabel->setMinimumWidth(width);
+    captionLabel->setMaximumWidth(width);
+    captionLabel->adjustSize();
+    captionProxy->setPos(smaller ? W / 2 - p.width / 2 : W / 2 - width / 2.0, H - captionLabel->height());
+    keepDotsAboveCaption();
+}
 
 void GalleryWidget::setGallerySize(const QSize &s)
 {
@@ -158,6 +275,7 @@ void GalleryWidget::setGallerySize(const QSize &s)
     prevButton->setGeometry(20, h / 2 - 15, 30, 30);
     roundButtonBar->setPos(w / 2 - roundButtonBar->size().width() / 2, h - 60);
     resize(QSizeF(s));
+    placeCaption();
     update();
 }
 
@@ -196,26 +314,19 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
         return;
+    // Placed already, unless the caption's font changed since.
+    placeCaption();
     const GalleryImage &p = images.at(currentImage);
     const qreal W = size().width();
     const qreal H = size().height();
     if (p.width < W && p.height < H) {
-        captionLabel->setMinimumWidth(p.width);
-        captionLabel->setMaximumWidth(p.width);
-        captionLabel->adjustSize();
-        captionProxy->setPos(W / 2 - p.width / 2, H - captionLabel->height());
-        painter->drawPixmap(int(W / 2 - p.width / 2), int(H / 2 - p.height / 2), QPixmap(p.path));
+        painter->drawPixmap(int(W / 2 - p.width / 2), int(H / 2 - p.height / 2), GalleryPictures::pixmap(p.path));
     } else {
         const QSize shown = QSize(p.width, p.height).scaled(int(W), int(H), Qt::KeepAspectRatio);
-        captionLabel->setMinimumWidth(shown.width());
-        captionLabel->setMaximumWidth(shown.width());
-        captionLabel->adjustSize();
-        captionProxy->setPos(W / 2 - shown.width() / 2.0, H - captionLabel->height());
         painter->drawPixmap(
             QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(), shown.height()),
-            QPixmap(p.path));
+            GalleryPictures::pixmap(p.path));
     }
-    keepDotsAboveCaption();
 }
 
 void GalleryWidget::keepDotsAboveCaption()

@@ -2,6 +2,7 @@
 
 #include <QGraphicsWidget>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -16,6 +17,19 @@ struct GalleryImage {
     int width = 0;
     int height = 0;
 };
+
+// The pictures of the galleries, read once for each version of their file
+// (its path, time of change and length): a gallery built again, or one whose
+// first picture was read ahead, draws at once.
+namespace GalleryPictures {
+// The picture's size in pixels; invalid when it cannot be read.
+QSize size(const QString &path);
+// The picture as drawn; null when it cannot be read.
+QPixmap pixmap(const QString &path);
+// Reads the first picture of every gallery among these page areas, and the
+// sizes of all their pictures, for the galleries still to be built.
+void prepare(const QList<QVariantMap> &areas);
+} // namespace GalleryPictures
 
 // The page dots of a gallery, one checkable button per picture with the
 // ids "0", "1", ...; exactly one stays checked.
@@ -68,6 +82,8 @@ protected:
 private:
     void readImages();
     void showCaption(int index);
+    // Fits the caption to the picture shown, below it, before it is drawn.
+    void placeCaption();
     // Lifts the page dots above a caption tall enough to reach them.
     void keepDotsAboveCaption();
 

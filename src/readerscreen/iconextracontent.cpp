@@ -24,6 +24,11 @@ IconExtraContent::IconExtraContent(const QString &id, const QString &type, QGrap
 
 IconExtraContent::~IconExtraContent() { delete iconPixmap; }
 
+void IconExtraContent::prepareIcon(const QString &areaId, const QString &extraType)
+{
+    QPixmap(IconPaths::getExtraContentNormalIcon(extraType, areaId));
+}
+
 void IconExtraContent::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (iconPixmap->isNull())

@@ -14,6 +14,9 @@ public:
     ~IconExtraContent() override;
 
     const QPixmap &pixmap() const { return *iconPixmap; }
+    // Reads the icon of such an area ahead, for the icons still to be made:
+    // a picture file read once is kept (by its path and time of change).
+    static void prepareIcon(const QString &areaId, const QString &extraType);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 

@@ -18,6 +18,7 @@
 
 class IndexPopupMainWidget;
 class QResizeEvent;
+class QTimer;
 class ReaderContentSearch;
 class ReaderDrawSubToolPopupBar;
 class ReaderDrawToolPopupBar;
@@ -74,6 +75,11 @@ public:
     void deleteExtrasPageIcons(PagePosition position);
     void deleteAreas(PagePosition position);
     void addAreas(PagePosition position, const QList<QVariantMap> &areas);
+    // The areas of the spread a turn shows next, asked for once the reader
+    // has been idle a moment after a turn: what their galleries draw first
+    // is read then, so that the turn to them only draws it. A later call
+    // replaces an earlier one still waiting.
+    void prepareAreasAhead(std::function<QList<QVariantMap>()> areas);
     void addLeftAreas(const QList<QVariantMap> &areas);
     void addRightAreas(const QList<QVariantMap> &areas);
     void deleteNotesInplace(PagePosition position);
@@ -247,6 +253,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QTimer *aheadTimer = nullptr;
+    std::function<QList<QVariantMap>()> aheadAreas;
     // Places every panel and bar for the current size, then announces it
     // with readerMainWidgetChangeSize.
     void layoutChildren();

@@ -14,6 +14,8 @@
 #include "issuedata/issuemanager.h"
 #include "readerscreen/bars/readerlateralbar.h"
 #include "readerscreen/bars/readertoolpopupbar.h"
+#include "readerscreen/gallerywidget.h"
+#include "readerscreen/iconextracontent.h"
 #include "readerscreen/indexes/indexpopupmainwidget.h"
 #include "readerscreen/previews/slidermainwidget.h"
 #include "readerscreen/previews/vitrinmainwidget.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 // ---- Forwarders ------------------------------------------------------------
@@ -66,6 +69,31 @@ void ReaderMainWidget::addAreas(PagePosition position, const QList<QVariantMap> 
         else
             readerView->addRightArea(area);
     }
+}
+
+void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> areas)
+{
+    // Well after the turn's paint and the page images it asks for, and long
+    // before a person turns again.
+    constexpr int IdleMs = 100;
+    aheadAreas = std::move(areas);
+    if (!aheadTimer) {
+        aheadTimer = new QTimer(this);
+        aheadTimer->setSingleShot(true);
+        connect(aheadTimer, &QTimer::timeout, this, [this] {
+            const std::function<QList<QVariantMap>()> areas = std::move(aheadAreas);
+            aheadAreas = nullptr;
+            if (!areas)
+                return;
+            const QList<QVariantMap> ahead = areas();
+            GalleryPictures::prepare(ahead);
+            for (const QVariantMap &area : ahead)
+                if (area.value(QStringLiteral("view_mode")).toString() == QLatin1String("icon"))
+                    IconExtraContent::prepareIcon(area.value(QStringLiteral("id")).toString(),
+                                                  area.value(QStringLiteral("extra_type")).toString());
+        });
+    }
+    aheadTimer->start(IdleMs);
 }
 
 void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas) { addAreas(PagePositionLeft, areas); }

@@ -3,10 +3,14 @@
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,6 +210,101 @@ void TestGallery::painting()
     auto *label = qobject_cast<QLabel *>(gallery.caption()->widget());
     QCOMPARE(label->width(), drawn.width());
     QCOMPARE(gallery.caption()->pos().x(), qreal(drawn.left()));
+}
+
+// The colour at the middle of what a gallery of this size draws.
+static QColor drawnColor(const QVariantMap &area, const QSize &size, const QPoint &at)
+{
+    GalleryWidget gallery(area, size);
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    gallery.paint(&painter, nullptr, nullptr);
+    painter.end();
+    return canvas.pixelColor(at);
+}
+
+static void setChangeTime(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+void TestGallery::pictureFollowsItsFile()
+{
+    // A bitmap's length depends on its size only: a new colour is told by
+    // the time of change alone.
+    const QString path = picture("follows.bmp", QSize(400, 300), Qt::red);
+    const QDateTime before = QFileInfo(path).lastModified();
+    const QVariantMap area = galleryArea({"follows.bmp"});
+    QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::red));
+    // The same picture in a smaller gallery is drawn to that size.
+    QCOMPARE(drawnColor(area, QSize(200, 100), QPoint(100, 50)), QColor(Qt::red));
+    QCOMPARE(drawnColor(area, QSize(200, 100), QPoint(20, 50)), QColor(Qt::white));
+
+    picture("follows.bmp", QSize(400, 300), Qt::blue);
+    setChangeTime(path, before.addSecs(10));
+    QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::blue));
+
+    // Another size: the picture is placed by its new size.
+    picture("follows.bmp", QSize(200, 100), Qt::green);
+    setChangeTime(path, before.addSecs(20));
+    QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::green));
+    QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(180, 250)), QColor(Qt::white));
+    GalleryWidget gallery(area, QSize(600, 500));
+    QCOMPARE(qobject_cast<QLabel *>(gallery.caption()->widget())->width(), 200);
+}
+
+void TestGallery::preparedPictureIsDrawn()
+{
+    // Read ahead, the first picture is drawn as it was read: the file is
+    // changed behind the reader's back (same length, same time of change).
+    const QString path = picture("ahead.bmp", QSize(400, 300), Qt::red);
+    const QDateTime when = QFileInfo(path).lastModified();
+    const QVariantMap area = galleryArea({"ahead.bmp", "a.png"});
+    QVariantMap pageArea = area;
+    pageArea.insert("extra_type", "gallery");
+    pageArea.insert("view_mode", "thumbnail");
+    QVariantMap icon = pageArea;
+    icon.insert("view_mode", "icon");
+    GalleryPictures::prepare({icon, pageArea});
+    picture("ahead.bmp", QSize(400, 300), Qt::blue);
+    setChangeTime(path, when);
+    QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::red));
+}
+
+void TestGallery::drawnOnceWhenBuilt()
+{
+    // A gallery put on a shown page draws with it, caption and all, in one
+    // paint of the view.
+    QGraphicsScene scene(0, 0, 600, 500);
+    QGraphicsView view(&scene);
+    view.resize(600, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } count;
+    view.viewport()->installEventFilter(&count);
+    // Built, as on a page, in an item of the scene.
+    auto *area = new QGraphicsWidget;
+    scene.addItem(area);
+    auto *gallery = new GalleryWidget(galleryArea({"a.png", "b.png"}), QSize(600, 500), area);
+    // Placed before it is drawn: below the picture, as wide as it.
+    auto *label = qobject_cast<QLabel *>(gallery->caption()->widget());
+    QCOMPARE(label->width(), 400);
+    QCOMPARE(gallery->caption()->pos(), QPointF(100, 500 - label->height()));
+    QTest::qWait(200);
+    QCOMPARE(count.paints, 1);
+    QVERIFY(label->isVisible());
 }
 
 APP_TEST_CLASS(TestGallery)

@@ -134,4 +134,7 @@ private slots:
     void emptyDefinition();
     void painting_data();
     void painting();
+    void pictureFollowsItsFile();
+    void preparedPictureIsDrawn();
+    void drawnOnceWhenBuilt();
 };
