@@ -207,10 +207,8 @@ int Statement::integer(int column) const
 QString Statement::repeatedText(int column) const
 {
     sqlite3_value *cell = cellOf(m_statement, column);
-    if (!m_statement || column < 0 || sqlite3_value_type(cell) != SQLITE_TEXT)
+    if (!m_statement || column < 0 || column >= RepeatedColumns || sqlite3_value_type(cell) != SQLITE_TEXT)
         return textOf(cell);
-    if (column >= m_repeated.size())
-        m_repeated.resize(column + 1);
     QString &last = m_repeated[column];
     const unsigned char *utf8 = sqlite3_value_text(cell);
     const int size = sqlite3_value_bytes(cell);

@@ -93,8 +93,10 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     // Run (or handed out) since the last reset.
     mutable bool m_used = false;
-    // The last value repeatedText gave for each column asked.
-    mutable QVector<QString> m_repeated;
+    // The last value repeatedText gave for each of the first columns, kept
+    // in the statement itself (the rows' kinds and colours come early).
+    static constexpr int RepeatedColumns = 8;
+    mutable QString m_repeated[RepeatedColumns];
 };
 
 } // namespace SqliteColumns
