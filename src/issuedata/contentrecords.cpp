@@ -24,9 +24,10 @@ QString select(const QStringList &columns, const char *table, const QString &tai
 // NULL, which the driver gives as a null text, converts to 0 (and false).
 qint64 wholeNumber(const SqliteColumns::Statement &row, int column, bool *whole)
 {
-    const int type = sqlite3_column_type(row.get(), column);
+    sqlite3_value *cell = row.cell(column);
+    const int type = sqlite3_value_type(cell);
     *whole = type == SQLITE_INTEGER || type == SQLITE_NULL;
-    return type == SQLITE_INTEGER ? sqlite3_column_int64(row.get(), column) : 0;
+    return type == SQLITE_INTEGER ? sqlite3_value_int64(cell) : 0;
 }
 
 int toInt(const SqliteColumns::Statement &row, int column)
@@ -59,11 +60,12 @@ bool toBool(const SqliteColumns::Statement &row, int column)
 
 double toDouble(const SqliteColumns::Statement &row, int column)
 {
-    switch (sqlite3_column_type(row.get(), column)) {
+    sqlite3_value *cell = row.cell(column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(row.get(), column));
+        return double(sqlite3_value_int64(cell));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(row.get(), column);
+        return sqlite3_value_double(cell);
     case SQLITE_NULL:
         return 0;
     default:

@@ -270,6 +270,9 @@ private:
     bool m_readFileChecked = false;
     // The SQLite handle under m_readDb while it is open, taken once.
     sqlite3 *m_readHandle = nullptr;
+    // The thread of the page's read pass under way (pageContentRecords),
+    // which has checked the thread, the file and the connection at its start.
+    Qt::HANDLE m_readPassThread = nullptr;
 };
 
 // The user-contents file of any issue, open in the reader or not, on a

@@ -48,6 +48,10 @@ int pageNumber(const QString &pageId)
 
 bool IssueContentsStore::localReadsReady()
 {
+    // The statements of a page's read pass after its first: the pass has
+    // found everything ready on this thread, and nothing in it changes that.
+    if (m_readPassThread && m_readFileChecked && m_readHandle && QThread::currentThreadId() == m_readPassThread)
+        return true;
     if (m_issueCode.isEmpty() || !onOwnerThread("IssueContentsStore::openLocalDb()"))
         return false;
     // The reads of one pass (a page turn reads half a dozen statements) ask
@@ -169,10 +173,13 @@ PageContentRecords IssueContentsStore::pageContentRecords(const QString &pageId)
 {
     PageContentRecords contents;
     const bool together = beginLocalReads();
+    if (together)
+        m_readPassThread = QThread::currentThreadId();
     contents.paths = pathsOfPage(pageId);
     contents.inPlaceNotes = inPlaceNotesOfPage(pageId);
     contents.overlayTexts = overlayTextsOfPage(pageNumber(pageId));
     contents.bookmarked = countPageBookmarks(pageId);
+    m_readPassThread = nullptr;
     if (together)
         endLocalReads();
     return contents;

@@ -78,13 +78,14 @@ QVector<Record> IssueContentsStore::localRowsInOrder(const KeptSql &unordered, c
         bool plain = true;
         int rc = SQLITE_OK;
         while (plain && (rc = sqlite3_step(row)) == SQLITE_ROW) {
-            const int timestampType = sqlite3_column_type(row, order.timestampColumn);
+            sqlite3_value *timestamp = query->cell(order.timestampColumn);
+            sqlite3_value *id = query->cell(order.idColumn);
+            const int timestampType = sqlite3_value_type(timestamp);
             plain = (timestampType == SQLITE_INTEGER || timestampType == SQLITE_NULL)
-                && sqlite3_column_type(row, order.idColumn) == SQLITE_INTEGER;
+                && sqlite3_value_type(id) == SQLITE_INTEGER;
             if (plain) {
-                keys.append(IssueContentsRows::RowKey{timestampType == SQLITE_INTEGER,
-                                                      sqlite3_column_int64(row, order.timestampColumn),
-                                                      sqlite3_column_int64(row, order.idColumn), rows.size()});
+                keys.append(IssueContentsRows::RowKey{timestampType == SQLITE_INTEGER, sqlite3_value_int64(timestamp),
+                                                      sqlite3_value_int64(id), rows.size()});
                 rows.append(read(*query));
             }
         }
@@ -134,7 +135,7 @@ int IssueContentsStore::localCount(const KeptSql &statement, const Values &...va
     int result = -1;
     if (SqliteColumns::Statement *query = localStatement(statement)) {
         if (bindAll(query, values...) && query->next())
-            result = query->value(0).toInt();
+            result = query->integer(0);
         query->reset();
     }
     return result;

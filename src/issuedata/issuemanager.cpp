@@ -662,7 +662,7 @@ bool IssueManager::getArticleCountByPageId(const QString &pageId)
     int count = 0;
     if (SqliteColumns::Statement *query = articleCountStatement()) {
         if (query->bind(0, pageId) && query->next())
-            count = query->value(0).toInt();
+            count = query->integer(0);
         query->reset();
     }
     return count > 0;

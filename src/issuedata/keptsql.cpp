@@ -22,6 +22,6 @@ SqliteColumns::Statement *keptStatement(KeptStatements &kept, const QSqlDatabase
             return nullptr;
         query = std::move(prepared);
     }
-    query->reset();
+    query->rewind();
     return query.get();
 }

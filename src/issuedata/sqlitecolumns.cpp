@@ -29,7 +29,11 @@ Statement::Statement(sqlite3 *db, const char *sql)
 
 Statement::~Statement() { sqlite3_finalize(m_statement); }
 
-bool Statement::next() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
+bool Statement::next()
+{
+    m_used = true;
+    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+}
 
 bool Statement::bind(int index, const QVariant &value)
 {
@@ -103,6 +107,7 @@ void Statement::reset()
 {
     if (m_statement)
         sqlite3_reset(m_statement);
+    m_used = false;
 }
 
 namespace {
@@ -115,16 +120,22 @@ bool isAscii(const unsigned char *text, int size)
     return any < 0x80;
 }
 
+// A column of the current row taken once from the statement, then read as a
+// value: each further read is of the value alone, without the statement's
+// checks and error bookkeeping around every call. The statements here are
+// used by their connection's thread only, so the value needs no lock.
+sqlite3_value *cellOf(sqlite3_stmt *statement, int column) { return sqlite3_column_value(statement, column); }
+
 // Text as the driver reads it: SQLite's own UTF-16 of the value. Plain ASCII
 // reads the same either way and is taken as it stands.
-QString textValue(sqlite3_stmt *statement, int column)
+QString textValue(sqlite3_value *cell)
 {
-    const unsigned char *utf8 = sqlite3_column_text(statement, column);
-    const int size = sqlite3_column_bytes(statement, column);
+    const unsigned char *utf8 = sqlite3_value_text(cell);
+    const int size = sqlite3_value_bytes(cell);
     if (utf8 && isAscii(utf8, size))
         return QString::fromLatin1(reinterpret_cast<const char *>(utf8), size);
-    const void *utf16 = sqlite3_column_text16(statement, column);
-    return QString(static_cast<const QChar *>(utf16), sqlite3_column_bytes16(statement, column) / int(sizeof(QChar)));
+    const void *utf16 = sqlite3_value_text16(cell);
+    return QString(static_cast<const QChar *>(utf16), sqlite3_value_bytes16(cell) / int(sizeof(QChar)));
 }
 
 // QString::number(n): the C locale's digits, a minus sign and no grouping.
@@ -142,48 +153,65 @@ QString integerText(qint64 n)
     return QString::fromLatin1(p, int(end - p));
 }
 
-} // namespace
-
-QVariant value(sqlite3_stmt *statement, int column)
+QVariant variantOf(sqlite3_value *cell)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                          sqlite3_column_bytes(statement, column));
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell));
     case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(statement, column));
+        return qlonglong(sqlite3_value_int64(cell));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
+        return sqlite3_value_double(cell);
     case SQLITE_NULL:
         return QVariant(QVariant::String);
     default:
-        return textValue(statement, column);
+        return textValue(cell);
     }
 }
 
-QString text(sqlite3_stmt *statement, int column)
+QString textOf(sqlite3_value *cell)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_TEXT:
-        return textValue(statement, column);
+        return textValue(cell);
     case SQLITE_INTEGER:
-        return integerText(sqlite3_column_int64(statement, column));
+        return integerText(sqlite3_value_int64(cell));
     case SQLITE_NULL:
         return QString();
     default:
-        return value(statement, column).toString();
+        return variantOf(cell).toString();
+    }
+}
+
+} // namespace
+
+QVariant value(sqlite3_stmt *statement, int column) { return variantOf(cellOf(statement, column)); }
+
+QString text(sqlite3_stmt *statement, int column) { return textOf(cellOf(statement, column)); }
+
+sqlite3_value *Statement::cell(int column) const { return cellOf(m_statement, column); }
+
+int Statement::integer(int column) const
+{
+    sqlite3_value *value = cellOf(m_statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_value_int64(value));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return variantOf(value).toInt();
     }
 }
 
 QString Statement::repeatedText(int column) const
 {
-    if (!m_statement || column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return SqliteColumns::text(m_statement, column);
-    if (column >= m_repeated.size())
-        m_repeated.resize(column + 1);
+    sqlite3_value *cell = cellOf(m_statement, column);
+    if (!m_statement || column < 0 || column >= RepeatedColumns || sqlite3_value_type(cell) != SQLITE_TEXT)
+        return textOf(cell);
     QString &last = m_repeated[column];
-    const unsigned char *utf8 = sqlite3_column_text(m_statement, column);
-    const int size = sqlite3_column_bytes(m_statement, column);
+    const unsigned char *utf8 = sqlite3_value_text(cell);
+    const int size = sqlite3_value_bytes(cell);
     // The same plain ASCII as the last value: the same text.
     if (utf8 && !last.isNull() && last.size() == size) {
         const QChar *c = last.constData();
@@ -193,19 +221,20 @@ QString Statement::repeatedText(int column) const
         if (same)
             return last;
     }
-    last = textValue(m_statement, column);
+    last = textValue(cell);
     return last;
 }
 
 QByteArray bytes(sqlite3_stmt *statement, int column)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-        const unsigned char *utf8 = sqlite3_column_text(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
+    sqlite3_value *cell = cellOf(statement, column);
+    if (sqlite3_value_type(cell) == SQLITE_TEXT) {
+        const unsigned char *utf8 = sqlite3_value_text(cell);
+        const int size = sqlite3_value_bytes(cell);
         if (utf8 && isAscii(utf8, size))
             return QByteArray(reinterpret_cast<const char *>(utf8), size);
     }
-    return value(statement, column).toByteArray();
+    return variantOf(cell).toByteArray();
 }
 
 } // namespace SqliteColumns

@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 class QSqlDatabase;
 
 // Bulk reads of the files straight through SQLite, for the few
@@ -60,20 +61,42 @@ public:
     // Back before the first row, the values kept; the statement lets go of
     // the file until it is run again.
     void reset();
+    // reset() when the statement may have run since its last reset (a row
+    // read, or its handle handed out); a statement already at its start is
+    // left as it is.
+    void rewind()
+    {
+        if (m_used)
+            reset();
+    }
 
     QVariant value(int column) const { return SqliteColumns::value(m_statement, column); }
     QString text(int column) const { return SqliteColumns::text(m_statement, column); }
+    // value(column).toInt(), without the variant for a whole number or NULL.
+    int integer(int column) const;
     // text(column) for a column of few values repeated row after row (a
     // kind, a colour): a value the same as the previous row's of that
     // column is handed out as that one's copy, sharing its characters.
     QString repeatedText(int column) const;
     QByteArray bytes(int column) const { return SqliteColumns::bytes(m_statement, column); }
-    sqlite3_stmt *get() const { return m_statement; }
+    // The column of the current row as SQLite's value, for reads of its
+    // type and contents (sqlite3_value_type() and the like); valid until the
+    // next row.
+    sqlite3_value *cell(int column) const;
+    sqlite3_stmt *get() const
+    {
+        m_used = true;
+        return m_statement;
+    }
 
 private:
     sqlite3_stmt *m_statement = nullptr;
-    // The last value repeatedText gave for each column asked.
-    mutable QVector<QString> m_repeated;
+    // Run (or handed out) since the last reset.
+    mutable bool m_used = false;
+    // The last value repeatedText gave for each of the first columns, kept
+    // in the statement itself (the rows' kinds and colours come early).
+    static constexpr int RepeatedColumns = 8;
+    mutable QString m_repeated[RepeatedColumns];
 };
 
 } // namespace SqliteColumns

@@ -1,12 +1,15 @@
 #include "issuefixture.h"
 #include "testsupport/testsupport.h"
 
+#include "issuedata/keptsql.h"
 #include "issuedata/sqlitecolumns.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // The pages and areas are read straight through SQLite; every value
 // must come out as the SQL module's driver gives it.
@@ -74,6 +77,12 @@ private slots:
                     QCOMPARE(s.text(c).isNull(), want.toString().isNull());
                     QCOMPARE(s.bytes(c), want.toByteArray());
                     QCOMPARE(s.bytes(c).isNull(), want.toByteArray().isNull());
+                    QCOMPARE(s.integer(c), want.toInt());
+                    // Twice: the second may share the first's characters.
+                    for (int i = 0; i < 2; ++i) {
+                        QCOMPARE(s.repeatedText(c), want.toString());
+                        QCOMPARE(s.repeatedText(c).isNull(), want.toString().isNull());
+                    }
                 }
                 ++row;
             }
@@ -81,6 +90,39 @@ private slots:
         }
         QSqlDatabase::removeDatabase("sqlitecolumns_reference");
         QSqlDatabase::removeDatabase("sqlitecolumns_ours");
+    }
+
+    // A kept statement is handed out at its start whatever its last use
+    // left it at: in the middle of its rows, at their end, or run through
+    // its handle; its new value binds and its rows start again.
+    void keptStatementBackAtItsStart()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sqlitecolumns_kept");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            KeptStatements kept;
+            const KeptSql sql(QStringLiteral("SELECT n FROM v WHERE n >= ? ORDER BY n"));
+            const auto first = [&](int from) {
+                SqliteColumns::Statement *q = keptStatement(kept, db, sql);
+                return q && q->bind(0, from) && q->next() ? q->integer(0) : -1;
+            };
+            QCOMPARE(first(5), 5); // left in the middle of its rows
+            QCOMPARE(first(17), 17);
+            SqliteColumns::Statement *q = keptStatement(kept, db, sql);
+            QVERIFY(q->bind(0, 18));
+            while (q->next()) {} // run to its end
+            QCOMPARE(first(3), 3);
+            q = keptStatement(kept, db, sql);
+            QVERIFY(q->bind(0, 12));
+            QCOMPARE(sqlite3_step(q->get()), SQLITE_ROW); // run through its handle
+            QCOMPARE(first(9), 9);
+            // A reset one is handed out as it is.
+            keptStatement(kept, db, sql)->reset();
+            QCOMPARE(first(1), 1);
+            kept.clear();
+        }
+        QSqlDatabase::removeDatabase("sqlitecolumns_kept");
     }
 
     void noHandleNoRows()
