@@ -35,6 +35,33 @@ public:
             drop(page, zoom);
     }
 
+    // The 100 % requests of the pages whose zoom image is asked for too and
+    // held whole: left out at `zoom`, else asked for after the zoom image
+    // when the cache holds no 100 % image of the page.
+    void leaveOutCopies(int zoom, const HeldWhole &heldWhole)
+    {
+        QList<Request> &r = m_plan.requests;
+        for (int i = 0; i < r.size();) {
+            const int page = r.at(i).page;
+            const int whole = r.at(i).type == RenderQueueElement::TypeFull && r.at(i).zoom == 100 ? heldWhole(page) : 0;
+            int zoomAt = -1;
+            for (int k = i + 1; whole > 100 && k < r.size() && zoomAt < 0; ++k) {
+                if (r.at(k).page == page && r.at(k).type == RenderQueueElement::TypeZoom)
+                    zoomAt = k;
+            }
+            if (zoomAt < 0) {
+                ++i;
+            } else if (whole == zoom) {
+                r.removeAt(i);
+                drop(page, 100);
+            } else if (!m_held || !m_held(page, 100)) {
+                r.move(i, zoomAt);
+            } else {
+                ++i;
+            }
+        }
+    }
+
     Plan m_plan;
     qint64 m_count;
     const Held &m_held;
@@ -44,7 +71,8 @@ qint64 roundUpToStep(qint64 value, qint64 step) { return ((value + step - 1) / s
 
 } // namespace
 
-Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, const Held &held)
+Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, const Held &held,
+          const HeldWhole &heldWhole)
 {
     const qint64 c = page == 0 ? 1 : page;
     const qint64 n = pageCount;
@@ -111,6 +139,8 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
         }
         i += step;
     }
+    if (heldWhole && zoom > 100)
+        b.leaveOutCopies(zoom, heldWhole);
     return b.m_plan;
 }
 

@@ -316,6 +316,15 @@ void PageRenderer::keepSpareLocked(const QImage &image, QList<QImage> *released)
     // Only large images are worth keeping; two cover a page and its zoom.
     if (image.isNull() || image.sizeInBytes() < 1024 * 1024)
         return;
+    // Nor is one of a size no cached image has, such as the 100 % image of
+    // a page held whole at the zoom: no draw to come would reuse it.
+    const QSize size = image.size();
+    if (std::none_of(m_renderMap.cbegin(), m_renderMap.cend(),
+                     [&size](const QImage &held) { return held.size() == size; })) {
+        if (released)
+            released->append(image);
+        return;
+    }
     m_spares.prepend(image);
     qint64 bytes = 0;
     for (int i = 0; i < m_spares.size(); ++i) {

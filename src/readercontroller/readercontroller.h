@@ -279,6 +279,9 @@ private:
     // Lays an image of a part of a zoomed page over the side's page image;
     // false (nothing done) for an image of a whole page.
     bool layPagePart(PagePosition side, const QImage &image);
+    // The zoom at which the renderer holds the page's zoom image whole, 0
+    // when it holds none or a part of the page.
+    int wholeZoomOf(int page) const;
     void showLabelOf(int position);
     void selectPosition(int position);
     void imageClicked(int page, QPointF point);

@@ -18,10 +18,13 @@
 
 #include <QDebug>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,16 +71,23 @@ void ReaderController::requestPageImages(int page)
     // only the images it holds, which spares an id, a lock and a look-up
     // for every other page of a long issue on every turn.
     QSet<QPair<int, bool>> held; // page, zoom image
+    QHash<int, int> heldWhole;   // page, zoom of its whole zoom image
     for (const QString &id : pageRenderer->cachedIds()) {
         if (RenderId::prefix(id) != RenderId::Prefix)
             continue;
         const QString kind = RenderId::kind(id);
         if (kind == RenderId::KindFull || kind == RenderId::KindZoom)
             held.insert(qMakePair(RenderId::page(id), kind == RenderId::KindZoom));
+        if (kind == RenderId::KindZoom) {
+            const int p = RenderId::page(id);
+            if (const int whole = wholeZoomOf(p))
+                heldWhole.insert(p, whole);
+        }
     }
-    const PageImagePlan::Plan plan =
-        PageImagePlan::plan(page, displayMode, renderZoom, issue->getPageCount(), windows,
-                            [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); });
+    const PageImagePlan::Plan plan = PageImagePlan::plan(
+        page, displayMode, renderZoom, issue->getPageCount(), windows,
+        [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); },
+        [&heldWhole](int p) { return heldWhole.value(p, 0); });
     for (const QString &id : plan.removals)
         pageRenderer->removeImage(id);
     RenderQueueList queue = PageImagePlan::renderQueue(plan, issue->getIssueCode());
@@ -102,6 +112,13 @@ void ReaderController::requestPageImages(int page)
             if (ahead && !aheadWhole) {
                 pageRenderer->removeImage(e.renderId);
                 queue.removeAt(i);
+                // The page's 100 % image, left out for the zoom image
+                // dropped here, is asked for in its place.
+                const bool full = std::any_of(queue.cbegin(), queue.cend(), [page](const RenderQueueElement &q) {
+                    return q.type == RenderQueueElement::TypeFull && RenderId::page(q.renderId) == page;
+                });
+                if (!full && !held.contains(qMakePair(page, false)))
+                    queue.insert(i, createRenderQueueElement(page, 100, RenderQueueElement::TypeFull));
             } else if (part.isEmpty())
                 queue.removeAt(i);
             else if (part != whole)
@@ -119,6 +136,16 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (RenderId::prefix(id) != RenderId::Prefix || !pageRenderer)
         return;
     const int page = RenderId::page(id);
+    // A page held whole at the zoom shown keeps no 100 % image: the one
+    // drawn before the zoom image goes once that is there, and one drawn
+    // after it is neither shown over it nor kept.
+    const int renderZoom = renderZoomOf(mainWidget, zoom);
+    if (renderZoom > 100 && wholeZoomOf(page) == renderZoom) {
+        const QString below = RenderId::forPage(page, 100);
+        pageRenderer->removeImage(below);
+        if (id == below)
+            return;
+    }
     if (!PageSpread::isPageShown(page, currentPage, displayMode))
         return;
     const PagePosition side = PageSpread::sideOfPage(page, displayMode);
@@ -154,9 +181,17 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     // A new page image has no part over it: the cached part of the page
     // at the zoom shown, announced before it (or the same image announced
     // again as a scroll asks again), is laid over it once more.
-    const int renderZoom = renderZoomOf(mainWidget, zoom);
     if (renderZoom > 99 && pageRenderer->pageZoom(page) == renderZoom)
         layPagePart(side, pageRenderer->getImage(RenderId::forPage(page, renderZoom)));
+}
+
+int ReaderController::wholeZoomOf(int page) const
+{
+    const int pageZoom = pageRenderer ? pageRenderer->pageZoom(page) : 0;
+    if (pageZoom <= 100)
+        return 0;
+    const QImage image = pageRenderer->getImage(RenderId::forPage(page, pageZoom));
+    return !image.isNull() && !PageRasteriser::partArea(image).isValid() ? pageZoom : 0;
 }
 
 bool ReaderController::layPagePart(PagePosition side, const QImage &image)
@@ -210,15 +245,14 @@ bool ReaderController::showCachedImage(PagePosition side, int position, bool onc
         return false;
     // The image the page's announcements end on: the page at the zoom shown,
     // when the cache holds it whole (announced after the page at 100 %),
-    // else the page at 100 %.
+    // else the page at 100 %; without that, the page held whole at another
+    // zoom (its 100 % image was let go for it) until the new images come.
     const QImage image100 = pageRenderer->getImage(getRenderId(position, 100));
     QImage image = image100;
     const int renderZoom = renderZoomOf(mainWidget, zoom);
-    if (renderZoom > 100 && pageRenderer->pageZoom(position) == renderZoom) {
-        const QImage zoomed = pageRenderer->getImage(getRenderId(position, renderZoom));
-        if (!zoomed.isNull() && !PageRasteriser::partArea(zoomed).isValid())
-            image = zoomed;
-    }
+    const int whole = wholeZoomOf(position);
+    if (whole && (whole == renderZoom || image100.isNull()))
+        image = pageRenderer->getImage(getRenderId(position, whole));
     if (image.isNull())
         return false;
     m_aheadImageKeys[side] = image.cacheKey();

@@ -161,6 +161,71 @@ private slots:
             QVERIFY2(some.requests == all.requests, qPrintable(row));
         }
     }
+
+    // A page held whole at the zoom keeps no 100 % copy; held whole at
+    // another zoom without its 100 % image, it is drawn at the zoom first.
+    void pagesHeldWholeAtTheZoom_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("cache");    // ids held
+        QTest::addColumn<QString>("whole");    // page:zoom held whole
+        QTest::addColumn<QString>("expected"); // requests
+        QTest::addColumn<QString>("dropped");  // of the ids held
+
+        QTest::newRow("single, both pages whole at the zoom") << 11 << 0 << 200 << "rc-11-100 rc-11-zoom rc-12-zoom"
+                                                              << "11:200 12:200"
+                                                              << "11@200:2 12@200:2"
+                                                              << "rc-11-100";
+        QTest::newRow("single, the next page not yet drawn") << 11 << 0 << 200 << "rc-11-zoom"
+                                                             << "11:200"
+                                                             << "11@200:2 12@100:0 12@200:2"
+                                                             << "";
+        QTest::newRow("first spread whole at the fitting zoom")
+            << 0 << 1 << 110 << "rc-1-100 rc-2-100 rc-3-100 rc-1-zoom rc-2-zoom rc-3-zoom"
+            << "1:110 2:110 3:110"
+            << "1@110:2 2@110:2 3@110:2"
+            << "rc-1-100 rc-2-100 rc-3-100";
+        QTest::newRow("a zoom step from a whole image, no 100 % held") << 11 << 0 << 150 << "rc-11-zoom rc-12-zoom"
+                                                                       << "11:120 12:120"
+                                                                       << "11@150:2 11@100:0 12@150:2 12@100:0"
+                                                                       << "";
+        QTest::newRow("a zoom step, the 100 % image held") << 11 << 0 << 150 << "rc-11-100 rc-11-zoom"
+                                                           << "11:120"
+                                                           << "11@100:0 11@150:2 12@100:0 12@150:2"
+                                                           << "";
+        QTest::newRow("back to 100 %") << 11 << 0 << 100 << "rc-11-zoom rc-12-zoom"
+                                       << "11:120 12:120"
+                                       << "11@100:0 11@100:2 12@100:0 12@100:2"
+                                       << "";
+        QTest::newRow("a part held at the zoom") << 11 << 0 << 400 << "rc-11-100 rc-11-zoom"
+                                                 << ""
+                                                 << "11@100:0 11@400:2 12@100:0 12@400:2"
+                                                 << "";
+    }
+    void pagesHeldWholeAtTheZoom()
+    {
+        QFETCH(int, page);
+        QFETCH(int, mode);
+        QFETCH(int, zoom);
+        QFETCH(QString, cache);
+        QFETCH(QString, whole);
+        const QStringList ids = cache.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QHash<int, int> wholeAt;
+        for (const QString &w : whole.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wholeAt.insert(w.section(QLatin1Char(':'), 0, 0).toInt(), w.section(QLatin1Char(':'), 1).toInt());
+        const PageImagePlan::Plan plan = PageImagePlan::plan(
+            page, mode, zoom, 20, {}, [&ids](int p, int z) { return ids.contains(RenderId::forPage(p, z)); },
+            [&wholeAt](int p) { return wholeAt.value(p, 0); });
+        QTEST(describe(plan.requests), "expected");
+        QStringList dropped;
+        for (const QString &id : plan.removals) {
+            if (ids.contains(id))
+                dropped << id;
+        }
+        QTEST(dropped.join(QLatin1Char(' ')), "dropped");
+    }
 };
 
 APP_TEST_CLASS(TestPageImagePlan)

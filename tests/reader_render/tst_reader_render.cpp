@@ -883,6 +883,27 @@ private slots:
         QCOMPARE(r->cachedIds().size(), cachedLeft);
     }
 
+    // An image let go is kept for the next draw of its size only while the
+    // cache holds an image of that size: the 100 % image of a page held at
+    // the zoom is freed at once.
+    void sparesKeepSizesStillDrawn()
+    {
+        const QString red = redPage();
+        Rig rig;
+        PageRenderer *r = rig.renderer;
+        r->addToRenderQueue(
+            {request(red, "rc-6-100", 100, 0), request(red, "rc-6-zoom", 200, 2), request(red, "rc-7-zoom", 200, 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.collector.completions().size(), 3, 20000);
+        rig.settle();
+        const qint64 held = r->cachedBytes();
+        const qint64 page100 = r->getImage("rc-6-100").sizeInBytes();
+        QVERIFY(page100 >= 1024 * 1024);
+        r->removeImage("rc-6-100");
+        QCOMPARE(r->cachedBytes(), held - page100);
+        r->removeImage("rc-7-zoom");
+        QCOMPARE(r->cachedBytes(), held - page100);
+    }
+
     // ---- Failures ---------------------------------------------------------
 
     void damagedFiles_data()

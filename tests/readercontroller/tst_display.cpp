@@ -372,6 +372,44 @@ private slots:
         c()->setZoomValue(100);
     }
 
+    // A page held whole at a zoom above 100 % keeps no 100 % copy of
+    // itself, nor does the page drawn ahead; back at 100 % the page shows a
+    // sharp image at once (the zoomed one), then its image at 100 %, and
+    // never its thumbnail.
+    void aPageHeldWholeAtTheZoomKeepsNoHundredCopy()
+    {
+        goToSinglePage(8);
+        const int zoom = 120;
+        c()->setZoomValue(zoom);
+        auto width = [&] {
+            PageGraphicsPixmap *p = f.view()->getLeftPage();
+            return p ? p->pixmap().width() : 0;
+        };
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                return f.renderer->pageZoom(8) == zoom && f.renderer->pageZoom(9) == zoom
+                    && f.renderer->queuedRequests().isEmpty() && width() >= ReaderFixture::pageWidth(8) * 1.2 - 2;
+            },
+            20000));
+        QTest::qWait(100);
+        const QStringList ids = f.renderer->cachedIds();
+        QVERIFY2(!ids.contains(RenderId::forPage(8, 100)) && !ids.contains(RenderId::forPage(9, 100)),
+                 qPrintable(ids.join(' ')));
+
+        PaintWatch watch(f.view()->viewport(), [&] { return f.showsRenderedImage(PagePositionLeft, 8); });
+        c()->setZoomValue(100);
+        QVERIFY(f.showsRenderedImage(PagePositionLeft, 8));
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                return f.renderer->cachedIds().contains(RenderId::forPage(8, 100))
+                    && width() < ReaderFixture::pageWidth(8) * 1.1;
+            },
+            20000));
+        QVERIFY(f.showsRenderedImage(PagePositionLeft, 8));
+        QVERIFY(f.showsInk(PagePositionLeft));
+        QCOMPARE(watch.thumbnailPaints, 0);
+    }
+
     void leavingForTheDashboardResetsThePageField()
     {
         goToSinglePage(6);
