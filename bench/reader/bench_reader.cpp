@@ -28,6 +28,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
 #include "issuedata/issuemanager.h"
+#include "platform/memorytrim.h"
 #include "reader/pagerenderer.h"
 #include "reader/renderqueueelement.h"
 #include "readercontroller/readercontroller.h"
@@ -42,6 +43,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -299,31 +301,46 @@ int main(int argc, char **argv)
     // paints of the scene's viewport.
     double lastImageAt = -1;
     int imagesLeft = 0, imagesRight = 0;
-    QObject::connect(screen, &ReaderMainWidget::setLeftImage, screen, [&](const QPixmap &, double) {
+    int widthLeft = 0, widthRight = 0; // of the last image on each side
+    QObject::connect(screen, &ReaderMainWidget::setLeftImage, screen, [&](const QPixmap &image, double) {
         lastImageAt = log.clock.nsecsElapsed() / 1e6;
+        widthLeft = image.width();
         ++imagesLeft;
     });
-    QObject::connect(screen, &ReaderMainWidget::setRightImage, screen, [&](const QPixmap &, double) {
+    QObject::connect(screen, &ReaderMainWidget::setRightImage, screen, [&](const QPixmap &image, double) {
         lastImageAt = log.clock.nsecsElapsed() / 1e6;
+        widthRight = image.width();
         ++imagesRight;
     });
+    // The page previews shown while a page is drawn are at most this wide.
+    int thumbnailWidth = 0;
+    for (int p = 1; p <= qMin(pageCount, 4); ++p)
+        thumbnailWidth = qMax(thumbnailWidth, QImageReader(FileManager::getPageThumbPath(spec.code, p)).size().width());
     PaintClock paints(screen->getReaderView()->viewport(), log.clock);
     BenchSupport::Results results(out);
 
-    // One turn: the thumbnails go up inside the call; the first images after
-    // it are the rendered ones (in double-page mode one per side). With
-    // painted, until the first paint of the scene after them. Returns ms,
-    // or -1.
+    // One turn: inside the call each side gets its preview, or the drawn
+    // image when the renderer holds it already; a side that got its preview
+    // waits for the first image after the call, the drawn one (in
+    // double-page mode one per side). With painted, until the first paint
+    // of the scene after them. Returns ms, or -1.
     auto turn = [&](bool twoSides, bool painted, double *startedAt, double *callMs = nullptr) {
-        const int leftBefore = imagesLeft;
+        const int leftBefore = imagesLeft, rightBefore = imagesRight;
         const double start = log.clock.nsecsElapsed() / 1e6;
         emit screen->nextPage();
         if (callMs)
             *callMs = log.clock.nsecsElapsed() / 1e6 - start;
-        const int leftAfter = imagesLeft, rightAfter = imagesRight; // the thumbnails
+        const int leftAfter = imagesLeft, rightAfter = imagesRight;
         if (leftAfter == leftBefore)
             return -1.0;
-        if (!waitUntil([&] { return imagesLeft > leftAfter && (!twoSides || imagesRight > rightAfter); }, 60000))
+        const bool leftDrawn = widthLeft > thumbnailWidth;
+        const bool rightDrawn = imagesRight > rightBefore && widthRight > thumbnailWidth;
+        if (!waitUntil(
+                [&] {
+                    return (leftDrawn || imagesLeft > leftAfter)
+                        && (!twoSides || rightDrawn || imagesRight > rightAfter);
+                },
+                60000))
             return -1.0;
         const double imagesAt = lastImageAt;
         if (painted && !waitUntil([&] { return paints.lastPaint >= imagesAt; }, 10000))
@@ -444,6 +461,9 @@ int main(int argc, char **argv)
     std::vector<Step> steps;
     emit screen->pageSelectedByPreview(300);
     settle(renderer, log);
+    // What the turns above freed and the allocator still holds is not the
+    // zoom's to give back: the reading before starts without it.
+    MemoryTrim::releaseFreed();
     const int fitZoom = controller->getZoom();
     auto record = [&]() {
         settle(renderer, log);
