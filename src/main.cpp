@@ -4,6 +4,7 @@
 #include "platform/cryptobackend.h"
 #include "platform/fontwarmup.h"
 #include "platform/lowdelaysockets.h"
+#include "platform/memorytrim.h"
 #include "platform/networkwarmup.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
     LowDelaySockets::enable();
     // The TLS library loads while the application object is made.
     NetworkWarmUp::startTls();
+    // The shared pool's threads end once idle (see the header).
+    MemoryTrim::endIdleWorkersSoon();
 
     for (;;) {
         QByteArrayList passArguments = arguments;

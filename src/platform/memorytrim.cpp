@@ -1,5 +1,7 @@
 #include "platform/memorytrim.h"
 
+#include <QThreadPool>
+
 // Any header of the C library tells which one it is.
 #include <cstdlib>
 
@@ -15,5 +17,7 @@ void releaseFreed()
     malloc_trim(0);
 #endif
 }
+
+void endIdleWorkersSoon() { QThreadPool::globalInstance()->setExpiryTimeout(IdleWorkerMs); }
 
 } // namespace MemoryTrim

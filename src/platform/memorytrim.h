@@ -9,4 +9,13 @@ namespace MemoryTrim {
 // milliseconds: called where nothing waits for it.
 void releaseFreed();
 
+// The shared worker pool's threads end a moment after their last task
+// rather than after Qt's 30 s: their stacks go back to the system while the
+// reader waits for the user, and a task later starts a thread anew (tens of
+// microseconds). Called once at the start.
+void endIdleWorkersSoon();
+
+// How long an idle thread of the shared pool waits for a next task.
+constexpr int IdleWorkerMs = 200;
+
 } // namespace MemoryTrim

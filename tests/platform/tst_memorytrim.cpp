@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -55,6 +56,20 @@ private slots:
         const long freedPages = 32L * 1024 * 1024 / sysconf(_SC_PAGESIZE);
         QVERIFY2(before - after > freedPages / 2, qPrintable(QStringLiteral("%1 -> %2 pages").arg(before).arg(after)));
 #endif
+    }
+
+    // A thread of the shared pool left idle ends soon after its task, well
+    // before Qt's own 30 s; a task after that still runs.
+    void idleWorkersEnd()
+    {
+        MemoryTrim::endIdleWorkersSoon();
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int round = 0; round < 2; ++round) {
+            std::atomic<QThread *> worker{nullptr};
+            pool->start([&worker] { worker = QThread::currentThread(); });
+            QTRY_VERIFY(worker.load() != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(worker.load()->isFinished(), 3000);
+        }
     }
 };
 
