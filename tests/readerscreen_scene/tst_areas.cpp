@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QtTest>
@@ -79,6 +80,7 @@ private slots:
     void emptyMapGivesNothing();
     void iconClickRelaysAreaClicked();
     void unexistingFileRelayed();
+    void clearedAreasAnswerNoClickAndGo();
     void aVideoCoversItsPictureOnASharperImage_data();
     void aVideoCoversItsPictureOnASharperImage();
     void sampleBookAreasLieOnTheirPage();
@@ -234,6 +236,53 @@ void TestSceneAreas::unexistingFileRelayed()
     QVERIFY(widget->isFileMissing());
     click(&view, view.mapFromScene(area->sceneBoundingRect().center()));
     QCOMPARE(missing.count(), 1);
+}
+
+// A turn clears the areas of the spread it leaves: from then on none of them
+// answers a click where it lay, a video is gone at once (it plays no more)
+// and the rest are gone once the view has painted without them.
+void TestSceneAreas::clearedAreasAnswerNoClickAndGo()
+{
+    TeacherView teacher;
+    ReaderView view;
+    view.resize(800, 600);
+    view.setRightImage(solid(1000, 1400), 600);
+    QVariantMap gallery = areaMap("inplace", "gallery");
+    gallery.insert("issueCode", "NOSUCHBOOK");
+    gallery.insert("definition", R"({"items":[{"fileName":"missing.jpg"}]})");
+    view.addRightArea(gallery);
+    QVariantMap icon = areaMap("icon", "video");
+    icon.insert("y", 0.6);
+    view.addRightArea(icon);
+    QVariantMap video = areaMap("inplace", "video");
+    video.insert("x", 0.1);
+    video.insert("issueCode", "NOSUCHBOOK");
+    video.insert("definition", R"({"items":[{"fileName":"video/missing.avi"}]})");
+    view.addRightArea(video);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QList<Area *> areas = view.getAreas(PagePositionRight);
+    QCOMPARE(areas.size(), 3);
+    QList<QPointer<Area>> cleared;
+    QList<QPoint> places;
+    for (Area *area : areas) {
+        cleared << area;
+        places << view.mapFromScene(area->sceneBoundingRect().center());
+    }
+    QSignalSpy missing(&view, &ReaderView::unexistingFile);
+    QSignalSpy areaClicks(&view, &ReaderView::areaClicked);
+
+    view.deleteAreas(PagePositionRight);
+    QVERIFY(view.getAreas(PagePositionRight).isEmpty());
+    QVERIFY(!cleared.at(2));
+    for (const QPoint &place : places) {
+        for (QGraphicsItem *item : view.items(place))
+            QVERIFY2(item == view.getRightPage(), "an item of a cleared area lies where it lay");
+        click(&view, place);
+    }
+    QCOMPARE(missing.count(), 0);
+    QCOMPARE(areaClicks.count(), 0);
+    QTRY_VERIFY(!cleared.at(0) && !cleared.at(1));
 }
 
 // A page of 595 x 842 points drawn w pixels wide: white, with a green

@@ -89,3 +89,11 @@ void Area::fitToPage(double pageScale, double pageXOffset, double pageYOffset, d
         }
     }
 }
+
+bool Area::holdsVideo() const
+{
+    for (QGraphicsItem *child : childItems())
+        if (dynamic_cast<VideoWidget *>(child))
+            return true;
+    return false;
+}

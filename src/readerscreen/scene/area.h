@@ -27,6 +27,8 @@ public:
                    double pageCurrentHeight);
 
     QVariantMap getAreaData() const { return areaData; }
+    // Whether the area plays a video in place.
+    bool holdsVideo() const;
 
 signals:
     void areaClicked(const QString &areaId);

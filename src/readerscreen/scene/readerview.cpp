@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -201,6 +202,9 @@ ReaderView::ReaderView(QWidget *parent)
     rubberBand = new RubberBand(this);
     rubberBand->hide();
     setScene(pageScene);
+    // The scene's background brush is solid and fills every pixel the view
+    // paints: nothing under the viewport needs painting first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 ReaderView::~ReaderView()
@@ -210,6 +214,7 @@ ReaderView::~ReaderView()
     // Icons taken off the scene by removeNoteInplace are no longer the
     // scene's: destroy whatever the lists still hold.
     deleteAreas(PagePositionBoth);
+    deleteRetiredAreas();
     deleteNotesInplace(PagePositionBoth);
     deleteOverlayTexts(PagePositionBoth);
     deleteExtrasPageIcons(PagePositionBoth);
@@ -443,8 +448,38 @@ QList<ReaderView::PageSide *> ReaderView::sidesCovered(PagePosition position)
 
 void ReaderView::deleteAreas(PagePosition position)
 {
-    for (PageSide *pageSide : sidesCovered(position))
-        clearItems(pageScene, pageSide->areas);
+    for (PageSide *pageSide : sidesCovered(position)) {
+        // Shown, the areas leave the scene now and are destroyed once the
+        // view has painted without them: a page turn paints first. A video
+        // is destroyed at once, so that it plays no more.
+        if (!isVisible()) {
+            clearItems(pageScene, pageSide->areas);
+            continue;
+        }
+        while (!pageSide->areas.isEmpty()) {
+            Area *area = pageSide->areas.takeFirst();
+            if (area->scene() == pageScene)
+                pageScene->removeItem(area);
+            if (area->holdsVideo())
+                delete area;
+            else
+                retiredAreas.append(area);
+        }
+    }
+}
+
+void ReaderView::deleteRetiredAreas()
+{
+    const QList<Area *> areas = std::move(retiredAreas);
+    retiredAreas.clear();
+    qDeleteAll(areas);
+}
+
+void ReaderView::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    if (!retiredAreas.isEmpty())
+        QTimer::singleShot(0, this, &ReaderView::deleteRetiredAreas);
 }
 
 void ReaderView::deleteDrawAreas(PagePosition position)

@@ -234,8 +234,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The areas taken off the scene by deleteAreas, destroyed after the
+    // next paint.
+    void deleteRetiredAreas();
     // What the scene holds of one page side.
     struct PageSide {
         PageGraphicsPixmap *page = nullptr; // on the left also the only page in single-page mode
@@ -279,4 +283,5 @@ private:
     bool mouseDragged = false;           // the mouse moved since the last press
     bool noteInplacePressed = false;     // a note icon was pressed since the last release
     DisplayMode displayMode = DisplayModeDouble;
+    QList<Area *> retiredAreas; // off the scene, destroyed after the next paint
 };
