@@ -55,6 +55,18 @@ QVariantMap areaMap(const QString &viewMode, const QString &extraType)
             {"extra_type", extraType}};
 }
 
+// A right page with a gallery over it whose picture is not there (the book
+// does not exist).
+void showPageWithMissingGallery(ReaderView &view)
+{
+    view.resize(800, 600);
+    view.setRightImage(solid(1000, 1400), 600);
+    QVariantMap gallery = areaMap("inplace", "gallery");
+    gallery.insert("issueCode", "NOSUCHBOOK");
+    gallery.insert("definition", R"({"items":[{"fileName":"missing.jpg"}]})");
+    view.addRightArea(gallery);
+}
+
 template <typename T>
 int childrenOf(const QGraphicsItem *item)
 {
@@ -220,12 +232,7 @@ void TestSceneAreas::unexistingFileRelayed()
 {
     TeacherView teacher;
     ReaderView view;
-    view.resize(800, 600);
-    view.setRightImage(solid(1000, 1400), 600);
-    QVariantMap gallery = areaMap("inplace", "gallery");
-    gallery.insert("issueCode", "NOSUCHBOOK");
-    gallery.insert("definition", R"({"items":[{"fileName":"missing.jpg"}]})");
-    view.addRightArea(gallery);
+    showPageWithMissingGallery(view);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QSignalSpy missing(&view, &ReaderView::unexistingFile);
@@ -245,12 +252,7 @@ void TestSceneAreas::clearedAreasAnswerNoClickAndGo()
 {
     TeacherView teacher;
     ReaderView view;
-    view.resize(800, 600);
-    view.setRightImage(solid(1000, 1400), 600);
-    QVariantMap gallery = areaMap("inplace", "gallery");
-    gallery.insert("issueCode", "NOSUCHBOOK");
-    gallery.insert("definition", R"({"items":[{"fileName":"missing.jpg"}]})");
-    view.addRightArea(gallery);
+    showPageWithMissingGallery(view);
     QVariantMap icon = areaMap("icon", "video");
     icon.insert("y", 0.6);
     view.addRightArea(icon);
