@@ -325,49 +325,37 @@ void ReaderMainWidget::ensurePageToolBars()
     rightToolPopupBar->setBookmarkButtonChecked(bookmarkChecked[PagePositionRight]);
     connect(leftToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideLeftToolPopupBar);
     connect(rightToolPopupBar, &ReaderToolPopupBar::closeButtonClicked, this, &ReaderMainWidget::hideRightToolPopupBar);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
+    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar}) {
         connect(bar, &ReaderToolPopupBar::bookmarkButtonToggled, this, &ReaderMainWidget::bookmarkToggled);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::noteButtonClicked, this, &ReaderMainWidget::insertNote);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::vocalNoteButtonClicked, this, &ReaderMainWidget::recordNewVocalNote);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::showDrawTools, this, &ReaderMainWidget::showDrawToolPopupBarSlot);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::showOverlayTextTools, this, &ReaderMainWidget::showOverlayTextToolsSlot);
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
         connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this, &ReaderMainWidget::showScreenCaptureToolsSlot);
+        connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
+    }
 
     leftScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionLeft, this);
-    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
-            &ReaderMainWidget::hideScreenCaptureControls);
-    connect(leftScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
-            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
     rightScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionRight, this);
-    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
-            &ReaderMainWidget::hideScreenCaptureControls);
-    connect(rightScreenCaptureBar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
-            &ReaderMainWidget::saveScreenCaptureAndShowPopup);
-
-    for (ReaderToolPopupBar *bar : {leftToolPopupBar, rightToolPopupBar})
-        connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
+    for (ReaderScreenCaptureToolPopupBar *bar : {leftScreenCaptureBar, rightScreenCaptureBar}) {
+        connect(bar, &ReaderScreenCaptureToolPopupBar::closePopupClicked, this,
+                &ReaderMainWidget::hideScreenCaptureControls);
+        connect(bar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
+                &ReaderMainWidget::saveScreenCaptureAndShowPopup);
+    }
 
     leftDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionLeft, this);
     rightDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionRight, this);
 
     using DrawBar = ReaderDrawToolPopupBar;
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
+    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar}) {
         connect(bar, &DrawBar::closeButtonClicked, this, &ReaderMainWidget::hideDrawToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::singleDeleteButtonClicked, this, &ReaderMainWidget::toggleDrawAreaMode);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::deleteAllButtonClicked, this, &ReaderMainWidget::deleteAllDrawPathsSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::lineModeButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::lineWeightButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
-    for (DrawBar *bar : {leftDrawToolPopupBar, rightDrawToolPopupBar})
         connect(bar, &DrawBar::lineColorButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
+    }
 
     // Among the panels they stand where init would have put them, in the
     // order made: above the previews, under the word-search results and
