@@ -466,16 +466,23 @@ QVariantMap IssueManager::getArea(const QString &areaId) const
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
 {
     finishAreaRead();
-    const QStringList ids = pageAreaIds(pageId);
-    if (teacherContentsVisible())
-        return ids;
+    PageAreaIds *page = pageAreas(pageId);
+    if (!page)
+        return QStringList();
+    if (teacherContentsVisible() || page->hidesNothing == 1)
+        return page->ids;
     const auto hidden = [this](const QString &id) {
         const AreaRecord *area = findArea(id);
         return area && area->extra && area->restricted;
     };
-    // The page's own list when it hides nothing.
-    if (std::none_of(ids.cbegin(), ids.cend(), hidden))
+    // The page's own list when it hides nothing. (Finding an area keeps
+    // every page's list where it is.)
+    const QStringList ids = page->ids;
+    if (std::none_of(ids.cbegin(), ids.cend(), hidden)) {
+        page->hidesNothing = 1;
         return ids;
+    }
+    page->hidesNothing = 0;
     QStringList visible;
     for (const QString &id : ids) {
         if (!hidden(id))

@@ -297,6 +297,10 @@ private:
     const AreaRecord *findArea(const QString &areaId);
     // The ids of the areas whose first row is on the page, read when not kept.
     QStringList pageAreaIds(const QString &pageId);
+    struct PageAreaIds;
+    // The same with its answer to whether it hides anything; null when
+    // there is no such page. Kept until the page's list goes.
+    PageAreaIds *pageAreas(const QString &pageId);
     void clearAreaCaches();
     void installAreaIndex(std::shared_ptr<AreaIndex> index);
     // The id of the page at the position, empty when there is none.
@@ -312,7 +316,15 @@ private:
     QMap<QString, QVariantMap> m_articles;
     QMap<QString, QStringList> m_articleIdsByPageId;
     QHash<QString, AreaRecord> m_areas;
-    QHash<QString, QStringList> m_areaIdsByPageId;
+    // A page's area ids, and whether none of them is hidden from a student
+    // (found when first asked; -1 until then). The answer is kept with the
+    // list and goes with it: a list is made anew whenever the areas it names
+    // may be other ones (another issue, the areas cleared or read again).
+    struct PageAreaIds {
+        QStringList ids;
+        int hidesNothing = -1;
+    };
+    QHash<QString, PageAreaIds> m_areaIdsByPageId;
     // The record maps made so far, kept for the callers that ask again.
     mutable QHash<QString, QVariantMap> m_pageMaps;
     mutable QHash<QString, QVariantMap> m_areaMaps;

@@ -499,7 +499,7 @@ struct IssueManager::AreaIndex {
     // The whole issue's areas, for a file read whole.
     bool whole = false;
     QHash<QString, AreaRecord> areas;
-    QHash<QString, QStringList> areaIdsByPageId;
+    QHash<QString, PageAreaIds> areaIdsByPageId;
     // The first rows of the area ids, while the index is made.
     std::vector<Scanned> scanned;
     bool areasScanned = false;
@@ -567,7 +567,7 @@ struct IssueManager::AreaIndex {
 
     // Every area, as the whole file gives them.
     void readWhole(const QHash<QString, PageRecord> *pages, QHash<QString, AreaRecord> &into,
-                   QHash<QString, QStringList> *idsByPage)
+                   QHash<QString, PageAreaIds> *idsByPage)
     {
         QHash<QString, Extra> extras;
         {
@@ -577,7 +577,12 @@ struct IssueManager::AreaIndex {
                 readExtra(query, query.text(0), extras, texts);
         }
         QHash<QString, QStringList> lists;
-        readAreas(db, issueCode, &extras, pages, into, idsByPage ? *idsByPage : lists, nullptr);
+        readAreas(db, issueCode, &extras, pages, into, lists, nullptr);
+        if (idsByPage) {
+            idsByPage->reserve(lists.size());
+            for (auto it = lists.begin(); it != lists.end(); ++it)
+                idsByPage->insert(it.key(), PageAreaIds{std::move(it.value()), -1});
+        }
     }
 
     // The record of the entry's row, when that row's id (or page) is the
@@ -984,11 +989,17 @@ const AreaRecord *IssueManager::findArea(const QString &areaId)
 
 QStringList IssueManager::pageAreaIds(const QString &pageId)
 {
-    const auto kept = m_areaIdsByPageId.constFind(pageId);
-    if (kept != m_areaIdsByPageId.constEnd())
-        return *kept;
+    const PageAreaIds *page = pageAreas(pageId);
+    return page ? page->ids : QStringList();
+}
+
+IssueManager::PageAreaIds *IssueManager::pageAreas(const QString &pageId)
+{
+    const auto kept = m_areaIdsByPageId.find(pageId);
+    if (kept != m_areaIdsByPageId.end())
+        return &*kept;
     if (m_areasWhole || !m_areaIndex)
-        return QStringList();
+        return nullptr;
     loadPages();
     QStringList ids;
     for (AreaRecord &area : m_areaIndex->pageAreas(pageId, m_pages)) {
@@ -997,15 +1008,14 @@ QStringList IssueManager::pageAreaIds(const QString &pageId)
             m_areas.insert(area.id, std::move(area));
     }
     if (m_areaPagesKept.size() >= kKeptAreaPages) {
-        const QStringList gone = m_areaIdsByPageId.take(m_areaPagesKept.takeFirst());
+        const QStringList gone = m_areaIdsByPageId.take(m_areaPagesKept.takeFirst()).ids;
         for (const QString &id : gone) {
             m_areas.remove(id);
             m_areaMaps.remove(id);
         }
     }
     m_areaPagesKept.append(pageId);
-    m_areaIdsByPageId.insert(pageId, ids);
-    return ids;
+    return &*m_areaIdsByPageId.insert(pageId, PageAreaIds{ids, -1});
 }
 
 int IssueManager::keptAreaCount() const { return m_areas.size(); }

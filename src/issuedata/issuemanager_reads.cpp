@@ -80,7 +80,7 @@ std::shared_ptr<void> IssueManager::takeCaches()
         QMap<QString, QVariantMap> articles;
         QMap<int, QString> idsByPosition, labelsByPosition;
         QMap<QString, QStringList> articlesOfPage;
-        QHash<QString, QStringList> areasOfPage;
+        QHash<QString, PageAreaIds> areasOfPage;
         QHash<QString, QVariantMap> pageMaps, areaMaps;
         QList<PagePreview> previews;
         QList<QVariantMap> extras;

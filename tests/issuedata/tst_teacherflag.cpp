@@ -207,6 +207,49 @@ private slots:
             QCOMPARE(im->getAreas().size(), 4);
         }
     }
+
+    // Whether a page hides anything from a student is found once for the
+    // areas it lists and kept: never for the areas of another issue, nor
+    // for the areas read again after they were cleared, nor across a
+    // teacher's view.
+    void aPageHidesWhatItsCurrentAreasHide()
+    {
+        IssueManager::setTeacherFlagProvider([this] { return teacher; });
+        const QString open = QStringLiteral("TEACHOPEN");
+        Fixture::writeIssue(open,
+                            {Fixture::page(1, 1, "1"), Fixture::area("link", "link", 1),
+                             Fixture::area("open", "extra", 1), Fixture::extra("open", 1, "Open", "video")});
+        const QStringList openAreas{"link", "open"};
+        for (int round = 0; round < 2; ++round) {
+            im->setIssue(open);
+            QCOMPARE(im->getAreaIdsByPageId("1"), openAreas);
+            QCOMPARE(im->getAreaIdsByPosition(1), openAreas);
+            // The same page of another issue hides its teacher's extra.
+            im->setIssue(kIssue);
+            QCOMPARE(im->getAreaIdsByPosition(1), kStudent);
+            QCOMPARE(im->getAreaIdsByPageId("1"), kStudent);
+        }
+
+        // The open issue's extra made a teacher's one, its areas read again.
+        im->setIssue(open);
+        QCOMPARE(im->getAreaIdsByPageId("1"), openAreas);
+        QVERIFY(Fixture::exec(FileManager::getIssueDbPath(open),
+                              {"UPDATE extra_content SET restricted = 'true' WHERE area_id = 'open'"}));
+        im->clearAreas();
+        im->loadAreas();
+        QCOMPARE(im->getAreaIdsByPageId("1"), QStringList{"link"});
+        QCOMPARE(im->getAreaIdsByPosition(1), QStringList{"link"});
+
+        // A teacher sees it all, a student again what a student sees.
+        im->setIssue(kIssue);
+        teacher = true;
+        IssueManager::resetTeacherFlag();
+        QCOMPARE(im->getAreaIdsByPosition(1), kAll);
+        teacher = false;
+        IssueManager::resetTeacherFlag();
+        QCOMPARE(im->getAreaIdsByPosition(1), kStudent);
+        QCOMPARE(im->getAreaIdsByPosition(1), kStudent);
+    }
 };
 
 APP_TEST_CLASS(TestTeacherFlag)
