@@ -475,14 +475,15 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
         const AreaRecord *area = findArea(id);
         return area && area->extra && area->restricted;
     };
-    // The page's own list when it hides nothing. (Finding an area keeps
-    // every page's list where it is.)
+    // The page's own list when it hides nothing; the answer is kept with
+    // the list (found again: finding the areas may read the file).
     const QStringList ids = page->ids;
-    if (std::none_of(ids.cbegin(), ids.cend(), hidden)) {
-        page->hidesNothing = 1;
+    const bool hidesNothing = std::none_of(ids.cbegin(), ids.cend(), hidden);
+    const auto kept = m_areaIdsByPageId.find(pageId);
+    if (kept != m_areaIdsByPageId.end() && kept->ids.isSharedWith(ids))
+        kept->hidesNothing = hidesNothing ? 1 : 0;
+    if (hidesNothing)
         return ids;
-    }
-    page->hidesNothing = 0;
     QStringList visible;
     for (const QString &id : ids) {
         if (!hidden(id))
