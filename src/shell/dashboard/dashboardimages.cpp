@@ -1,8 +1,10 @@
 #include "shell/dashboard/dashboardimages.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QPointer>
 
 namespace {
 
@@ -10,6 +12,17 @@ QHash<QString, QPixmap> &kept()
 {
     static QHash<QString, QPixmap> pictures;
     return pictures;
+}
+
+// The pictures go with the application object at the latest, as the ones in
+// Qt's cache do.
+void releaseWithTheApplication()
+{
+    static QPointer<QCoreApplication> registeredFor;
+    if (!QCoreApplication::instance() || registeredFor == QCoreApplication::instance())
+        return;
+    registeredFor = QCoreApplication::instance();
+    qAddPostRoutine(DashboardImages::release);
 }
 
 } // namespace
@@ -28,8 +41,10 @@ QPixmap pixmap(const QString &path)
     // Read as QPixmap(path) reads it, without its entry in the shared cache.
     QImageReader reader(path);
     const QPixmap read = QPixmap::fromImage(reader.read());
-    if (!read.isNull())
+    if (!read.isNull()) {
+        releaseWithTheApplication();
         kept().insert(path, read);
+    }
     return read;
 }
 
