@@ -6,12 +6,28 @@
 #include <QImageReader>
 #include <QPointer>
 
+#include <future>
+
 namespace {
 
 QHash<QString, QPixmap> &kept()
 {
     static QHash<QString, QPixmap> pictures;
     return pictures;
+}
+
+// Pictures being read on threads of their own.
+QHash<QString, std::shared_future<QImage>> &coming()
+{
+    static QHash<QString, std::shared_future<QImage>> pictures;
+    return pictures;
+}
+
+QImage read(const QString &path)
+{
+    // Read as QPixmap(path) reads it, without its entry in the shared cache.
+    QImageReader reader(path);
+    return reader.read();
 }
 
 // The pictures go with the application object at the latest, as the ones in
@@ -38,14 +54,19 @@ QPixmap pixmap(const QString &path)
     auto it = kept().constFind(path);
     if (it != kept().constEnd())
         return it.value();
-    // Read as QPixmap(path) reads it, without its entry in the shared cache.
-    QImageReader reader(path);
-    const QPixmap read = QPixmap::fromImage(reader.read());
-    if (!read.isNull()) {
-        releaseWithTheApplication();
-        kept().insert(path, read);
+    const auto pending = coming().find(path);
+    QPixmap picture;
+    if (pending != coming().end()) {
+        picture = QPixmap::fromImage(pending.value().get());
+        coming().erase(pending);
+    } else {
+        picture = QPixmap::fromImage(read(path));
     }
-    return read;
+    if (!picture.isNull()) {
+        releaseWithTheApplication();
+        kept().insert(path, picture);
+    }
+    return picture;
 }
 
 void preload(const QStringList &paths)
@@ -54,7 +75,20 @@ void preload(const QStringList &paths)
         pixmap(path);
 }
 
-void release() { kept().clear(); }
+void prepare(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (!kept().contains(path) && !coming().contains(path))
+            coming().insert(path, std::async(std::launch::async, read, path).share());
+    }
+}
+
+void release()
+{
+    kept().clear();
+    // What is still being read is waited for and dropped.
+    coming().clear();
+}
 
 int keptCount() { return kept().size(); }
 

@@ -100,6 +100,7 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
 void DashboardMainWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    DashboardImages::prepare({DashboardImages::barBackgroundPath(), DashboardImages::shelfBackgroundPath()});
     if (m_shownOnce) {
         startWebAreaSoon();
         return;
