@@ -23,7 +23,7 @@ QHash<QString, std::shared_future<QImage>> &coming()
     return pictures;
 }
 
-QImage read(const QString &path)
+QImage readPicture(const QString &path)
 {
     // Read as QPixmap(path) reads it, without its entry in the shared cache.
     QImageReader reader(path);
@@ -60,7 +60,7 @@ QPixmap pixmap(const QString &path)
         picture = QPixmap::fromImage(pending.value().get());
         coming().erase(pending);
     } else {
-        picture = QPixmap::fromImage(read(path));
+        picture = QPixmap::fromImage(readPicture(path));
     }
     if (!picture.isNull()) {
         releaseWithTheApplication();
@@ -79,7 +79,7 @@ void prepare(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (!kept().contains(path) && !coming().contains(path))
-            coming().insert(path, std::async(std::launch::async, read, path).share());
+            coming().insert(path, std::async(std::launch::async, readPicture, path).share());
     }
 }
 
