@@ -11,8 +11,10 @@
 #include "shell/dashboard/barbutton.h"
 #include "shell/dashboard/bookbutton.h"
 #include "shell/dashboard/bookgridwidget.h"
+#include "shell/dashboard/dashboardimages.h"
 #include "shell/dashboard/dashboardmainwidget.h"
 #include "shell/dashboard/mainbar.h"
+#include "shell/dashboard/tileshadow.h"
 #include "shell/update/checksoftwareupdatespopup.h"
 #include "sync/sync.h"
 #include "sync/syncpopup.h"
@@ -30,6 +32,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -466,6 +469,50 @@ private slots:
                 edges << QStringLiteral("%1: a step of %2 at %3,%4").arg(page).arg(step).arg(where.x()).arg(where.y());
         }
         QVERIFY2(edges.isEmpty(), qPrintable(edges.join(QLatin1Char('\n'))));
+    }
+
+    // While another screen is shown (a book read) the dashboard holds none
+    // of the pictures it draws with; shown again it looks as before, its
+    // backgrounds, bar icons and tile shadows drawn again in its first paint.
+    void picturesGoWhileHiddenAndComeBack()
+    {
+        DashboardMainWidget::preloadImages();
+        QStackedWidget screens;
+        screens.resize(1200, 760);
+        auto *w = new DashboardMainWidget;
+        auto *reader = new QWidget;
+        screens.addWidget(w);
+        screens.addWidget(reader);
+        fill(*w);
+        w->showDashboard(QStringLiteral("dash"));
+        screens.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screens));
+        QTest::qWait(50);
+        const auto onScreen = [&screens] {
+            return screens.screen()->grabWindow(screens.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage before = onScreen();
+        QVERIFY(DashboardImages::keptCount() > 0);
+        QVERIFY(TileShadow::holdsImage());
+        // The shelf's picture is drawn at its top left.
+        const QPoint shelfCorner = w->dashGrid()->mapTo(&screens, QPoint(1, 1));
+        const QColor pictureCorner = QImage(DashboardImages::shelfBackgroundPath()).pixelColor(1, 1);
+        QVERIFY(pictureCorner != QColor(Qt::white));
+        QCOMPARE(before.pixelColor(shelfCorner), pictureCorner);
+
+        screens.setCurrentWidget(reader);
+        QTest::qWait(50);
+        QCOMPARE(DashboardImages::keptCount(), 0);
+        QVERIFY(!TileShadow::holdsImage());
+
+        screens.setCurrentWidget(w);
+        QTest::qWait(50);
+        const QImage after = onScreen();
+        TestSupport::saveForLooking(after, QStringLiteral("dashboard-after-a-book"));
+        QVERIFY(DashboardImages::keptCount() > 0);
+        QVERIFY(TileShadow::holdsImage());
+        QCOMPARE(after.size(), before.size());
+        QVERIFY2(after == before, "the dashboard looks otherwise after another screen was shown");
     }
 
     void screenshot()

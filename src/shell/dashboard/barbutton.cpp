@@ -1,6 +1,7 @@
 #include "shell/dashboard/barbutton.h"
 
 #include "foundation/labellook.h"
+#include "shell/dashboard/dashboardimages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ BarButton::~BarButton() = default;
 void BarButton::showIcon(const QString &path)
 {
     m_shownIcon = path;
-    m_icon->setPixmap(QPixmap(path).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_icon->setPixmap(DashboardImages::pixmap(path).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void BarButton::setNormalLook()
@@ -111,7 +112,7 @@ void BarButton::setIconPixmap(const QString &path)
 {
     m_icon->setMovie(nullptr);
     m_shownIcon = path;
-    m_icon->setPixmap(QPixmap(path).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_icon->setPixmap(DashboardImages::pixmap(path).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void BarButton::showSyncingAnimation()

@@ -1,6 +1,7 @@
 #include "shell/dashboard/bookgridwidget.h"
 
 #include "foundation/flowlayout.h"
+#include "shell/dashboard/dashboardimages.h"
 #include "shell/dashboard/tileshadow.h"
 
 #include <QHBoxLayout>
@@ -164,4 +165,5 @@ void BookGridWidget::paintEvent(QPaintEvent *)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.drawPixmap(0, 0, DashboardImages::pixmap(DashboardImages::shelfBackgroundPath()));
 }

@@ -6,8 +6,10 @@
 #include "foundation/iconpaths.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archivemainwidget.h"
+#include "shell/dashboard/dashboardimages.h"
 #include "shell/dashboard/featurebutton.h"
 #include "shell/dashboard/mainbar.h"
+#include "shell/dashboard/tileshadow.h"
 #include "shell/dashboard/webcatalog.h"
 #include "shell/update/checksoftwareupdatesmanager.h"
 #include "sync/sync.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStackedLayout>
@@ -28,34 +31,21 @@ namespace {
 // How long after the dashboard is built its web area is made.
 const int kWebAreaDelayMs = 1000;
 
-const char *kGridStyle =
-    "BookGridWidget#bookGrid{background-color: #ffffff; background-image: url(:/images/images/bkg-dashboard.png); "
-    "background-position:left top; background-repeat: no-repeat;}";
+// The grid draws its background picture itself (see DashboardImages).
+const char *kGridStyle = "BookGridWidget#bookGrid{background-color: #ffffff;}";
 
 } // namespace
 
 void DashboardMainWidget::preloadImages()
 {
-    const QString paths[] = {QStringLiteral(":/images/images/bkg-dashboard.png"),
-                             QStringLiteral(":/images/images/bkg-menu.png"),
-                             QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"),
-                             IconPaths::getMainBarDashboardIcon(),
-                             IconPaths::getMainBarDashboardActiveIcon(),
-                             IconPaths::getMainBarBooksIcon(),
-                             IconPaths::getMainBarBooksActiveIcon(),
-                             IconPaths::getMainBarArchiveIcon(),
-                             IconPaths::getMainBarArchiveActiveIcon(),
-                             IconPaths::getMainBarAgorixIcon(),
-                             IconPaths::getMainBarAgorixActiveIcon(),
-                             IconPaths::getMainBarUpdateCatalogIcon(),
-                             IconPaths::getMainBarLogoutIcon(),
-                             IconPaths::getMainBarSettingsIcon(),
-                             IconPaths::getMainBarCreditsIcon()};
-    // A pixmap loaded from a file stays in the cache under that file's name.
-    for (const QString &path : paths) {
-        const QPixmap loaded(path);
-        Q_UNUSED(loaded)
-    }
+    DashboardImages::preload({DashboardImages::shelfBackgroundPath(), DashboardImages::barBackgroundPath(),
+                              QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"),
+                              IconPaths::getMainBarDashboardIcon(), IconPaths::getMainBarDashboardActiveIcon(),
+                              IconPaths::getMainBarBooksIcon(), IconPaths::getMainBarBooksActiveIcon(),
+                              IconPaths::getMainBarArchiveIcon(), IconPaths::getMainBarArchiveActiveIcon(),
+                              IconPaths::getMainBarAgorixIcon(), IconPaths::getMainBarAgorixActiveIcon(),
+                              IconPaths::getMainBarUpdateCatalogIcon(), IconPaths::getMainBarLogoutIcon(),
+                              IconPaths::getMainBarSettingsIcon(), IconPaths::getMainBarCreditsIcon()});
 }
 
 DashboardMainWidget::DashboardMainWidget(QWidget *parent)
@@ -67,9 +57,8 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     // into another later takes its styles anew, with all its children.
     m_mainBar = new MainBar(this);
     m_mainBar->setObjectName(QStringLiteral("mainBar"));
-    m_mainBar->setStyleSheet(QStringLiteral(
-        "MainBar#mainBar{background-color: #aebecb; background-image: url(:/images/images/bkg-menu.png); "
-        "background-repeat: no-repeat;}"));
+    // The bar draws its background picture itself (see DashboardImages).
+    m_mainBar->setStyleSheet(QStringLiteral("MainBar#mainBar{background-color: #aebecb;}"));
     connect(m_mainBar, &MainBar::openDashboardPopup, this, &DashboardMainWidget::openDashboardPopup);
     connect(m_mainBar, &MainBar::openSyncPopup, this, &DashboardMainWidget::showSyncPopup);
     connect(m_mainBar, &MainBar::showNotifications, this, &DashboardMainWidget::showNotifications);
@@ -111,6 +100,7 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
 void DashboardMainWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    DashboardImages::prepare({DashboardImages::barBackgroundPath(), DashboardImages::shelfBackgroundPath()});
     if (m_shownOnce) {
         startWebAreaSoon();
         return;
@@ -121,6 +111,17 @@ void DashboardMainWidget::showEvent(QShowEvent *event)
     // program goes out then too (its answer shows only a newer version).
     QTimer::singleShot(kWebAreaDelayMs, this, [this] { startCheckSoftwareUpdate(true); });
     startWebAreaSoon();
+}
+
+void DashboardMainWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden for another screen (a book read), not with its window: the
+    // pictures it draws with go until it paints again.
+    if (event->spontaneous())
+        return;
+    DashboardImages::release();
+    TileShadow::releaseImage();
 }
 
 void DashboardMainWidget::startWebAreaSoon()

@@ -3,6 +3,7 @@
 #include "accounts/user.h"
 #include "foundation/iconpaths.h"
 #include "shell/dashboard/barbutton.h"
+#include "shell/dashboard/dashboardimages.h"
 #include "shell/dashboard/userspace.h"
 
 #include <QPainter>
@@ -127,4 +128,5 @@ void MainBar::paintEvent(QPaintEvent *)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.drawPixmap(0, 0, DashboardImages::pixmap(DashboardImages::barBackgroundPath()));
 }

@@ -5,6 +5,26 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+namespace {
+
+// One image for every tile alike (the tiles of a shelf share a size): the
+// one made last, made again when a tile differs.
+struct Kept {
+    QSizeF size;
+    qreal dpr = 0, blurRadius = 0;
+    QPointF offset;
+    QColor color;
+    QImage image;
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+} // namespace
+
 TileShadow::TileShadow(QObject *parent)
     : QGraphicsDropShadowEffect(parent)
 {}
@@ -38,20 +58,15 @@ void TileShadow::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    // One image for every tile alike (the tiles of a shelf share a size):
-    // the one made last, made again when a tile differs.
-    struct Kept {
-        QSizeF size;
-        qreal dpr = 0, blurRadius = 0;
-        QPointF offset;
-        QColor color;
-        QImage image;
-    };
-    static Kept kept;
-    if (kept.image.isNull() || kept.size != bounds.size() || !qFuzzyCompare(kept.dpr, dpr)
-        || !qFuzzyCompare(kept.blurRadius, blurRadius()) || kept.offset != offset() || kept.color != color())
-        kept = Kept{bounds.size(), dpr,     blurRadius(),
-                    offset(),      color(), shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
-    painter->drawImage(boundingRectFor(bounds).topLeft(), kept.image);
+    Kept &k = kept();
+    if (k.image.isNull() || k.size != bounds.size() || !qFuzzyCompare(k.dpr, dpr)
+        || !qFuzzyCompare(k.blurRadius, blurRadius()) || k.offset != offset() || k.color != color())
+        k = Kept{bounds.size(), dpr,     blurRadius(),
+                 offset(),      color(), shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
+    painter->drawImage(boundingRectFor(bounds).topLeft(), k.image);
     drawSource(painter);
 }
+
+void TileShadow::releaseImage() { kept().image = QImage(); }
+
+bool TileShadow::holdsImage() { return !kept().image.isNull(); }

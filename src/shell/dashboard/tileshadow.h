@@ -22,6 +22,10 @@ public:
     static QImage shadowImage(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset,
                               const QColor &color);
 
+    // Lets the kept image go (the tiles hidden); the next paint makes it again.
+    static void releaseImage();
+    static bool holdsImage();
+
 protected:
     void draw(QPainter *painter) override;
 };

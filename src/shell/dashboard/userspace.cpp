@@ -1,5 +1,7 @@
 #include "shell/dashboard/userspace.h"
 
+#include "shell/dashboard/dashboardimages.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,7 +34,7 @@ void UserSpace::build(const QString &name, const QString &greeting, const QStrin
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setEnabled(true);
     if (!picturePath.isEmpty()) {
-        m_pixmap = QPixmap(picturePath).scaled(58, 58, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_pixmap = DashboardImages::pixmap(picturePath).scaled(58, 58, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_picture->setPixmap(m_pixmap);
     }
 
