@@ -153,6 +153,13 @@ private slots:
         QTRY_COMPARE(paints.count, 1);
         QTest::qWait(50);
         QCOMPARE(paints.count, 1);
+        // A press held shows its look within a frame or two.
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(button->isDown());
+        QTRY_COMPARE_WITH_TIMEOUT(paints.count, 2, 100);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY(!button->isDown());
+        QTRY_COMPARE(paints.count, 3);
     }
 
     void searchField_data()

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -28,15 +29,17 @@ QToolButton *iconButton(const QString &iconPath, bool checkable = false)
 
 // A page-turn button: its pressed and released looks are drawn with the
 // window's next repaint, the turn's, not each at once (and sent to the
-// screen) before the turn is made.
+// screen) before the turn is made. A press held longer than a frame shows
+// its look then.
 class PageTurnButton : public QToolButton
 {
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
+        constexpr int FrameMs = 16;
         setUpdatesEnabled(false);
         QToolButton::mousePressEvent(event);
-        setUpdatesEnabled(true);
+        QTimer::singleShot(FrameMs, this, [this] { setUpdatesEnabled(true); });
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
