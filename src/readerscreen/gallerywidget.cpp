@@ -100,23 +100,50 @@ QSize size(const QString &path)
     return sizes.insert(version, QImageReader(path).size()).value();
 }
 
-QPixmap pixmap(const QString &path)
+QRect placed(const QSize &picture, const QSizeF &gallery)
+{
+    const qreal W = gallery.width();
+    const qreal H = gallery.height();
+    if (picture.width() < W && picture.height() < H)
+        return QRect(int(W / 2 - picture.width() / 2), int(H / 2 - picture.height() / 2), picture.width(),
+                     picture.height());
+    const QSize shown = picture.scaled(int(W), int(H), Qt::KeepAspectRatio);
+    return QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(), shown.height());
+}
+
+QSize pixelsOf(const QSizeF &shown, qreal scaleX, qreal scaleY)
+{
+    return QSize(qRound(shown.width() * scaleX), qRound(shown.height() * scaleY));
+}
+
+QPixmap pixmap(const QString &path, const QSize &pixels)
 {
     const QString version = fileVersion(path);
     if (version.isEmpty())
         return QPixmap(path);
+    const QSize natural = size(path);
+    const bool smaller = natural.isValid() && !pixels.isEmpty()
+        && (pixels.width() < natural.width() || pixels.height() < natural.height());
+    const QSize wanted = smaller ? pixels : natural;
     const QString key = QStringLiteral("gallery|") + version;
     QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
+    // A copy a pixel or two off (made ahead, for a page image a pixel more
+    // or less than the one shown) is drawn over the place asked.
+    if (QPixmapCache::find(key, &pixmap) && qAbs(pixmap.width() - wanted.width()) <= 2
+        && qAbs(pixmap.height() - wanted.height()) <= 2)
         return pixmap;
     QImageReader reader(path);
-    pixmap = QPixmap::fromImageReader(&reader);
-    if (!pixmap.isNull())
-        QPixmapCache::insert(key, pixmap);
+    QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    if (smaller)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
-void prepare(const QList<QVariantMap> &areas)
+void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing)
 {
     for (const QVariantMap &area : areas) {
         const QString viewMode = area.value(QStringLiteral("view_mode")).toString();
@@ -126,8 +153,13 @@ void prepare(const QList<QVariantMap> &areas)
         const QList<GalleryItem> items = galleryItems(area, "GalleryPictures::prepare()");
         for (const GalleryItem &item : items)
             size(item.path);
-        if (!items.isEmpty())
-            pixmap(items.first().path);
+        if (items.isEmpty())
+            continue;
+        const QString &first = items.first().path;
+        const Drawing d = drawing ? drawing(area) : Drawing();
+        const QSize natural = size(first);
+        pixmap(first,
+               d.gallery.isEmpty() ? natural : pixelsOf(placed(natural, QSizeF(d.gallery)).size(), d.scale, d.scale));
     }
 }
 
@@ -310,6 +342,18 @@ void GalleryWidget::setImageByButton(const QString &id)
     update();
 }
 
+QPixmap GalleryWidget::pictureFor(const QSize &pixels)
+{
+    if (shownIndex != currentImage || shownPixels != pixels) {
+        // The picture held before goes (but for the cache's copy).
+        shownPixmap = QPixmap();
+        shownPixmap = GalleryPictures::pixmap(images.at(currentImage).path, pixels);
+        shownIndex = currentImage;
+        shownPixels = pixels;
+    }
+    return shownPixmap;
+}
+
 void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
@@ -317,16 +361,31 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     // Placed already, unless the caption's font changed since.
     placeCaption();
     const GalleryImage &p = images.at(currentImage);
-    const qreal W = size().width();
-    const qreal H = size().height();
-    if (p.width < W && p.height < H) {
-        painter->drawPixmap(int(W / 2 - p.width / 2), int(H / 2 - p.height / 2), GalleryPictures::pixmap(p.path));
-    } else {
-        const QSize shown = QSize(p.width, p.height).scaled(int(W), int(H), Qt::KeepAspectRatio);
-        painter->drawPixmap(
-            QRect(int(W / 2 - shown.width() / 2.0), int(H / 2 - shown.height() / 2.0), shown.width(), shown.height()),
-            GalleryPictures::pixmap(p.path));
+    const QSize natural(p.width, p.height);
+    const QRect target = GalleryPictures::placed(natural, size());
+    const QTransform world = painter->worldTransform();
+    if (world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0) {
+        // Drawn smaller than it is, the picture is held at the device pixels
+        // it takes and drawn pixel for pixel.
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize pixels = GalleryPictures::pixelsOf(target.size(), world.m11() * dpr, world.m22() * dpr);
+        if (pixels.width() < natural.width() || pixels.height() < natural.height()) {
+            const QPixmap picture = pictureFor(pixels);
+            const QPointF at = world.map(QPointF(target.topLeft())) * dpr;
+            painter->save();
+            painter->resetTransform();
+            if (picture.size() != pixels)
+                painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(QRectF(QPointF(qRound(at.x()), qRound(at.y())) / dpr, QSizeF(pixels) / dpr), picture,
+                                QRectF(picture.rect()));
+            painter->restore();
+            return;
+        }
     }
+    if (natural.isEmpty())
+        painter->drawPixmap(target.topLeft(), pictureFor(natural));
+    else
+        painter->drawPixmap(target, pictureFor(natural));
 }
 
 void GalleryWidget::keepDotsAboveCaption()

@@ -3,9 +3,12 @@
 #include <QGraphicsWidget>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
+
+#include <functional>
 
 class GraphicsButton;
 class QGraphicsProxyWidget;
@@ -19,16 +22,34 @@ struct GalleryImage {
 };
 
 // The pictures of the galleries, read once for each version of their file
-// (its path, time of change and length): a gallery built again, or one whose
-// first picture was read ahead, draws at once.
+// (its path, time of change and length) and kept at the size they are drawn
+// at: a gallery built again, or one whose first picture was read ahead,
+// draws at once.
 namespace GalleryPictures {
 // The picture's size in pixels; invalid when it cannot be read.
 QSize size(const QString &path);
-// The picture as drawn; null when it cannot be read.
-QPixmap pixmap(const QString &path);
-// Reads the first picture of every gallery among these page areas, and the
-// sizes of all their pictures, for the galleries still to be built.
-void prepare(const QList<QVariantMap> &areas);
+// Where a picture of this size lies in a gallery of this size, in the
+// gallery's units: at its own size in the middle when it fits, otherwise
+// scaled down to fit, its proportions kept.
+QRect placed(const QSize &picture, const QSizeF &gallery);
+// The device pixels a picture placed over `shown` gallery units takes, drawn
+// at these device pixels a unit.
+QSize pixelsOf(const QSizeF &shown, qreal scaleX, qreal scaleY);
+// The picture for `pixels` device pixels: scaled down to them, smoothly, when
+// it is larger, as it is otherwise; null when it cannot be read. One copy of
+// a picture is kept, the last one asked for; a copy within two pixels of
+// the size asked stands for it.
+QPixmap pixmap(const QString &path, const QSize &pixels);
+// How the galleries of page areas will be drawn: their size in their own
+// units and the device pixels a unit; an empty size when not known.
+struct Drawing {
+    QSize gallery;
+    qreal scale = 1;
+};
+// Reads the first picture of every gallery among these page areas, at the
+// size it will be drawn at, and the sizes of all their pictures, for the
+// galleries still to be built.
+void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing);
 } // namespace GalleryPictures
 
 // The page dots of a gallery, one checkable button per picture with the
@@ -58,6 +79,8 @@ public:
     bool isFileMissing() const;
     int getCurrentImage() const { return currentImage; }
     QString currentCaption() const;
+    // The picture drawn last, as it is held (for tests).
+    QPixmap shownPicture() const { return shownPixmap; }
     bool isCaptionVisible() const { return captionVisible; }
     GraphicsButton *nextArrow() const { return nextButton; }
     GraphicsButton *prevArrow() const { return prevButton; }
@@ -86,6 +109,8 @@ private:
     void placeCaption();
     // Lifts the page dots above a caption tall enough to reach them.
     void keepDotsAboveCaption();
+    // The current picture for these device pixels, made once for them.
+    QPixmap pictureFor(const QSize &pixels);
 
     QList<GalleryImage> images;
     int currentImage = -1;
@@ -97,4 +122,7 @@ private:
     bool captionVisible = true;
     bool fileMissing = false;
     QVariantMap areaData;
+    QPixmap shownPixmap;
+    int shownIndex = -1;
+    QSize shownPixels;
 };

@@ -26,6 +26,7 @@
 #include "readerscreen/searchlistpopup.h"
 #include "usercontents/archivedbmanager.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,11 @@ void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> are
             if (!areas)
                 return;
             const QList<QVariantMap> ahead = areas();
-            GalleryPictures::prepare(ahead);
+            // At the size they will have on their pages, at the zoom of now
+            // (which stays until the turn).
+            GalleryPictures::prepare(ahead, [this](const QVariantMap &area) {
+                return GalleryPictures::Drawing{readerView->areaSizeOnItsPage(area), readerView->devicePixelsPerUnit()};
+            });
             for (const QVariantMap &area : ahead)
                 if (area.value(QStringLiteral("view_mode")).toString() == QLatin1String("icon"))
                     IconExtraContent::prepareIcon(area.value(QStringLiteral("id")).toString(),
@@ -438,7 +443,18 @@ ReaderLateralBar *ReaderMainWidget::lateralBar(PagePosition position) const
 
 void ReaderMainWidget::setLateralBarShown(PagePosition position, bool shown)
 {
-    lateralBar(position)->setVisible(shown);
+    ReaderLateralBar *bar = lateralBar(position);
+    const bool showing = shown && bar->isHidden();
+    bar->setVisible(shown);
+    if (showing) {
+        // Each widget shown asks, through a posted event, to be drawn: taken
+        // now, the asks join the window's repaint of this turn, where the
+        // bar is drawn anyway; left in the queue, they could come after that
+        // repaint and draw the whole bar a second time.
+        QCoreApplication::sendPostedEvents(bar, QEvent::UpdateLater);
+        for (QWidget *child : bar->findChildren<QWidget *>())
+            QCoreApplication::sendPostedEvents(child, QEvent::UpdateLater);
+    }
     if (!shown)
         hideToolPopupBar(position);
     layoutChildren();

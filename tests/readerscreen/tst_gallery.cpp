@@ -268,10 +268,81 @@ void TestGallery::preparedPictureIsDrawn()
     pageArea.insert("view_mode", "thumbnail");
     QVariantMap icon = pageArea;
     icon.insert("view_mode", "icon");
-    GalleryPictures::prepare({icon, pageArea});
+    GalleryPictures::prepare({icon, pageArea}, [](const QVariantMap &) {
+        return GalleryPictures::Drawing{QSize(600, 500), 1};
+    });
     picture("ahead.bmp", QSize(400, 300), Qt::blue);
     setChangeTime(path, when);
     QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::red));
+}
+
+// What a gallery draws on a canvas of its size, its painter scaled (a zoom
+// of the view) by `scale`.
+static QImage drawnAt(GalleryWidget &gallery, qreal scale)
+{
+    QImage canvas((gallery.size() * scale).toSize(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.scale(scale, scale);
+    gallery.paint(&painter, nullptr, nullptr);
+    return canvas;
+}
+
+void TestGallery::pictureHeldAtItsDrawnSize()
+{
+    // b.png is 1200 x 500: 600 x 250 in a gallery of 600 x 500.
+    GalleryWidget gallery(galleryArea({"b.png", "a.png"}), QSize(600, 500));
+    drawnAt(gallery, 1);
+    QCOMPARE(gallery.shownPicture().size(), QSize(600, 250));
+    // Zoomed out, the picture is made again at the new size, and drawn over
+    // the same place.
+    const QImage half = drawnAt(gallery, 0.5);
+    QCOMPARE(gallery.shownPicture().size(), QSize(300, 125));
+    QCOMPARE(half.pixelColor(0, 62), QColor(Qt::white));
+    QCOMPARE(half.pixelColor(0, 63), QColor(Qt::blue));
+    QCOMPARE(half.pixelColor(299, 187), QColor(Qt::blue));
+    QCOMPARE(half.pixelColor(299, 188), QColor(Qt::white));
+    // Drawn at its own size or larger, it is held as it is.
+    drawnAt(gallery, 2);
+    QCOMPARE(gallery.shownPicture().size(), QSize(1200, 500));
+    // So is a picture that fits (a.png, 400 x 300, at 0.5: 200 x 150).
+    gallery.setNextPicture();
+    drawnAt(gallery, 0.5);
+    QCOMPARE(gallery.shownPicture().size(), QSize(200, 150));
+
+    // Read ahead for the zoom of the page shown, the first picture is
+    // held at that size, and drawn from it: the file is changed behind the
+    // reader's back (same length, same time of change).
+    const QString path = picture("aheadzoom.bmp", QSize(800, 600), Qt::red);
+    const QDateTime when = QFileInfo(path).lastModified();
+    QVariantMap pageArea = galleryArea({"aheadzoom.bmp"});
+    pageArea.insert("extra_type", "gallery");
+    pageArea.insert("view_mode", "inplace");
+    GalleryPictures::prepare({pageArea}, [](const QVariantMap &) {
+        return GalleryPictures::Drawing{QSize(600, 500), 0.5};
+    });
+    picture("aheadzoom.bmp", QSize(800, 600), Qt::blue);
+    setChangeTime(path, when);
+    GalleryWidget ahead(pageArea, QSize(600, 500));
+    QCOMPARE(drawnAt(ahead, 0.5).pixelColor(150, 125), QColor(Qt::red));
+    QCOMPARE(ahead.shownPicture().size(), QSize(300, 225));
+}
+
+void TestGallery::pictureScaledDownSmoothly()
+{
+    // Columns one pixel wide, black and white, drawn at half their size:
+    // every pixel drawn is their average, not one of them.
+    QImage stripes(800, 400, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QVERIFY(stripes.save(FileManager::getIssueExtrasFolder(kIssue) + "stripes.png"));
+    GalleryWidget gallery(galleryArea({"stripes.png"}), QSize(400, 200));
+    const QImage drawn = drawnAt(gallery, 1);
+    for (const QPoint &at : {QPoint(100, 100), QPoint(101, 100), QPoint(300, 50)}) {
+        const int grey = qGray(drawn.pixel(at));
+        QVERIFY2(grey > 64 && grey < 192, qPrintable(QString::number(grey)));
+    }
 }
 
 void TestGallery::drawnOnceWhenBuilt()

@@ -136,5 +136,7 @@ private slots:
     void painting();
     void pictureFollowsItsFile();
     void preparedPictureIsDrawn();
+    void pictureHeldAtItsDrawnSize();
+    void pictureScaledDownSmoothly();
     void drawnOnceWhenBuilt();
 };

@@ -472,6 +472,40 @@ private slots:
         QCOMPARE(screen->getReaderView()->dragMode(), QGraphicsView::NoDrag);
     }
 
+    // A lateral bar shown again on a turn (the spread before had no page on
+    // its side) paints once, with the turn; one whose state stays paints
+    // nothing.
+    void lateralBarShownAgainPaintsOnce()
+    {
+        auto screen = makeScreen(1000, 800);
+        ReaderLateralBar *bar = screen->getLeftLateralBar();
+        screen->setLateralBarShown(PagePositionLeft, false);
+        QTest::qWait(50);
+        struct BarPaints : QObject {
+            QWidget *bar = nullptr;
+            int count = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched == bar)
+                    ++count;
+                return false;
+            }
+        } paints;
+        paints.bar = bar;
+        qApp->installEventFilter(&paints);
+        screen->setLateralBarShown(PagePositionLeft, true);
+        // The window repaints first (as after a turn, whose repaint is
+        // asked before the bar is shown), then the rest of the queue goes.
+        QCoreApplication::sendPostedEvents(screen.get(), QEvent::UpdateRequest);
+        QCOMPARE(paints.count, 1);
+        QTest::qWait(80);
+        QCOMPARE(paints.count, 1);
+        screen->setLateralBarShown(PagePositionLeft, true);
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 1);
+        qApp->removeEventFilter(&paints);
+    }
+
     void bookmarkForwarder()
     {
         auto screen = makeScreen(1000, 800);

@@ -1,6 +1,7 @@
 #include "indexesfixture.h"
 #include "testsupport/testsupport.h"
 
+#include "foundation/iconpaths.h"
 #include "readerscreen/toolbar/readertoolbar.h"
 
 #include <QAction>
@@ -109,6 +110,56 @@ private slots:
         bar.setCurrentPageNumber(QStringLiteral("5"));
         QCOMPARE(bar.getCurrentPageNumber(), QStringLiteral("5"));
         QCOMPARE(selected.size(), 3);
+    }
+
+    // A press on a page-turn button draws nothing before the turn: the
+    // button's looks are drawn once, with the turn's repaint.
+    void pageTurnButtonsDrawWithTheTurn_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("next") << IconPaths::getChangePageRightIcon() << true;
+        QTest::newRow("previous") << IconPaths::getChangePageLeftIcon() << false;
+    }
+
+    void pageTurnButtonsDrawWithTheTurn()
+    {
+        QFETCH(QString, icon);
+        QFETCH(bool, next);
+        ReaderToolBar bar;
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QImage wanted = QIcon(icon).pixmap(16).toImage();
+        QToolButton *button = nullptr;
+        for (QToolButton *b : bar.findChildren<QToolButton *>())
+            if (!b->icon().isNull() && b->icon().pixmap(16).toImage() == wanted)
+                button = b;
+        QVERIFY(button);
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        QTest::qWait(50);
+        button->installEventFilter(&paints);
+        int paintsAtTurn = -1;
+        const auto turned = [&] { paintsAtTurn = paints.count; };
+        connect(&bar, next ? &ReaderToolBar::nextPageClicked : &ReaderToolBar::previousPageClicked, this, turned);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(paintsAtTurn, 0);
+        QTRY_COMPARE(paints.count, 1);
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 1);
+        // A press held shows its look within a frame or two.
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(button->isDown());
+        QTRY_COMPARE_WITH_TIMEOUT(paints.count, 2, 100);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY(!button->isDown());
+        QTRY_COMPARE(paints.count, 3);
     }
 
     void searchField_data()

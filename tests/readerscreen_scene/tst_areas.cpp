@@ -380,6 +380,9 @@ void TestSceneAreas::sampleBookAreasLieOnTheirPage()
     QVERIFY(!all.isEmpty());
 
     int players = 0, icons = 0, checked = 0;
+    // Told before its page is shown (a gallery's picture read ahead), an
+    // area's size is the one it gets, within a unit.
+    ReaderView ahead;
     for (int position = 1; position <= im->getPageCount() && checked < 60; ++position) {
         const QStringList ids = im->getAreaIdsByPosition(position);
         if (ids.isEmpty())
@@ -404,6 +407,14 @@ void TestSceneAreas::sampleBookAreasLieOnTheirPage()
                          && qAbs(g.width() - expected.width()) < 1e-6 && qAbs(g.height() - expected.height()) < 1e-6,
                      qPrintable(id));
             QVERIFY2(page.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(g), qPrintable(id));
+            const QSize told = ahead.areaSizeOnItsPage(map);
+            QVERIFY2(qAbs(told.width() - int(g.width())) <= 1 && qAbs(told.height() - int(g.height())) <= 1,
+                     qPrintable(QStringLiteral("%1: %2x%3 for %4x%5")
+                                    .arg(id)
+                                    .arg(told.width())
+                                    .arg(told.height())
+                                    .arg(g.width())
+                                    .arg(g.height())));
             players += childrenOf<VideoWidget>(area) + childrenOf<GalleryWidget>(area);
             icons += childrenOf<IconExtraContent>(area);
             ++checked;

@@ -21,8 +21,8 @@ Area::Area(const QVariantMap &area, QGraphicsItem *parent)
 
 Area::~Area() = default;
 
-QRectF Area::rectOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
-                        double pageCurrentHeight) const
+QRectF Area::rectOnPage(const QVariantMap &areaData, double pageScale, double pageXOffset, double pageYOffset,
+                        double pageCurrentWidth, double pageCurrentHeight)
 {
     const double x = areaData.value(QStringLiteral("x")).toDouble();
     const double xNorm = areaData.value(QStringLiteral("x_norm")).toDouble();
@@ -45,7 +45,7 @@ void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset,
     if (areaData.isEmpty())
         return;
 
-    const QRectF rect = rectOnPage(pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
+    const QRectF rect = rectOnPage(areaData, pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
     setGeometry(rect);
     const double w = rect.width();
     const double h = rect.height();
@@ -75,7 +75,7 @@ void Area::fitToPage(double pageScale, double pageXOffset, double pageYOffset, d
 {
     if (areaData.isEmpty())
         return;
-    const QRectF rect = rectOnPage(pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
+    const QRectF rect = rectOnPage(areaData, pageScale, pageXOffset, pageYOffset, pageCurrentWidth, pageCurrentHeight);
     setGeometry(rect);
     const QSize size(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
     for (QGraphicsItem *child : childItems()) {

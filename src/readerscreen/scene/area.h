@@ -26,6 +26,11 @@ public:
     void fitToPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
                    double pageCurrentHeight);
 
+    // Where an area of these page-area data lies over its page image (the
+    // same arguments as placeOnPage), in scene units.
+    static QRectF rectOnPage(const QVariantMap &area, double pageScale, double pageXOffset, double pageYOffset,
+                             double pageCurrentWidth, double pageCurrentHeight);
+
     QVariantMap getAreaData() const { return areaData; }
     // Whether the area plays a video in place.
     bool holdsVideo() const;
@@ -36,8 +41,5 @@ signals:
     void unexistingFile();
 
 private:
-    QRectF rectOnPage(double pageScale, double pageXOffset, double pageYOffset, double pageCurrentWidth,
-                      double pageCurrentHeight) const;
-
     QVariantMap areaData;
 };

@@ -129,6 +129,12 @@ public:
     // ---- Areas ------------------------------------------------------------
     void addLeftArea(const QVariantMap &area);
     void addRightArea(const QVariantMap &area);
+    // The size an area's content gets over its page's image, in scene
+    // units as the area gives it (before the page is shown: within a unit);
+    // without the page's record, over the page shown now; empty without any.
+    QSize areaSizeOnItsPage(const QVariantMap &area) const;
+    // The device pixels of one scene unit, at the zoom of now.
+    qreal devicePixelsPerUnit() const;
 
     // ---- In-place note icons ----------------------------------------------
     void addNoteInplace(const QVariantMap &note, PagePosition position);

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -22,6 +24,35 @@ QToolButton *iconButton(const QString &iconPath, bool checkable = false)
     auto *button = new QToolButton;
     button->setIcon(QIcon(iconPath));
     button->setCheckable(checkable);
+    return button;
+}
+
+// A page-turn button: its pressed and released looks are drawn with the
+// window's next repaint, the turn's, not each at once (and sent to the
+// screen) before the turn is made. A press held longer than a frame shows
+// its look then.
+class PageTurnButton : public QToolButton
+{
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        constexpr int FrameMs = 16;
+        setUpdatesEnabled(false);
+        QToolButton::mousePressEvent(event);
+        QTimer::singleShot(FrameMs, this, [this] { setUpdatesEnabled(true); });
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        setUpdatesEnabled(false);
+        QToolButton::mouseReleaseEvent(event);
+        setUpdatesEnabled(true);
+    }
+};
+
+QToolButton *pageTurnButton(const QString &iconPath)
+{
+    auto *button = new PageTurnButton;
+    button->setIcon(QIcon(iconPath));
     return button;
 }
 
@@ -46,8 +77,8 @@ ReaderToolBar::ReaderToolBar(QWidget *parent)
     m_richtextButton->setEnabled(true);
     updateRichtextIcon(true);
 
-    QToolButton *previousButton = iconButton(IconPaths::getChangePageLeftIcon());
-    QToolButton *nextButton = iconButton(IconPaths::getChangePageRightIcon());
+    QToolButton *previousButton = pageTurnButton(IconPaths::getChangePageLeftIcon());
+    QToolButton *nextButton = pageTurnButton(IconPaths::getChangePageRightIcon());
 
     m_pageNumber = new QLineEdit;
     m_pageNumber->setFocusPolicy(Qt::ClickFocus);
