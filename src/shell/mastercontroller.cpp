@@ -89,6 +89,11 @@ void MasterController::prepareScreensStep(int step)
         prepareThreads();
         break;
     case 2:
+        // The dashboard's images need no font: they are read first, while
+        // the warm-up's thread may still be adding the fonts, which the
+        // styled text below then finds in place rather than waits for.
+        if (!m_dashboard && !m_styledWarmUp)
+            DashboardMainWidget::preloadImages();
         if (!m_fontsRegistered)
             registerFonts();
         if (!m_dashboard && !m_styledWarmUp) {
@@ -97,7 +102,6 @@ void MasterController::prepareScreensStep(int step)
             m_styledWarmUp->setText(QStringLiteral("<b>Aa</b> Aa"));
             m_styledWarmUp->ensurePolished();
             m_styledWarmUp->sizeHint();
-            DashboardMainWidget::preloadImages();
         }
         break;
     default:
