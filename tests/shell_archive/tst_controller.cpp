@@ -88,6 +88,21 @@ private slots:
         QCOMPARE(shared(), QStringList());
     }
 
+    // Asked on the way to the dashboard, the list is read only when the page
+    // shows, in time for its first paint; while it shows, at once.
+    void readWhenThePageShows()
+    {
+        controller->loadArchiveContentsWhenShown();
+        QCOMPARE(own(), QStringList());
+        ArchiveMainWidget *page = controller->getMainWidget();
+        page->show();
+        QCOMPARE(own(), QStringList{"v-own"});
+        controller->getMainWidget()->clearElements();
+        controller->loadArchiveContentsWhenShown();
+        QCOMPARE(own(), QStringList{"v-own"});
+        page->hide();
+    }
+
     void filterChoosesTiles_data()
     {
         QTest::addColumn<int>("filter");

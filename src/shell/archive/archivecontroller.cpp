@@ -12,6 +12,7 @@
 #include "usercontents/screencapture.h"
 #include "usercontents/usercontents.h"
 
+#include <QEvent>
 #include <QtDebug>
 
 #include <algorithm>
@@ -49,6 +50,7 @@ ArchiveController::ArchiveController(QObject *parent)
     : QObject(parent)
 {
     mainWidget = new ArchiveMainWidget;
+    mainWidget->installEventFilter(this);
     connect(mainWidget, &ArchiveMainWidget::filterButtonClicked, this, &ArchiveController::filterButtonClickedSlot);
     connect(mainWidget, &ArchiveMainWidget::orderButtonClicked, this, &ArchiveController::orderButtonClickedSlot);
     connect(mainWidget, &ArchiveMainWidget::showArchiveItem, this, &ArchiveController::showArchiveItem);
@@ -126,8 +128,25 @@ QList<Synchronizable *> ArchiveController::sortItems(QList<Synchronizable *> ite
     return items;
 }
 
+void ArchiveController::loadArchiveContentsWhenShown()
+{
+    if (mainWidget->isVisible())
+        loadArchiveContents();
+    else
+        m_loadPending = true;
+}
+
+bool ArchiveController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Sent before the page's first paint: it shows the list already read.
+    if (watched == mainWidget && event->type() == QEvent::Show && m_loadPending)
+        loadArchiveContents();
+    return QObject::eventFilter(watched, event);
+}
+
 void ArchiveController::loadArchiveContents()
 {
+    m_loadPending = false;
     emit clearNotebookList();
     mainWidget->clearElements();
     releaseEarlierItems();

@@ -45,6 +45,10 @@ public:
     // it is.
     static QList<Synchronizable *> sortItems(QList<Synchronizable *> items, int order);
 
+    // The list is read when the page next shows (at once while it shows):
+    // until then it is nobody's to see. A load meanwhile does it at once.
+    void loadArchiveContentsWhenShown();
+
 signals:
     void closeArchive();
     void showNote(Synchronizable *item, bool fromNotebook);
@@ -62,6 +66,9 @@ public slots:
     void deleteSelected();
     void showArchiveItem(Synchronizable *p_item);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void filterButtonClickedSlot();
     void orderButtonClickedSlot();
@@ -72,6 +79,7 @@ private:
 
     ArchiveFilter currentFilter = ArchiveFilters::VocalNotes;
     int currentOrder = 0;
+    bool m_loadPending = false; // read at the page's next show
     ArchiveMainWidget *mainWidget = nullptr;
     std::vector<std::unique_ptr<Synchronizable>> m_items;
 };

@@ -78,7 +78,9 @@ void DashboardController::startForUser()
     m_userStarted = true;
     // The bar was made with whatever name the account held then.
     m_window->mainBar()->showUserName();
-    m_archive->loadArchiveContents();
+    // The archive page is read when it is first shown, not on the way to
+    // the dashboard's first paint.
+    m_archive->loadArchiveContentsWhenShown();
     // The usage log is the user's own (in the user's folder).
     TrackingHandler *tracking = TrackingHandler::getInstance();
     DashboardMainWidget *w = m_window;
