@@ -210,10 +210,12 @@ void ReaderMainWidget::placePageToolBars()
     const int w = width();
     const int h = height();
     for (QWidget *bar : std::initializer_list<QWidget *>{leftToolPopupBar, leftDrawToolPopupBar, leftScreenCaptureBar})
-        bar->move(0, h - bar->height());
+        if (bar)
+            bar->move(0, h - bar->height());
     for (QWidget *bar :
          std::initializer_list<QWidget *>{rightToolPopupBar, rightDrawToolPopupBar, rightScreenCaptureBar})
-        bar->move(w - bar->width(), h - bar->height());
+        if (bar)
+            bar->move(w - bar->width(), h - bar->height());
 }
 
 void ReaderMainWidget::layoutChildren()
@@ -238,9 +240,9 @@ void ReaderMainWidget::hideAllPopups()
         hideScreenCaptureBars();
         leftToolPopupBar->hide();
         rightToolPopupBar->hide();
-        leftDrawToolPopupBar->hidePopupBar();
-        rightDrawToolPopupBar->hidePopupBar();
-        if (leftDrawSubToolPopupBar) {
+        if (leftDrawToolPopupBar) {
+            leftDrawToolPopupBar->hidePopupBar();
+            rightDrawToolPopupBar->hidePopupBar();
             leftDrawSubToolPopupBar->hide();
             rightDrawSubToolPopupBar->hide();
         }
@@ -262,7 +264,7 @@ void ReaderMainWidget::previewClickedSlot(int pagePosition) { emit pageSelectedB
 
 void ReaderMainWidget::unexistingFile() {}
 
-void ReaderMainWidget::prepareTools() { ensureDrawSubToolPopupBars(); }
+void ReaderMainWidget::prepareTools() { ensurePageToolBars(); }
 
 ReaderToolPopupBar *ReaderMainWidget::getToolPopupBar(PagePosition position)
 {
@@ -334,7 +336,27 @@ void ReaderMainWidget::ensurePageToolBars()
         connect(bar, &ReaderToolPopupBar::showScreenCaptureTools, this, &ReaderMainWidget::showScreenCaptureToolsSlot);
         connect(bar, &ReaderToolPopupBar::showReaderInfoPopup, this, &ReaderMainWidget::showReaderInfoPopup);
     }
+    // Among the panels they stand where init would have put them: above the
+    // previews, under the word-search results and every panel made after
+    // those.
+    for (QWidget *bar : std::initializer_list<QWidget *>{leftToolPopupBar, rightToolPopupBar})
+        prepareHiddenBar(bar, searchListPopup);
+    placePageToolBars();
+}
 
+void ReaderMainWidget::prepareHiddenBar(QWidget *bar, QWidget *under)
+{
+    bar->hide();
+    stackHiddenUnder(bar, under);
+    // The polish their first showing would do.
+    bar->ensurePolished();
+}
+
+void ReaderMainWidget::ensureScreenCaptureBars()
+{
+    ensurePageToolBars();
+    if (leftScreenCaptureBar || !leftToolPopupBar)
+        return;
     leftScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionLeft, this);
     rightScreenCaptureBar = new ReaderScreenCaptureToolPopupBar(PagePositionRight, this);
     for (ReaderScreenCaptureToolPopupBar *bar : {leftScreenCaptureBar, rightScreenCaptureBar}) {
@@ -343,7 +365,19 @@ void ReaderMainWidget::ensurePageToolBars()
         connect(bar, &ReaderScreenCaptureToolPopupBar::saveScreenCaptureClicked, this,
                 &ReaderMainWidget::saveScreenCaptureAndShowPopup);
     }
+    // Over the page tool bars and under the draw bars, made before them or
+    // not: the lowest of the draw bars is the left sub-bar.
+    QWidget *above = leftDrawSubToolPopupBar ? static_cast<QWidget *>(leftDrawSubToolPopupBar) : searchListPopup;
+    for (QWidget *bar : std::initializer_list<QWidget *>{leftScreenCaptureBar, rightScreenCaptureBar})
+        prepareHiddenBar(bar, above);
+    placePageToolBars();
+}
 
+void ReaderMainWidget::ensureDrawSubToolPopupBars()
+{
+    ensurePageToolBars();
+    if (leftDrawToolPopupBar || !leftToolPopupBar)
+        return;
     leftDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionLeft, this);
     rightDrawToolPopupBar = new ReaderDrawToolPopupBar(PagePositionRight, this);
 
@@ -356,31 +390,17 @@ void ReaderMainWidget::ensurePageToolBars()
         connect(bar, &DrawBar::lineWeightButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
         connect(bar, &DrawBar::lineColorButtonClicked, this, &ReaderMainWidget::showDrawSubToolPopupBarSlot);
     }
-
-    // Among the panels they stand where init would have put them, in the
-    // order made: above the previews, under the word-search results and
-    // every panel made after those.
-    for (QWidget *bar :
-         std::initializer_list<QWidget *>{leftToolPopupBar, rightToolPopupBar, leftScreenCaptureBar,
-                                          rightScreenCaptureBar, leftDrawToolPopupBar, rightDrawToolPopupBar}) {
-        bar->hide();
-        stackHiddenUnder(bar, searchListPopup);
-        // The polish their first showing would do.
-        bar->ensurePolished();
-    }
+    // Over the page tool bars and the screen-capture bars.
+    for (QWidget *bar : std::initializer_list<QWidget *>{leftDrawToolPopupBar, rightDrawToolPopupBar})
+        prepareHiddenBar(bar, searchListPopup);
     placePageToolBars();
-}
 
-void ReaderMainWidget::ensureDrawSubToolPopupBars()
-{
-    ensurePageToolBars();
-    if (leftDrawSubToolPopupBar || !leftDrawToolPopupBar)
-        return;
+    using SubBar = ReaderDrawSubToolPopupBar;
     leftDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionLeft, this);
     rightDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionRight, this);
     leftDrawSubToolPopupBar->hide();
     rightDrawSubToolPopupBar->hide();
-    // Just under the draw tool bars, as if made before them.
+    // Just under the draw tool bars.
     stackHiddenUnder(leftDrawSubToolPopupBar, leftDrawToolPopupBar);
     stackHiddenUnder(rightDrawSubToolPopupBar, leftDrawToolPopupBar);
 
@@ -426,6 +446,6 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
 
 ReaderScreenCaptureToolPopupBar *ReaderMainWidget::getScreenCaptureBar(PagePosition position)
 {
-    ensurePageToolBars();
+    ensureScreenCaptureBars();
     return position == PagePositionLeft ? leftScreenCaptureBar : rightScreenCaptureBar;
 }

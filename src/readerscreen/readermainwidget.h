@@ -47,7 +47,8 @@ struct ExtrasSection;
 // an issue; later calls do nothing. What the first page does not show, the
 // page tool bars of both pages, is left by init for prepareTools (a quiet
 // moment once the page is drawn) or for its first use, whichever comes
-// first. The content-search panel comes from the
+// first; the screen-capture and draw bars are made at their first opening.
+// The content-search panel comes from the
 // layer above through ReaderContentSearch (no panel while no provider is
 // installed).
 class ReaderMainWidget : public QWidget
@@ -62,9 +63,9 @@ public:
     // bars, whether they are shown or not.
     int getViewWidth() const;
     void hideAllPopups();
-    // Makes now what init left for its first use: the page tool bars, the
-    // screen-capture bars, the draw bars and their sub-bars, all hidden.
-    // Nothing before init; later calls do nothing.
+    // Makes now what init left for its first use: the page tool bars,
+    // hidden (the screen-capture and draw bars wait for their first
+    // opening). Nothing before init; later calls do nothing.
     void prepareTools();
 
     // ---- Forwarders to the children ---------------------------------------
@@ -271,11 +272,15 @@ private:
     // init.
     IndexPopupMainWidget *ensureIndexPopup();
     void withIndexPopup(std::function<void(IndexPopupMainWidget *)> call);
-    // The tool bars, the screen-capture bars and the draw bars of both
-    // pages.
+    // The page tool bars of both pages.
     void ensurePageToolBars();
-    // These with the draw sub-bars.
+    // The screen-capture bars, or the draw bars with their sub-bars, of
+    // both pages (and the page tool bars first): their many icons are
+    // decoded and kept only once a page's capture or drawing is opened.
+    void ensureScreenCaptureBars();
     void ensureDrawSubToolPopupBars();
+    // A bar just made, hidden, stacked under a sibling and polished.
+    void prepareHiddenBar(QWidget *bar, QWidget *under);
     void placePageToolBars();
     void placeSearchList();
     void placeVitrinSearch();

@@ -35,7 +35,9 @@ void ReaderMainWidget::hideDrawToolPopupBarSlot(PagePosition pagePosition)
 {
     ensurePageToolBars();
     const bool right = pagePosition == PagePositionRight;
-    (right ? rightDrawToolPopupBar : leftDrawToolPopupBar)->hidePopupBar();
+    // Draw bars not made yet are not in sight.
+    if (ReaderDrawToolPopupBar *draw = right ? rightDrawToolPopupBar : leftDrawToolPopupBar)
+        draw->hidePopupBar();
     if (ReaderDrawSubToolPopupBar *sub = right ? rightDrawSubToolPopupBar : leftDrawSubToolPopupBar)
         sub->hide();
     // The page's tool bar comes back in its place.
@@ -69,8 +71,8 @@ void ReaderMainWidget::showDrawSubToolPopupBarSlot(QString buttonId, DrawTool st
 
 void ReaderMainWidget::changeDrawToolIcon(QString state, PagePosition pagePosition)
 {
-    ensurePageToolBars();
-    (pagePosition == PagePositionLeft ? leftDrawToolPopupBar : rightDrawToolPopupBar)->changeDrawToolIcon(state);
+    if (ReaderDrawToolPopupBar *draw = pagePosition == PagePositionLeft ? leftDrawToolPopupBar : rightDrawToolPopupBar)
+        draw->changeDrawToolIcon(state);
 }
 
 void ReaderMainWidget::deleteAllDrawPathsSlot(PagePosition pagePosition)
@@ -131,7 +133,7 @@ void ReaderMainWidget::showOverlayTextToolsSlot(PagePosition p_page_pos)
 
 void ReaderMainWidget::showScreenCaptureToolsSlot(PagePosition p_page_pos)
 {
-    ensurePageToolBars();
+    ensureScreenCaptureBars();
     if (p_page_pos == PagePositionRight) {
         rightToolPopupBar->hide();
         rightScreenCaptureBar->show();

@@ -45,6 +45,19 @@ void press(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
 }
+
+// The screen's page tool, screen-capture, draw and draw sub-bars, in
+// stacking order (lowest first).
+QList<QWidget *> pageBars(const ReaderMainWidget &screen)
+{
+    QList<QWidget *> all;
+    for (QWidget *w : screen.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<ReaderToolPopupBar *>(w) || qobject_cast<ReaderScreenCaptureToolPopupBar *>(w)
+            || qobject_cast<ReaderDrawToolPopupBar *>(w) || qobject_cast<ReaderDrawSubToolPopupBar *>(w))
+            all << w;
+    }
+    return all;
+}
 } // namespace
 
 class TestReaderBody : public QObject
@@ -127,20 +140,12 @@ private slots:
     // The page tool bars are left out of init: prepareTools (a quiet moment
     // after the first page) or their first use makes them, hidden, in the
     // places and the stacking init gave them, with the bookmark state the
-    // pages set meanwhile.
+    // pages set meanwhile. The screen-capture and draw bars, with their many
+    // icons, wait for their first opening.
     void pageToolBarsAreMadeAfterInit()
     {
         auto screen = makeScreen(1000, 800);
-        const auto bars = [&] {
-            QList<QWidget *> all;
-            for (QWidget *w : screen->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (qobject_cast<ReaderToolPopupBar *>(w) || qobject_cast<ReaderScreenCaptureToolPopupBar *>(w)
-                    || qobject_cast<ReaderDrawToolPopupBar *>(w) || qobject_cast<ReaderDrawSubToolPopupBar *>(w))
-                    all << w;
-            }
-            return all;
-        };
-        QVERIFY(bars().isEmpty());
+        QVERIFY(pageBars(*screen).isEmpty());
         // A bookmark state set before the bars is announced once per change,
         // as the bar's button would announce it.
         QSignalSpy toggled(screen.get(), &ReaderMainWidget::bookmarkToggled);
@@ -149,7 +154,7 @@ private slots:
         QCOMPARE(toggled.count(), 1);
         screen->hideAllPopups();
         screen->setLateralBarShown(PagePositionLeft, true);
-        QVERIFY(bars().isEmpty());
+        QVERIFY(pageBars(*screen).isEmpty());
 
         // Made in a quiet moment, they repaint nothing of the window.
         PaintCounter paints;
@@ -158,27 +163,88 @@ private slots:
         screen->prepareTools();
         QTest::qWait(50);
         QCOMPARE(paints.count, 0);
-        QCOMPARE(bars().size(), 8);
+        const QList<QWidget *> made = pageBars(*screen);
+        QCOMPARE(made.size(), 2);
+        for (QWidget *bar : made)
+            QVERIFY2(qobject_cast<ReaderToolPopupBar *>(bar), bar->metaObject()->className());
         QCOMPARE(toggled.count(), 1);
         QVERIFY(screen->getToolPopupBar(PagePositionRight)->bookmark()->isChecked());
         QVERIFY(!screen->getToolPopupBar(PagePositionLeft)->bookmark()->isChecked());
+        // Hiding everything makes nothing more.
+        screen->hideAllPopups();
+        screen->prepareTools();
+        QCOMPARE(pageBars(*screen), made);
+    }
+
+    void barsMadeAtFirstOpening_data()
+    {
+        QTest::addColumn<bool>("drawFirst");
+        QTest::newRow("drawing first") << true;
+        QTest::newRow("screen capture first") << false;
+    }
+
+    // The first press on the pen or the capture button makes that tool's
+    // bars and shows the bar at once; whichever comes first, every bar ends
+    // in the place and the stacking it would have had made with the others.
+    void barsMadeAtFirstOpening()
+    {
+        QFETCH(bool, drawFirst);
+        auto screen = makeScreen(1000, 800);
+        screen->prepareTools();
+        ReaderToolPopupBar *leftTools = screen->getToolPopupBar(PagePositionLeft);
+        ReaderToolPopupBar *rightTools = screen->getToolPopupBar(PagePositionRight);
+        const auto openDrawing = [&] {
+            leftTools->show();
+            press(leftTools->buttons().at(2)); // pen
+            QVERIFY(pageBars(*screen).size() >= 6);
+            auto *draw = screen->findChild<ReaderDrawToolPopupBar *>();
+            QVERIFY(draw && draw->isVisible() && !leftTools->isVisible());
+            QCOMPARE(draw->geometry().bottomLeft(), QPoint(0, 799));
+            screen->hideAllPopups();
+        };
+        const auto openCapture = [&] {
+            rightTools->show();
+            press(rightTools->buttons().at(6)); // capture
+            QVERIFY(pageBars(*screen).size() >= 4);
+            QWidget *capture = nullptr;
+            for (auto *bar : screen->findChildren<ReaderScreenCaptureToolPopupBar *>())
+                if (bar->isVisible())
+                    capture = bar;
+            QVERIFY(capture && !rightTools->isVisible());
+            QCOMPARE(capture->geometry().bottomRight(), QPoint(999, 799));
+            screen->hideAllPopups();
+        };
+        if (drawFirst) {
+            openDrawing();
+            QCOMPARE(pageBars(*screen).size(), 6);
+            openCapture();
+        } else {
+            openCapture();
+            QCOMPARE(pageBars(*screen).size(), 4);
+            openDrawing();
+        }
+        const QList<QWidget *> expected = {leftTools,
+                                           rightTools,
+                                           screen->getScreenCaptureBar(PagePositionLeft),
+                                           screen->getScreenCaptureBar(PagePositionRight),
+                                           screen->getDrawSubToolPopupBar(PagePositionLeft),
+                                           screen->getDrawSubToolPopupBar(PagePositionRight),
+                                           screen->getDrawToolPopupBar(PagePositionLeft),
+                                           screen->getDrawToolPopupBar(PagePositionRight)};
+        QCOMPARE(pageBars(*screen), expected);
         const QObjectList children = screen->children();
-        for (QWidget *bar : bars()) {
+        for (QWidget *bar : expected) {
             QVERIFY2(!bar->isVisible(), bar->metaObject()->className());
             // Over the previews, under the word-search results and all after.
             QVERIFY(children.indexOf(bar) > children.indexOf(screen->getVitrinWidget()));
             QVERIFY(children.indexOf(bar) < children.indexOf(screen->getSearchListPopup()));
         }
-        for (QWidget *bar : std::initializer_list<QWidget *>{screen->getToolPopupBar(PagePositionLeft),
-                                                             screen->getScreenCaptureBar(PagePositionLeft),
+        for (QWidget *bar : std::initializer_list<QWidget *>{leftTools, screen->getScreenCaptureBar(PagePositionLeft),
                                                              screen->getDrawToolPopupBar(PagePositionLeft)})
             QCOMPARE(bar->geometry().bottomLeft(), QPoint(0, 799));
-        for (QWidget *bar : std::initializer_list<QWidget *>{screen->getToolPopupBar(PagePositionRight),
-                                                             screen->getScreenCaptureBar(PagePositionRight),
+        for (QWidget *bar : std::initializer_list<QWidget *>{rightTools, screen->getScreenCaptureBar(PagePositionRight),
                                                              screen->getDrawToolPopupBar(PagePositionRight)})
             QCOMPARE(bar->geometry().bottomRight(), QPoint(999, 799));
-        screen->prepareTools();
-        QCOMPARE(bars().size(), 8);
     }
 
     void panelsByWidth_data()
