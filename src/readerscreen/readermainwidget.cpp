@@ -395,7 +395,6 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
         prepareHiddenBar(bar, searchListPopup);
     placePageToolBars();
 
-    using SubBar = ReaderDrawSubToolPopupBar;
     leftDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionLeft, this);
     rightDrawSubToolPopupBar = new ReaderDrawSubToolPopupBar(PagePositionRight, this);
     leftDrawSubToolPopupBar->hide();
@@ -407,7 +406,6 @@ void ReaderMainWidget::ensureDrawSubToolPopupBars()
     // Draw tool bars to their sub-bars: the default colour and weight of the
     // tool that opens. The sub-bar keeps these slots private, so they are
     // reached by name; a failed connection is logged.
-    using DrawBar = ReaderDrawToolPopupBar;
     using SubBar = ReaderDrawSubToolPopupBar;
     const struct {
         DrawBar *bar;
