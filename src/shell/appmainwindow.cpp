@@ -2,8 +2,10 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QScreen>
+#include <QWindow>
 
 AppMainWindow::AppMainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -49,7 +51,48 @@ void AppMainWindow::setVisible(bool visible)
     // The backing store is the window's to draw into again.
     if (visible)
         waitForDrawingMemory();
+    // Shown maximized or full screen for the first time, the window is laid
+    // out at the size it is given, and the window manager's answer, the
+    // final size, comes a moment later, before the window is first drawn:
+    // its contents would be laid out twice. They are laid out once, when
+    // the window is first to be drawn, at the size it then has.
+    QWidget *contents = centralWidget();
+    if (visible && !isVisible() && !m_shownOnce && contents && !contents->isHidden()
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        contents->hide();
+        m_contentsAwaitingExpose = contents;
+        winId();
+        windowHandle()->installEventFilter(this);
+    }
+    if (visible)
+        m_shownOnce = true;
+    else if (m_contentsAwaitingExpose)
+        showAwaitedContents();
     QMainWindow::setVisible(visible);
+    if (visible && isVisible() && m_contentsAwaitingExpose && windowHandle()->isExposed())
+        showAwaitedContents();
+}
+
+bool AppMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_contentsAwaitingExpose
+        && windowHandle()->isExposed())
+        showAwaitedContents();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void AppMainWindow::showAwaitedContents()
+{
+    windowHandle()->removeEventFilter(this);
+    if (QWidget *contents = m_contentsAwaitingExpose.data()) {
+        m_contentsAwaitingExpose.clear();
+        if (contents == centralWidget()) {
+            contents->show();
+            // Each widget shown asks to be drawn, later: taken now, those
+            // requests fall into the paint that comes with this exposure.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        }
+    }
 }
 
 void AppMainWindow::restartSlot() { QCoreApplication::exit(RESTART_CODE); }

@@ -603,6 +603,51 @@ private slots:
         QVERIFY(!ready.preparingDrawingMemory());
     }
 
+    // Shown maximized, the window's contents are laid out once, at the size
+    // the window then has, not first at the size it was given and again at
+    // the maximized one; they are drawn in the window's first paint, and the
+    // window keeps the size it was given for when it is no longer maximized.
+    void maximizedWindowLaysItsContentsOutOnce()
+    {
+        struct Contents : QLabel {
+            QList<QSize> sizes;
+            int paints = 0;
+            Contents()
+                : QLabel(QStringLiteral("Aa"))
+            {}
+            void resizeEvent(QResizeEvent *event) override
+            {
+                sizes << event->size();
+                QLabel::resizeEvent(event);
+            }
+            void paintEvent(QPaintEvent *event) override
+            {
+                ++paints;
+                QLabel::paintEvent(event);
+            }
+        };
+        AppMainWindow window;
+        auto *contents = new Contents;
+        window.setCentralWidget(contents);
+        window.resize(400, 300);
+        window.move(10, 10);
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.size() != QSize(400, 300));
+        QTRY_VERIFY(contents->paints > 0);
+        QTest::qWait(50);
+        QVERIFY(contents->isVisible());
+        QCOMPARE(contents->size(), window.size());
+        QCOMPARE(contents->sizes, QList<QSize>{window.size()});
+        QCOMPARE(contents->paints, 1);
+        QCOMPARE(window.normalGeometry().size(), QSize(400, 300));
+        // Shown again later, the window's contents stay as they are.
+        window.hide();
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(contents->isVisible());
+    }
+
     // A pass ended by a restart (the logout) takes its window off the
     // screen before it is taken down: the teardown joins the workers'
     // threads, and the window would stay there meanwhile, drawing nothing.
