@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -646,6 +647,47 @@ private slots:
         window.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(contents->isVisible());
+    }
+
+    // The pointer already over a button when the window first shows: the
+    // button is drawn under the pointer in the window's first paint, and
+    // the pointer's coming, told a moment later, draws nothing again; the
+    // pointer leaving draws the button as before.
+    void buttonUnderThePointerDrawnOnceAtTheFirstPaint()
+    {
+        struct Button : QPushButton {
+            QList<bool> paintedUnderMouse;
+            Button()
+                : QPushButton(QStringLiteral("Leggi"))
+            {}
+            void paintEvent(QPaintEvent *event) override
+            {
+                paintedUnderMouse << underMouse();
+                QPushButton::paintEvent(event);
+            }
+        };
+        AppMainWindow window;
+        auto *contents = new QWidget;
+        auto *button = new Button;
+        button->setParent(contents);
+        button->setGeometry(100, 80, 120, 30);
+        window.setCentralWidget(contents);
+        window.resize(400, 300);
+        const QPoint over(160, 95);
+        const QPoint pointerBefore = QCursor::pos();
+        QCursor::setPos(window.screen()->availableGeometry().topLeft() + over);
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!button->paintedUnderMouse.isEmpty());
+        QCOMPARE(button->paintedUnderMouse, QList<bool>{true});
+        QTest::mouseMove(&window, button->mapTo(&window, QPoint(60, 15)));
+        QTest::qWait(50);
+        QVERIFY(button->underMouse());
+        QCOMPARE(button->paintedUnderMouse, QList<bool>{true});
+        QTest::mouseMove(&window, QPoint(5, 5));
+        QTRY_COMPARE(button->paintedUnderMouse.size(), 2);
+        QCOMPARE(button->paintedUnderMouse.last(), false);
+        QCursor::setPos(pointerBefore);
     }
 
     // A pass ended by a restart (the logout) takes its window off the
