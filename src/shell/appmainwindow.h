@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <future>
 
@@ -29,12 +30,25 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     // Ends the event loop with the restart code (after a logout).
     void restartSlot();
 
 private:
     void waitForDrawingMemory();
+    void showAwaitedContents();
+    void drawHoverUnderPointer();
 
     std::future<void> m_drawingMemory;
+    bool m_shownOnce = false;
+    // From the first showing, maximized or full screen, until the window is
+    // first exposed: the central widget, hidden until then.
+    QPointer<QWidget> m_contentsAwaitingExpose;
+    // The widget drawn under the pointer in the first paint, until the
+    // pointer's coming is told or HOVER_CHECK_MS have passed.
+    QPointer<QWidget> m_hoverDrawn;
+    static constexpr int HOVER_CHECK_MS = 1000;
 };

@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -601,6 +602,92 @@ private slots:
         // Once shown, nothing more is made ready.
         ready.prepareDrawingMemory();
         QVERIFY(!ready.preparingDrawingMemory());
+    }
+
+    // Shown maximized, the window's contents are laid out once, at the size
+    // the window then has, not first at the size it was given and again at
+    // the maximized one; they are drawn in the window's first paint, and the
+    // window keeps the size it was given for when it is no longer maximized.
+    void maximizedWindowLaysItsContentsOutOnce()
+    {
+        struct Contents : QLabel {
+            QList<QSize> sizes;
+            int paints = 0;
+            Contents()
+                : QLabel(QStringLiteral("Aa"))
+            {}
+            void resizeEvent(QResizeEvent *event) override
+            {
+                sizes << event->size();
+                QLabel::resizeEvent(event);
+            }
+            void paintEvent(QPaintEvent *event) override
+            {
+                ++paints;
+                QLabel::paintEvent(event);
+            }
+        };
+        AppMainWindow window;
+        auto *contents = new Contents;
+        window.setCentralWidget(contents);
+        window.resize(400, 300);
+        window.move(10, 10);
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.size() != QSize(400, 300));
+        QTRY_VERIFY(contents->paints > 0);
+        QTest::qWait(50);
+        QVERIFY(contents->isVisible());
+        QCOMPARE(contents->size(), window.size());
+        QCOMPARE(contents->sizes, QList<QSize>{window.size()});
+        QCOMPARE(contents->paints, 1);
+        QCOMPARE(window.normalGeometry().size(), QSize(400, 300));
+        // Shown again later, the window's contents stay as they are.
+        window.hide();
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(contents->isVisible());
+    }
+
+    // The pointer already over a button when the window first shows: the
+    // button is drawn under the pointer in the window's first paint, and
+    // the pointer's coming, told a moment later, draws nothing again; the
+    // pointer leaving draws the button as before.
+    void buttonUnderThePointerDrawnOnceAtTheFirstPaint()
+    {
+        struct Button : QPushButton {
+            QList<bool> paintedUnderMouse;
+            Button()
+                : QPushButton(QStringLiteral("Leggi"))
+            {}
+            void paintEvent(QPaintEvent *event) override
+            {
+                paintedUnderMouse << underMouse();
+                QPushButton::paintEvent(event);
+            }
+        };
+        AppMainWindow window;
+        auto *contents = new QWidget;
+        auto *button = new Button;
+        button->setParent(contents);
+        button->setGeometry(100, 80, 120, 30);
+        window.setCentralWidget(contents);
+        window.resize(400, 300);
+        const QPoint over(160, 95);
+        const QPoint pointerBefore = QCursor::pos();
+        QCursor::setPos(window.screen()->availableGeometry().topLeft() + over);
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!button->paintedUnderMouse.isEmpty());
+        QCOMPARE(button->paintedUnderMouse, QList<bool>{true});
+        QTest::mouseMove(&window, button->mapTo(&window, QPoint(60, 15)));
+        QTest::qWait(50);
+        QVERIFY(button->underMouse());
+        QCOMPARE(button->paintedUnderMouse, QList<bool>{true});
+        QTest::mouseMove(&window, QPoint(5, 5));
+        QTRY_COMPARE(button->paintedUnderMouse.size(), 2);
+        QCOMPARE(button->paintedUnderMouse.last(), false);
+        QCursor::setPos(pointerBefore);
     }
 
     // A pass ended by a restart (the logout) takes its window off the
