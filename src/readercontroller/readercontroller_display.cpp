@@ -419,7 +419,8 @@ QList<QVariantMap> ReaderController::filterPageAreas(const QStringList &areaIds)
 bool ReaderController::pageNeedsExtrasIcon(int position)
 {
     ExtrasManager *extras = ExtrasManager::getInstance();
-    return extras->pageHasExtras(position) && !extras->arePageExtrasDownloaded(position);
+    // Asked first, what needs no query of the extras.
+    return !extras->arePageExtrasDownloaded(position) && extras->pageHasExtras(position);
 }
 
 void ReaderController::updatePageExtrasIcons()
