@@ -190,12 +190,15 @@ void walkDownloads(WalkDay &day)
     // The textbook: the tile's progress runs to its end, then the book is
     // installed and offers Read.
     QVERIFY(!downloads->isDownloaded(kTextbook));
-    QVERIFY(startDownload(day, kTextbook));
+    // Watched from before the click: a small book can run to its end while
+    // the tile is still being waited for.
+    QVERIFY(tileOf(day, kTextbook));
     QProgressBar *bar = tileOf(day, kTextbook)->progressBar();
     bool full = false;
     const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, &full](int v) {
         full = full || (bar->maximum() > 0 && v == bar->maximum());
     });
+    QVERIFY(startDownload(day, kTextbook));
     const bool installed = TestSupport::waitUntil([&] { return downloads->isDownloaded(kTextbook); }, 60000);
     QObject::disconnect(watch);
     QVERIFY(installed);
