@@ -475,15 +475,17 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
         const AreaRecord *area = findArea(id);
         return area && area->extra && area->restricted;
     };
-    // The page's own list when it hides nothing; the answer is kept with
-    // the list (found again: finding the areas may read the file).
+    // The page's own list when it hides nothing; the answer, once found, is
+    // kept with the list (found again: finding the areas may read the file).
     const QStringList ids = page->ids;
-    const bool hidesNothing = std::none_of(ids.cbegin(), ids.cend(), hidden);
-    const auto kept = m_areaIdsByPageId.find(pageId);
-    if (kept != m_areaIdsByPageId.end() && kept->ids.isSharedWith(ids))
-        kept->hidesNothing = hidesNothing ? 1 : 0;
-    if (hidesNothing)
-        return ids;
+    if (page->hidesNothing < 0) {
+        const bool hidesNothing = std::none_of(ids.cbegin(), ids.cend(), hidden);
+        const auto kept = m_areaIdsByPageId.find(pageId);
+        if (kept != m_areaIdsByPageId.end() && kept->ids.isSharedWith(ids))
+            kept->hidesNothing = hidesNothing ? 1 : 0;
+        if (hidesNothing)
+            return ids;
+    }
     QStringList visible;
     for (const QString &id : ids) {
         if (!hidden(id))
