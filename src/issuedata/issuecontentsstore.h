@@ -255,6 +255,12 @@ private:
     // file took that name) once per pass of the event loop: set once it
     // was, cleared by the next pass.
     bool readFileChecked();
+    // The number a page id spells, bound in its place to the page_id column
+    // of note, path and bookmark on the read connection when those columns
+    // hold whole numbers (their INTEGER affinity turns the id's text into
+    // that number before it is compared): SQLite then copies and converts
+    // no text per statement. -1 when the id goes in as text.
+    qint64 numericPageId(const QString &pageId) const;
 
     BookPages m_pages;
     QString m_issueCode;
@@ -270,6 +276,9 @@ private:
     bool m_readFileChecked = false;
     // The SQLite handle under m_readDb while it is open, taken once.
     sqlite3 *m_readHandle = nullptr;
+    // Whether the page_id columns of note, path and bookmark have INTEGER
+    // affinity on the read connection (read as it opens).
+    bool m_numericPageIds = false;
     // The thread of the page's read pass under way (pageContentRecords),
     // which has checked the thread, the file and the connection at its start.
     Qt::HANDLE m_readPassThread = nullptr;

@@ -25,6 +25,11 @@ bool IssueContentsStore::addPageBookmark(const QString &pageId, const QString &l
 bool IssueContentsStore::countPageBookmarks(const QString &pageId)
 {
     static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"));
+    if (localReadsReady()) {
+        const qint64 number = numericPageId(pageId);
+        if (number >= 0)
+            return localCount(statement, number) == 1;
+    }
     return localCount(statement, pageId) == 1;
 }
 

@@ -42,6 +42,17 @@ int pageNumber(const QString &pageId)
     return n;
 }
 
+// Whether the table's page_id column has INTEGER affinity (its declared type
+// names INT), so that a text bound to it that spells a whole number compares
+// as that number.
+bool integerPageIds(sqlite3 *db, const char *table)
+{
+    const char *type = nullptr;
+    return sqlite3_table_column_metadata(db, "main", table, "page_id", &type, nullptr, nullptr, nullptr, nullptr)
+        == SQLITE_OK
+        && type && QByteArray(type).toUpper().contains("INT");
+}
+
 } // namespace
 
 // ---- User-contents reads -----------------------------------------------------
@@ -92,6 +103,8 @@ bool IssueContentsStore::localReadsReady()
         return false;
     }
     sqlite3_exec(m_readHandle, "PRAGMA mmap_size = 16777216", nullptr, nullptr, nullptr);
+    m_numericPageIds = integerPageIds(m_readHandle, "note") && integerPageIds(m_readHandle, "path")
+        && integerPageIds(m_readHandle, "bookmark");
     m_readDevice = device;
     m_readInode = inode;
     return readFileChecked();
@@ -112,6 +125,7 @@ void IssueContentsStore::closeLocalReads()
     // Every statement goes before its connection does.
     m_readStatements.clear();
     m_readHandle = nullptr;
+    m_numericPageIds = false;
     const QString name = m_readDb.isValid() ? m_readDb.connectionName() : QString();
     m_readDb.close();
     m_readDb = QSqlDatabase();
@@ -119,6 +133,23 @@ void IssueContentsStore::closeLocalReads()
         QSqlDatabase::removeDatabase(name);
     m_readDevice = m_readInode = 0;
     m_readFileChecked = false;
+}
+
+qint64 IssueContentsStore::numericPageId(const QString &pageId) const
+{
+    // Plain digits without a leading zero: the number's own text, which the
+    // column's affinity turns into that number and nothing else does.
+    const int size = pageId.size();
+    if (!m_numericPageIds || size < 1 || size > 18 || (size > 1 && pageId.at(0) == QLatin1Char('0')))
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : pageId) {
+        const ushort digit = ushort(c.unicode() - '0');
+        if (digit > 9)
+            return -1;
+        n = n * 10 + digit;
+    }
+    return n;
 }
 
 bool IssueContentsStore::beginLocalReads()

@@ -358,8 +358,32 @@ PageRecord IssueManager::pageRecord(const QString &pageId)
 
 PageRecord IssueManager::pageRecordAt(int position)
 {
-    loadPages();
+    if (const PageRecord *page = pageInOrder(position))
+        return *page;
     return m_pages.value(m_pageIdsByPosition.value(position));
+}
+
+const PageRecord *IssueManager::pageInOrder(int position)
+{
+    loadPages();
+    if (!m_pagesInOrderFrom.isSharedWith(m_pageIdsByPosition)) {
+        m_pagesInOrderFrom = m_pageIdsByPosition;
+        m_pagesInOrder.clear();
+        if (!m_pageIdsByPosition.isEmpty()) {
+            const qint64 first = m_pageIdsByPosition.firstKey();
+            const qint64 span = qint64(m_pageIdsByPosition.lastKey()) - first + 1;
+            if (span <= 2 * qint64(m_pageIdsByPosition.size()) + 16) {
+                m_firstPagePosition = int(first);
+                m_pagesInOrder.resize(int(span));
+                for (auto it = m_pageIdsByPosition.constBegin(); it != m_pageIdsByPosition.constEnd(); ++it)
+                    m_pagesInOrder[int(it.key() - first)] = m_pages.value(it.value());
+            }
+        }
+    }
+    const qint64 at = qint64(position) - m_firstPagePosition;
+    if (at < 0 || at >= m_pagesInOrder.size() || !m_pagesInOrder.at(int(at)).isValid())
+        return nullptr;
+    return &m_pagesInOrder.at(int(at));
 }
 
 int IssueManager::getPageCount()
@@ -496,7 +520,8 @@ QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
 
 QString IssueManager::pageIdAt(int position)
 {
-    loadPages();
+    if (const PageRecord *page = pageInOrder(position))
+        return page->id;
     const auto it = m_pages.constFind(m_pageIdsByPosition.value(position));
     return it == m_pages.constEnd() ? QString() : it->id;
 }

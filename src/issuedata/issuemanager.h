@@ -305,6 +305,9 @@ private:
     void installAreaIndex(std::shared_ptr<AreaIndex> index);
     // The id of the page at the position, empty when there is none.
     QString pageIdAt(int position);
+    // The page at the position from m_pagesInOrder, the pages read; null
+    // when it holds none there (then m_pageIdsByPosition and m_pages tell).
+    const PageRecord *pageInOrder(int position);
 
     QString m_issueCode;
     QString m_issueLanguage;
@@ -313,6 +316,14 @@ private:
     QHash<QString, PageRecord> m_pages;
     QMap<int, QString> m_pageIdsByPosition;
     QMap<int, QString> m_pageLabelsByPosition;
+    // The pages of m_pageIdsByPosition (the copy beside, whose data it still
+    // shares while the pages stay the same) one after another from the
+    // first position, each in the slot of its position: a page turn finds
+    // its page with no walk of the map's nodes nor lookup by id. Left empty
+    // when the positions leave gaps wider than the pages.
+    QVector<PageRecord> m_pagesInOrder;
+    QMap<int, QString> m_pagesInOrderFrom;
+    int m_firstPagePosition = 0;
     QMap<QString, QVariantMap> m_articles;
     QMap<QString, QStringList> m_articleIdsByPageId;
     QHash<QString, AreaRecord> m_areas;

@@ -78,7 +78,8 @@ std::shared_ptr<void> IssueManager::takeCaches()
         QHash<QString, PageRecord> pages;
         QHash<QString, AreaRecord> areas;
         QMap<QString, QVariantMap> articles;
-        QMap<int, QString> idsByPosition, labelsByPosition;
+        QMap<int, QString> idsByPosition, labelsByPosition, inOrderFrom;
+        QVector<PageRecord> inOrder;
         QMap<QString, QStringList> articlesOfPage;
         QHash<QString, PageAreaIds> areasOfPage;
         QHash<QString, QVariantMap> pageMaps, areaMaps;
@@ -93,6 +94,8 @@ std::shared_ptr<void> IssueManager::takeCaches()
     old->areas.swap(m_areas);
     old->idsByPosition.swap(m_pageIdsByPosition);
     old->labelsByPosition.swap(m_pageLabelsByPosition);
+    old->inOrder.swap(m_pagesInOrder);
+    old->inOrderFrom.swap(m_pagesInOrderFrom);
     old->articlesOfPage.swap(m_articleIdsByPageId);
     old->areasOfPage.swap(m_areaIdsByPageId);
     old->pageMaps.swap(m_pageMaps);

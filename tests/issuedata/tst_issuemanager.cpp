@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 QByteArray fileHash(const QString &path)
@@ -142,6 +144,51 @@ private slots:
         QCOMPARE(im->getPageCount(), 6);
         QVERIFY(Fixture::exec(path, {"DELETE FROM page WHERE id = 111"}));
         im->setIssue(QStringLiteral("ISS"));
+    }
+
+    // The page at a position, as its record and as the id its areas are
+    // found by, is the page the file puts there, whatever the positions
+    // (from 0 or 1, with gaps narrow or wide); a position without a page
+    // gives none; each book opened gives its own pages at positions another
+    // book had.
+    void pagesFoundByPosition_data()
+    {
+        QTest::addColumn<QVector<int>>("positions");
+        QTest::newRow("from one") << QVector<int>{1, 2, 3, 4};
+        QTest::newRow("from zero, a narrow gap") << QVector<int>{0, 1, 3, 4};
+        QTest::newRow("a wide gap") << QVector<int>{1, 2, 5000};
+        QTest::newRow("far from zero") << QVector<int>{-7, 900000, 2000000000};
+    }
+
+    void pagesFoundByPosition()
+    {
+        QFETCH(QVector<int>, positions);
+        const QString code = QStringLiteral("BYPOSITION");
+        for (int book = 0; book < 2; ++book) {
+            // The second book has other ids and labels at the same positions.
+            QStringList rows;
+            for (int i = 0; i < positions.size(); ++i)
+                rows << Fixture::page(100 * (book + 1) + i, positions.at(i), QStringLiteral("L%1-%2").arg(book).arg(i));
+            QFile::remove(FileManager::getIssueDbPath(code));
+            Fixture::writeIssue(code, rows);
+            im->setIssue(code);
+            QVector<int> asked = positions;
+            for (int p : positions)
+                asked << p - 1 << p + 1;
+            asked << std::numeric_limits<int>::min() << std::numeric_limits<int>::max();
+            for (int p : asked) {
+                const int i = positions.indexOf(p);
+                const PageRecord page = im->pageRecordAt(p);
+                const QString id = i < 0 ? QString() : QString::number(100 * (book + 1) + i);
+                QCOMPARE(page.id, id);
+                QCOMPARE(page.position, i < 0 ? 0 : p);
+                QCOMPARE(page.label, i < 0 ? QString() : QStringLiteral("L%1-%2").arg(book).arg(i));
+                QCOMPARE(im->getAreaIdsByPosition(p), QStringList());
+                QCOMPARE(im->getPageIdByPosition(p), id);
+            }
+        }
+        im->setIssue(QStringLiteral("ISS"));
+        QCOMPARE(im->pageRecordAt(1).id, im->getPageIdByPosition(1));
     }
 
     void missingPublisherFilesAreNeverCreated()

@@ -721,6 +721,50 @@ private slots:
     // A table missing when the page is read is made again on the way, though
     // the reads before it hold the file's lock: the page's other contents
     // come back and the table is there for the next write.
+    // A file of another version whose page_id columns were declared
+    // without a type keeps the page ids as the text they were written in:
+    // the page's reads find its rows by that text, as in a file of numbers.
+    void pageContentsOfTextPageIds_data()
+    {
+        QTest::addColumn<QString>("pageIdType");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole numbers") << "integer"
+                                       << "12";
+        QTest::newRow("no declared type, text") << ""
+                                                << "'12'";
+        QTest::newRow("text, text") << "text"
+                                    << "'12'";
+    }
+
+    void pageContentsOfTextPageIds()
+    {
+        QFETCH(QString, pageIdType);
+        QFETCH(QString, stored);
+        im->setIssue(QStringLiteral("OTHERCODE"));
+        QFile::remove(localPath());
+        QStringList tables = IssueContentsStore::localTableStatements();
+        for (QString &table : tables) {
+            table.replace(QLatin1String("page_id int primary key"), "page_id " + pageIdType + " primary key");
+            table.replace(QLatin1String("page_id integer default 0"), "page_id " + pageIdType + " default 0");
+        }
+        QVERIFY(Fixture::exec(
+            localPath(),
+            tables
+                + QStringList{
+                    "INSERT INTO path (page_id, type, timestamp, sync_id) VALUES (" + stored + ", 'pen', 1, 'p1')",
+                    "INSERT INTO note (page_id, inplace, timestamp, sync_id) VALUES (" + stored + ", 1, 1, 'n1')",
+                    "INSERT INTO bookmark (page_id, label) VALUES (" + stored + ", 'b')"}));
+        im->setIssue(kCode);
+        QCOMPARE(cell("SELECT typeof(page_id) FROM path").toString(),
+                 stored.startsWith('\'') ? QStringLiteral("text") : QStringLiteral("integer"));
+        const PageContentRecords records = im->contents()->pageContentRecords("12");
+        QCOMPARE(records.paths.size(), 1);
+        QCOMPARE(records.inPlaceNotes.size(), 1);
+        QVERIFY(records.bookmarked);
+        QVERIFY(im->contents()->pageContentRecords("13").paths.isEmpty());
+        QVERIFY(!im->countPageBookmarks("13"));
+    }
+
     void pageContentsMakesAMissingTable()
     {
         QVERIFY(im->insertPath("12", "pen", "#000000", "255", 2, "0,0,1,1", "p1", 20));
