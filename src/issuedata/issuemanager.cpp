@@ -478,13 +478,15 @@ AreaRecord IssueManager::areaRecord(const QString &areaId) const
 QVariantMap IssueManager::getArea(const QString &areaId) const
 {
     finishAreaRead();
+    // A map is kept only beside its kept area, and goes with it: one found
+    // is the area's as it is kept.
+    const auto kept = m_areaMaps.constFind(areaId);
+    if (kept != m_areaMaps.constEnd())
+        return kept.value();
     const AreaRecord *area = const_cast<IssueManager *>(this)->findArea(areaId);
     if (!area)
         return QVariantMap();
-    auto map = m_areaMaps.find(areaId);
-    if (map == m_areaMaps.end())
-        map = m_areaMaps.insert(areaId, area->toMap());
-    return map.value();
+    return m_areaMaps.insert(areaId, area->toMap()).value();
 }
 
 QStringList IssueManager::getAreaIdsByPageId(const QString &pageId)
