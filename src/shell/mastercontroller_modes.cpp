@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
@@ -154,10 +155,14 @@ void MasterController::afterFirstPage()
     // Once the first page is drawn and the window has been still a moment:
     // the reader's tools the page did not need are made, what the opening
     // freed goes back to the system, and the modules wait for the first
-    // input.
+    // input. Qt's shared pixmap cache holds what the start and the
+    // dashboard drew (their icons and panels at their sizes), kept for a
+    // next paint that the reader does not make: it is emptied, and fills
+    // again with what the screen shown draws.
     new IdleSteps(m_mainWindow, 300, {[this] {
                       if (m_reader)
                           m_reader->prepareTools();
+                      QPixmapCache::clear();
                       MemoryTrim::releaseFreed();
                       new ModulesOnFirstInput(this);
                   }},

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -255,6 +256,12 @@ private slots:
                 10000));
 
             // Open it: the reader with its tool bar and ink on the first page.
+            // What Qt's pixmap cache held for the dashboard goes once the
+            // page is shown and the window still.
+            QPixmap dashboardPicture(64, 64);
+            dashboardPicture.fill(Qt::red);
+            const QString cached = QStringLiteral("a dashboard's picture");
+            QVERIFY(QPixmapCache::insert(cached, dashboardPicture));
             emit dash->readIssue(code);
             ReaderController *reader = pass.controller->reader();
             QVERIFY(reader);
@@ -263,6 +270,7 @@ private slots:
             QCOMPARE(reader->getCurrentPage(), 0);
             QVERIFY(TestSupport::waitUntil([&] { return inkPixels(reader->getMainWidget()->grab().toImage()) > 500; },
                                            20000));
+            QVERIFY(TestSupport::waitUntil([&] { return !QPixmapCache::find(cached, &dashboardPicture); }, 10000));
 
             // Another content opened over an article swallows the article of
             // that click only: the next request (the tool bar's article
