@@ -48,8 +48,10 @@ struct Drawing {
 };
 // Reads the first picture of every gallery among these page areas, at the
 // size it will be drawn at, and the sizes of all their pictures, for the
-// galleries still to be built.
+// galleries still to be built, and makes their captions' labels ahead.
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing);
+// The caption labels made ahead and not taken yet.
+int spareCaptionCount();
 } // namespace GalleryPictures
 
 // The page dots of a gallery, one checkable button per picture with the

@@ -139,4 +139,5 @@ private slots:
     void pictureHeldAtItsDrawnSize();
     void pictureScaledDownSmoothly();
     void drawnOnceWhenBuilt();
+    void captionLabelMadeAhead();
 };
