@@ -371,6 +371,13 @@ void GalleryWidget::placeCaption()
     captionLabel->adjustSize();
     captionProxy->setPos(smaller ? W / 2 - p.width / 2 : W / 2 - width / 2.0, H - captionLabel->height());
     keepDotsAboveCaption();
+    captionPlace = {currentImage, size(), captionLabel->text(), captionLabel->font()};
+}
+
+bool GalleryWidget::captionPlaced() const
+{
+    return captionPlace.image == currentImage && captionPlace.gallery == size()
+        && captionPlace.text == captionLabel->text() && captionPlace.font == captionLabel->font();
 }
 
 void GalleryWidget::setGallerySize(const QSize &s)
@@ -433,7 +440,8 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
         return;
     // Placed already, unless the caption's font changed since.
-    placeCaption();
+    if (!captionPlaced())
+        placeCaption();
     const GalleryImage &p = images.at(currentImage);
     const QSize natural(p.width, p.height);
     const QRect target = GalleryPictures::placed(natural, size());

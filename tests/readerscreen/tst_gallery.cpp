@@ -446,3 +446,38 @@ void TestGallery::captionLabelMadeAhead()
     QCOMPARE(drawn, fresh);
     QVERIFY(drawn.pixelColor(300, 495) != QColor(Qt::black));
 }
+
+void TestGallery::captionPlacedAgainWhenChanged()
+{
+    // The caption is placed once for its picture, text, font and gallery
+    // size; drawn after any of them changed, it is placed anew: at the
+    // bottom, as wide as the picture, as tall as its text.
+    GalleryWidget gallery(galleryArea({"a.png", "b.png"}), QSize(600, 500));
+    auto *label = qobject_cast<QLabel *>(gallery.caption()->widget());
+    const auto placedAtBottom = [&] {
+        QCOMPARE(gallery.caption()->pos().y() + label->height(), 500.0);
+        QCOMPARE(label->height(), label->sizeHint().height());
+    };
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    const int oneLine = label->height();
+
+    QFont larger = label->font();
+    larger.setPointSize(larger.pointSize() * 3);
+    label->setFont(larger);
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    QVERIFY(label->height() > oneLine);
+
+    label->setFont(QFont());
+    label->setText(QString("a caption that takes more than one line ").repeated(4));
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    QVERIFY(label->height() > oneLine);
+    QCOMPARE(label->width(), 400);
+
+    // Drawn again with nothing changed, it stays where it is.
+    const QPointF at = gallery.caption()->pos();
+    drawnAt(gallery, 2);
+    QCOMPARE(gallery.caption()->pos(), at);
+}

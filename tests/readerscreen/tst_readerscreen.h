@@ -140,4 +140,5 @@ private slots:
     void pictureScaledDownSmoothly();
     void drawnOnceWhenBuilt();
     void captionLabelMadeAhead();
+    void captionPlacedAgainWhenChanged();
 };
