@@ -1,5 +1,6 @@
 #include "readerscreen/gallerywidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <utility>
+
 #include "foundation/filemanager.h"
 #include "foundation/iconpaths.h"
 #include "foundation/pathguard.h"
@@ -29,17 +32,21 @@ QPalette windowPalette(const QPalette &base, const QBrush &brush)
     return pal;
 }
 
-// The arrows and dots of every gallery (icons of the program): scaled once
-// while the cache keeps them.
+// The arrows and dots of every gallery (icons of the program): read and
+// scaled once.
 QPixmap scaledIcon(const QString &path, int side)
 {
-    const QString key = QStringLiteral("gallery-icon|%1|%2").arg(path).arg(side);
-    QPixmap scaled;
-    if (!QPixmapCache::find(key, &scaled)) {
-        scaled = QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPixmapCache::insert(key, scaled);
-    }
-    return scaled;
+    static QHash<QString, QPixmap> icons;
+    static const bool dropAtExit = [] {
+        qAddPostRoutine([] { icons.clear(); });
+        return true;
+    }();
+    Q_UNUSED(dropAtExit)
+    const QString key = QStringLiteral("%1|%2").arg(path).arg(side);
+    auto it = icons.constFind(key);
+    if (it == icons.constEnd())
+        it = icons.insert(key, QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return it.value();
 }
 
 // What tells one version of a picture file from another; empty for a file
@@ -53,6 +60,67 @@ QString fileVersion(const QString &path)
         .arg(info.absoluteFilePath())
         .arg(info.lastModified().toMSecsSinceEpoch())
         .arg(info.size());
+}
+
+// A gallery's caption: a label of its own, drawn through its proxy.
+class CaptionLabel : public QLabel
+{
+public:
+    // The window its first show would make.
+    void makeWindow() { create(); }
+};
+
+CaptionLabel *newCaptionLabel()
+{
+    auto *label = new CaptionLabel;
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 40%)"));
+    return label;
+}
+
+// Caption labels made ahead for the galleries of the next spread, their
+// window made already (never shown on the screen): a label's first show
+// makes its window, a round trip to the display server in the page turn.
+// Each is taken once, as a new label would be made.
+constexpr int kSpareCaptions = 4;
+
+QList<CaptionLabel *> &spareCaptions()
+{
+    static QList<CaptionLabel *> spares;
+    return spares;
+}
+
+void makeSpareCaptions(int count)
+{
+    QList<CaptionLabel *> &spares = spareCaptions();
+    if (count <= spares.size() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    static bool dropAtQuit = false;
+    if (!dropAtQuit) {
+        dropAtQuit = true;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { qDeleteAll(std::exchange(spareCaptions(), {})); });
+    }
+    while (spares.size() < qMin(count, kSpareCaptions)) {
+        CaptionLabel *label = newCaptionLabel();
+        // As its proxy would show it: drawn in the scene only.
+        label->setAttribute(Qt::WA_DontShowOnScreen);
+        label->makeWindow();
+        spares << label;
+    }
+}
+
+QLabel *takeCaptionLabel()
+{
+    QList<CaptionLabel *> &spares = spareCaptions();
+    return spares.isEmpty() ? newCaptionLabel() : spares.takeFirst();
+}
+
+bool isPageGallery(const QVariantMap &area)
+{
+    const QString viewMode = area.value(QStringLiteral("view_mode")).toString();
+    return area.value(QStringLiteral("extra_type")).toString() == QLatin1String("gallery")
+        && (viewMode == QLatin1String("inplace") || viewMode == QLatin1String("thumbnail"));
 }
 
 struct GalleryItem {
@@ -145,11 +213,11 @@ QPixmap pixmap(const QString &path, const QSize &pixels)
 
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing)
 {
+    int galleries = 0;
     for (const QVariantMap &area : areas) {
-        const QString viewMode = area.value(QStringLiteral("view_mode")).toString();
-        if (area.value(QStringLiteral("extra_type")).toString() != QLatin1String("gallery")
-            || (viewMode != QLatin1String("inplace") && viewMode != QLatin1String("thumbnail")))
+        if (!isPageGallery(area))
             continue;
+        ++galleries;
         const QList<GalleryItem> items = galleryItems(area, "GalleryPictures::prepare()");
         for (const GalleryItem &item : items)
             size(item.path);
@@ -161,7 +229,16 @@ void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const 
         pixmap(first,
                d.gallery.isEmpty() ? natural : pixelsOf(placed(natural, QSizeF(d.gallery)).size(), d.scale, d.scale));
     }
+    if (galleries) {
+        scaledIcon(IconPaths::getGalleryNextIcon(), 30);
+        scaledIcon(IconPaths::getGalleryPrevIcon(), 30);
+        scaledIcon(IconPaths::getGalleryRoundButtonOffIcon(), 12);
+        scaledIcon(IconPaths::getGalleryRoundButtonOnIcon(), 12);
+    }
+    makeSpareCaptions(galleries);
 }
+
+int spareCaptionCount() { return spareCaptions().size(); }
 
 } // namespace GalleryPictures
 
@@ -212,10 +289,7 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
     const QPalette transparent = windowPalette(palette(), QBrush(Qt::transparent));
 
     captionProxy = new QGraphicsProxyWidget(this);
-    captionLabel = new QLabel;
-    captionLabel->setAlignment(Qt::AlignCenter);
-    captionLabel->setWordWrap(true);
-    captionLabel->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 40%)"));
+    captionLabel = takeCaptionLabel();
     captionProxy->setWidget(captionLabel);
 
     nextButton = new GraphicsButton(scaledIcon(IconPaths::getGalleryNextIcon(), 30), this);
@@ -297,6 +371,13 @@ void GalleryWidget::placeCaption()
     captionLabel->adjustSize();
     captionProxy->setPos(smaller ? W / 2 - p.width / 2 : W / 2 - width / 2.0, H - captionLabel->height());
     keepDotsAboveCaption();
+    captionPlace = {currentImage, size(), captionLabel->text(), captionLabel->font()};
+}
+
+bool GalleryWidget::captionPlaced() const
+{
+    return captionPlace.image == currentImage && captionPlace.gallery == size()
+        && captionPlace.text == captionLabel->text() && captionPlace.font == captionLabel->font();
 }
 
 void GalleryWidget::setGallerySize(const QSize &s)
@@ -359,7 +440,8 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     if (images.isEmpty() || currentImage < 0 || currentImage >= images.size())
         return;
     // Placed already, unless the caption's font changed since.
-    placeCaption();
+    if (!captionPlaced())
+        placeCaption();
     const GalleryImage &p = images.at(currentImage);
     const QSize natural(p.width, p.height);
     const QRect target = GalleryPictures::placed(natural, size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QGraphicsWidget>
 #include <QList>
 #include <QPixmap>
@@ -48,8 +49,10 @@ struct Drawing {
 };
 // Reads the first picture of every gallery among these page areas, at the
 // size it will be drawn at, and the sizes of all their pictures, for the
-// galleries still to be built.
+// galleries still to be built, and makes their captions' labels ahead.
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing);
+// The caption labels made ahead and not taken yet.
+int spareCaptionCount();
 } // namespace GalleryPictures
 
 // The page dots of a gallery, one checkable button per picture with the
@@ -107,6 +110,9 @@ private:
     void showCaption(int index);
     // Fits the caption to the picture shown, below it, before it is drawn.
     void placeCaption();
+    // Whether the caption lies as placed last: the same picture, text,
+    // font and gallery size.
+    bool captionPlaced() const;
     // Lifts the page dots above a caption tall enough to reach them.
     void keepDotsAboveCaption();
     // The current picture for these device pixels, made once for them.
@@ -120,6 +126,13 @@ private:
     QGraphicsProxyWidget *captionProxy = nullptr;
     GalleryRoundButtonBar *roundButtonBar = nullptr;
     bool captionVisible = true;
+    // What the caption was placed for last.
+    struct CaptionPlace {
+        int image = -1;
+        QSizeF gallery;
+        QString text;
+        QFont font;
+    } captionPlace;
     bool fileMissing = false;
     QVariantMap areaData;
     QPixmap shownPixmap;

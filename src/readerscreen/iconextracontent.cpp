@@ -8,6 +8,29 @@
 #include "foundation/iconpaths.h"
 #include "issuedata/areaicons.h"
 
+#include <QCoreApplication>
+#include <QHash>
+
+namespace {
+// The icon at this path. The program's own icons are read once; a book's
+// own icon file is read through the pixmap cache, which tells its versions.
+QPixmap iconAt(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char(':')))
+        return QPixmap(path);
+    static QHash<QString, QPixmap> icons;
+    static const bool dropAtExit = [] {
+        qAddPostRoutine([] { icons.clear(); });
+        return true;
+    }();
+    Q_UNUSED(dropAtExit)
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, QPixmap(path));
+    return it.value();
+}
+} // namespace
+
 IconExtraContent::IconExtraContent(const QString &id, const QString &type, QGraphicsWidget *parent)
     : QGraphicsWidget(parent)
     , areaId(id)
@@ -19,14 +42,14 @@ IconExtraContent::IconExtraContent(const QString &id, const QString &type, QGrap
     setPalette(pal);
     const QSizeF parentSize = parent ? parent->size() : QSizeF();
     setGeometry(parentSize.width() / 2 - 22, parentSize.height() / 2 - 22, 44, 44);
-    iconPixmap = new QPixmap(IconPaths::getExtraContentNormalIcon(extraType, areaId));
+    iconPixmap = new QPixmap(iconAt(IconPaths::getExtraContentNormalIcon(extraType, areaId)));
 }
 
 IconExtraContent::~IconExtraContent() { delete iconPixmap; }
 
 void IconExtraContent::prepareIcon(const QString &areaId, const QString &extraType)
 {
-    QPixmap(IconPaths::getExtraContentNormalIcon(extraType, areaId));
+    iconAt(IconPaths::getExtraContentNormalIcon(extraType, areaId));
 }
 
 void IconExtraContent::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -379,3 +380,104 @@ void TestGallery::drawnOnceWhenBuilt()
 }
 
 APP_TEST_CLASS(TestGallery)
+
+// What a scene holding only this gallery draws, caption and all.
+static QImage sceneDrawing(const QVariantMap &area, const QSize &size, QLabel **label)
+{
+    QGraphicsScene scene(0, 0, size.width(), size.height());
+    auto *gallery = new GalleryWidget(area, size);
+    scene.addItem(gallery);
+    *label = qobject_cast<QLabel *>(gallery->caption()->widget());
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    scene.render(&painter);
+    return canvas;
+}
+
+void TestGallery::captionLabelMadeAhead()
+{
+    // A caption long enough to take several lines under the picture.
+    const QJsonArray items{QJsonObject{{"fileName", "a.png"},
+                                       {"caption", QString("a caption that takes more than one line ").repeated(4)}},
+                           QJsonObject{{"fileName", "b.png"}, {"caption", "b"}}};
+    QVariantMap pageArea{{"issueCode", kIssue},
+                         {"definition", QString::fromUtf8(QJsonDocument(QJsonObject{{"items", items}}).toJson())}};
+    pageArea.insert("extra_type", "gallery");
+    pageArea.insert("view_mode", "inplace");
+    QVariantMap icon = pageArea;
+    icon.insert("view_mode", "icon");
+    const auto drawing = [](const QVariantMap &) { return GalleryPictures::Drawing{QSize(600, 500), 1}; };
+    const auto labels = [] {
+        QSet<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QLabel *>(w))
+                out << w;
+        return out;
+    };
+    // None left from before: a gallery built now makes its own label.
+    for (int i = 0; i < 8 && GalleryPictures::spareCaptionCount() > 0; ++i)
+        GalleryWidget taking(pageArea, QSize(600, 500));
+    QCOMPARE(GalleryPictures::spareCaptionCount(), 0);
+    QLabel *own = nullptr;
+    const QImage fresh = sceneDrawing(pageArea, QSize(600, 500), &own);
+    QVERIFY(own);
+    QVERIFY(own->height() > 2 * own->fontMetrics().height());
+
+    // The galleries among the next spread's areas (not the icon) get their
+    // caption labels ahead, their windows made, none of them shown.
+    GalleryPictures::prepare({pageArea, icon, pageArea}, drawing);
+    QCOMPARE(GalleryPictures::spareCaptionCount(), 2);
+    const QSet<QWidget *> ahead = labels();
+    for (QWidget *label : ahead) {
+        QVERIFY(label->testAttribute(Qt::WA_WState_Created));
+        QVERIFY(!label->isVisible());
+    }
+    // Asked again for as many, none more are made.
+    GalleryPictures::prepare({pageArea, pageArea}, drawing);
+    QCOMPARE(GalleryPictures::spareCaptionCount(), 2);
+
+    // A gallery built takes one, and draws as a gallery with a label of
+    // its own does.
+    QLabel *taken = nullptr;
+    const QImage drawn = sceneDrawing(pageArea, QSize(600, 500), &taken);
+    QVERIFY(ahead.contains(taken));
+    QCOMPARE(GalleryPictures::spareCaptionCount(), 1);
+    QCOMPARE(drawn, fresh);
+    QVERIFY(drawn.pixelColor(300, 495) != QColor(Qt::black));
+}
+
+void TestGallery::captionPlacedAgainWhenChanged()
+{
+    // The caption is placed once for its picture, text, font and gallery
+    // size; drawn after any of them changed, it is placed anew: at the
+    // bottom, as wide as the picture, as tall as its text.
+    GalleryWidget gallery(galleryArea({"a.png", "b.png"}), QSize(600, 500));
+    auto *label = qobject_cast<QLabel *>(gallery.caption()->widget());
+    const auto placedAtBottom = [&] {
+        QCOMPARE(gallery.caption()->pos().y() + label->height(), 500.0);
+        QCOMPARE(label->height(), label->sizeHint().height());
+    };
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    const int oneLine = label->height();
+
+    QFont larger = label->font();
+    larger.setPointSize(larger.pointSize() * 3);
+    label->setFont(larger);
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    QVERIFY(label->height() > oneLine);
+
+    label->setFont(QFont());
+    label->setText(QString("a caption that takes more than one line ").repeated(4));
+    drawnAt(gallery, 1);
+    placedAtBottom();
+    QVERIFY(label->height() > oneLine);
+    QCOMPARE(label->width(), 400);
+
+    // Drawn again with nothing changed, it stays where it is.
+    const QPointF at = gallery.caption()->pos();
+    drawnAt(gallery, 2);
+    QCOMPARE(gallery.caption()->pos(), at);
+}

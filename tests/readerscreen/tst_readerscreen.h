@@ -139,4 +139,6 @@ private slots:
     void pictureHeldAtItsDrawnSize();
     void pictureScaledDownSmoothly();
     void drawnOnceWhenBuilt();
+    void captionLabelMadeAhead();
+    void captionPlacedAgainWhenChanged();
 };
