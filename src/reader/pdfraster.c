@@ -425,6 +425,14 @@ static void clearToWhite(unsigned char *samples, size_t stride, size_t height, s
         memset(samples + y * stride, 0xff, rowBytes);
 }
 
+/*
+ * The page is drawn with alpha straight into the caller's four-byte pixels.
+ * Drawing without alpha into three-byte pixels at the end of the buffer and
+ * widening them in place afterwards was measured slower, at 100 % and at
+ * 200 %: the engine paints a solid colour into four-byte pixels with one
+ * 32-bit store each, into three-byte ones byte by byte, so the drawing
+ * itself is slower, and the widening comes on top.
+ */
 int pdfRasterDraw(PdfRasterPage *p, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
                   size_t errorSize)
 {
