@@ -89,9 +89,10 @@ int pdfRasterPartTop(const PdfRasterPage *page);
 
 /*
  * Draws the page into the caller's buffer of height rows of stride bytes
- * (stride at least 4 * width): every byte is first set to 255 (opaque white),
- * then the page is drawn with four bytes per pixel in the given order, the
- * fourth being alpha. Returns 0, or -1 with a message in error.
+ * (stride exactly 4 * width: rows without padding; another stride is refused
+ * with a message): every byte is first set to 255 (opaque white), then the
+ * page is drawn with four bytes per pixel in the given order, the fourth
+ * being alpha. Returns 0, or -1 with a message in error.
  */
 int pdfRasterDraw(PdfRasterPage *page, unsigned char *samples, int stride, PdfRasterOrder order, char *error,
                   size_t errorSize);
