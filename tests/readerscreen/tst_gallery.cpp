@@ -381,18 +381,30 @@ void TestGallery::drawnOnceWhenBuilt()
 
 APP_TEST_CLASS(TestGallery)
 
-// What a scene holding only this gallery draws, caption and all.
-static QImage sceneDrawing(const QVariantMap &area, const QSize &size, QLabel **label)
+// What a scene holding only this gallery draws, caption and all. The
+// caption's label goes with the scene: only its address is told (which
+// label it was), with its height in lines of its font.
+struct SceneDrawing {
+    QImage image;
+    const QLabel *label = nullptr;
+    double lines = 0;
+};
+
+static SceneDrawing sceneDrawing(const QVariantMap &area, const QSize &size)
 {
+    SceneDrawing out;
     QGraphicsScene scene(0, 0, size.width(), size.height());
     auto *gallery = new GalleryWidget(area, size);
     scene.addItem(gallery);
-    *label = qobject_cast<QLabel *>(gallery->caption()->widget());
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    QPainter painter(&canvas);
+    out.image = QImage(size, QImage::Format_RGB32);
+    out.image.fill(Qt::black);
+    QPainter painter(&out.image);
     scene.render(&painter);
-    return canvas;
+    if (const auto *label = qobject_cast<QLabel *>(gallery->caption()->widget())) {
+        out.label = label;
+        out.lines = double(label->height()) / label->fontMetrics().height();
+    }
+    return out;
 }
 
 void TestGallery::captionLabelMadeAhead()
@@ -419,10 +431,9 @@ void TestGallery::captionLabelMadeAhead()
     for (int i = 0; i < 8 && GalleryPictures::spareCaptionCount() > 0; ++i)
         GalleryWidget taking(pageArea, QSize(600, 500));
     QCOMPARE(GalleryPictures::spareCaptionCount(), 0);
-    QLabel *own = nullptr;
-    const QImage fresh = sceneDrawing(pageArea, QSize(600, 500), &own);
-    QVERIFY(own);
-    QVERIFY(own->height() > 2 * own->fontMetrics().height());
+    const SceneDrawing fresh = sceneDrawing(pageArea, QSize(600, 500));
+    QVERIFY(fresh.label);
+    QVERIFY(fresh.lines > 2);
 
     // The galleries among the next spread's areas (not the icon) get their
     // caption labels ahead, their windows made, none of them shown.
@@ -439,12 +450,11 @@ void TestGallery::captionLabelMadeAhead()
 
     // A gallery built takes one, and draws as a gallery with a label of
     // its own does.
-    QLabel *taken = nullptr;
-    const QImage drawn = sceneDrawing(pageArea, QSize(600, 500), &taken);
-    QVERIFY(ahead.contains(taken));
+    const SceneDrawing drawn = sceneDrawing(pageArea, QSize(600, 500));
+    QVERIFY(ahead.contains(const_cast<QLabel *>(drawn.label)));
     QCOMPARE(GalleryPictures::spareCaptionCount(), 1);
-    QCOMPARE(drawn, fresh);
-    QVERIFY(drawn.pixelColor(300, 495) != QColor(Qt::black));
+    QCOMPARE(drawn.image, fresh.image);
+    QVERIFY(drawn.image.pixelColor(300, 495) != QColor(Qt::black));
 }
 
 void TestGallery::captionPlacedAgainWhenChanged()
