@@ -32,6 +32,9 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 using namespace WalkSupport;
 
@@ -191,16 +194,28 @@ void walkDownloads(WalkDay &day)
     // installed and offers Read.
     QVERIFY(!downloads->isDownloaded(kTextbook));
     // Watched from before the click: a small book can run to its end while
-    // the tile is still being waited for.
+    // the tile is still being waited for. The dashboard may make its tiles
+    // anew meanwhile (the catalogue or the tabs' contents coming in): the
+    // watch then goes on with the new tile's bar.
     QVERIFY(tileOf(day, kTextbook));
-    QProgressBar *bar = tileOf(day, kTextbook)->progressBar();
     bool full = false;
-    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, &full](int v) {
-        full = full || (bar->maximum() > 0 && v == bar->maximum());
-    });
+    std::function<void()> watchBar;
+    auto *watcher = new QObject;
+    watchBar = [&] {
+        BookThumb *tile = tileOf(day, kTextbook);
+        if (!tile)
+            return;
+        QProgressBar *bar = tile->progressBar();
+        const auto reached = [bar, &full] { full = full || (bar->maximum() > 0 && bar->value() == bar->maximum()); };
+        reached();
+        QObject::connect(bar, &QProgressBar::valueChanged, watcher, reached);
+        QObject::connect(bar, &QObject::destroyed, watcher,
+                         [&, watcher] { QTimer::singleShot(0, watcher, [&] { watchBar(); }); });
+    };
+    watchBar();
     QVERIFY(startDownload(day, kTextbook));
     const bool installed = TestSupport::waitUntil([&] { return downloads->isDownloaded(kTextbook); }, 60000);
-    QObject::disconnect(watch);
+    delete watcher;
     QVERIFY(installed);
     QVERIFY(TestSupport::waitUntil([&] { return tileOn(day, kTextbook, BookThumb::InstalledPage); }, 10000));
     QVERIFY2(full, "the tile's progress never reached 100 %");
