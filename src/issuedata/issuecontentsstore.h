@@ -261,6 +261,19 @@ private:
     // that number before it is compared): SQLite then copies and converts
     // no text per statement. -1 when the id goes in as text.
     qint64 numericPageId(const QString &pageId) const;
+    // read(id) with the page id as it is bound to those columns: its number
+    // where numericPageId gives one, once the read connection is there
+    // (which tells the columns' affinity), else its text.
+    template <typename Read>
+    auto withBoundPageId(const QString &pageId, Read &&read)
+    {
+        if (localReadsReady()) {
+            const qint64 number = numericPageId(pageId);
+            if (number >= 0)
+                return read(number);
+        }
+        return read(pageId);
+    }
 
     BookPages m_pages;
     QString m_issueCode;

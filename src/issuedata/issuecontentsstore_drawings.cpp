@@ -50,15 +50,9 @@ PathRecords IssueContentsStore::pathsOfPage(const QString &pageId)
     static const KeptSql statement(
         ContentRecords::pathSelect(QStringLiteral(" WHERE page_id = ? ORDER BY timestamp ASC, id ASC")));
     // The columns of pathSelect: id first, timestamp eighth.
-    const RowOrder order{7, 0, false};
-    // Asked for only once the read connection is there (which tells the
-    // columns' affinity).
-    if (localReadsReady()) {
-        const qint64 number = numericPageId(pageId);
-        if (number >= 0)
-            return localRowsInOrder(unordered, statement, order, readPathRow, nullptr, number);
-    }
-    return localRowsInOrder(unordered, statement, order, readPathRow, nullptr, pageId);
+    return withBoundPageId(pageId, [&](const auto &id) {
+        return localRowsInOrder(unordered, statement, RowOrder{7, 0, false}, readPathRow, nullptr, id);
+    });
 }
 
 PathRecord IssueContentsStore::pathRecord(const QString &id)

@@ -25,12 +25,7 @@ bool IssueContentsStore::addPageBookmark(const QString &pageId, const QString &l
 bool IssueContentsStore::countPageBookmarks(const QString &pageId)
 {
     static const KeptSql statement(QStringLiteral("SELECT count(*) FROM bookmark WHERE page_id = ?"));
-    if (localReadsReady()) {
-        const qint64 number = numericPageId(pageId);
-        if (number >= 0)
-            return localCount(statement, number) == 1;
-    }
-    return localCount(statement, pageId) == 1;
+    return withBoundPageId(pageId, [&](const auto &id) { return localCount(statement, id) == 1; });
 }
 
 bool IssueContentsStore::removePageBookmark(const QString &pageId)

@@ -132,12 +132,7 @@ NoteRecords IssueContentsStore::notesOfPage(const QString &pageId)
 NoteRecords IssueContentsStore::inPlaceNotesOfPage(const QString &pageId)
 {
     static const KeptSql statement(ContentRecords::noteSelect(QStringLiteral(" WHERE page_id = ? AND inplace = 1")));
-    if (localReadsReady()) {
-        const qint64 number = numericPageId(pageId);
-        if (number >= 0)
-            return localRows(statement, readNoteRow, nullptr, number);
-    }
-    return localRows(statement, readNoteRow, nullptr, pageId);
+    return withBoundPageId(pageId, [&](const auto &id) { return localRows(statement, readNoteRow, nullptr, id); });
 }
 
 NoteRecords IssueContentsStore::allNoteRecords()

@@ -23,6 +23,7 @@
 #include "foundation/iconpaths.h"
 #include "foundation/pathguard.h"
 #include "readerscreen/graphicsbutton.h"
+#include "readerscreen/programicons.h"
 
 namespace {
 QPalette windowPalette(const QPalette &base, const QBrush &brush)
@@ -36,17 +37,9 @@ QPalette windowPalette(const QPalette &base, const QBrush &brush)
 // scaled once.
 QPixmap scaledIcon(const QString &path, int side)
 {
-    static QHash<QString, QPixmap> icons;
-    static const bool dropAtExit = [] {
-        qAddPostRoutine([] { icons.clear(); });
-        return true;
-    }();
-    Q_UNUSED(dropAtExit)
-    const QString key = QStringLiteral("%1|%2").arg(path).arg(side);
-    auto it = icons.constFind(key);
-    if (it == icons.constEnd())
-        it = icons.insert(key, QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return it.value();
+    return ProgramIcons::kept(QStringLiteral("%1|%2").arg(path).arg(side), [&] {
+        return QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 // What tells one version of a picture file from another; empty for a file

@@ -7,9 +7,7 @@
 
 #include "foundation/iconpaths.h"
 #include "issuedata/areaicons.h"
-
-#include <QCoreApplication>
-#include <QHash>
+#include "readerscreen/programicons.h"
 
 namespace {
 // The icon at this path. The program's own icons are read once; a book's
@@ -18,16 +16,7 @@ QPixmap iconAt(const QString &path)
 {
     if (!path.startsWith(QLatin1Char(':')))
         return QPixmap(path);
-    static QHash<QString, QPixmap> icons;
-    static const bool dropAtExit = [] {
-        qAddPostRoutine([] { icons.clear(); });
-        return true;
-    }();
-    Q_UNUSED(dropAtExit)
-    auto it = icons.constFind(path);
-    if (it == icons.constEnd())
-        it = icons.insert(path, QPixmap(path));
-    return it.value();
+    return ProgramIcons::kept(path, [&] { return QPixmap(path); });
 }
 } // namespace
 
