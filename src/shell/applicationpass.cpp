@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QList>
 #include <QLocale>
@@ -131,7 +130,7 @@ int runPass()
     const ServiceOwner services;
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
-    window->setWindowIcon(QIcon(QStringLiteral(":/icons/icon/icon-mac.png")));
+    window->setIconFile(QStringLiteral(":/icons/icon/icon-mac.png"));
     window->setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
     auto *controller = new MasterController(nullptr);

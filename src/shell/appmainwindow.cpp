@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -59,10 +60,16 @@ void AppMainWindow::setVisible(bool visible)
     // its contents would be laid out twice. They are laid out once, when
     // the window is first to be drawn, at the size it then has.
     QWidget *contents = centralWidget();
-    if (visible && !isVisible() && !m_shownOnce && contents && !contents->isHidden()
+    const bool firstShow = visible && !isVisible() && !m_shownOnce;
+    if (firstShow && contents && !contents->isHidden()
         && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         contents->hide();
         m_contentsAwaitingExpose = contents;
+    }
+    if (firstShow) {
+        if (!m_iconFile.isEmpty())
+            setWindowIcon(QIcon(m_iconFile));
+        // Its exposures are watched until the first.
         winId();
         windowHandle()->installEventFilter(this);
     }
@@ -71,8 +78,28 @@ void AppMainWindow::setVisible(bool visible)
     else if (m_contentsAwaitingExpose)
         showAwaitedContents();
     QMainWindow::setVisible(visible);
-    if (visible && isVisible() && m_contentsAwaitingExpose && windowHandle()->isExposed())
-        showAwaitedContents();
+    if (visible && isVisible() && windowHandle()->isExposed()) {
+        if (m_contentsAwaitingExpose)
+            showAwaitedContents();
+        tellFirstDrawn();
+    }
+}
+
+void AppMainWindow::setIconFile(const QString &path)
+{
+    m_iconFile = path;
+    if (m_shownOnce)
+        setWindowIcon(QIcon(path));
+}
+
+void AppMainWindow::tellFirstDrawn()
+{
+    if (m_firstDrawnTold)
+        return;
+    m_firstDrawnTold = true;
+    windowHandle()->removeEventFilter(this);
+    // Queued: the exposure is drawn once its event has been delivered.
+    QMetaObject::invokeMethod(this, &AppMainWindow::firstDrawn, Qt::QueuedConnection);
 }
 
 bool AppMainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -85,15 +112,16 @@ bool AppMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::HoverEnter)
             return true;
     }
-    if (event->type() == QEvent::Expose && watched == windowHandle() && m_contentsAwaitingExpose
-        && windowHandle()->isExposed())
-        showAwaitedContents();
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        if (m_contentsAwaitingExpose)
+            showAwaitedContents();
+        tellFirstDrawn();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void AppMainWindow::showAwaitedContents()
 {
-    windowHandle()->removeEventFilter(this);
     if (QWidget *contents = m_contentsAwaitingExpose.data()) {
         m_contentsAwaitingExpose.clear();
         if (contents == centralWidget()) {

@@ -30,8 +30,17 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The file of the window's icon, read when the window first shows (the
+    // first picture read loads the image readers, which the start reads
+    // its other pictures with on a worker meanwhile).
+    void setIconFile(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // Once, after the window's first exposure has been drawn.
+    void firstDrawn();
 
 public slots:
     // Ends the event loop with the restart code (after a logout).
@@ -41,9 +50,12 @@ private:
     void waitForDrawingMemory();
     void showAwaitedContents();
     void drawHoverUnderPointer();
+    void tellFirstDrawn();
 
     std::future<void> m_drawingMemory;
     bool m_shownOnce = false;
+    bool m_firstDrawnTold = false;
+    QString m_iconFile;
     // From the first showing, maximized or full screen, until the window is
     // first exposed: the central widget, hidden until then.
     QPointer<QWidget> m_contentsAwaitingExpose;

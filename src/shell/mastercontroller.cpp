@@ -39,6 +39,8 @@ Q_DECLARE_METATYPE(IssueDownloadManager *)
 namespace {
 // After the catalogue is installed, how long the descriptor downloads wait.
 const int kDescriptorDelayMs = 250;
+// The longest the synchronisation waits for the window's first drawing.
+const int kSyncHoldMaxMs = 3000;
 } // namespace
 
 MasterController::MasterController(QObject *parent)
@@ -67,7 +69,15 @@ void MasterController::setMainWindow(AppMainWindow *window)
     // comes, the event loop is free for what every start needs. Without one
     // nothing runs until the user has logged in.
     if (User::hasStoredLogin()) {
+        // The dashboard's pictures are read on a worker meanwhile.
+        DashboardMainWidget::prepareImages();
         SSO::getInstance()->openLoginConnection();
+        // The synchronisation's first check, and the reading of its answer,
+        // wait for the window's first drawing; should the window not be
+        // drawn soon (shown on a desktop not in view), they run all the same.
+        Sync::holdChecks();
+        connect(window, &AppMainWindow::firstDrawn, this, [] { Sync::releaseChecks(); });
+        QTimer::singleShot(kSyncHoldMaxMs, this, [] { Sync::releaseChecks(); });
         QTimer::singleShot(0, this, [this] { prepareScreensStep(0); });
     }
 }

@@ -39,6 +39,7 @@ namespace {
 Sync *s_instance = nullptr;
 const QString SYNC_MUTEX_NAME = QStringLiteral("SYNC_MUTEX");
 bool s_lastRunFailed = false;
+bool s_checksHeld = false;
 QDateTime s_nextTry;
 } // namespace
 
@@ -64,6 +65,8 @@ void Sync::destroy()
 {
     delete s_instance;
     s_instance = nullptr;
+    // A hold is the running program's: the next instance starts without.
+    s_checksHeld = false;
 }
 
 Sync::Sync()
@@ -140,8 +143,27 @@ void Sync::sendListRequest()
     AnswerLimit::watch(m_list_reply);
 }
 
+void Sync::holdChecks() { s_checksHeld = true; }
+
+void Sync::releaseChecks()
+{
+    if (!s_checksHeld)
+        return;
+    s_checksHeld = false;
+    if (s_instance && s_instance->m_checkWaiting) {
+        s_instance->m_checkWaiting = false;
+        QTimer::singleShot(0, s_instance, &Sync::checkSync);
+    }
+}
+
+bool Sync::checksHeld() { return s_checksHeld; }
+
 void Sync::checkSync()
 {
+    if (s_checksHeld) {
+        m_checkWaiting = true;
+        return;
+    }
     // A run under way (the user's included) is never cut short by the
     // minute check: the check is skipped and the next one looks again.
     if (!isIdle())

@@ -51,6 +51,16 @@ public:
     void startSync();
     void stopSync();
 
+    // While held, the resource-list checks wait, the first one at least:
+    // a program that starts with a stored login holds them until its window
+    // has first been drawn, so that the answer and the run it starts are not
+    // worked through while the window waits for its first paint. A check
+    // asked for meanwhile runs once they are released, as soon as control
+    // is back in the event loop.
+    static void holdChecks();
+    static void releaseChecks();
+    static bool checksHeld();
+
     // Updates the state from a list of actions; a non-empty list goes to the
     // executor.
     void loadActions(const QList<SyncAction *> &actions);
@@ -151,6 +161,8 @@ private:
     QNetworkReply *m_list_reply = nullptr;
     // The last run failed: the next minute check runs it again.
     bool m_retry = false;
+    // A check was asked for while the checks were held.
+    bool m_checkWaiting = false;
     // Server time of each resource the current run receives, and resources
     // (sync id, server time) that arrived but could never be stored: they
     // stay pending and are not fetched again until the server has a newer

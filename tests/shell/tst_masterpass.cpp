@@ -28,6 +28,7 @@
 #include "shell/dashboard/userspace.h"
 #include "shell/mastercontroller.h"
 #include "shell/startupseams.h"
+#include "sync/sync.h"
 #include "testsupport/loginsteps.h"
 #include "testsupport/pixelcheck.h"
 #include "testsupport/publisher.h"
@@ -657,6 +658,53 @@ private slots:
         QVERIFY(contents->isVisible());
     }
 
+    // Shown maximized or not, the window tells its first drawing once,
+    // after its contents have been painted in it, and not when it shows
+    // again; its icon is read as it first shows.
+    void firstDrawnToldOnceAfterTheFirstPaint_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("maximized") << true;
+        QTest::newRow("normal") << false;
+    }
+
+    void firstDrawnToldOnceAfterTheFirstPaint()
+    {
+        QFETCH(bool, maximized);
+        struct Contents : QLabel {
+            int paints = 0;
+            Contents()
+                : QLabel(QStringLiteral("Aa"))
+            {}
+            void paintEvent(QPaintEvent *event) override
+            {
+                ++paints;
+                QLabel::paintEvent(event);
+            }
+        };
+        AppMainWindow window;
+        auto *contents = new Contents;
+        window.setCentralWidget(contents);
+        window.resize(400, 300);
+        window.setIconFile(QStringLiteral(":/icons/icon/icon-mac.png"));
+        QVERIFY(window.windowIcon().isNull());
+        QList<int> paintsWhenTold;
+        connect(&window, &AppMainWindow::firstDrawn, &window, [&] { paintsWhenTold << contents->paints; });
+        if (maximized)
+            window.showMaximized();
+        else
+            window.show();
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(paintsWhenTold.size(), 1);
+        QVERIFY(paintsWhenTold.first() >= 1);
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QCOMPARE(paintsWhenTold.size(), 1);
+    }
+
     // The pointer already over a button when the window first shows: the
     // button is drawn under the pointer in the window's first paint, and
     // the pointer's coming, told a moment later, draws nothing again; the
@@ -803,12 +851,16 @@ private slots:
         QVERIFY(!pass.window->isVisible());
         QCOMPARE(shownName(pass.controller).trimmed(), QString());
         QVERIFY(!QDir(tracking).exists());
+        // The synchronisation's checks wait for the window's first drawing,
+        // and are let go as soon as it is drawn.
+        QVERIFY(Sync::checksHeld());
 
         if (accepted) {
             QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
             QCOMPARE(nameAtShow, nameOf(DemoData::STUDENT));
             QVERIFY(!booksAtShow.isEmpty());
             QVERIFY(QDir(tracking).exists());
+            QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
         } else {
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 30000));
             QVERIFY(pass.controller->loginPopup()->isVisible());

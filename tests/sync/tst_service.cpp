@@ -99,6 +99,33 @@ private slots:
         QVERIFY(Sync::getInstance()->isSynced());
     }
 
+    // Held, the checks wait, the new instance's first and the user's run
+    // alike; released, what waited runs once. The hold ends with the
+    // instance.
+    void checksHeldUntilReleased()
+    {
+        Sync::destroy();
+        SamplePublisher &publisher = TestSupport::publisher();
+        const int before = publisher.requestCount("/cm/resources/list");
+        Sync::holdChecks();
+        Sync *sync = Sync::getInstance();
+        QSignalSpy synced(sync, &Sync::synced);
+        sync->startSync();
+        QTest::qWait(150);
+        QCOMPARE(publisher.requestCount("/cm/resources/list"), before);
+        QVERIFY(!sync->isBusy());
+        Sync::releaseChecks();
+        QVERIFY(!Sync::checksHeld());
+        QVERIFY(TestSupport::waitUntil([&] { return publisher.requestCount("/cm/resources/list") > before; }));
+        QVERIFY(TestSupport::waitUntil([sync] { return !sync->isBusy(); }));
+        QTest::qWait(50);
+        QCOMPARE(publisher.requestCount("/cm/resources/list"), before + 1);
+        QVERIFY(synced.count() >= 1);
+        Sync::holdChecks();
+        Sync::destroy();
+        QVERIFY(!Sync::checksHeld());
+    }
+
     void startWhileBusyAndStop()
     {
         Sync *sync = SyncFixture::freshSync();

@@ -7,6 +7,10 @@
 #include <QPointer>
 
 #include <future>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,13 @@ QHash<QString, std::shared_future<QImage>> &coming()
 {
     static QHash<QString, std::shared_future<QImage>> pictures;
     return pictures;
+}
+
+// The threads reading them, joined when the pictures are let go.
+std::vector<std::thread> &readers()
+{
+    static std::vector<std::thread> threads;
+    return threads;
 }
 
 QImage readPicture(const QString &path)
@@ -77,16 +88,29 @@ void preload(const QStringList &paths)
 
 void prepare(const QStringList &paths)
 {
+    // One worker reads them in turn, each ready as soon as it is read.
+    auto promises = std::make_shared<std::vector<std::pair<QString, std::promise<QImage>>>>();
     for (const QString &path : paths) {
-        if (!kept().contains(path) && !coming().contains(path))
-            coming().insert(path, std::async(std::launch::async, readPicture, path).share());
+        if (kept().contains(path) || coming().contains(path))
+            continue;
+        promises->emplace_back(path, std::promise<QImage>());
+        coming().insert(path, promises->back().second.get_future().share());
     }
+    if (promises->empty())
+        return;
+    readers().emplace_back([promises] {
+        for (auto &[path, promise] : *promises)
+            promise.set_value(readPicture(path));
+    });
 }
 
 void release()
 {
     kept().clear();
     // What is still being read is waited for and dropped.
+    for (std::thread &reader : readers())
+        reader.join();
+    readers().clear();
     coming().clear();
 }
 

@@ -24,9 +24,10 @@ QPixmap pixmap(const QString &path);
 // Reads the pictures of paths now, so that the dashboard's first paint
 // finds them.
 void preload(const QStringList &paths);
-// Starts reading the pictures of paths not kept, each on a thread of its
-// own, for their next use (which waits for them): the dashboard about to
-// show again reads its backgrounds while the screen is switched.
+// Starts reading the pictures of paths not kept, in turn on a thread of
+// their own, for their next use (which waits for the one it takes): the
+// start reads the dashboard's while it waits for the server, the dashboard
+// about to show again reads its backgrounds while the screen is switched.
 void prepare(const QStringList &paths);
 // Lets every kept picture go.
 void release();

@@ -36,17 +36,33 @@ const char *kGridStyle = "BookGridWidget#bookGrid{background-color: #ffffff;}";
 
 } // namespace
 
-void DashboardMainWidget::preloadImages()
+namespace {
+
+// The pictures the dashboard's first paint draws itself with.
+QStringList firstPaintImages()
 {
-    DashboardImages::preload({DashboardImages::shelfBackgroundPath(), DashboardImages::barBackgroundPath(),
-                              QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"),
-                              IconPaths::getMainBarDashboardIcon(), IconPaths::getMainBarDashboardActiveIcon(),
-                              IconPaths::getMainBarBooksIcon(), IconPaths::getMainBarBooksActiveIcon(),
-                              IconPaths::getMainBarArchiveIcon(), IconPaths::getMainBarArchiveActiveIcon(),
-                              IconPaths::getMainBarAgorixIcon(), IconPaths::getMainBarAgorixActiveIcon(),
-                              IconPaths::getMainBarUpdateCatalogIcon(), IconPaths::getMainBarLogoutIcon(),
-                              IconPaths::getMainBarSettingsIcon(), IconPaths::getMainBarCreditsIcon()});
+    return {DashboardImages::shelfBackgroundPath(),
+            DashboardImages::barBackgroundPath(),
+            QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png"),
+            IconPaths::getMainBarDashboardIcon(),
+            IconPaths::getMainBarDashboardActiveIcon(),
+            IconPaths::getMainBarBooksIcon(),
+            IconPaths::getMainBarBooksActiveIcon(),
+            IconPaths::getMainBarArchiveIcon(),
+            IconPaths::getMainBarArchiveActiveIcon(),
+            IconPaths::getMainBarAgorixIcon(),
+            IconPaths::getMainBarAgorixActiveIcon(),
+            IconPaths::getMainBarUpdateCatalogIcon(),
+            IconPaths::getMainBarLogoutIcon(),
+            IconPaths::getMainBarSettingsIcon(),
+            IconPaths::getMainBarCreditsIcon()};
 }
+
+} // namespace
+
+void DashboardMainWidget::prepareImages() { DashboardImages::prepare(firstPaintImages()); }
+
+void DashboardMainWidget::preloadImages() { DashboardImages::preload(firstPaintImages()); }
 
 DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     : QWidget(parent)

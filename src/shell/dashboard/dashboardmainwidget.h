@@ -45,9 +45,13 @@ public:
     enum Page { DashPage = 0, BooksPage = 1, WebPage = 2, ArchivePage = 3 };
 
     explicit DashboardMainWidget(QWidget *parent = nullptr);
-    // Decodes the images of the dashboard's first drawing (its backgrounds
-    // and its bar's icons) into the pixmap cache, where the dashboard then
-    // finds them; run while the start waits for the server.
+    // Starts decoding the images of the dashboard's first drawing (its
+    // backgrounds and its bar's icons) on a worker, as soon as the start
+    // knows it will show the dashboard.
+    static void prepareImages();
+    // Makes those images ready where the dashboard then finds them (taking
+    // what prepareImages decoded, waiting for it if need be); run while the
+    // start waits for the server.
     static void preloadImages();
     ~DashboardMainWidget() override;
 
