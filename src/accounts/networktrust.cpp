@@ -15,6 +15,13 @@ namespace NetworkTrust {
 void install()
 {
     static QMutex mutex;
+    // The paths and the default configuration as the last call that read
+    // every file left them: a call that finds both as they were has nothing
+    // to add, and reads no file (the start calls this from several places,
+    // the first on a worker, the others on the GUI thread). After a file
+    // that could not be read, the next call reads them all again.
+    static QStringList installedPaths;
+    static QSslConfiguration installedConfig;
     QMutexLocker lock(&mutex);
     // Reading the CA list loads the whole system store: only when there is
     // something to add to it.
@@ -22,17 +29,23 @@ void install()
     if (paths.isEmpty())
         return;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (paths == installedPaths && config == installedConfig)
+        return;
     QList<QSslCertificate> cas = config.caCertificates();
     bool changed = false;
+    bool complete = true;
     for (const QString &path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning() << "NetworkTrust::install() Unable to read CA certificate" << path;
+            complete = false;
             continue;
         }
         const QList<QSslCertificate> certs = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-        if (certs.isEmpty())
+        if (certs.isEmpty()) {
             qWarning() << "NetworkTrust::install() No PEM certificate in" << path;
+            complete = false;
+        }
         for (const QSslCertificate &cert : certs) {
             if (!cert.isNull() && !cas.contains(cert)) {
                 cas << cert;
@@ -43,6 +56,12 @@ void install()
     if (changed) {
         config.setCaCertificates(cas);
         QSslConfiguration::setDefaultConfiguration(config);
+    }
+    if (complete) {
+        installedPaths = paths;
+        installedConfig = QSslConfiguration::defaultConfiguration();
+    } else {
+        installedPaths.clear();
     }
 }
 

@@ -8,8 +8,10 @@ namespace NetworkTrust {
 
 // Adds the edition's extra CA certificates to the process's default TLS
 // configuration, which every network manager and web view starts from.
-// Cheap to call again: certificates already added are skipped, and a new
-// test edition's certificates are added on the next call.
+// Cheap to call again: a call that finds the configuration as the last one
+// left it reads nothing, certificates already added are skipped, and a new
+// test edition's certificates (or a configuration set anew) are added on
+// the next call.
 void install();
 
 } // namespace NetworkTrust

@@ -2,15 +2,18 @@
 #include "accountsfixture.h"
 
 #include "accounts/networktrust.h"
+#include "foundation/editionconfig.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -160,6 +163,33 @@ private slots:
         QCOMPARE(r.body, QByteArray("{\"status\":1}"));
         QSslConfiguration::setDefaultConfiguration(before);
         NetworkTrust::install();
+
+        // Called again with the configuration as it left it, it reads no
+        // file: the edition's CA file gone, nothing is missed. With the
+        // configuration set anew it reads them again.
+        const QString ca = EditionConfig::trustedCaCertificates().value(0);
+        QVERIFY(QFile::exists(ca));
+        QVERIFY(QFile::rename(ca, ca + QStringLiteral(".away")));
+        const std::shared_ptr<void> back(nullptr, [ca](void *) {
+            if (!QFile::exists(ca))
+                QFile::rename(ca + QStringLiteral(".away"), ca);
+        });
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings << message; });
+        NetworkTrust::install();
+        const QStringList afterSame = warnings;
+        QSslConfiguration::setDefaultConfiguration(before);
+        NetworkTrust::install();
+        qInstallMessageHandler(previous);
+        QVERIFY2(afterSame.isEmpty(), qPrintable(afterSame.join(QLatin1Char('\n'))));
+        QVERIFY(!warnings.filter(QStringLiteral("Unable to read CA certificate")).isEmpty());
+        // A file that could not be read is read again at the next call.
+        QVERIFY(QFile::rename(ca + QStringLiteral(".away"), ca));
+        NetworkTrust::install();
+        QNetworkAccessManager again;
+        QCOMPARE(fetch(again, p.tlsUrl(QStringLiteral("/idm/logout")), QByteArray("{}")).error, QNetworkReply::NoError);
     }
 };
 
