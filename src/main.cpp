@@ -60,6 +60,7 @@ int main(int argc, char **argv)
             // The stored login is deciphered soon after: its module is ready.
             CryptoBackend::preload();
             FontWarmUp::start(MasterController::applicationFontFiles());
+            MasterController::prepareFirstScreen();
             // One run at a time on a data folder: a second one is told so,
             // in Italian, and ends with 1.
             result = ApplicationShell::startPass(QCoreApplication::applicationDirPath());

@@ -69,8 +69,6 @@ void MasterController::setMainWindow(AppMainWindow *window)
     // comes, the event loop is free for what every start needs. Without one
     // nothing runs until the user has logged in.
     if (User::hasStoredLogin()) {
-        // The dashboard's pictures are read on a worker meanwhile.
-        DashboardMainWidget::prepareImages();
         SSO::getInstance()->openLoginConnection();
         // The synchronisation's first check, and the reading of its answer,
         // wait for the window's first drawing; should the window not be
@@ -200,6 +198,12 @@ void MasterController::makeScreens()
     m_screens->layout()->setContentsMargins(0, 0, 0, 0);
     m_screens->setContentsMargins(0, 0, 0, 0);
     m_mainWindow->setCentralWidget(m_screens);
+}
+
+void MasterController::prepareFirstScreen()
+{
+    if (User::hasStoredLogin())
+        DashboardMainWidget::prepareImages();
 }
 
 QStringList MasterController::applicationFontFiles()

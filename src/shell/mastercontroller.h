@@ -59,6 +59,10 @@ public:
     // The program's own font files, beside the program (the entry hands
     // them to FontWarmUp as soon as the application object exists).
     static QStringList applicationFontFiles();
+    // As soon as the application object is made: with a stored login the
+    // dashboard is the first screen, and its pictures are read on a worker
+    // while the window is made.
+    static void prepareFirstScreen();
 
 signals:
     void archiveContentsUpdated();
