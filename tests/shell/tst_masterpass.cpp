@@ -152,6 +152,25 @@ struct Pass {
     }
 };
 
+// A label that counts its paints and keeps the sizes it is given.
+struct WatchedLabel : QLabel {
+    QList<QSize> sizes;
+    int paints = 0;
+    WatchedLabel()
+        : QLabel(QStringLiteral("Aa"))
+    {}
+    void resizeEvent(QResizeEvent *event) override
+    {
+        sizes << event->size();
+        QLabel::resizeEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        QLabel::paintEvent(event);
+    }
+};
+
 } // namespace
 
 class TestMasterPass : public QObject
@@ -619,25 +638,8 @@ private slots:
     // window keeps the size it was given for when it is no longer maximized.
     void maximizedWindowLaysItsContentsOutOnce()
     {
-        struct Contents : QLabel {
-            QList<QSize> sizes;
-            int paints = 0;
-            Contents()
-                : QLabel(QStringLiteral("Aa"))
-            {}
-            void resizeEvent(QResizeEvent *event) override
-            {
-                sizes << event->size();
-                QLabel::resizeEvent(event);
-            }
-            void paintEvent(QPaintEvent *event) override
-            {
-                ++paints;
-                QLabel::paintEvent(event);
-            }
-        };
         AppMainWindow window;
-        auto *contents = new Contents;
+        auto *contents = new WatchedLabel;
         window.setCentralWidget(contents);
         window.resize(400, 300);
         window.move(10, 10);
@@ -671,19 +673,8 @@ private slots:
     void firstDrawnToldOnceAfterTheFirstPaint()
     {
         QFETCH(bool, maximized);
-        struct Contents : QLabel {
-            int paints = 0;
-            Contents()
-                : QLabel(QStringLiteral("Aa"))
-            {}
-            void paintEvent(QPaintEvent *event) override
-            {
-                ++paints;
-                QLabel::paintEvent(event);
-            }
-        };
         AppMainWindow window;
-        auto *contents = new Contents;
+        auto *contents = new WatchedLabel;
         window.setCentralWidget(contents);
         window.resize(400, 300);
         window.setIconFile(QStringLiteral(":/icons/icon/icon-mac.png"));
