@@ -312,6 +312,9 @@ void ReaderController::showPage(int page)
     QMetaObject::invokeMethod(
         this, [this] { showCachedImages(true); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
+    // The questions of the spread's areas (restricted? which icon?) and
+    // pages share one read of the issue file.
+    const bool issueReads = issue->beginIssueReads();
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
     mainWidget->selectPreview(currentPage);
@@ -395,6 +398,8 @@ void ReaderController::showPage(int page)
         }
         return areas;
     });
+    if (issueReads)
+        issue->endIssueReads();
 }
 
 // ---- Page sides, areas and extras icons ---------------------------------------
