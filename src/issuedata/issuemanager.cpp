@@ -275,6 +275,39 @@ SqliteColumns::Statement *IssueManager::issueStatement(const KeptSql &statement)
     return issueDbReady() ? keptStatement(m_issueStatements, m_issueDb, statement) : nullptr;
 }
 
+bool IssueManager::beginIssueReads()
+{
+    static const KeptSql begin(QStringLiteral("BEGIN"));
+    if (!onOwnerThread("IssueManager::beginIssueReads()") || !m_issueDb.isOpen())
+        return false;
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
+    if (!db || !sqlite3_get_autocommit(db))
+        return false;
+    SqliteColumns::Statement *query = issueStatement(begin);
+    if (!query)
+        return false;
+    const int rc = sqlite3_step(query->get());
+    query->reset();
+    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+}
+
+void IssueManager::endIssueReads()
+{
+    static const KeptSql commit(QStringLiteral("COMMIT"));
+    if (!onOwnerThread("IssueManager::endIssueReads()") || !m_issueDb.isOpen())
+        return;
+    sqlite3 *db = SqliteColumns::handle(m_issueDb);
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    if (SqliteColumns::Statement *query = issueStatement(commit)) {
+        sqlite3_step(query->get());
+        query->reset();
+    }
+    // The lock is never kept past the reads, whatever the end of them.
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 QString IssueManager::issueString(const QString &statement, const QVariant &value)
 {
     if (!issueDbReady())

@@ -85,6 +85,12 @@ public:
     QString getLocalDbConnectionName() const;
     QString getSearchDbConnectionName() const;
     void clearAreas();
+    // The reads of the issue file from here to endIssueReads share one read
+    // of its lock and state (a page turn asks many small questions of it):
+    // true when that began here; false when the file is not open yet or a
+    // caller's reads go on already (those then end as they would).
+    bool beginIssueReads();
+    void endIssueReads();
 
     // ---- User contents ------------------------------------------------------
     // The store of the open issue's user contents; the calls below on them

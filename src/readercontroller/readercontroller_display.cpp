@@ -312,6 +312,9 @@ void ReaderController::showPage(int page)
     QMetaObject::invokeMethod(
         this, [this] { showCachedImages(true); }, Qt::QueuedConnection);
     IssueManager *issue = IssueManager::getInstance();
+    // The questions of the spread's areas (restricted? which icon?) and
+    // pages share one read of the issue file.
+    const bool issueReads = issue->beginIssueReads();
     mainWidget->deleteExtrasPageIcons(PagePositionLeft);
     mainWidget->deleteExtrasPageIcons(PagePositionRight);
     mainWidget->selectPreview(currentPage);
@@ -333,14 +336,16 @@ void ReaderController::showPage(int page)
             }
             const int position = PageSpread::positionForSide(c, displayMode, side);
             const PageRecord record = issue->pageRecordAt(position);
-            if (!showCachedImage(side, position, true))
-                showThumbnail(position, side);
-            mainWidget->setPageLabel(side, record.label);
+            // The items of the page shown before go first: a new image
+            // would fit them to itself only to see them go.
             mainWidget->deleteAreas(side);
             mainWidget->deleteDrawAreas(side);
             mainWidget->deleteNotesInplace(side);
             mainWidget->deleteOverlayTexts(side);
             mainWidget->deleteExtrasPageIcons(side);
+            if (!showCachedImage(side, position, true))
+                showThumbnail(position, side);
+            mainWidget->setPageLabel(side, record.label);
             showPageContents(record.id, position, side);
             mainWidget->setLateralBarShown(side, true);
         }
@@ -353,6 +358,14 @@ void ReaderController::showPage(int page)
             currentPage = 1;
         const int p = currentPage;
         const int pageCount = issue->getPageCount();
+        mainWidget->hideAllPopups();
+        toolBar->deselectAllPanels();
+        // As for a spread, the items of the page shown before go first.
+        mainWidget->deleteAreas(PagePositionBoth);
+        mainWidget->deleteDrawAreas(PagePositionBoth);
+        mainWidget->deleteNotesInplace(PagePositionBoth);
+        mainWidget->deleteOverlayTexts(PagePositionBoth);
+        mainWidget->deleteExtrasPageIcons(PagePositionBoth);
         if (!showCachedImage(PagePositionLeft, p, true))
             showThumbnail(p, PagePositionLeft);
         mainWidget->setNextPageButtonEnabled(true);
@@ -365,13 +378,6 @@ void ReaderController::showPage(int page)
         for (const PagePosition side : PageSides)
             mainWidget->setPageLabel(side, record.label);
         toolBar->setRichtextButtonEnabled(issue->getArticleCountByPageId(record.id));
-        mainWidget->hideAllPopups();
-        toolBar->deselectAllPanels();
-        mainWidget->deleteAreas(PagePositionBoth);
-        mainWidget->deleteDrawAreas(PagePositionBoth);
-        mainWidget->deleteNotesInplace(PagePositionBoth);
-        mainWidget->deleteOverlayTexts(PagePositionBoth);
-        mainWidget->deleteExtrasPageIcons(PagePositionBoth);
         showPageContents(record.id, p, PagePositionLeft);
     }
     // The spread the next turn shows, for what its areas draw first.
@@ -395,6 +401,8 @@ void ReaderController::showPage(int page)
         }
         return areas;
     });
+    if (issueReads)
+        issue->endIssueReads();
 }
 
 // ---- Page sides, areas and extras icons ---------------------------------------

@@ -1,6 +1,7 @@
 #include "readerscreen/extraspageicon.h"
 
 #include "foundation/iconpaths.h"
+#include "readerscreen/programicons.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -36,6 +37,9 @@ void ExtrasPageIcon::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    const QPixmap image(IconPaths::getExtraContentSmallImage());
-    painter->drawPixmap(0, 0, image.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The program's icon at the item's size: read and scaled once.
+    const QString path = IconPaths::getExtraContentSmallImage();
+    painter->drawPixmap(0, 0, ProgramIcons::kept(path + QStringLiteral("|24"), [&path] {
+                            return QPixmap(path).scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                        }));
 }

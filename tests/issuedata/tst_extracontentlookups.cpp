@@ -159,6 +159,43 @@ private slots:
         QVERIFY(im->isAreaRestricted("7"));
         QCOMPARE(im->getAreaIcon("7"), QStringLiteral("third.png"));
     }
+
+    void readsTogetherHoldTheFileOnce()
+    {
+        // Between the two ends the questions share one read lock of the
+        // file, kept from the first of them to the end (a writer of the
+        // file is held off meanwhile), and given back at the end.
+        im->setIssue("LOOKINT");
+        im->closeIssueDb();
+        QVERIFY(!im->beginIssueReads()); // nothing open yet
+        QVERIFY(im->isAreaRestricted("7"));
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(FileManager::getIssueDbPath("LOOKINT"));
+        QVERIFY(writer.open());
+        const auto writable = [&writer] {
+            QSqlQuery query(writer);
+            const bool locked = query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (locked)
+                query.exec(QStringLiteral("ROLLBACK"));
+            return locked;
+        };
+        QVERIFY(writable());
+        QVERIFY(im->beginIssueReads());
+        QVERIFY(!im->beginIssueReads()); // the reads under way go on
+        QVERIFY(im->isAreaRestricted("7"));
+        QCOMPARE(im->getAreaIcon("7"), QStringLiteral("seven.png"));
+        QVERIFY(!im->isAreaRestricted("8"));
+        QVERIFY(!writable());
+        im->endIssueReads();
+        QVERIFY(writable());
+        // Ended twice, or without a beginning: nothing happens.
+        im->endIssueReads();
+        QVERIFY(im->isAreaRestricted("7"));
+        QVERIFY(writable());
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    }
 };
 
 APP_TEST_CLASS(TestExtraContentLookups)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +62,21 @@ private:
     // The view's scale is kept in single precision.
     bool scaleIs(int percent) const { return qAbs(f.view()->getScale() - percent / 100.0) < 1e-5; }
     static QString getRenderIdOf(int page, int zoom) { return RenderId::forPage(page, zoom); }
+    // Whether a writer could take the issue file now: no read of it is held.
+    static bool issueFileFree()
+    {
+        bool free = false;
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            writer.setDatabaseName(FileManager::getIssueDbPath(ReaderFixture::issueCode()));
+            QSqlQuery query(writer);
+            free = writer.open() && query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (free)
+                query.exec(QStringLiteral("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        return free;
+    }
     void goToSinglePage(int position)
     {
         emit f.toolBar()->displayModeChanged(DisplayModeSingle);
@@ -115,6 +132,8 @@ private slots:
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, 2));
         QVERIFY(f.waitForRenderedImage(PagePositionRight, 3));
         QVERIFY(f.showsInk(PagePositionLeft));
+        // The turn's questions to the issue file end with it.
+        QVERIFY(issueFileFree());
 
         emit f.screen()->nextPage();
         QCOMPARE(c()->getCurrentPage(), 4);

@@ -40,6 +40,8 @@ private slots:
     void smallerImageDrawnSmoothlyAtEveryZoom();
     void zoomedPartLaidOverThePage();
     void zoomedPartOfAMissingPage();
+    void backgroundAroundThePages_data();
+    void backgroundAroundThePages();
     void badImages();
     void handTool();
 };
@@ -446,6 +448,76 @@ void TestScenePages::zoomedPartOfAMissingPage()
     // The right page's far edge in view: nothing of a left page would show.
     view.centerOn(90, 0);
     QVERIFY(view.wantedPart(PagePositionLeft).isEmpty());
+}
+
+void TestScenePages::backgroundAroundThePages_data()
+{
+    QTest::addColumn<int>("pages"); // 1: single page, 2: a spread
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("alpha"); // the right (or only) page has see-through pixels
+    QTest::newRow("single at its own size") << 1 << 1.0 << false;
+    QTest::newRow("spread at its own size") << 2 << 1.0 << false;
+    QTest::newRow("spread scaled down") << 2 << 0.37 << false;
+    QTest::newRow("spread scaled up") << 2 << 1.43 << false;
+    QTest::newRow("page with alpha") << 2 << 1.0 << true;
+}
+
+void TestScenePages::backgroundAroundThePages()
+{
+    // Every pixel of the view is painted, the pages' opaque pixels by the
+    // pages alone and the rest with the background: drawn over a colour
+    // the scene never paints, none of it shows through.
+    QFETCH(int, pages);
+    QFETCH(double, scale);
+    QFETCH(bool, alpha);
+    ReaderView view;
+    view.resize(500, 360);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDisplayMode(pages == 1 ? DisplayModeSingle : DisplayModeDouble);
+    QPixmap right = pattern(150, 210, 2);
+    if (alpha) {
+        QImage see = right.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 40; y < 80; ++y)
+            for (int x = 30; x < 120; ++x)
+                see.setPixel(x, y, qRgba(0, 0, 0, 0));
+        right = QPixmap::fromImage(see);
+    }
+    view.setLeftImage(pattern(150, 210, 1), 150);
+    if (pages == 2)
+        view.setRightImage(right, 150);
+    else
+        view.setLeftImage(right, 150);
+    view.setScale(scale);
+    view.centerOn(0, 0);
+
+    const QColor unpainted(255, 0, 255);
+    QImage drawn(view.viewport()->size(), QImage::Format_RGB32);
+    drawn.fill(unpainted);
+    view.viewport()->render(&drawn);
+    const QRgb background = view.backgroundBrush().color().rgb();
+    QRegion pageArea;
+    for (PageGraphicsPixmap *page : {view.getLeftPage(), view.getRightPage()})
+        if (page)
+            pageArea += page->shownPixels(page->deviceTransform(view.viewportTransform()), 1.0);
+    QVERIFY(!pageArea.isEmpty());
+    QVERIFY(!QRegion(view.viewport()->rect()).subtracted(pageArea).isEmpty());
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            if (pixel == unpainted.rgb())
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 left unpainted").arg(x).arg(y)));
+            const bool onPage = pageArea.contains(QPoint(x, y));
+            if (!onPage && pixel != background)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 beside the pages is not the background").arg(x).arg(y)));
+        }
+    }
+    // The see-through pixels show the background under them.
+    if (alpha) {
+        PageGraphicsPixmap *page = view.getRightPage();
+        const QRect shown = page->shownPixels(page->deviceTransform(view.viewportTransform()), 1.0);
+        QCOMPARE(drawn.pixel(shown.topLeft() + QPoint(75, 60)), background);
+    }
 }
 
 void TestScenePages::badImages()

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
@@ -135,6 +136,28 @@ bool PageGraphicsPixmap::partCoversPaint(const QStyleOptionGraphicsItem *option)
     return covered.contains(option->exposedRect);
 }
 
+bool PageGraphicsPixmap::drawnByItself(const QTransform &world) const
+{
+    // Rotated or sheared drawing (none in the reader) is left to the item.
+    return !pixmap().isNull() && world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0;
+}
+
+QRect PageGraphicsPixmap::paintedPixels(const QRect &shown) const
+{
+    // An image drawn for this size is shown pixel for pixel, at its own size.
+    return shownAtOwnSize(shown.size(), pixmap().size()) ? QRect(shown.topLeft(), pixmap().size()) : shown;
+}
+
+QRect PageGraphicsPixmap::coveredPixels(const QTransform &world, qreal pixelRatio) const
+{
+    // A part laid over paints in the page's place; an image with alpha lets
+    // what lies under it through.
+    if (partImage || !drawnByItself(world) || pixmap().hasAlphaChannel())
+        return QRect();
+    const QRect pixels = shownPixels(world, pixelRatio);
+    return pixels.isEmpty() ? QRect() : paintedPixels(pixels);
+}
+
 void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     const QPixmap &source = pixmap();
@@ -142,8 +165,7 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
     if (partCoversPaint(option))
         return;
     const QTransform world = painter->worldTransform();
-    // Rotated or sheared drawing (none in the reader) is left to the item.
-    if (source.isNull() || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0) {
+    if (!drawnByItself(world)) {
         QGraphicsPixmapItem::paint(painter, option, widget);
         return;
     }
@@ -154,9 +176,9 @@ void PageGraphicsPixmap::paint(QPainter *painter, const QStyleOptionGraphicsItem
 
     painter->save();
     painter->resetTransform();
-    // An image drawn for this size is shown pixel for pixel.
+    const QRect painted = paintedPixels(pixels);
     const bool ownSize = shownAtOwnSize(pixels.size(), source.size());
-    const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(ownSize ? source.size() : pixels.size()) / dpr);
+    const QRectF target(QPointF(painted.topLeft()) / dpr, QSizeF(painted.size()) / dpr);
     const bool kept = shownImageSource == source.cacheKey() && shownImage.size() == pixels.size();
     if (ownSize) {
         if (!shownImage.isNull()) {
@@ -480,6 +502,38 @@ void ReaderView::paintEvent(QPaintEvent *event)
     QGraphicsView::paintEvent(event);
     if (!retiredAreas.isEmpty())
         QTimer::singleShot(0, this, &ReaderView::deleteRetiredAreas);
+}
+
+void ReaderView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    // The pages paint every pixel they cover with an opaque one: the solid
+    // background is filled around them only, not under them first (a page
+    // turn repaints the whole view, most of it pages).
+    const QBrush brush = backgroundBrush();
+    if (painter->device() != viewport() || brush.style() != Qt::SolidPattern || !brush.isOpaque()) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    const QTransform world = painter->worldTransform();
+    QRegion covered;
+    for (const PageSide &pageSide : sides) {
+        const PageGraphicsPixmap *page = pageSide.page;
+        if (page && page->isVisible() && page->effectiveOpacity() >= 1.0)
+            covered += page->coveredPixels(page->deviceTransform(world), dpr);
+    }
+    if (covered.isEmpty()) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    const QRectF exposed = world.mapRect(rect);
+    const QRect exposedPixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect();
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect &r : QRegion(exposedPixels).subtracted(covered))
+        painter->fillRect(QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr), brush);
+    painter->restore();
 }
 
 void ReaderView::deleteDrawAreas(PagePosition position)

@@ -53,6 +53,11 @@ public:
     // The device pixels the image covers when painted with `world` (the
     // item's transform to the viewport) on a device of `pixelRatio`.
     QRect shownPixels(const QTransform &world, qreal pixelRatio) const;
+    // The device pixels a paint with `world` covers, every one of them with
+    // an opaque pixel of the page; empty when it may leave one uncovered or
+    // let what lies under it show (a part laid over, an image with alpha,
+    // a turned drawing).
+    QRect coveredPixels(const QTransform &world, qreal pixelRatio) const;
     // Starts scaling the image up to `pixels` on a worker thread; nothing
     // for an image that is not shown larger than it is.
     void prepareScaledUp(const QSize &pixels);
@@ -75,6 +80,11 @@ public:
     QRectF partCovered() const { return partImage ? partRect : QRectF(); }
 
 private:
+    // Whether a paint with `world` draws the image itself (else the base
+    // item draws it).
+    bool drawnByItself(const QTransform &world) const;
+    // The device pixels the image is drawn over when shown over `shown`.
+    QRect paintedPixels(const QRect &shown) const;
     // The image scaled up ahead for this pixmap at `size` (waiting for it
     // while it is being made); null when none was. One made for another
     // pixmap or size is dropped.
@@ -241,6 +251,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     // The areas taken off the scene by deleteAreas, destroyed after the
