@@ -213,10 +213,17 @@ static void freeBlock(void *user, void *block)
     free(block);
 }
 
+/* The engine's PDF handler, which its headers do not declare. */
+extern fz_document_handler pdf_document_handler;
+
+/* Page files are PDF files (named so): the PDF handler alone is registered,
+   so that the engine's other formats (XPS, EPUB, HTML, SVG, comic books,
+   pictures) and their layout code are not linked into the program, whose
+   pages would all be mapped and resident for nothing. */
 static int registerHandlers(fz_context *ctx)
 {
     int failed = 0;
-    fz_try(ctx) { fz_register_document_handlers(ctx); }
+    fz_try(ctx) { fz_register_document_handler(ctx, &pdf_document_handler); }
     fz_catch(ctx) { failed = 1; }
     return failed ? -1 : 0;
 }
