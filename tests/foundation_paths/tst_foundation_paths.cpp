@@ -21,7 +21,14 @@ class TestFoundationPaths : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    // The home of this program's tests: the test classes that run after
+    // this one use it too, so it is removed at exit, not with this object.
+    static QTemporaryDir &sharedHome()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    QTemporaryDir &home = sharedHome();
     QString root;
 
     static void touch(const QString &path, const QByteArray &content = QByteArray())
