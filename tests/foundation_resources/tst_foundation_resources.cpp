@@ -117,6 +117,7 @@ private slots:
     void extraContentFolder();
 
     void pathFormsNameOneFile();
+    void everyTableRowIsInTheTree();
     void namedResourcesExist_data();
     void namedResourcesExist();
     void animationsPlay();
@@ -445,6 +446,33 @@ void TestFoundationResources::pathFormsNameOneFile()
     QCOMPARE(readAll(QStringLiteral(":/icons/icons/waiting_animation.gif")), a);
     QCOMPARE(readAll(QStringLiteral(":///icons/icons/waiting_animation.gif")), a);
     QVERIFY(!QFile::exists(QStringLiteral(":/icons/icons/Waiting_Animation.gif"))); // case-sensitive
+}
+
+// The build draws every row of the icon table and splits the files between
+// two resource blobs (the start's and the rest); each file stays at its
+// path, whichever blob holds it.
+void TestFoundationResources::everyTableRowIsInTheTree()
+{
+    QFile table(qEnvironmentVariable("APP_SOURCE_DIR") + QStringLiteral("/resources/icons/icons.csv"));
+    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
+    QStringList rows;
+    bool header = true;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (!header)
+            rows << line.section(QLatin1Char(','), 0, 0).trimmed();
+        header = false;
+    }
+    QVERIFY(rows.size() > 300);
+    QStringList missing;
+    for (const QString &path : qAsConst(rows)) {
+        QFile f(QStringLiteral(":/") + path);
+        if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+            missing << path;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 }
 
 void TestFoundationResources::namedResourcesExist_data()

@@ -1,7 +1,12 @@
 // iconmaker: draws every icon, picture and slide of the resource tree from
 // one table, so that they share one look, and writes a .qrc that lists them.
 //
-//   iconmaker <table.csv> <output folder> <qrc file>
+//   iconmaker <table.csv> <output folder> <qrc file> [<list> <list qrc file>]
+//
+// With a list (one resource path of the table a line), the listed files go
+// to the second .qrc and the rest to the first: the files the program reads
+// at its start then lie together in the program's data, and the pages of
+// the others are not read in with theirs.
 //
 // Table columns: path, size, shape, glyph, fg, bg, options. The path is the
 // file's resource path without the leading ":/"; its extension chooses the
@@ -475,6 +480,39 @@ bool writeRow(const Row &r, const QString &outDir, QString *error)
     return written;
 }
 
+// The paths of a list file: one a line, blank lines and '#' comments skipped.
+bool readList(const QString &path, QStringList *out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith('#'))
+            *out << line;
+    }
+    return true;
+}
+
+bool writeQrc(const QString &path, const QString &outDir, const QList<Row> &rows)
+{
+    QSaveFile qrc(path);
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "iconmaker: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QTextStream out(&qrc);
+    out.setCodec("UTF-8");
+    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const Row &r : rows)
+        out << "  <file alias=\"" << r.path << "\">" << outDir << "/" << r.path << "</file>\n";
+    out << "</qresource>\n</RCC>\n";
+    out.flush();
+    return qrc.commit();
+}
+
 bool parseSize(const QString &s, QSize *out)
 {
     const QStringList parts = s.trimmed().split('x');
@@ -498,8 +536,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: iconmaker <table.csv> <output folder> <qrc file>\n");
+    if (args.size() != 4 && args.size() != 6) {
+        std::fprintf(stderr, "usage: iconmaker <table.csv> <output folder> <qrc file> [<list> <list qrc file>]\n");
         return 2;
     }
     QFile table(args.at(1));
@@ -560,23 +598,35 @@ int main(int argc, char **argv)
             ++failures;
         }
     }
+
+    // A listed path that the table does not hold is an error: the list
+    // follows the table, not the other way round.
+    QSet<QString> listed;
+    if (args.size() == 6) {
+        QStringList paths;
+        if (!readList(args.at(4), &paths)) {
+            std::fprintf(stderr, "iconmaker: cannot read %s\n", qPrintable(args.at(4)));
+            return 1;
+        }
+        for (const QString &p : qAsConst(paths)) {
+            if (!seen.contains(p)) {
+                std::fprintf(stderr, "iconmaker: %s: %s is not in the table\n", qPrintable(args.at(4)), qPrintable(p));
+                ++failures;
+            }
+            listed.insert(p);
+        }
+    }
     if (failures)
         return 1;
 
-    QSaveFile qrc(args.at(3));
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "iconmaker: cannot write %s\n", qPrintable(args.at(3)));
+    QList<Row> rest;
+    QList<Row> first;
+    for (const Row &r : qAsConst(rows))
+        (listed.contains(r.path) ? first : rest) << r;
+    if (!writeQrc(args.at(3), outDir, rest))
         return 1;
-    }
-    QTextStream out(&qrc);
-    out.setCodec("UTF-8");
-    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-    for (const Row &r : rows)
-        out << "  <file alias=\"" << r.path << "\">" << outDir << "/" << r.path << "</file>\n";
-    out << "</qresource>\n</RCC>\n";
-    out.flush();
-    if (!qrc.commit())
+    if (args.size() == 6 && !writeQrc(args.at(5), outDir, first))
         return 1;
-    std::printf("iconmaker: %d files\n", int(rows.size()));
+    std::printf("iconmaker: %d files, %d of them listed\n", int(rows.size()), int(first.size()));
     return 0;
 }
