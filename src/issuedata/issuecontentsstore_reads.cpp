@@ -159,12 +159,7 @@ bool IssueContentsStore::beginLocalReads()
     // Inside a transaction already (an outer caller's): that one goes on.
     if (!db || !sqlite3_get_autocommit(db))
         return false;
-    SqliteColumns::Statement *query = localStatement(begin);
-    if (!query)
-        return false;
-    const int rc = sqlite3_step(query->get());
-    query->reset();
-    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+    return SqliteColumns::beginReads(db, localStatement(begin));
 }
 
 void IssueContentsStore::endLocalReads()
@@ -173,17 +168,11 @@ void IssueContentsStore::endLocalReads()
     // The read connection is the owner thread's alone.
     if (QThread::currentThread() != thread())
         return;
-    sqlite3 *db = m_readHandle;
-    if (!db || sqlite3_get_autocommit(db))
+    if (!m_readHandle || sqlite3_get_autocommit(m_readHandle))
         return;
-    if (SqliteColumns::Statement *query = localStatement(commit)) {
-        sqlite3_step(query->get());
-        query->reset();
-    }
-    // The lock is never kept past the reads, whatever the end of them.
-    db = m_readHandle;
-    if (db && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    SqliteColumns::Statement *query = localStatement(commit);
+    // The handle as it is once the statement is made.
+    SqliteColumns::endReads(m_readHandle, query);
 }
 
 PageContents IssueContentsStore::pageContents(const QString &pageId)

@@ -283,12 +283,7 @@ bool IssueManager::beginIssueReads()
     sqlite3 *db = SqliteColumns::handle(m_issueDb);
     if (!db || !sqlite3_get_autocommit(db))
         return false;
-    SqliteColumns::Statement *query = issueStatement(begin);
-    if (!query)
-        return false;
-    const int rc = sqlite3_step(query->get());
-    query->reset();
-    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+    return SqliteColumns::beginReads(db, issueStatement(begin));
 }
 
 void IssueManager::endIssueReads()
@@ -299,13 +294,7 @@ void IssueManager::endIssueReads()
     sqlite3 *db = SqliteColumns::handle(m_issueDb);
     if (!db || sqlite3_get_autocommit(db))
         return;
-    if (SqliteColumns::Statement *query = issueStatement(commit)) {
-        sqlite3_step(query->get());
-        query->reset();
-    }
-    // The lock is never kept past the reads, whatever the end of them.
-    if (!sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    SqliteColumns::endReads(db, issueStatement(commit));
 }
 
 QString IssueManager::issueString(const QString &statement, const QVariant &value)

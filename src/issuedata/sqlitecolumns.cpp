@@ -237,4 +237,25 @@ QByteArray bytes(sqlite3_stmt *statement, int column)
     return variantOf(cell).toByteArray();
 }
 
+bool beginReads(sqlite3 *db, Statement *begin)
+{
+    if (!db || !begin || !sqlite3_get_autocommit(db))
+        return false;
+    const int rc = sqlite3_step(begin->get());
+    begin->reset();
+    return rc == SQLITE_DONE && !sqlite3_get_autocommit(db);
+}
+
+void endReads(sqlite3 *db, Statement *commit)
+{
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    if (commit) {
+        sqlite3_step(commit->get());
+        commit->reset();
+    }
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 } // namespace SqliteColumns

@@ -99,4 +99,14 @@ private:
     mutable QString m_repeated[RepeatedColumns];
 };
 
+// Begins a read transaction on db with begin, a kept "BEGIN": the reads
+// until endReads then share one read of the file's lock and state. True
+// when one began here; false when db is in a transaction already (a
+// caller's reads go on, and end as they would) or it could not begin.
+bool beginReads(sqlite3 *db, Statement *begin);
+// Ends the read transaction of db with commit, a kept "COMMIT"; should that
+// not end it, it is rolled back: the lock is never kept past the reads.
+// Nothing when db is in none.
+void endReads(sqlite3 *db, Statement *commit);
+
 } // namespace SqliteColumns
