@@ -171,6 +171,8 @@ private slots:
         QVERIFY(im->isAreaRestricted("7"));
         QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
         writer.setDatabaseName(FileManager::getIssueDbPath("LOOKINT"));
+        // Told at once when the file is held, not after the driver's wait.
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(writer.open());
         const auto writable = [&writer] {
             QSqlQuery query(writer);

@@ -471,6 +471,31 @@ private slots:
         QVERIFY2(edges.isEmpty(), qPrintable(edges.join(QLatin1Char('\n'))));
     }
 
+    // Pictures read ahead on the worker are those of their files, each read
+    // once however often it is asked for; let go before they are taken, the
+    // worker is waited for and nothing is kept.
+    void preparedPicturesAreThoseOfTheirFiles()
+    {
+        DashboardImages::release();
+        const QStringList paths{DashboardImages::shelfBackgroundPath(), DashboardImages::barBackgroundPath(),
+                                QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png")};
+        DashboardImages::prepare(paths);
+        DashboardImages::prepare(paths);
+        for (const QString &path : paths) {
+            const QImage read = DashboardImages::pixmap(path).toImage();
+            QVERIFY2(!read.isNull(), qPrintable(path));
+            QVERIFY2(read == QPixmap(path).toImage(), qPrintable(path));
+        }
+        QCOMPARE(DashboardImages::keptCount(), paths.size());
+        DashboardImages::release();
+        QCOMPARE(DashboardImages::keptCount(), 0);
+        DashboardImages::prepare(paths);
+        DashboardImages::release();
+        QCOMPARE(DashboardImages::keptCount(), 0);
+        QVERIFY(DashboardImages::pixmap(paths.first()).toImage() == QPixmap(paths.first()).toImage());
+        DashboardImages::release();
+    }
+
     // While another screen is shown (a book read) the dashboard holds none
     // of the pictures it draws with; shown again it looks as before, its
     // backgrounds, bar icons and tile shadows drawn again in its first paint.
