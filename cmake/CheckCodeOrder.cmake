@@ -36,6 +36,8 @@ foreach(_line IN LISTS _functions)
 endforeach()
 
 file(STRINGS ${LIST} _listed)
+# The constants listed after the functions.
+list(FILTER _listed EXCLUDE REGEX "^\\.rodata\\.")
 list(LENGTH _listed _count)
 # The listed functions the program has, and of those, the ones outside.
 set(_missing ${_listed})

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the list of the functions that the program's start runs, in the
-order they first run, for cmake/startup-functions.txt.
+order they first run, for cmake/startup-functions.txt, then the constants
+they read (lines .rodata.<name>): the resource trees' tables, the texts of
+the functions' QStringLiteral and the meta-object tables of their classes.
 
     order.py --recorded BUILD_CALLS --build BUILD --calls DIR [--callgrind OUT]...
 
@@ -26,20 +28,27 @@ import sys
 
 PROBE_FIRST_QUESTION = '_ZN12_GLOBAL__N_16handleERK7QString'
 COPY = re.compile(r'^(.*?)\.(part|constprop|isra)\.\d+(\.(part|constprop|isra)\.\d+)*$')
+# The resource trees' tables, read at each look-up of a resource path.
+RESOURCE_TABLES = ['_ZL18qt_resource_struct', '_ZL16qt_resource_name']
+# A thunk of _ZX: _ZThn<offset>_X or _ZTv<offset>_<offset>_X.
+THUNK = re.compile(r'^_ZT(?:hn?\d+_|v\d+_n\d+_)(.*)$')
 # Static initialisers and main lie together in .text.startup already.
 STARTUP = re.compile(r'^(_GLOBAL__sub_I_|main$)')
 
 
 def functions(binary):
-    """Address -> names, and every function name, of a binary's code."""
-    at, names = {}, set()
+    """Address -> names and every function name of a binary's code, and the
+    names of its constants."""
+    at, names, constants = {}, set(), set()
     nm = subprocess.run(['nm', '--defined-only', binary], capture_output=True, text=True, check=True)
     for line in nm.stdout.splitlines():
         fields = line.split()
         if len(fields) == 3 and fields[1] in 'tTwW':
             at.setdefault(int(fields[0], 16), []).append(fields[2])
             names.add(fields[2])
-    return at, names
+        elif len(fields) == 3 and fields[1] in 'rR':
+            constants.add(fields[2])
+    return at, names, constants
 
 
 def find(build, program):
@@ -73,13 +82,19 @@ def main():
     args = parser.parse_args()
 
     first, later = [], []
-    plain_names = set()
+    plain_names, plain_constants = set(), set()
+    plain_at = {}
     programs = {}
     for path in sorted(glob.glob(os.path.join(args.calls, '*.calls'))):
         program = os.path.basename(path).rsplit('-', 1)[0]
         if program not in programs:
             programs[program] = functions(find(args.recorded, program))[0]
-            plain_names |= functions(find(args.build, program))[1]
+            at, names, constants = functions(find(args.build, program))
+            plain_names |= names
+            plain_constants |= constants
+            for address, aliases in at.items():
+                for alias in aliases:
+                    plain_at.setdefault(alias, set()).update(aliases)
         at = programs[program]
         names = [n for offset in recorded(path) for n in at.get(offset, [])]
         cut = names.index(PROBE_FIRST_QUESTION) if PROBE_FIRST_QUESTION in names else len(names)
@@ -92,14 +107,44 @@ def main():
         m = COPY.match(name)
         if m:
             copies.setdefault(m.group(1), []).append(name)
+        m = THUNK.match(name)
+        if m:
+            copies.setdefault('_Z' + m.group(1), []).append(name)
     listed, seen = [], set()
     for name in first + renderer + later:
-        for function in [name] + sorted(copies.get(name, [])):
+        # Its copies and thunks, and the names that share its code.
+        for function in [name] + sorted(copies.get(name, [])) + sorted(plain_at.get(name, set()) - {name}):
             if function in plain_names and function not in seen and not STARTUP.match(function):
                 seen.add(function)
                 listed.append(function)
-    sys.stdout.write(''.join(n + '\n' for n in listed))
-    print('%d functions listed' % len(listed), file=sys.stderr)
+    data = ['.rodata.' + name for name in RESOURCE_TABLES if name in plain_constants]
+    locals_of, tables_of = {}, {}
+    for name in plain_constants:
+        # A function's local constant is _ZZ<its name without _Z>E<local>; a
+        # lambda's within it (QStringLiteral's) _ZZZ<the same>E...: each E
+        # may end the function's name.
+        m = re.match(r'^_ZZZ?', name)
+        if m:
+            for i in range(m.end(), len(name)):
+                if name[i] == 'E':
+                    locals_of.setdefault('_Z' + name[m.end():i], []).append(name)
+        m = re.match(r'^_ZL\d+qt_meta_(?:stringdata|data)_(\w+)$', name)
+        if m:
+            tables_of.setdefault(m.group(1), []).append(name)
+    for name in listed:
+        m = re.match(r'^_ZNK?(\d+)', name)
+        owner = name[m.end():m.end() + int(m.group(1))] if m else None
+        # The locals of a constructor or destructor are named after its
+        # unified form (C4, D4), whichever of its variants ran.
+        unified = re.sub(r'([CD])[0-2](E|I)', r'\g<1>4\2', name, count=1) if owner else name
+        own = sorted(set(locals_of.get(name, []) + locals_of.get(unified, [])))
+        for constant in own + sorted(tables_of.pop(owner, [])):
+            section = '.rodata.' + constant
+            if section not in seen:
+                seen.add(section)
+                data.append(section)
+    sys.stdout.write(''.join(n + '\n' for n in listed + data))
+    print('%d functions and %d constants listed' % (len(listed), len(data)), file=sys.stderr)
 
 
 if __name__ == '__main__':
