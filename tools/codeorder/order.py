@@ -8,15 +8,25 @@ the functions' QStringLiteral and the meta-object tables of their classes.
 
 BUILD_CALLS is a build configured with -DAPP_RECORD_CALLS=ON, whose programs
 were run with APP_CALLS_DIR=DIR (tools/codeorder/recorder.c), for instance by
-the process bench (bench/shell). BUILD is the plain build whose code is laid
-out: a function recorded by name X is listed as its section .text.X, with the
-copies the compiler made of it there (X.part.N, X.constprop.N, X.isra.N).
+the process bench. BUILD is the plain build whose code is laid out: a
+function recorded by name X is listed as its section .text.X, with the
+copies the compiler made of it there (X.part.N, X.constprop.N, X.isra.N),
+its thunks (called through a second base class) and the names whose code it
+shares where the compiler folded identical functions into one.
 
 In a run of the bench's copy of the program, what ran before the probe's
 first question is the start to the first page; it comes first, from every
-run, then the functions that each CALLGRIND output names (the page renderer's
-C library, which is not recorded: run the render bench under callgrind), then
-what ran after the first question (the turns, the zoom).
+run, then the functions that each callgrind output names (the page
+renderer's C library, which is not recorded), then what ran after the first
+question (the turns, the zoom). The whole round, from the source folder:
+
+    cmake -S . -B build-calls -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAPP_RECORD_CALLS=ON
+    cmake --build build-calls --target bench_shell_process samplepublisher_app
+    APP_CALLS_DIR=/tmp/calls build-calls/bench/shell/bench_shell_process --runs 3
+    QT_QPA_PLATFORM=offscreen APP_SOURCE_DIR=$PWD APP_BINARY_DIR=$PWD/build valgrind --tool=callgrind --callgrind-out-file=/tmp/render.out \
+        build/bench/bench_render --pages-dir /tmp/pages --renderer-only 100 --window
+    tools/codeorder/order.py --recorded build-calls --build build --calls /tmp/calls \
+        --callgrind /tmp/render.out > cmake/startup-functions.txt
 """
 import argparse
 import glob
