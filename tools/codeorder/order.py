@@ -75,12 +75,13 @@ def recorded(path):
 
 
 def callgrind_functions(path):
-    names = []
+    """The functions a callgrind output names, in the order it names them."""
+    names = {}
     for line in open(path, errors='replace'):
         m = re.match(r'^(?:c?fn)=(?:\(\d+\) )?(\S+)', line)
-        if m and m.group(1) not in names:
-            names.append(m.group(1))
-    return names
+        if m:
+            names.setdefault(m.group(1))
+    return list(names)
 
 
 def main():
