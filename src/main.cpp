@@ -6,6 +6,7 @@
 #include "platform/lowdelaysockets.h"
 #include "platform/memorytrim.h"
 #include "platform/networkwarmup.h"
+#include "platform/sessionbuswarmup.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
 #include "shell/mastercontroller.h"
@@ -36,8 +37,10 @@ int main(int argc, char **argv)
     SqliteColumns::configureProcess();
     // Requests go out as soon as they are written (see the header).
     LowDelaySockets::enable();
-    // The TLS library loads while the application object is made.
+    // The TLS library loads, and the font configuration is read, while the
+    // application object is made.
     NetworkWarmUp::startTls();
+    FontWarmUp::readConfiguration();
     // The shared pool's threads end once idle (see the header).
     MemoryTrim::endIdleWorkersSoon();
 
@@ -57,6 +60,7 @@ int main(int argc, char **argv)
             // TLS configuration there too, before the first request, which
             // waits for them.
             NetworkWarmUp::start(&NetworkTrust::install);
+            SessionBusWarmUp::start();
             // The stored login is deciphered soon after: its module is ready.
             CryptoBackend::preload();
             FontWarmUp::start(MasterController::applicationFontFiles());
@@ -65,6 +69,7 @@ int main(int argc, char **argv)
             // in Italian, and ends with 1.
             result = ApplicationShell::startPass(QCoreApplication::applicationDirPath());
             NetworkWarmUp::finish();
+            SessionBusWarmUp::finish();
             FontWarmUp::finish();
         }
         if (result != AppMainWindow::RESTART_CODE)

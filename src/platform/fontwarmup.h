@@ -6,11 +6,17 @@
 // The first text laid out costs the GUI thread some ten milliseconds: the
 // font configuration is read and every font of the system listed. Font
 // files added before that list exists make Qt list the system's fonts a
-// second time, once the files are in. start() lists the fonts and then adds
-// the program's own files, on a thread of its own, while the GUI thread
-// builds the window and its controllers. Qt guards its font list: text laid
+// second time, once the files are in. readConfiguration() reads the
+// configuration while the application object is made; start() lists the
+// fonts and then adds the program's own files, on a thread of its own,
+// while the GUI thread builds the window and its controllers. Qt guards its font list: text laid
 // out meanwhile waits for the list inside Qt, and nothing reads it twice.
 namespace FontWarmUp {
+
+// Reads the system's font configuration (its files and the font caches
+// they name) on a thread of its own, before the application object exists;
+// the same thread then does start()'s work. Once a process.
+void readConfiguration();
 
 // Once the application object exists (does nothing before, or when started
 // already).

@@ -119,6 +119,12 @@ void MasterController::prepareScreensStep(int step)
         if (!m_started && m_mainWindow) {
             makeScreens();
             makeDashboard();
+            // Then, in a pass of its own, the tiles' shadow for the first
+            // paint (made there otherwise).
+            QTimer::singleShot(0, this, [this] {
+                if (m_mainWindow && !m_mainWindow->isVisible())
+                    DashboardMainWidget::prepareTileShadow(m_mainWindow->devicePixelRatioF());
+            });
         }
         return;
     }

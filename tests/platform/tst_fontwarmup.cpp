@@ -10,12 +10,16 @@ class TestFontWarmUp : public QObject
 {
     Q_OBJECT
 private slots:
-    // The system's fonts are listed and the files added on the warm-up's
-    // thread; text laid out on the GUI thread meanwhile waits inside Qt.
+    // The font configuration is read, then the system's fonts are listed
+    // and the files added on the warm-up's threads; text laid out on the GUI
+    // thread meanwhile waits inside Qt.
     void filesAddedOnAnotherThread()
     {
         const QString font = QStringLiteral(APP_FONTS_DIR "/EasyReading.ttf");
         QVERIFY(QFile::exists(font));
+        // The configuration read first, once: the list waits for it.
+        FontWarmUp::readConfiguration();
+        FontWarmUp::readConfiguration();
         FontWarmUp::start({font, QStringLiteral("/nonexistent/missing.ttf")});
         FontWarmUp::start({font}); // started already: changes nothing
         QVERIFY(QFontMetrics(QFont(QStringLiteral("Sans Serif"), 12)).horizontalAdvance(QStringLiteral("Ciao")) > 0);

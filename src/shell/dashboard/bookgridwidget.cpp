@@ -23,7 +23,21 @@ protected:
     void focusOutEvent(QFocusEvent *) override {}
 };
 
+// Every tile's shadow: its blur and its offset down.
+void setTileShadowLook(TileShadow *shadow)
+{
+    shadow->setBlurRadius(10.0);
+    shadow->setOffset(0.0, 2.0);
+}
+
 } // namespace
+
+void BookGridWidget::prepareTileShadow(qreal dpr)
+{
+    TileShadow shadow;
+    setTileShadowLook(&shadow);
+    shadow.prepareImage(BookThumb::tileSize(), dpr);
+}
 
 BookGridWidget::BookGridWidget(QWidget *parent)
     : QWidget(parent)
@@ -70,8 +84,7 @@ void BookGridWidget::makeTile(const BookInfo &info)
     tile->setState(info.issueCode, info.state);
 
     auto *shadow = new TileShadow;
-    shadow->setBlurRadius(10.0);
-    shadow->setOffset(0.0, 2.0);
+    setTileShadowLook(shadow);
     tile->setGraphicsEffect(shadow);
 
     m_tiles.append(tile);

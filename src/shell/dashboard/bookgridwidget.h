@@ -47,6 +47,9 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The tiles' shadow made ahead, at the scale dpr, for their first paint.
+    static void prepareTileShadow(qreal dpr);
+
 signals:
     void closeButtonClicked();
     void readIssue(QString issueCode);

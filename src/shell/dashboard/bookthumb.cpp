@@ -80,7 +80,7 @@ QWidget *BookThumb::newPage()
 
 void BookThumb::build()
 {
-    setFixedSize(350, 160);
+    setFixedSize(tileSize());
     setContentsMargins(5, 5, 5, 5);
     QPalette p(palette());
     p.setColor(QPalette::Window, Qt::white);

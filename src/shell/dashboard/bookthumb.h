@@ -38,6 +38,9 @@ public:
               QWidget *parent = nullptr);
     ~BookThumb() override;
 
+    // Every tile's size.
+    static QSize tileSize() { return QSize(350, 160); }
+
     void setThumbnail(const QString &path);
     void reloadThumbnail();
     void setState(const QString &issueCode, BookThumb::State state);

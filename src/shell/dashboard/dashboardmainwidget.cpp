@@ -64,6 +64,8 @@ void DashboardMainWidget::prepareImages() { DashboardImages::prepare(firstPaintI
 
 void DashboardMainWidget::preloadImages() { DashboardImages::preload(firstPaintImages()); }
 
+void DashboardMainWidget::prepareTileShadow(qreal dpr) { BookGridWidget::prepareTileShadow(dpr); }
+
 DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     : QWidget(parent)
 {

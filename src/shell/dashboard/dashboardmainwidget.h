@@ -53,6 +53,8 @@ public:
     // what prepareImages decoded, waiting for it if need be); run while the
     // start waits for the server.
     static void preloadImages();
+    // The book tiles' shadow, made ahead at the scale dpr for the first paint.
+    static void prepareTileShadow(qreal dpr);
     ~DashboardMainWidget() override;
 
     void addIssueToDash(const QString &issueCode, const QString &title, const QString &authors,

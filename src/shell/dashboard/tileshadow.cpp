@@ -58,13 +58,23 @@ void TileShadow::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    Kept &k = kept();
-    if (k.image.isNull() || k.size != bounds.size() || !qFuzzyCompare(k.dpr, dpr)
-        || !qFuzzyCompare(k.blurRadius, blurRadius()) || k.offset != offset() || k.color != color())
-        k = Kept{bounds.size(), dpr,     blurRadius(),
-                 offset(),      color(), shadowImage(bounds.size(), dpr, blurRadius(), offset(), color())};
-    painter->drawImage(boundingRectFor(bounds).topLeft(), k.image);
+    painter->drawImage(boundingRectFor(bounds).topLeft(), keptImage(bounds.size(), dpr));
     drawSource(painter);
+}
+
+const QImage &TileShadow::keptImage(const QSizeF &size, qreal dpr) const
+{
+    Kept &k = kept();
+    if (k.image.isNull() || k.size != size || !qFuzzyCompare(k.dpr, dpr) || !qFuzzyCompare(k.blurRadius, blurRadius())
+        || k.offset != offset() || k.color != color())
+        k = Kept{size, dpr, blurRadius(), offset(), color(), shadowImage(size, dpr, blurRadius(), offset(), color())};
+    return k.image;
+}
+
+void TileShadow::prepareImage(const QSizeF &size, qreal dpr) const
+{
+    if (!size.isEmpty() && dpr > 0 && (blurRadius() > 0 || !offset().isNull()))
+        keptImage(size, dpr);
 }
 
 void TileShadow::releaseImage() { kept().image = QImage(); }

@@ -22,10 +22,18 @@ public:
     static QImage shadowImage(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset,
                               const QColor &color);
 
+    // Makes and keeps, ahead of the first paint, the image that paint would
+    // make for a tile of size at the scale dpr with this effect's settings.
+    void prepareImage(const QSizeF &size, qreal dpr) const;
+
     // Lets the kept image go (the tiles hidden); the next paint makes it again.
     static void releaseImage();
     static bool holdsImage();
 
 protected:
     void draw(QPainter *painter) override;
+
+private:
+    // The kept image for size and dpr, made when the kept one differs.
+    const QImage &keptImage(const QSizeF &size, qreal dpr) const;
 };
