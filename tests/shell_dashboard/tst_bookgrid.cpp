@@ -280,8 +280,8 @@ private slots:
     }
 
     // The tiles' shadow is the drop shadow the base effect draws: the same
-    // pixels around and under a tile, also after a tile's child repaints
-    // (a hover) and after the blur changes.
+    // pixels around and under a tile, drawn from the image made ahead, also
+    // after a tile's child repaints (a hover) and after the blur changes.
     void tileShadowDrawsTheBaseEffectsPixels()
     {
         const auto scene = [](QGraphicsDropShadowEffect *effect) {
@@ -301,6 +301,10 @@ private slots:
         };
         std::unique_ptr<QWidget> plain(scene(new QGraphicsDropShadowEffect));
         std::unique_ptr<QWidget> ours(scene(new TileShadow));
+        // Made ahead, as the start makes it: the first paint draws that one.
+        TileShadow::releaseImage();
+        BookGridWidget::prepareTileShadow(ours->devicePixelRatioF());
+        QVERIFY(TileShadow::holdsImage());
         const auto same = [&] {
             const QImage a = plain->grab().toImage().convertToFormat(QImage::Format_ARGB32);
             const QImage b = ours->grab().toImage().convertToFormat(QImage::Format_ARGB32);
