@@ -167,7 +167,11 @@ void MasterController::init()
         return;
     m_started = true;
 
-    StartupCleanup::run();
+    // The repairs a kill may have made needed run in the next pass of the
+    // event loop: after the window has been asked to show, while the window
+    // system maps it, and so before any screen of the user's contents can
+    // be reached (the synchronisation waits for the window's first drawing).
+    QTimer::singleShot(0, this, [] { StartupCleanup::run(); });
     ClassManager::getInstance()->start();
 
     if (m_loginPopup) {
