@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStringList>
 #include <QtDebug>
 
@@ -23,16 +24,15 @@ void install()
     static QStringList installedPaths;
     static QSslConfiguration installedConfig;
     QMutexLocker lock(&mutex);
-    // Reading the CA list loads the whole system store: only when there is
-    // something to add to it.
+    // Only when the edition names authorities of its own.
     const QStringList paths = EditionConfig::trustedCaCertificates();
     if (paths.isEmpty())
         return;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     if (paths == installedPaths && config == installedConfig)
         return;
-    QList<QSslCertificate> cas = config.caCertificates();
-    bool changed = false;
+    const QList<QSslCertificate> cas = config.caCertificates();
+    QList<QSslCertificate> added;
     bool complete = true;
     for (const QString &path : paths) {
         QFile file(path);
@@ -47,15 +47,19 @@ void install()
             complete = false;
         }
         for (const QSslCertificate &cert : certs) {
-            if (!cert.isNull() && !cas.contains(cert)) {
-                cas << cert;
-                changed = true;
-            }
+            if (!cert.isNull() && !cas.contains(cert) && !added.contains(cert))
+                added << cert;
         }
     }
-    if (changed) {
-        config.setCaCertificates(cas);
-        QSslConfiguration::setDefaultConfiguration(config);
+    // Added to the authorities Qt already trusts: the system's store stays
+    // looked up as each certificate is checked. A list set whole would
+    // trust these authorities alone, and no server with a public
+    // certificate would be reached.
+    if (!added.isEmpty()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QSslSocket::addDefaultCaCertificates(added);
+        QT_WARNING_POP
     }
     if (complete) {
         installedPaths = paths;

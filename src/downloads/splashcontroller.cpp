@@ -13,12 +13,19 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 std::function<void(int)> &exitHandler()
 {
     static std::function<void(int)> handler;
     return handler;
+}
+
+QPointer<SplashMainWidget> &preparedWindow()
+{
+    static QPointer<SplashMainWidget> window;
+    return window;
 }
 } // namespace
 
@@ -65,12 +72,31 @@ SplashMainWidget *SplashController::widget()
     // Made only when it is to be shown: a start with a fresh catalogue goes
     // straight to the dashboard.
     if (!m_widget) {
-        m_widget = new SplashMainWidget(nullptr);
+        m_widget = preparedWindow().data();
+        preparedWindow().clear();
+        if (!m_widget)
+            m_widget = new SplashMainWidget(nullptr);
         connect(m_widget, &SplashMainWidget::exitButtonClicked, this, &SplashController::closeApplication);
         connect(m_widget, &SplashMainWidget::reDownloadButtonClicked, this, &SplashController::reDownloadCatalogSlot);
         connect(m_widget, &SplashMainWidget::continueButtonClicked, this, &SplashController::usingCurrentCatalog);
     }
     return m_widget;
+}
+
+void SplashController::prepareWindow()
+{
+    if (preparedWindow())
+        return;
+    auto *window = new SplashMainWidget(nullptr);
+    // Its native window too: showing it then only maps it.
+    window->winId();
+    preparedWindow() = window;
+}
+
+void SplashController::releasePreparedWindow()
+{
+    delete preparedWindow().data();
+    preparedWindow().clear();
 }
 
 void SplashController::hideWindow()

@@ -39,6 +39,14 @@ public:
     // is an SQLite database.
     static bool isUsableCatalog(const QString &path);
 
+    // The window made ahead, hidden, while the start waits for the server
+    // and the installed catalogue is too old to be kept: the next start()
+    // that shows a window takes it rather than making one. What was made
+    // and not taken goes with releasePreparedWindow (before the application
+    // object goes).
+    static void prepareWindow();
+    static void releasePreparedWindow();
+
     // Tests: what "Cancel" calls instead of ending the event loop with the
     // code. An empty function restores QCoreApplication::exit.
     static void setExitHandlerForTests(std::function<void(int)> handler);

@@ -10,6 +10,7 @@
 #include "epub/epubreader.h"
 #include "epub/epubview.h"
 #include "extras/quizorasdbmanager.h"
+#include "foundation/filemanager.h"
 #include "foundation/listmapmodel.h"
 #include "foundation/popupplacement.h"
 #include "platform/fontwarmup.h"
@@ -124,6 +125,12 @@ void MasterController::prepareScreensStep(int step)
             QTimer::singleShot(0, this, [this] {
                 if (m_mainWindow && !m_mainWindow->isVisible())
                     DashboardMainWidget::prepareTileShadow(m_mainWindow->devicePixelRatioF());
+                // And the splash's window, when the catalogue is to be
+                // downloaded again, in the pass after.
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_started && !FileManager::isCatalogFresh())
+                        SplashController::prepareWindow();
+                });
             });
         }
         return;
@@ -338,6 +345,8 @@ void MasterController::deleteSplash()
     // not drawn again while it waits to be deleted.
     if (splash)
         splash->hideWindow();
+    // A window made ahead that this start did not show.
+    QTimer::singleShot(0, this, [] { SplashController::releasePreparedWindow(); });
 }
 
 void MasterController::destructAndDisconnectSplash() { removeSplash(); }
@@ -397,6 +406,7 @@ void MasterController::stopThread(QThread *&thread)
 
 MasterController::~MasterController()
 {
+    SplashController::releasePreparedWindow();
     // The splash listens to the catalogue downloader: it goes first.
     if (m_splash) {
         disconnect(m_splash, nullptr, this, nullptr);

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
@@ -135,6 +136,44 @@ private slots:
         QVERIFY(!QFile::exists(FileManager::getTempCatalogDbPath()));
         QCOMPARE(run.widget()->progressBar()->maximum(), 1000000);
         QCOMPARE(run.widget()->progressBar()->value(), 1000000);
+    }
+
+    // The window made ahead, while the start waits for the server, is the
+    // one the download shows, as a new one would be; one made ahead and not
+    // taken goes when it is let go, and the taken one stays the controller's.
+    void windowMadeAheadIsTheOneShown()
+    {
+        const auto splashWindows = [] {
+            QList<SplashMainWidget *> found;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *splash = qobject_cast<SplashMainWidget *>(w))
+                    found << splash;
+            }
+            return found;
+        };
+        QVERIFY(!installOldCatalogue(10 * 60).isEmpty());
+        const int before = splashWindows().size();
+        SplashController::prepareWindow();
+        SplashController::prepareWindow(); // made once
+        QCOMPARE(splashWindows().size(), before + 1);
+        QPointer<SplashMainWidget> ahead = splashWindows().constLast();
+        QVERIFY(!ahead->isVisible());
+        {
+            DownloaderThread thread;
+            Run run(thread.manager());
+            run.controller.start(false, false);
+            QCOMPARE(run.widget(), ahead.data());
+            QVERIFY(ahead->isVisible());
+            QCOMPARE(ahead->progressBar()->maximum(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(run.events, QStringList({"startDescriptorDownload", "complete"}), kWait);
+            SplashController::releasePreparedWindow();
+            QVERIFY(ahead);
+        }
+        QVERIFY(!ahead); // gone with its controller
+        SplashController::prepareWindow();
+        QCOMPARE(splashWindows().size(), before + 1);
+        SplashController::releasePreparedWindow();
+        QCOMPARE(splashWindows().size(), before);
     }
 
     void sizeAndCatalogueAreAskedForAtOnce()
