@@ -18,6 +18,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before the first thread (see the header).
+    MemoryTrim::limitPools();
+
     // The arguments as given: QApplication removes the ones it reads.
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)

@@ -11,6 +11,13 @@
 
 namespace MemoryTrim {
 
+void limitPools()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, MaxPools);
+#endif
+}
+
 void releaseFreed()
 {
 #if defined(__GLIBC__)

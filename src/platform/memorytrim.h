@@ -5,6 +5,16 @@
 // (a book opened, its first pages drawn) much of it is resident and unused.
 namespace MemoryTrim {
 
+// At most this many pools, the main one included: a thread started when
+// every pool is taken shares one. Each pool holds, besides what its threads
+// use, the free space of its own heap; the program's dozen threads (the
+// window system's, the network's, the renderer, the workers) allocate
+// little, and would otherwise each keep a heap of their own.
+constexpr int MaxPools = 4;
+
+// Sets that bound. Called at the very start, before any thread is made.
+void limitPools();
+
 // Gives what every pool holds unused back to the system. Takes a few
 // milliseconds: called where nothing waits for it.
 void releaseFreed();

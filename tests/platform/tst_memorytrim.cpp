@@ -3,11 +3,17 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 namespace {
@@ -21,6 +27,21 @@ long residentPages()
     return statm.readAll().split(' ').value(1).toLong();
 }
 
+// How many pools the allocator has, as it tells of them.
+int poolCount()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    const int count = QByteArray(text, int(size)).count("<heap nr=");
+    std::free(text);
+    return count;
+}
+
 } // namespace
 #endif
 
@@ -29,6 +50,39 @@ class TestMemoryTrim : public QObject
     Q_OBJECT
 
 private slots:
+    // Before any thread of the test.
+    void initTestCase() { MemoryTrim::limitPools(); }
+
+    // Threads that allocate at the same time share the bounded pools.
+    void threadsSharePools()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("the C library's own allocator only");
+#else
+        constexpr int Threads = 12;
+        std::atomic<int> allocated{0};
+        std::atomic<bool> counted{false};
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < Threads; ++i) {
+            threads.emplace_back(QThread::create([&allocated, &counted] {
+                void *block = std::malloc(4096);
+                std::memset(block, 1, 4096);
+                ++allocated;
+                while (!counted)
+                    QThread::msleep(1);
+                std::free(block);
+            }));
+            threads.back()->start();
+        }
+        QTRY_COMPARE(allocated.load(), Threads);
+        const int pools = poolCount();
+        counted = true;
+        for (auto &thread : threads)
+            thread->wait();
+        QVERIFY2(pools >= 1 && pools <= MemoryTrim::MaxPools, qPrintable(QString::number(pools)));
+#endif
+    }
+
     // Small blocks freed below one still held stay in the heap, resident,
     // until they are given back.
     void freedMemoryGoesBack()
