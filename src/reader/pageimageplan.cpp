@@ -116,11 +116,17 @@ Plan plan(int page, int displayMode, int zoom, int pageCount, const Windows &w, 
         // walked from 1, the last pass ahead ends a page beyond it.
         const bool beyondCover100 = cover && i > 0 && i == ahead100;
         const bool beyondCoverZoom = cover && i > 0 && i == aheadZoom;
+        // The first spread's page 2 is the next spread's: the cover's zoom
+        // image, which it shows, comes before it.
+        const bool coverPass = cover && i == 0;
         b.wantOrDrop(fIn && i <= ahead100, f, 100, RenderQueueElement::TypeFull);
+        if (zoomImages && coverPass)
+            b.wantOrDrop(fIn, f, zoom, RenderQueueElement::TypeZoom);
         if (twoPages)
             b.wantOrDrop(nextIn && i <= ahead100 && !beyondCover100, f + 1, 100, RenderQueueElement::TypeFull);
         if (zoomImages) {
-            b.wantOrDrop(fIn && i <= aheadZoom, f, zoom, RenderQueueElement::TypeZoom);
+            if (!coverPass)
+                b.wantOrDrop(fIn && i <= aheadZoom, f, zoom, RenderQueueElement::TypeZoom);
             if (twoPages)
                 b.wantOrDrop(nextIn && i <= aheadZoom && !beyondCoverZoom, f + 1, zoom, RenderQueueElement::TypeZoom);
         }

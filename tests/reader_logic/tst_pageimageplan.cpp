@@ -41,8 +41,9 @@ private slots:
             << 4 << 1 << 200 << 10 << "4@100:0 5@100:0 4@200:2 5@200:2 6@100:0 7@100:0 6@200:2 7@200:2";
         QTest::newRow("double first spread at 80, next spread [2, 3]")
             << 0 << 1 << 80 << 10 << "1@100:0 2@100:0 3@100:0";
+        // The cover's own zoom image before the next spread's pages.
         QTest::newRow("double first spread at 150, next spread [2, 3]")
-            << 0 << 1 << 150 << 10 << "1@100:0 2@100:0 1@150:2 2@150:2 3@100:0 3@150:2";
+            << 0 << 1 << 150 << 10 << "1@100:0 1@150:2 2@100:0 2@150:2 3@100:0 3@150:2";
         QTest::newRow("double [4, 5], N 5") << 4 << 1 << 150 << 5 << "4@100:0 5@100:0 4@150:2 5@150:2";
         QTest::newRow("double [10, none], N 10") << 10 << 1 << 150 << 10 << "10@100:0 10@150:2";
         QTest::newRow("double [8, 9], next spread [10, none]") << 8 << 1 << 80 << 10 << "8@100:0 9@100:0 10@100:0";
