@@ -1,6 +1,7 @@
 #include "reader/pdfraster.h"
 
 #include "reader/pdftextmaps.h"
+#include "reader/pdfwholefile.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -101,11 +102,20 @@ static void flushWarningsUncounted(PdfRasterEngine *engine)
     engine->counting = counting;
 }
 
+/*
+ * Every page is a file of its own. What the engine's store keeps of a
+ * document it let go (its decoded pictures, fonts, shadings) can never be
+ * asked for again, since the next document is another one even when it is
+ * the same file: left there, it would fill the store up to its budget, and
+ * every picture of the next pages would be decoded into memory fresh from
+ * the system, faulted in page by page, instead of memory just freed.
+ */
 static void dropDocument(PdfRasterEngine *engine)
 {
     if (engine->doc) {
         fz_drop_document(engine->ctx, engine->doc);
         engine->doc = NULL;
+        fz_empty_store(engine->ctx);
     }
     free(engine->docPath);
     engine->docPath = NULL;
@@ -309,13 +319,11 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
 
         if (!engine->doc) {
             struct stat st;
-            int known;
             memset(&st, 0, sizeof st);
-            known = stat(request->path, &st) == 0;
-            engine->doc = fz_open_document(ctx, request->path);
+            engine->doc = pdfOpenWholeFile(ctx, request->path, &st);
             engine->docPath = strdup(request->path);
             engine->docStat = st;
-            engine->docKeepable = known && engine->docPath && !changedRecently(&st);
+            engine->docKeepable = engine->docPath && !changedRecently(&st);
         }
         p->page = fz_load_page(ctx, engine->doc, request->pageIndex);
         pdfDropPageTextMaps(ctx, p->page);

@@ -22,6 +22,9 @@
 #include <QtTest>
 
 #include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -585,6 +588,43 @@ private slots:
         QVERIFY(kept <= 16 * 1024 * 1024);
         PageRasteriser::releaseThreadEngine();
         QCOMPARE(PageRasteriser::threadEngineKeptBytes(), 0);
+    }
+
+    void nothingKeptOfFilesLetGo()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("reads the C library's own allocator");
+#else
+        // Every page is a file of its own. Once the engine has gone on to
+        // another file, nothing it decoded from the one before (pictures,
+        // fonts, shadings) can be asked for again: the memory it holds does
+        // not grow with the pages drawn.
+        SampleBook::IssueSpec spec;
+        spec.code = "GOBOOK";
+        spec.seed = 31;
+        spec.pages = 24;
+        spec.textbook = true;
+        QStringList paths;
+        for (int page = 1; page <= spec.pages; ++page)
+            paths << write(QString("go%1.pdf").arg(page), SampleBook::pageFile(spec, page));
+        auto held = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return qint64(info.uordblks + info.hblkhd) - PageRasteriser::threadEngineKeptBytes();
+        };
+        PageRasteriser::releaseThreadEngine();
+        qint64 start = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const PageRasteriser::Result result =
+                PageRasteriser::render(request(paths.at(i), "rc-1-page", 100, 0), 100);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            if (i == 1)
+                start = held();
+        }
+        const qint64 grown = held() - start;
+        PageRasteriser::releaseThreadEngine();
+        QVERIFY2(grown < 1024 * 1024,
+                 qPrintable(QString("%1 bytes more held after %2 pages").arg(grown).arg(paths.size() - 2)));
+#endif
     }
 
     // ---- The engine kept between pages -----------------------------------
