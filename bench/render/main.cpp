@@ -7,7 +7,8 @@
 // reference.
 //
 // The reference is MuPDF's own `mutool draw -c rgb` doing equal work: our
-// renderer reads a page file whole with one call, and takes the fonts' maps
+// renderer reads a page file through a stream that keeps the blocks it read,
+// and takes the fonts' maps
 // to Unicode text out of a page before drawing it (drawing never reads them,
 // and loading one may cost more than drawing the page), so the reference,
 // renderbench_reference beside the bench, calls MuPDF as `mutool draw -D -c
@@ -400,13 +401,13 @@ int main(int argc, char **argv)
     out << "Page rendering: " << files.size() << "-page sample textbook, median of " << repeats << " runs\n\n"
         << "Method\n"
         << "  ours:   the renderer's rasterising step for one request, in process: the thread's engine\n"
-        << "          context (kept, as mutool keeps one), read the page file whole, load the page, take\n"
-        << "          the fonts' text maps out of it, draw it into the cached QImage, close the file (each\n"
-        << "          repeat reads the file afresh).\n"
+        << "          context (kept, as mutool keeps one), open the page file over our stream (which keeps\n"
+        << "          the blocks it read), load the page, take the fonts' text maps out of it, draw it into\n"
+        << "          the cached QImage, close the file (each repeat reads the file afresh).\n"
         << "  ref:    `renderbench_reference draw -q -D -c rgb -F pnm -o /dev/null -r <dpi> <page> ...`, MuPDF\n"
-        << "          called as `mutool draw` with these options calls it, each file read whole and the\n"
-        << "          fonts' text maps taken out of each page before it is drawn, as ours does both; the\n"
-        << "          page file named " << repeats << " times\n"
+        << "          called as `mutool draw` with these options calls it, each file read through our\n"
+        << "          stream and the fonts' text maps taken out of each page before it is drawn, as ours\n"
+        << "          does both; the page file named " << repeats << " times\n"
         << "          (72 dpi = 100 %, 144 dpi = 200 %; -D draws without a display list, as we do; -c rgb\n"
         << "          makes the colour raster we make, checked byte for byte below, against mutool's too;\n"
         << "          the PNM is made in full and written to /dev/null). Each named file is opened as a\n"

@@ -2,12 +2,13 @@
  * renderbench_reference: the render bench's reference, a program that draws
  * as `mutool draw -q -D -c rgb -F pnm -o OUT -r DPI FILE...` draws, and that
  * also does two things as our renderer does them, from the same sources: it
- * reads each file whole with one call, and takes the fonts' maps to Unicode
- * text out of every page before drawing it (drawing never reads them, so the
- * pixels stay the same). The two sides then do the same work.
+ * reads each file through our stream that keeps the blocks it read, and takes
+ * the fonts' maps to Unicode text out of every page before drawing it
+ * (drawing never reads them, so the pixels stay the same). The two sides then
+ * do the same work.
  *
- * For every file named: the file read whole and its document opened, each of
- * its pages loaded, its
+ * For every file named: the document opened over our stream, each of its
+ * pages loaded, its
  * fonts' text maps taken out (of the page's resources, and those of its forms,
  * patterns and Type 3 fonts), its box scaled to the resolution and rounded,
  * an RGB raster without alpha of that box cleared to white, the page run
@@ -20,8 +21,8 @@
  * Exits 1 when a file or page cannot be drawn.
  */
 
+#include "reader/pdffilestream.h"
 #include "reader/pdftextmaps.h"
-#include "reader/pdfwholefile.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -91,8 +92,8 @@ static int drawFiles(fz_context *ctx, const char *output, float dpi, char **file
         out = fz_new_output_with_path(ctx, output, 0);
         writer = fz_new_pnm_band_writer(ctx, out);
         for (i = 0; i < count; i++) {
-            /* Read whole, as our renderer reads it. */
-            fz_document *doc = pdfOpenWholeFile(ctx, files[i], NULL);
+            /* Read as our renderer reads it. */
+            fz_document *doc = pdfOpenFile(ctx, files[i], NULL);
             fz_try(ctx)
             {
                 int page, pages = fz_count_pages(ctx, doc);

@@ -1,7 +1,7 @@
 #include "reader/pdfraster.h"
 
+#include "reader/pdffilestream.h"
 #include "reader/pdftextmaps.h"
-#include "reader/pdfwholefile.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -320,7 +320,7 @@ static int openPage(PdfRasterPage *p, const PdfRasterRequest *request, char *err
         if (!engine->doc) {
             struct stat st;
             memset(&st, 0, sizeof st);
-            engine->doc = pdfOpenWholeFile(ctx, request->path, &st);
+            engine->doc = pdfOpenFile(ctx, request->path, &st);
             engine->docPath = strdup(request->path);
             engine->docStat = st;
             engine->docKeepable = engine->docPath && !changedRecently(&st);

@@ -421,6 +421,52 @@ private slots:
         }
     }
 
+    void partsFarApartInTheFile()
+    {
+        // A page made of eight content streams, each painting a band of its
+        // own colour. They lie in the file in the reverse of their order on
+        // the page, apart from one another by filler streams of odd sizes, so
+        // that reading the page jumps back and forth over many more blocks of
+        // the file than are kept, and streams cross the blocks' edges.
+        const int bands = 8;
+        const QSizeF size(200, 400);
+        QList<QByteArray> objects;
+        objects << "<< /Type /Catalog /Pages 2 0 R >>";
+        objects << "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+        QByteArray contents;
+        for (int band = 0; band < bands; ++band)
+            contents += QByteArray::number(4 + 2 * (bands - 1 - band)) + " 0 R ";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 400] /Resources << >> /Contents [" + contents
+                + "] >>";
+        QList<QColor> colours;
+        for (int band = bands - 1; band >= 0; --band) {
+            const QColor colour = QColor::fromHsv(band * 40, 255, 200);
+            const QByteArray stream = TestPdf::number(colour.redF()) + ' ' + TestPdf::number(colour.greenF()) + ' '
+                + TestPdf::number(colour.blueF()) + " rg 0 " + QByteArray::number(band * 50) + " 200 50 re f\n";
+            objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
+            const QByteArray filler(9000 + 4099 * band, ' ');
+            objects << "<< /Length " + QByteArray::number(filler.size()) + " >>\nstream\n" + filler + "\nendstream";
+        }
+        for (int band = 0; band < bands; ++band)
+            colours << QColor::fromHsv(band * 40, 255, 200);
+        const QByteArray pdf = TestPdf::document(objects);
+        QVERIFY(pdf.size() > 8 * 16 * 1024);
+        const QString path = write("farapart.pdf", pdf);
+
+        for (int zoom : {100, 200}) {
+            const PageRasteriser::Result result = PageRasteriser::render(request(path, "rc-1-zoom", zoom, 2), zoom);
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QCOMPARE(result.warnings, 0);
+            QCOMPARE(result.image.size(), size.toSize() * zoom / 100);
+            for (int band = 0; band < bands; ++band) {
+                // PDF bands count from the bottom; the image's rows from the top.
+                const int y = (400 - band * 50 - 25) * zoom / 100;
+                QVERIFY2(near(pixel(result.image, 100 * zoom / 100, y), colours.at(band)),
+                         qPrintable(QString("band %1 at %2 %").arg(band).arg(zoom)));
+            }
+        }
+    }
+
     void clip_data()
     {
         // Page 200 x 100: left half red, right half blue.
