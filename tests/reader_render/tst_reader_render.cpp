@@ -241,6 +241,19 @@ class TestReaderRender : public QObject
         return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
     }
     QString bluePage() { return write("blue.pdf", TestPdf::filledPage(A4, Qt::blue)); }
+    // The pages of a sample textbook, each written to a file of its own.
+    QStringList textbookPages(const QString &code, int seed, int pages)
+    {
+        SampleBook::IssueSpec spec;
+        spec.code = code;
+        spec.seed = seed;
+        spec.pages = pages;
+        spec.textbook = true;
+        QStringList paths;
+        for (int page = 1; page <= pages; ++page)
+            paths << write(QString("%1-%2.pdf").arg(code.toLower()).arg(page), SampleBook::pageFile(spec, page));
+        return paths;
+    }
 
 private slots:
     void initTestCase()
@@ -591,14 +604,7 @@ private slots:
         // same page drawn by an engine that has just let go of everything.
         QFETCH(int, zoom);
         QFETCH(QSizeF, pageSize);
-        SampleBook::IssueSpec spec;
-        spec.code = "REUSEBOOK";
-        spec.seed = 30;
-        spec.pages = 8;
-        spec.textbook = true;
-        QStringList paths;
-        for (int page = 1; page <= spec.pages; ++page)
-            paths << write(QString("reuse%1.pdf").arg(page), SampleBook::pageFile(spec, page));
+        QStringList paths = textbookPages("REUSEBOOK", 30, 8);
         // A page that paints only a little of itself.
         paths << write("reuseodd.pdf", TestPdf::page(pageSize, {{QRectF(10, 10, 30, 30), Qt::blue}}));
 
@@ -645,14 +651,7 @@ private slots:
         // another file, nothing it decoded from the one before (pictures,
         // fonts, shadings) can be asked for again: the memory it holds does
         // not grow with the pages drawn.
-        SampleBook::IssueSpec spec;
-        spec.code = "GOBOOK";
-        spec.seed = 31;
-        spec.pages = 24;
-        spec.textbook = true;
-        QStringList paths;
-        for (int page = 1; page <= spec.pages; ++page)
-            paths << write(QString("go%1.pdf").arg(page), SampleBook::pageFile(spec, page));
+        const QStringList paths = textbookPages("GOBOOK", 31, 24);
         auto held = [] {
             const struct mallinfo2 info = mallinfo2();
             return qint64(info.uordblks + info.hblkhd) - PageRasteriser::threadEngineKeptBytes();
