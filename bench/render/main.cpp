@@ -8,14 +8,13 @@
 //
 // The reference is MuPDF's own `mutool draw -c rgb` doing equal work: our
 // renderer reads a page file through a stream that keeps the blocks it read,
-// and takes the fonts' maps
-// to Unicode text out of a page before drawing it (drawing never reads them,
-// and loading one may cost more than drawing the page), so the reference,
-// renderbench_reference beside the bench, calls MuPDF as `mutool draw -D -c
-// rgb` calls it, with both done as ours does them. Its pixels,
-// ours and mutool's are checked byte for byte on every page of both books at
-// both zooms; mutool itself, with the text maps, is timed beside for
-// comparison.
+// and takes the fonts' maps to Unicode text out of a page before drawing it
+// (drawing never reads them, and loading one may cost more than drawing the
+// page), so the reference, renderbench_reference beside the bench, calls
+// MuPDF as `mutool draw -D -c rgb` calls it, with both done as ours does
+// them. Its pixels, ours and mutool's are checked byte for byte on every page
+// of both books at both zooms; mutool itself, with the text maps, is timed
+// beside for comparison.
 //
 // Usage: bench_render [--repeats N] [--pages-dir DIR] [--renderer-only ZOOM [--window]]
 //

@@ -8,9 +8,9 @@
  * do the same work.
  *
  * For every file named: the document opened over our stream, each of its
- * pages loaded, its
- * fonts' text maps taken out (of the page's resources, and those of its forms,
- * patterns and Type 3 fonts), its box scaled to the resolution and rounded,
+ * pages loaded, its fonts' text maps taken out (of the page's resources, and
+ * those of its forms, patterns and Type 3 fonts), its box scaled to the
+ * resolution and rounded,
  * an RGB raster without alpha of that box cleared to white, the page run
  * through a draw device into it (its annotations too), and the raster written
  * as a binary PPM to OUT (one after another, when there are several pages).

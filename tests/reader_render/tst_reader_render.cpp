@@ -22,9 +22,6 @@
 #include <QtTest>
 
 #include <atomic>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -32,6 +29,10 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -451,17 +452,15 @@ private slots:
             contents += QByteArray::number(4 + 2 * (bands - 1 - band)) + " 0 R ";
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 400] /Resources << >> /Contents [" + contents
                 + "] >>";
-        QList<QColor> colours;
+        auto colour = [](int band) { return QColor::fromHsv(band * 40, 255, 200); };
         for (int band = bands - 1; band >= 0; --band) {
-            const QColor colour = QColor::fromHsv(band * 40, 255, 200);
-            const QByteArray stream = TestPdf::number(colour.redF()) + ' ' + TestPdf::number(colour.greenF()) + ' '
-                + TestPdf::number(colour.blueF()) + " rg 0 " + QByteArray::number(band * 50) + " 200 50 re f\n";
+            const QColor c = colour(band);
+            const QByteArray stream = TestPdf::number(c.redF()) + ' ' + TestPdf::number(c.greenF()) + ' '
+                + TestPdf::number(c.blueF()) + " rg 0 " + QByteArray::number(band * 50) + " 200 50 re f\n";
             objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
             const QByteArray filler(9000 + 4099 * band, ' ');
             objects << "<< /Length " + QByteArray::number(filler.size()) + " >>\nstream\n" + filler + "\nendstream";
         }
-        for (int band = 0; band < bands; ++band)
-            colours << QColor::fromHsv(band * 40, 255, 200);
         const QByteArray pdf = TestPdf::document(objects);
         QVERIFY(pdf.size() > 8 * 16 * 1024);
         const QString path = write("farapart.pdf", pdf);
@@ -474,7 +473,7 @@ private slots:
             for (int band = 0; band < bands; ++band) {
                 // PDF bands count from the bottom; the image's rows from the top.
                 const int y = (400 - band * 50 - 25) * zoom / 100;
-                QVERIFY2(near(pixel(result.image, 100 * zoom / 100, y), colours.at(band)),
+                QVERIFY2(near(pixel(result.image, 100 * zoom / 100, y), colour(band)),
                          qPrintable(QString("band %1 at %2 %").arg(band).arg(zoom)));
             }
         }
