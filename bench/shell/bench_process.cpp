@@ -37,6 +37,9 @@
 //      next-page button and clicks it; from each click to the last paint of
 //      the next spread (the screen then still for 400 ms). Goal: 5 ms.
 //
+// Every timed program is spawned, not forked from the bench, whose memory
+// would otherwise count in its start (see spawnedprocess.h).
+//
 // The start figures are the program itself (the build's calvise). The open
 // and memory figures run the bench's copy of it, the program's own main and
 // code with a listener on standard input that, asked by the bench, tells
@@ -59,6 +62,7 @@
 
 #include "benchsupport.h"
 #include "shellchild.h"
+#include "spawnedprocess.h"
 #include "xwatch.h"
 
 #include "samplebook/samplebook.h"
@@ -67,6 +71,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -187,29 +192,26 @@ public:
         , m_log(std::move(log))
     {}
 
-    // Starts program; the moment it was started is origin.
-    std::unique_ptr<QProcess> launch(const QString &program, const QStringList &arguments,
-                                     XWatch::Clock::time_point &origin)
+    // Starts program; the moment it was started is origin. Spawned, not
+    // forked (see SpawnedProcess): the figure is the program's start alone.
+    std::unique_ptr<SpawnedProcess> launch(const QString &program, const QStringList &arguments,
+                                           XWatch::Clock::time_point &origin)
     {
         settle();
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(m_env);
-        // The program keeps its device id in its working folder.
-        process->setWorkingDirectory(m_env.value(QStringLiteral("HOME")));
-        process->setStandardErrorFile(m_log, QIODevice::Append);
+        auto process = std::make_unique<SpawnedProcess>();
         origin = XWatch::Clock::now();
-        process->start(program, arguments);
-        process->waitForStarted(10000);
+        // The program keeps its device id in its working folder.
+        if (!process->start(program, arguments, m_env, m_env.value(QStringLiteral("HOME")), m_log))
+            m_out << "  " << QFileInfo(program).fileName() << " does not start: " << process->errorString() << "\n";
         return process;
     }
 
     // Ends a process and waits until the screen has taken its window away.
-    void end(std::unique_ptr<QProcess> &process)
+    void end(std::unique_ptr<SpawnedProcess> &process)
     {
         if (!process)
             return;
         process->kill();
-        process->waitForFinished(10000);
         process.reset();
         settle();
     }
@@ -225,11 +227,11 @@ public:
         m_x.move(0, 0);
         XWatch::Clock::time_point origin;
         const qint64 logAt = QFileInfo(m_log).size();
-        std::unique_ptr<QProcess> process = launch(program, arguments, origin);
+        std::unique_ptr<SpawnedProcess> process = launch(program, arguments, origin);
         const XWatch::Quiet q = m_x.waitQuiet(origin, QUIET_MS, CAP_MS);
         if (rss)
             *rss = residentMb(process->processId());
-        const bool running = process->state() == QProcess::Running;
+        const bool running = process->isRunning();
         end(process);
         if (q.capped || q.lastMs < 0 || !running) {
             m_out << "  " << QFileInfo(program).fileName() << ": " << (running ? "did not settle" : "ended early")
@@ -252,16 +254,15 @@ public:
 
     // A question to the bench's copy of the program; its answer line, empty
     // for none.
-    static QString ask(QProcess &process, const QString &question)
+    static QString ask(SpawnedProcess &process, const QString &question)
     {
-        process.readAllStandardOutput();
+        process.readAvailable();
         process.write((question + QLatin1Char('\n')).toUtf8());
-        process.waitForBytesWritten(5000);
         QByteArray answer;
         QElapsedTimer clock;
         clock.start();
         while (!answer.contains('\n') && clock.elapsed() < 10000 && process.waitForReadyRead(10000))
-            answer += process.readAllStandardOutput();
+            answer += process.readAvailable();
         return QString::fromUtf8(answer).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
 
@@ -304,7 +305,7 @@ OpenRun openRun(Bench &bench, XWatch &x, const QString &program, QTextStream &ou
 {
     OpenRun run;
     XWatch::Clock::time_point origin;
-    std::unique_ptr<QProcess> process = bench.launch(program, {}, origin);
+    std::unique_ptr<SpawnedProcess> process = bench.launch(program, {}, origin);
     const auto fail = [&](const QString &why) {
         out << "  open: " << why << "\n";
         out.flush();
@@ -415,7 +416,7 @@ PromptRun promptRun(Bench &bench, XWatch &x, const QString &program, QPoint butt
     PromptRun run;
     x.move(button.x(), button.y());
     XWatch::Clock::time_point origin;
-    std::unique_ptr<QProcess> process = bench.launch(program, {}, origin);
+    std::unique_ptr<SpawnedProcess> process = bench.launch(program, {}, origin);
     const auto fail = [&](const QString &why) {
         run.failure = why;
         bench.end(process);
