@@ -71,6 +71,9 @@ public:
     // first use: the screen's page tool bars and the PDF download's wait
     // box. For a quiet moment once the first page is shown; shows nothing.
     void prepareTools();
+    // Once Qt's shared pixmap cache has been emptied: what the next turn
+    // draws first is read again.
+    void prepareNextTurnAgain();
     // Empties the renderer's queue and cache and asks for the first page of
     // the issue about to be opened, so that it is drawn while the issue's
     // data is read and the screen set up. The reset that follows for the

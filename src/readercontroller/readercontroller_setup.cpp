@@ -202,6 +202,8 @@ void ReaderController::prepareTools()
     pdfDownload->prepare();
 }
 
+void ReaderController::prepareNextTurnAgain() { mainWidget->prepareAreasAheadAgain(); }
+
 void ReaderController::askFirstPage(const QString &issueCode)
 {
     clearRenderer(pageRenderer);

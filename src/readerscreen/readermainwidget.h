@@ -81,6 +81,9 @@ public:
     // is read then, so that the turn to them only draws it. A later call
     // replaces an earlier one still waiting.
     void prepareAreasAhead(std::function<QList<QVariantMap>()> areas);
+    // Reads ahead again, as above, for the spread last asked for: what was
+    // read lies in Qt's shared pixmap cache, and emptying it drops it.
+    void prepareAreasAheadAgain();
     void addLeftAreas(const QList<QVariantMap> &areas);
     void addRightAreas(const QList<QVariantMap> &areas);
     void deleteNotesInplace(PagePosition position);
@@ -256,6 +259,7 @@ protected:
 private:
     QTimer *aheadTimer = nullptr;
     std::function<QList<QVariantMap>()> aheadAreas;
+    std::function<QList<QVariantMap>()> lastAheadAreas; // the last ones asked for
     // Places every panel and bar for the current size, then announces it
     // with readerMainWidgetChangeSize.
     void layoutChildren();

@@ -77,6 +77,7 @@ void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> are
     // Well after the turn's paint and the page images it asks for, and long
     // before a person turns again.
     constexpr int IdleMs = 100;
+    lastAheadAreas = areas;
     aheadAreas = std::move(areas);
     if (!aheadTimer) {
         aheadTimer = new QTimer(this);
@@ -99,6 +100,12 @@ void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> are
         });
     }
     aheadTimer->start(IdleMs);
+}
+
+void ReaderMainWidget::prepareAreasAheadAgain()
+{
+    if (lastAheadAreas)
+        prepareAreasAhead(lastAheadAreas);
 }
 
 void ReaderMainWidget::addLeftAreas(const QList<QVariantMap> &areas) { addAreas(PagePositionLeft, areas); }

@@ -33,6 +33,8 @@
 #include <QToolBar>
 #include <QtDebug>
 
+#include <functional>
+
 void MasterController::installToolBar(QToolBar *toolBar)
 {
     if (m_currentToolBar)
@@ -89,12 +91,14 @@ namespace {
 // that moves, a press, a key, the wheel. Until then the page is all there
 // is to see and nothing of them is needed; from that input to the click
 // that opens an article or a recorder is longer than their loading, so
-// their first web view or player does not wait for them.
+// their first web view or player does not wait for them. What else waits
+// for an input (then) is called too.
 class ModulesOnFirstInput : public QObject
 {
 public:
-    explicit ModulesOnFirstInput(QObject *parent)
+    ModulesOnFirstInput(QObject *parent, std::function<void()> then)
         : QObject(parent)
+        , m_then(std::move(then))
     {
         qApp->installEventFilter(this);
     }
@@ -114,6 +118,8 @@ protected:
                 m_done = true;
                 Modules::preload("webkit");
                 Modules::preload("multimedia");
+                if (m_then)
+                    m_then();
                 deleteLater();
             }
             break;
@@ -125,6 +131,7 @@ protected:
 
 private:
     bool m_done = false;
+    std::function<void()> m_then;
 };
 
 } // namespace
@@ -158,13 +165,18 @@ void MasterController::afterFirstPage()
     // input. Qt's shared pixmap cache holds what the start and the
     // dashboard drew (their icons and panels at their sizes), kept for a
     // next paint that the reader does not make: it is emptied, and fills
-    // again with what the screen shown draws.
+    // again with what the screen shown draws. What the next turn draws
+    // first had been read ahead into it: it is read again once an input
+    // comes, the first step towards a turn.
     new IdleSteps(m_mainWindow, 300, {[this] {
                       if (m_reader)
                           m_reader->prepareTools();
                       QPixmapCache::clear();
                       MemoryTrim::releaseFreed();
-                      new ModulesOnFirstInput(this);
+                      new ModulesOnFirstInput(this, [this] {
+                          if (m_reader)
+                              m_reader->prepareNextTurnAgain();
+                      });
                   }},
                   this);
 }

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "foundation/filemanager.h"
 #include "readerscreen/gallerywidget.h"
 #include "readerscreen/graphicsbutton.h"
+#include "readerscreen/readermainwidget.h"
 
 static const char *kIssue = "GAL1";
 
@@ -275,6 +277,39 @@ void TestGallery::preparedPictureIsDrawn()
     picture("ahead.bmp", QSize(400, 300), Qt::blue);
     setChangeTime(path, when);
     QCOMPARE(drawnColor(area, QSize(600, 500), QPoint(300, 250)), QColor(Qt::red));
+}
+
+void TestGallery::readAheadAgainOnceTheCacheIsEmptied()
+{
+    // The reader reads the next spread's galleries ahead into Qt's shared
+    // pixmap cache; the shell empties that cache once the first page is
+    // shown, and the reader reads them again. Each reading is told apart
+    // by the file changed behind the reader's back (same length, same time
+    // of change) after it.
+    const QString path = picture("again.bmp", QSize(300, 200), Qt::red);
+    const QDateTime when = QFileInfo(path).lastModified();
+    const auto changeTo = [&](const QColor &color) {
+        picture("again.bmp", QSize(300, 200), color);
+        setChangeTime(path, when);
+    };
+    QVariantMap area = galleryArea({"again.bmp", "a.png"});
+    area.insert("extra_type", "gallery");
+    area.insert("view_mode", "thumbnail");
+    ReaderMainWidget screen;
+    screen.init();
+    const auto drawn = [&] { return GalleryPictures::pixmap(path, QSize()).toImage().pixelColor(150, 100); };
+    const auto readAhead = [&] { QTest::qWait(200); };
+
+    screen.prepareAreasAhead([area] { return QList<QVariantMap>{area}; });
+    readAhead();
+    changeTo(Qt::blue);
+    QCOMPARE(drawn(), QColor(Qt::red));
+
+    QPixmapCache::clear();
+    screen.prepareAreasAheadAgain();
+    readAhead();
+    changeTo(Qt::green);
+    QCOMPARE(drawn(), QColor(Qt::blue));
 }
 
 // What a gallery draws on a canvas of its size, its painter scaled (a zoom

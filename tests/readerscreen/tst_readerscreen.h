@@ -136,6 +136,7 @@ private slots:
     void painting();
     void pictureFollowsItsFile();
     void preparedPictureIsDrawn();
+    void readAheadAgainOnceTheCacheIsEmptied();
     void pictureHeldAtItsDrawnSize();
     void pictureScaledDownSmoothly();
     void drawnOnceWhenBuilt();
