@@ -109,6 +109,30 @@ QLabel *takeCaptionLabel()
     return spares.isEmpty() ? newCaptionLabel() : spares.takeFirst();
 }
 
+// Galleries made ahead for the page areas of the next spread, each at the
+// size it will have there, in no scene: a page turn only puts them on their
+// areas.
+struct MadeAhead {
+    QVariantMap area;
+    QSize size;
+    GalleryWidget *gallery = nullptr;
+};
+
+QList<MadeAhead> &madeAhead()
+{
+    static QList<MadeAhead> made;
+    static const bool dropAtQuit = [] {
+        if (QCoreApplication::instance())
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+                for (const MadeAhead &m : std::exchange(madeAhead(), {}))
+                    delete m.gallery;
+            });
+        return true;
+    }();
+    Q_UNUSED(dropAtQuit)
+    return made;
+}
+
 bool isPageGallery(const QVariantMap &area)
 {
     const QString viewMode = area.value(QStringLiteral("view_mode")).toString();
@@ -150,8 +174,10 @@ QSize size(const QString &path)
 {
     static QHash<QString, QSize> sizes;
     const QString version = fileVersion(path);
+    // A picture of the server has no size here; asked at every gallery made,
+    // it would be looked for at each page turn.
     if (version.isEmpty())
-        return QImageReader(path).size();
+        return QSize();
     auto it = sizes.constFind(version);
     if (it != sizes.constEnd())
         return it.value();
@@ -206,32 +232,60 @@ QPixmap pixmap(const QString &path, const QSize &pixels)
 
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing)
 {
-    int galleries = 0;
+    int galleries = 0; // those not made ahead, for their captions' labels
+    QList<MadeAhead> wanted;
     for (const QVariantMap &area : areas) {
         if (!isPageGallery(area))
             continue;
-        ++galleries;
+        const Drawing d = drawing ? drawing(area) : Drawing();
+        if (!d.gallery.isEmpty() && wanted.size() < kSpareCaptions)
+            wanted << MadeAhead{area, d.gallery, nullptr};
+        else
+            ++galleries;
         const QList<GalleryItem> items = galleryItems(area, "GalleryPictures::prepare()");
         for (const GalleryItem &item : items)
             size(item.path);
         if (items.isEmpty())
             continue;
         const QString &first = items.first().path;
-        const Drawing d = drawing ? drawing(area) : Drawing();
         const QSize natural = size(first);
         pixmap(first,
                d.gallery.isEmpty() ? natural : pixelsOf(placed(natural, QSizeF(d.gallery)).size(), d.scale, d.scale));
     }
-    if (galleries) {
+    if (galleries || !wanted.isEmpty()) {
         scaledIcon(IconPaths::getGalleryNextIcon(), 30);
         scaledIcon(IconPaths::getGalleryPrevIcon(), 30);
         scaledIcon(IconPaths::getGalleryRoundButtonOffIcon(), 12);
         scaledIcon(IconPaths::getGalleryRoundButtonOnIcon(), 12);
     }
+    // Those made before for the same area and size stay; the others go.
+    QList<MadeAhead> &made = madeAhead();
+    for (MadeAhead &w : wanted) {
+        for (int i = 0; i < made.size(); ++i) {
+            if (made.at(i).size == w.size && made.at(i).area == w.area) {
+                w.gallery = made.takeAt(i).gallery;
+                break;
+            }
+        }
+    }
+    for (const MadeAhead &m : std::exchange(made, {}))
+        delete m.gallery;
+    // Their labels are made as the spare ones are, their windows made.
+    int toMake = 0;
+    for (const MadeAhead &w : wanted)
+        toMake += w.gallery ? 0 : 1;
+    if (toMake)
+        makeSpareCaptions(spareCaptions().size() + toMake);
+    for (MadeAhead &w : wanted)
+        if (!w.gallery)
+            w.gallery = new GalleryWidget(w.area, w.size);
+    made = wanted;
     makeSpareCaptions(galleries);
 }
 
 int spareCaptionCount() { return spareCaptions().size(); }
+
+int madeAheadCount() { return madeAhead().size(); }
 
 } // namespace GalleryPictures
 
@@ -273,11 +327,8 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
     readImages();
     currentImage = -1;
     captionVisible = true;
-    const int w = size.width();
-    const int h = size.height();
 
     setAutoFillBackground(true);
-    resize(QSizeF(size));
     setPalette(windowPalette(palette(), QBrush(Qt::white)));
     const QPalette transparent = windowPalette(palette(), QBrush(Qt::transparent));
 
@@ -286,18 +337,16 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
     captionProxy->setWidget(captionLabel);
 
     nextButton = new GraphicsButton(scaledIcon(IconPaths::getGalleryNextIcon(), 30), this);
-    nextButton->setGeometry(w - 50, (h - 30) / 2 - 15, 30, 30);
     nextButton->setPalette(transparent);
     nextButton->setOpacity(0.8);
 
     prevButton = new GraphicsButton(scaledIcon(IconPaths::getGalleryPrevIcon(), 30), this);
-    prevButton->setGeometry(20, (h - 30) / 2 - 15, 30, 30);
     prevButton->setPalette(transparent);
     prevButton->setOpacity(0.8);
 
     roundButtonBar = new GalleryRoundButtonBar(images.size(), this);
-    roundButtonBar->setPos(w / 2 - roundButtonBar->size().width() / 2, h - 60);
     roundButtonBar->setPalette(transparent);
+    placeParts(size);
 
     connect(nextButton, &GraphicsButton::clicked, this, &GalleryWidget::setNextPicture);
     connect(prevButton, &GraphicsButton::clicked, this, &GalleryWidget::setPrevPicture);
@@ -317,12 +366,49 @@ GalleryWidget::GalleryWidget(const QVariantMap &area, const QSize &size, QGraphi
     QCoreApplication::sendPostedEvents(captionLabel, QEvent::UpdateRequest);
 }
 
+void GalleryWidget::placeParts(const QSize &size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    resize(QSizeF(size));
+    nextButton->setGeometry(w - 50, (h - 30) / 2 - 15, 30, 30);
+    prevButton->setGeometry(20, (h - 30) / 2 - 15, 30, 30);
+    roundButtonBar->setPos(w / 2 - roundButtonBar->size().width() / 2, h - 60);
+    placeCaption();
+}
+
+GalleryWidget *GalleryWidget::takeMadeAhead(const QVariantMap &area, const QSize &size)
+{
+    // The size told ahead is the one given within a unit.
+    const auto near = [&size](const QSize &ahead) {
+        return qAbs(ahead.width() - size.width()) <= 1 && qAbs(ahead.height() - size.height()) <= 1;
+    };
+    QList<MadeAhead> &made = madeAhead();
+    for (int i = 0; i < made.size(); ++i) {
+        if (!near(made.at(i).size) || made.at(i).area != area)
+            continue;
+        GalleryWidget *gallery = made.takeAt(i).gallery;
+        for (const GalleryImage &image : qAsConst(gallery->images)) {
+            if (image.local && !QFile::exists(image.path)) {
+                // Made again, it tells of the missing file.
+                delete gallery;
+                return nullptr;
+            }
+        }
+        if (gallery->size().toSize() != size)
+            gallery->placeParts(size);
+        return gallery;
+    }
+    return nullptr;
+}
+
 void GalleryWidget::readImages()
 {
     for (const GalleryItem &item : galleryItems(areaData, "GalleryWidget::readImages()")) {
         GalleryImage image;
         image.caption = item.caption;
         image.path = item.path;
+        image.local = item.local;
         if (item.local && (image.path.isEmpty() || !QFile::exists(image.path))) {
             fileMissing = true;
             images.clear();

@@ -20,6 +20,7 @@ struct GalleryImage {
     QString caption;
     int width = 0;
     int height = 0;
+    bool local = false; // a file of the extras, not of the server
 };
 
 // The pictures of the galleries, read once for each version of their file
@@ -49,10 +50,14 @@ struct Drawing {
 };
 // Reads the first picture of every gallery among these page areas, at the
 // size it will be drawn at, and the sizes of all their pictures, for the
-// galleries still to be built, and makes their captions' labels ahead.
+// galleries still to be built. The galleries whose size is known are made
+// ahead (GalleryWidget::takeMadeAhead), those made for other areas or
+// sizes before dropped; the others get their captions' labels ahead.
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing);
 // The caption labels made ahead and not taken yet.
 int spareCaptionCount();
+// The galleries made ahead and not taken yet.
+int madeAheadCount();
 } // namespace GalleryPictures
 
 // The page dots of a gallery, one checkable button per picture with the
@@ -77,6 +82,11 @@ class GalleryWidget : public QGraphicsWidget
     Q_OBJECT
 public:
     GalleryWidget(const QVariantMap &area, const QSize &size, QGraphicsWidget *parent = nullptr);
+
+    // The gallery made ahead for this page area at this size, taken once and
+    // then the caller's; null when none was made for them, or when a local
+    // picture it found has gone since.
+    static GalleryWidget *takeMadeAhead(const QVariantMap &area, const QSize &size);
 
     int imageCount() const;
     bool isFileMissing() const;
@@ -107,6 +117,9 @@ protected:
 
 private:
     void readImages();
+    // Lays the arrows, the dots and the caption out over a gallery of this
+    // size, and takes it.
+    void placeParts(const QSize &size);
     void showCaption(int index);
     // Fits the caption to the picture shown, below it, before it is drawn.
     void placeCaption();

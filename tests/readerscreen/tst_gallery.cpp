@@ -26,6 +26,7 @@
 #include "readerscreen/gallerywidget.h"
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/readermainwidget.h"
+#include "readerscreen/scene/area.h"
 
 static const char *kIssue = "GAL1";
 
@@ -425,11 +426,11 @@ struct SceneDrawing {
     double lines = 0;
 };
 
-static SceneDrawing sceneDrawing(const QVariantMap &area, const QSize &size)
+static SceneDrawing sceneDrawing(GalleryWidget *gallery)
 {
     SceneDrawing out;
+    const QSize size = gallery->size().toSize();
     QGraphicsScene scene(0, 0, size.width(), size.height());
-    auto *gallery = new GalleryWidget(area, size);
     scene.addItem(gallery);
     out.image = QImage(size, QImage::Format_RGB32);
     out.image.fill(Qt::black);
@@ -440,6 +441,11 @@ static SceneDrawing sceneDrawing(const QVariantMap &area, const QSize &size)
         out.lines = double(label->height()) / label->fontMetrics().height();
     }
     return out;
+}
+
+static SceneDrawing sceneDrawing(const QVariantMap &area, const QSize &size)
+{
+    return sceneDrawing(new GalleryWidget(area, size));
 }
 
 void TestGallery::captionLabelMadeAhead()
@@ -454,7 +460,9 @@ void TestGallery::captionLabelMadeAhead()
     pageArea.insert("view_mode", "inplace");
     QVariantMap icon = pageArea;
     icon.insert("view_mode", "icon");
-    const auto drawing = [](const QVariantMap &) { return GalleryPictures::Drawing{QSize(600, 500), 1}; };
+    // Their size on the page not known yet (a known one has its whole
+    // gallery made ahead).
+    const auto drawing = [](const QVariantMap &) { return GalleryPictures::Drawing{}; };
     const auto labels = [] {
         QSet<QWidget *> out;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -525,4 +533,65 @@ void TestGallery::captionPlacedAgainWhenChanged()
     const QPointF at = gallery.caption()->pos();
     drawnAt(gallery, 2);
     QCOMPARE(gallery.caption()->pos(), at);
+}
+
+void TestGallery::galleryMadeAheadIsPlaced()
+{
+    // Made ahead for the areas of the next spread at the size told for them
+    // there, a gallery is the one its area takes when it is placed: laid out
+    // at the size the area gives it (the one told within a unit), and drawn
+    // as a gallery built then is.
+    const auto pageGallery = [](const QStringList &files) {
+        QVariantMap area = galleryArea(files);
+        area.insert("extra_type", "gallery");
+        area.insert("view_mode", "inplace");
+        for (const char *key : {"width", "height", "x_norm", "y_norm"})
+            area.insert(key, 1.0);
+        area.insert("x", 0.0);
+        area.insert("y", 0.0);
+        return area;
+    };
+    const auto toldAt = [](const QSize &size) {
+        return [size](const QVariantMap &) { return GalleryPictures::Drawing{size, 1}; };
+    };
+    const QVariantMap two = pageGallery({"a.png", "b.png"});
+    const QVariantMap one = pageGallery({"b.png"});
+    GalleryPictures::prepare({two, one}, toldAt(QSize(601, 501)));
+    QCOMPARE(GalleryPictures::madeAheadCount(), 2);
+    QVERIFY(!GalleryWidget::takeMadeAhead(two, QSize(603, 501)));
+    QVERIFY(!GalleryWidget::takeMadeAhead(pageGallery({"c.png"}), QSize(601, 501)));
+
+    GalleryWidget *ahead = GalleryWidget::takeMadeAhead(two, QSize(600, 500));
+    QVERIFY(ahead);
+    QCOMPARE(GalleryPictures::madeAheadCount(), 1);
+    QVERIFY(!GalleryWidget::takeMadeAhead(two, QSize(600, 500)));
+    QVERIFY(ahead->caption()->widget()->testAttribute(Qt::WA_WState_Created));
+    GalleryWidget built(two, QSize(600, 500));
+    QCOMPARE(ahead->size(), built.size());
+    QCOMPARE(ahead->nextArrow()->geometry(), built.nextArrow()->geometry());
+    QCOMPARE(ahead->dotBar()->pos(), built.dotBar()->pos());
+    QCOMPARE(ahead->caption()->pos(), built.caption()->pos());
+    QCOMPARE(ahead->currentCaption(), built.currentCaption());
+    QCOMPARE(sceneDrawing(ahead).image, sceneDrawing(two, QSize(600, 500)).image);
+
+    // Its area takes it when placed on its page.
+    QGraphicsScene scene(0, 0, 800, 600);
+    auto *area = new Area(one);
+    scene.addItem(area);
+    area->placeOnPage(1.0, 0, 0, 601, 501);
+    QCOMPARE(GalleryPictures::madeAheadCount(), 0);
+    QCOMPARE(area->childItems().size(), 1);
+    QVERIFY(qobject_cast<GalleryWidget *>(area->childItems().first()->toGraphicsObject()));
+
+    // Asked ahead for other areas, those made before go; one whose local
+    // picture has gone since is made again when placed, and tells of it.
+    GalleryPictures::prepare({two, one}, toldAt(QSize(600, 500)));
+    GalleryPictures::prepare({one}, toldAt(QSize(600, 500)));
+    QCOMPARE(GalleryPictures::madeAheadCount(), 1);
+    const QString gone = picture("gone.png", QSize(300, 200));
+    const QVariantMap goneArea = pageGallery({"gone.png"});
+    GalleryPictures::prepare({goneArea}, toldAt(QSize(600, 500)));
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(!GalleryWidget::takeMadeAhead(goneArea, QSize(600, 500)));
+    QVERIFY(GalleryWidget(goneArea, QSize(600, 500)).isFileMissing());
 }

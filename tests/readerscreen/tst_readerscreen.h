@@ -142,4 +142,5 @@ private slots:
     void drawnOnceWhenBuilt();
     void captionLabelMadeAhead();
     void captionPlacedAgainWhenChanged();
+    void galleryMadeAheadIsPlaced();
 };

@@ -61,7 +61,12 @@ void Area::placeOnPage(double pageScale, double pageXOffset, double pageYOffset,
             connect(video, &VideoWidget::videoStartToTracker, this, &Area::videoStartToTracker);
             connect(video, &VideoWidget::unexistingFile, this, &Area::unexistingFile);
         } else if (extraType == QLatin1String("gallery")) {
-            auto *gallery = new GalleryWidget(areaData, size, this);
+            // Made ahead when it was on the next spread.
+            GalleryWidget *gallery = GalleryWidget::takeMadeAhead(areaData, size);
+            if (gallery)
+                gallery->setParentItem(this);
+            else
+                gallery = new GalleryWidget(areaData, size, this);
             connect(gallery, &GalleryWidget::unexistingFile, this, &Area::unexistingFile);
         }
     } else if (viewMode == QLatin1String("icon")) {

@@ -3,6 +3,7 @@
 #include "foundation/editionconfig.h"
 #include "foundation/iconpaths.h"
 #include "issuedata/issuemanager.h"
+#include "readerscreen/programicons.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -184,7 +185,10 @@ void ReaderToolBar::updateRichtextIcon(bool enabled)
 {
     const QString path = enabled ? QStringLiteral(":icons/icons/toolbars/tavor_icon-page-richtext.png")
                                  : QStringLiteral(":icons/icons/toolbars/tavor_icon-page-richtext-disable.png");
-    const QPixmap pixmap = QPixmap(path).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Both looks read and scaled once: a turn to the first page with articles
+    // would decode the icon while it paints.
+    const QPixmap pixmap = ProgramIcons::kept(
+        path, [&] { return QPixmap(path).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation); });
     m_richtextButton->setIcon(QIcon(pixmap));
 }
 
