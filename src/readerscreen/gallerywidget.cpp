@@ -230,7 +230,8 @@ QPixmap pixmap(const QString &path, const QSize &pixels)
     return pixmap;
 }
 
-void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing)
+void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing,
+             bool makeGalleries)
 {
     int galleries = 0; // those not made ahead, for their captions' labels
     QList<MadeAhead> wanted;
@@ -238,7 +239,7 @@ void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const 
         if (!isPageGallery(area))
             continue;
         const Drawing d = drawing ? drawing(area) : Drawing();
-        if (!d.gallery.isEmpty() && wanted.size() < kSpareCaptions)
+        if (makeGalleries && !d.gallery.isEmpty() && wanted.size() < kSpareCaptions)
             wanted << MadeAhead{area, d.gallery, nullptr};
         else
             ++galleries;

@@ -50,10 +50,12 @@ struct Drawing {
 };
 // Reads the first picture of every gallery among these page areas, at the
 // size it will be drawn at, and the sizes of all their pictures, for the
-// galleries still to be built. The galleries whose size is known are made
-// ahead (GalleryWidget::takeMadeAhead), those made for other areas or
-// sizes before dropped; the others get their captions' labels ahead.
-void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing);
+// galleries still to be built. With makeGalleries, the galleries whose size
+// is known are made ahead (GalleryWidget::takeMadeAhead); those made before
+// for other areas or sizes are dropped; the others get their captions'
+// labels ahead.
+void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing,
+             bool makeGalleries = true);
 // The caption labels made ahead and not taken yet.
 int spareCaptionCount();
 // The galleries made ahead and not taken yet.

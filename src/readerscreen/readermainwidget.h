@@ -78,11 +78,15 @@ public:
     void addAreas(PagePosition position, const QList<QVariantMap> &areas);
     // The areas of the spread a turn shows next, asked for once the reader
     // has been idle a moment after a turn: what their galleries draw first
-    // is read then, so that the turn to them only draws it. A later call
-    // replaces an earlier one still waiting.
+    // is read then, so that the turn to them only draws it, and, once
+    // prepareAreasAheadAgain has been called, the galleries themselves are
+    // made. A later call replaces an earlier one still waiting.
     void prepareAreasAhead(std::function<QList<QVariantMap>()> areas);
     // Reads ahead again, as above, for the spread last asked for: what was
-    // read lies in Qt's shared pixmap cache, and emptying it drops it.
+    // read lies in Qt's shared pixmap cache, and emptying it drops it. From
+    // this call on, the next spread's galleries are made ahead too: the
+    // shell calls it at the first input after the first page, which then,
+    // untouched, holds only what it shows.
     void prepareAreasAheadAgain();
     void addLeftAreas(const QList<QVariantMap> &areas);
     void addRightAreas(const QList<QVariantMap> &areas);
@@ -260,6 +264,7 @@ private:
     QTimer *aheadTimer = nullptr;
     std::function<QList<QVariantMap>()> aheadAreas;
     std::function<QList<QVariantMap>()> lastAheadAreas; // the last ones asked for
+    bool galleriesAhead = false;                        // see prepareAreasAheadAgain
     // Places every panel and bar for the current size, then announces it
     // with readerMainWidgetChangeSize.
     void layoutChildren();

@@ -90,9 +90,13 @@ void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> are
             const QList<QVariantMap> ahead = areas();
             // At the size they will have on their pages, at the zoom of now
             // (which stays until the turn).
-            GalleryPictures::prepare(ahead, [this](const QVariantMap &area) {
-                return GalleryPictures::Drawing{readerView->areaSizeOnItsPage(area), readerView->devicePixelsPerUnit()};
-            });
+            GalleryPictures::prepare(
+                ahead,
+                [this](const QVariantMap &area) {
+                    return GalleryPictures::Drawing{readerView->areaSizeOnItsPage(area),
+                                                    readerView->devicePixelsPerUnit()};
+                },
+                galleriesAhead);
             for (const QVariantMap &area : ahead)
                 if (area.value(QStringLiteral("view_mode")).toString() == QLatin1String("icon"))
                     IconExtraContent::prepareIcon(area.value(QStringLiteral("id")).toString(),
@@ -104,6 +108,7 @@ void ReaderMainWidget::prepareAreasAhead(std::function<QList<QVariantMap>()> are
 
 void ReaderMainWidget::prepareAreasAheadAgain()
 {
+    galleriesAhead = true;
     if (lastAheadAreas)
         prepareAreasAhead(lastAheadAreas);
 }

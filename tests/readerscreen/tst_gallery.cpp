@@ -583,11 +583,16 @@ void TestGallery::galleryMadeAheadIsPlaced()
     QCOMPARE(area->childItems().size(), 1);
     QVERIFY(qobject_cast<GalleryWidget *>(area->childItems().first()->toGraphicsObject()));
 
-    // Asked ahead for other areas, those made before go; one whose local
+    // Asked ahead for other areas, those made before go; asked for the
+    // pictures alone, none is made (their labels are). One whose local
     // picture has gone since is made again when placed, and tells of it.
     GalleryPictures::prepare({two, one}, toldAt(QSize(600, 500)));
     GalleryPictures::prepare({one}, toldAt(QSize(600, 500)));
     QCOMPARE(GalleryPictures::madeAheadCount(), 1);
+    const int spares = GalleryPictures::spareCaptionCount();
+    GalleryPictures::prepare({two}, toldAt(QSize(600, 500)), false);
+    QCOMPARE(GalleryPictures::madeAheadCount(), 0);
+    QCOMPARE(GalleryPictures::spareCaptionCount(), qMax(spares, 1));
     const QString gone = picture("gone.png", QSize(300, 200));
     const QVariantMap goneArea = pageGallery({"gone.png"});
     GalleryPictures::prepare({goneArea}, toldAt(QSize(600, 500)));
