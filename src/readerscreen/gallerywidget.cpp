@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 
 #include <utility>
 
@@ -84,16 +85,46 @@ QList<CaptionLabel *> &spareCaptions()
     return spares;
 }
 
+// Galleries made ahead for the page areas of the next spread, each at the
+// size it will have there, in no scene: a page turn only puts them on their
+// areas.
+struct MadeAhead {
+    QVariantMap area;
+    QSize size;
+    GalleryWidget *gallery = nullptr;
+};
+
+QList<MadeAhead> &madeAhead()
+{
+    static QList<MadeAhead> made;
+    return made;
+}
+
+// Whether widgets can be made ahead now (a GUI application runs); if so, what
+// is made ahead goes before that application does: the spare labels and the
+// galleries. Each pass of the program has an application of its own.
+bool canMakeAhead()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return false;
+    static QPointer<QApplication> hooked;
+    if (hooked != app) {
+        hooked = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+            qDeleteAll(std::exchange(spareCaptions(), {}));
+            for (const MadeAhead &m : std::exchange(madeAhead(), {}))
+                delete m.gallery;
+        });
+    }
+    return true;
+}
+
 void makeSpareCaptions(int count)
 {
     QList<CaptionLabel *> &spares = spareCaptions();
-    if (count <= spares.size() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (count <= spares.size() || !canMakeAhead())
         return;
-    static bool dropAtQuit = false;
-    if (!dropAtQuit) {
-        dropAtQuit = true;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { qDeleteAll(std::exchange(spareCaptions(), {})); });
-    }
     while (spares.size() < qMin(count, kSpareCaptions)) {
         CaptionLabel *label = newCaptionLabel();
         // As its proxy would show it: drawn in the scene only.
@@ -107,30 +138,6 @@ QLabel *takeCaptionLabel()
 {
     QList<CaptionLabel *> &spares = spareCaptions();
     return spares.isEmpty() ? newCaptionLabel() : spares.takeFirst();
-}
-
-// Galleries made ahead for the page areas of the next spread, each at the
-// size it will have there, in no scene: a page turn only puts them on their
-// areas.
-struct MadeAhead {
-    QVariantMap area;
-    QSize size;
-    GalleryWidget *gallery = nullptr;
-};
-
-QList<MadeAhead> &madeAhead()
-{
-    static QList<MadeAhead> made;
-    static const bool dropAtQuit = [] {
-        if (QCoreApplication::instance())
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-                for (const MadeAhead &m : std::exchange(madeAhead(), {}))
-                    delete m.gallery;
-            });
-        return true;
-    }();
-    Q_UNUSED(dropAtQuit)
-    return made;
 }
 
 bool isPageGallery(const QVariantMap &area)
@@ -239,7 +246,7 @@ void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const 
         if (!isPageGallery(area))
             continue;
         const Drawing d = drawing ? drawing(area) : Drawing();
-        if (makeGalleries && !d.gallery.isEmpty() && wanted.size() < kSpareCaptions)
+        if (makeGalleries && !d.gallery.isEmpty() && wanted.size() < kSpareCaptions && canMakeAhead())
             wanted << MadeAhead{area, d.gallery, nullptr};
         else
             ++galleries;

@@ -27,6 +27,7 @@
 #include "readerscreen/graphicsbutton.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/scene/area.h"
+#include "readerscreen/scene/readerview.h"
 
 static const char *kIssue = "GAL1";
 
@@ -599,4 +600,37 @@ void TestGallery::galleryMadeAheadIsPlaced()
     QVERIFY(QFile::remove(gone));
     QVERIFY(!GalleryWidget::takeMadeAhead(goneArea, QSize(600, 500)));
     QVERIFY(GalleryWidget(goneArea, QSize(600, 500)).isFileMissing());
+}
+
+void TestGallery::galleriesMadeAheadFromTheFirstInput()
+{
+    // The reader reads the next spread's pictures ahead after every turn,
+    // and makes its galleries as well only once the shell has asked again
+    // (at the first input after the first page): the first page, untouched,
+    // holds none of them.
+    QVariantMap area = galleryArea({"a.png", "b.png"});
+    area.insert("extra_type", "gallery");
+    area.insert("view_mode", "inplace");
+    for (const char *key : {"width", "height", "x_norm", "y_norm"})
+        area.insert(key, 0.5);
+    area.insert("x", 0.0);
+    area.insert("y", 0.0);
+    ReaderMainWidget screen;
+    screen.init();
+    QPixmap page(600, 800);
+    page.fill(Qt::white);
+    screen.setLeftImage(page, 600);
+    QVERIFY(!screen.getReaderView()->areaSizeOnItsPage(area).isEmpty());
+    const auto readAhead = [] { QTest::qWait(200); };
+
+    screen.prepareAreasAhead([area] { return QList<QVariantMap>{area}; });
+    readAhead();
+    QCOMPARE(GalleryPictures::madeAheadCount(), 0);
+    screen.prepareAreasAheadAgain();
+    readAhead();
+    QCOMPARE(GalleryPictures::madeAheadCount(), 1);
+    // And after every turn from then on.
+    screen.prepareAreasAhead([area] { return QList<QVariantMap>{area}; });
+    readAhead();
+    QCOMPARE(GalleryPictures::madeAheadCount(), 1);
 }

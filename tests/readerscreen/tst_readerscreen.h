@@ -143,4 +143,5 @@ private slots:
     void captionLabelMadeAhead();
     void captionPlacedAgainWhenChanged();
     void galleryMadeAheadIsPlaced();
+    void galleriesMadeAheadFromTheFirstInput();
 };
