@@ -120,6 +120,9 @@ void SSO::setLoginUrl()
 
 void SSO::openLoginConnection()
 {
+    if (m_loginConnectionOpened)
+        return;
+    m_loginConnectionOpened = true;
     // The host of the login address (setLoginUrl), as its requests name it.
     const QUrl site(QStringLiteral("https://") + EditionConfig::editionSiteHost(), QUrl::StrictMode);
     if (!site.isValid() || site.host().isEmpty())

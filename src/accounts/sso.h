@@ -38,6 +38,7 @@ public:
     // Opens the connection to the login server (TCP and TLS) ahead of a
     // login that is about to go out, a stored one, while the network is
     // being probed: the login then goes out on it. Nothing is sent on it.
+    // Once per service: a second call does nothing.
     void openLoginConnection();
     void requestUserDigitalCatalog(const QString &token);
     void logout();
@@ -120,6 +121,7 @@ private:
     const QString m_cookieTokenUrl;
     const int m_tokenLifetimeMinutes = 15;
     bool m_ready = false;
+    bool m_loginConnectionOpened = false;
     bool m_loggedIn = false;
     bool m_loginAttempt = false; // a login chain (login, then catalogue) is under way
     UserData m_userData;

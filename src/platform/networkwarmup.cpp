@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 
 #include <future>
@@ -37,6 +38,10 @@ void warmNetworkAccess()
     // The configuration manager it starts is the process's own: made on
     // this thread, Qt hands it to the GUI thread.
     QNetworkAccessManager manager;
+    // The login's answer is written through files of passing names, whose
+    // first one seeds the process's random generator from the processor
+    // (half a millisecond on the GUI thread otherwise). It is thread-safe.
+    QRandomGenerator::global()->generate();
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 // before any byte is sent: the TLS library is loaded and its default
 // configuration built (its ciphers listed), and the first network access
 // manager loads the network configuration plugins. A start that logs in
-// needs both at once. These functions do that work on threads of their own
-// while the GUI thread builds the window and its controllers; whoever needs
-// the result first waits for it inside Qt, which guards both.
+// needs both at once, and then the random generator that names the files
+// its answer is written through. These functions do that work on threads of
+// their own while the GUI thread builds the window and its controllers;
+// whoever needs the result first waits for it inside Qt, which guards all
+// three.
 namespace NetworkWarmUp {
 
 // The TLS library alone, which needs no application object: called first

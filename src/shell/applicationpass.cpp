@@ -1,5 +1,6 @@
 #include "shell/applicationpass.h"
 
+#include "accounts/sso.h"
 #include "accounts/user.h"
 #include "foundation/desktopopener.h"
 #include "foundation/editionconfig.h"
@@ -128,6 +129,11 @@ int runPass()
     // The pass's services end with it, once its window and controller are
     // gone and while the application object still exists.
     const ServiceOwner services;
+    // A stored login is checked with the server first thing: the connection
+    // it goes over is opened now, and its TLS handshake runs on the
+    // network's thread while the window and its controllers are built.
+    if (User::hasStoredLogin())
+        SSO::getInstance()->openLoginConnection();
     auto *window = new AppMainWindow(nullptr);
     window->setContextMenuPolicy(Qt::NoContextMenu);
     window->setIconFile(QStringLiteral(":/icons/icon/icon-mac.png"));

@@ -283,12 +283,17 @@ void MasterController::showDashboard(bool reloadBooks)
     m_mainWindow->setMinimumSize(1024, 640);
     m_screens->setCurrentWidget(m_dashboard->getMainWidget());
 
-    // The books are on the dashboard before the window first shows: it is
-    // then drawn once, complete, rather than laid out and drawn again.
-    if (reloadBooks)
+    // Shown for the first time, the window is asked to show before the
+    // books are put on the dashboard: the window manager maps it while they
+    // are, and the window keeps its contents hidden until it is first
+    // exposed (see AppMainWindow::setVisible), so that they are laid out
+    // once, books and all, and drawn once, complete. Shown already, the
+    // window takes the books as they come.
+    const bool firstShow = !m_mainWindow->isVisible();
+    if (reloadBooks && !firstShow)
         m_dashboard->downloadTabsContents();
 
-    if (!m_mainWindow->isVisible()) {
+    if (firstShow) {
         m_mainWindow->resize(1024, 640);
         // The whole desktop when the screens form one virtual desktop.
         QScreen *screen = QGuiApplication::primaryScreen();
@@ -302,6 +307,8 @@ void MasterController::showDashboard(bool reloadBooks)
         // those requests fall into the window's first paint instead of
         // drawing the whole window a second time a moment after it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        if (reloadBooks)
+            m_dashboard->downloadTabsContents();
     }
 
     Notifications::getInstance()->start();

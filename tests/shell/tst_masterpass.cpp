@@ -83,13 +83,16 @@ QString smallestPurchased(const QStringList &codes)
     return best;
 }
 
-// Runs onShow when the watched widget is shown.
-struct ShowWatch : QObject {
-    std::function<void()> onShow;
+// Runs onFirstPaint when the watched window is first drawn.
+struct FirstPaintWatch : QObject {
+    std::function<void()> onFirstPaint;
+    bool painted = false;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && onShow)
-            onShow();
+        if (event->type() == QEvent::Paint && !painted && onFirstPaint) {
+            painted = true;
+            onFirstPaint();
+        }
         return false;
     }
 };
@@ -215,13 +218,13 @@ private slots:
             QVERIFY(!pass.controller->threadsStarted());
 
             QTest::keyClick(popup, Qt::Key_Return); // back to the fields
-            // The window first shows with the user's books already on the
-            // dashboard: it is drawn once, complete.
-            QStringList booksAtShow;
-            ShowWatch watch;
-            watch.onShow = [&] {
-                if (booksAtShow.isEmpty() && pass.controller->dashboard())
-                    booksAtShow = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
+            // The window is first drawn with the user's books already on
+            // the dashboard: it is drawn once, complete.
+            QStringList booksAtFirstPaint;
+            FirstPaintWatch watch;
+            watch.onFirstPaint = [&] {
+                if (pass.controller->dashboard())
+                    booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
             };
             pass.window->installEventFilter(&watch);
             // The first start downloads the catalogue; held for a while, it
@@ -259,7 +262,8 @@ private slots:
             QCOMPARE(bought,
                      CatalogManager::getInstance()->getPurchasedIssueCodes(
                          CatalogManager::getInstance()->getUserReleaseCodes()));
-            QCOMPARE(booksAtShow, bought);
+            QVERIFY(watch.painted);
+            QCOMPARE(booksAtFirstPaint, bought);
             pass.window->removeEventFilter(&watch);
 
             const QString code = smallestPurchased(bought);
@@ -822,14 +826,14 @@ private slots:
             ApplicationShell::resetProcessSingletons();
         });
         Pass pass;
-        QString nameAtShow;
-        QStringList booksAtShow;
-        ShowWatch watch;
-        watch.onShow = [&] {
+        QString nameAtFirstPaint;
+        QStringList booksAtFirstPaint;
+        FirstPaintWatch watch;
+        watch.onFirstPaint = [&] {
             if (!pass.controller->dashboard())
                 return;
-            nameAtShow = shownName(pass.controller);
-            booksAtShow = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
+            nameAtFirstPaint = shownName(pass.controller);
+            booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
         };
         pass.window->installEventFilter(&watch);
         QVERIFY(TestSupport::waitUntil(
@@ -848,8 +852,9 @@ private slots:
 
         if (accepted) {
             QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
-            QCOMPARE(nameAtShow, nameOf(DemoData::STUDENT));
-            QVERIFY(!booksAtShow.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
+            QCOMPARE(nameAtFirstPaint, nameOf(DemoData::STUDENT));
+            QVERIFY(!booksAtFirstPaint.isEmpty());
             QVERIFY(QDir(tracking).exists());
             QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
         } else {
@@ -859,11 +864,12 @@ private slots:
             QVERIFY(!pass.controller->dashboard());
             QVERIFY(!pass.window->isVisible());
             QVERIFY(!QDir(tracking).exists());
-            QVERIFY(nameAtShow.isEmpty());
+            QVERIFY(nameAtFirstPaint.isEmpty());
             QVERIFY(tryLogin(pass.controller->loginPopup(), DemoData::TEACHER.username,
                              QString::fromUtf8(DemoData::TEACHER.password)));
             QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
-            QCOMPARE(nameAtShow, nameOf(DemoData::TEACHER));
+            QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
+            QCOMPARE(nameAtFirstPaint, nameOf(DemoData::TEACHER));
         }
         pass.window->removeEventFilter(&watch);
     }
