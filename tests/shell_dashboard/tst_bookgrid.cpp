@@ -8,6 +8,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -312,6 +314,39 @@ private slots:
         };
         QVERIFY(same());
         // Drawn again from the kept image.
+        QVERIFY(same());
+
+        // Kept in a file for the next starts, which read it instead of
+        // drawing it: the same pixels. A file cut short is not taken; one
+        // of the right length is what is drawn.
+        QVERIFY(TileShadow::writeImageFile());
+        const QStringList files =
+            QDir(FileManager::getAppFolder()).entryList({QStringLiteral("tileshadow-*.raw")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = FileManager::getAppFolder() + files.first();
+        const std::shared_ptr<void> removeFile(nullptr, [file](void *) { QFile::remove(file); });
+        const qreal dpr = ours->devicePixelRatioF();
+        const auto readAgain = [dpr] {
+            TileShadow::releaseImage();
+            BookGridWidget::prepareTileShadow(dpr);
+            return TileShadow::holdsImage();
+        };
+        QVERIFY(readAgain());
+        QVERIFY(same());
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadWrite));
+        const QByteArray whole = raw.readAll();
+        QVERIFY(whole.size() > 12);
+        QVERIFY(raw.resize(whole.size() - 4));
+        QVERIFY(readAgain());
+        QVERIFY(same());
+        QVERIFY(raw.seek(0));
+        QVERIFY(raw.write(whole.left(12) + QByteArray(whole.size() - 12, '\0')) == whole.size());
+        raw.close();
+        QVERIFY(readAgain());
+        QVERIFY(!same());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(readAgain());
         QVERIFY(same());
         for (QWidget *page : {plain.get(), ours.get()})
             qobject_cast<QGraphicsDropShadowEffect *>(page->findChild<BookThumb *>()->graphicsEffect())

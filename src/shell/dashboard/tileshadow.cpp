@@ -1,9 +1,16 @@
 #include "shell/dashboard/tileshadow.h"
 
+#include "foundation/filemanager.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +28,51 @@ Kept &kept()
 {
     static Kept k;
     return k;
+}
+
+// The kept image is drawn on the GUI thread in a few milliseconds, on the
+// way to the dashboard's first paint; it is kept in a file too, written a
+// while after it is made, and every later start reads it from there. The
+// file's name holds all the image depends on, Qt's version with it; the
+// file holds its size and its pixels as they are drawn (premultiplied), and
+// one of another size or length is not taken.
+const quint32 kFileMark = 0x54534831;
+const int kWriteDelayMs = 3000;
+
+QString imageFile(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset, const QColor &color)
+{
+    return FileManager::getAppFolder()
+        + QStringLiteral("tileshadow-%1x%2-%3-%4-%5,%6-%7-%8.raw")
+              .arg(size.width())
+              .arg(size.height())
+              .arg(dpr)
+              .arg(blurRadius)
+              .arg(offset.x())
+              .arg(offset.y())
+              .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+              .arg(QString::fromLatin1(qVersion()));
+}
+
+QImage readImageFile(const QString &path, const QSize &pixels, qreal dpr)
+{
+    QFile file(path);
+    if (pixels.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QImage();
+    const qint64 lineBytes = qint64(pixels.width()) * 4;
+    if (file.size() != 12 + lineBytes * pixels.height())
+        return QImage();
+    QDataStream in(&file);
+    quint32 mark = 0, width = 0, height = 0;
+    in >> mark >> width >> height;
+    if (mark != kFileMark || int(width) != pixels.width() || int(height) != pixels.height())
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        if (file.read(reinterpret_cast<char *>(image.scanLine(y)), lineBytes) != lineBytes)
+            return QImage();
+    }
+    image.setDevicePixelRatio(dpr);
+    return image;
 }
 
 } // namespace
@@ -66,9 +118,56 @@ const QImage &TileShadow::keptImage(const QSizeF &size, qreal dpr) const
 {
     Kept &k = kept();
     if (k.image.isNull() || k.size != size || !qFuzzyCompare(k.dpr, dpr) || !qFuzzyCompare(k.blurRadius, blurRadius())
-        || k.offset != offset() || k.color != color())
-        k = Kept{size, dpr, blurRadius(), offset(), color(), shadowImage(size, dpr, blurRadius(), offset(), color())};
+        || k.offset != offset() || k.color != color()) {
+        const QString file = imageFile(size, dpr, blurRadius(), offset(), color());
+        const QSize pixels = (boundingRectFor(QRectF(QPointF(0, 0), size)).size() * dpr).toSize();
+        QImage image = readImageFile(file, pixels, dpr);
+        const bool read = !image.isNull();
+        if (!read)
+            image = shadowImage(size, dpr, blurRadius(), offset(), color());
+        k = Kept{size, dpr, blurRadius(), offset(), color(), image};
+        if (!read && QCoreApplication::instance()) {
+            // A while after the start; should the kept image have changed
+            // meanwhile, only the one still kept is written.
+            static QPointer<QTimer> later;
+            if (!later) {
+                later = new QTimer(QCoreApplication::instance());
+                later->setSingleShot(true);
+                later->setInterval(kWriteDelayMs);
+                QObject::connect(later, &QTimer::timeout, [] { writeImageFile(); });
+            }
+            later->start();
+        }
+    }
     return k.image;
+}
+
+bool TileShadow::writeImageFile()
+{
+    const Kept &k = kept();
+    if (k.image.isNull())
+        return false;
+    const QString path = imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color);
+    if (QFile::exists(path))
+        return true;
+    // Under another name first: a file cut short is never read as whole.
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QImage image = k.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QDataStream out(&file);
+    out << kFileMark << quint32(image.width()) << quint32(image.height());
+    const qint64 lineBytes = qint64(image.width()) * 4;
+    bool written = out.status() == QDataStream::Ok;
+    for (int y = 0; written && y < image.height(); ++y)
+        written = file.write(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes) == lineBytes;
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
 }
 
 void TileShadow::prepareImage(const QSizeF &size, qreal dpr) const

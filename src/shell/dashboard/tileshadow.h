@@ -6,10 +6,10 @@
 // The drop shadow of an opaque rectangular widget (a book tile): the same
 // shadow as its base class draws, made once as an image for the widget's
 // size, scale, blur, offset and colour (one image for all the tiles alike,
-// on the GUI thread), and drawn under the widget, which then paints straight
-// onto the screen. The base class renders the widget
-// into an offscreen pixmap and blurs it again at every paint, though the
-// shadow of an opaque rectangle never changes.
+// on the GUI thread, then kept in a file for the next starts), and drawn
+// under the widget, which then paints straight onto the screen. The base
+// class renders the widget into an offscreen pixmap and blurs it again at
+// every paint, though the shadow of an opaque rectangle never changes.
 class TileShadow : public QGraphicsDropShadowEffect
 {
     Q_OBJECT
@@ -29,6 +29,10 @@ public:
     // Lets the kept image go (the tiles hidden); the next paint makes it again.
     static void releaseImage();
     static bool holdsImage();
+    // Writes the kept image's file, which later starts read instead of
+    // drawing the image again; done a few seconds after the image is drawn.
+    // True once the file is there.
+    static bool writeImageFile();
 
 protected:
     void draw(QPainter *painter) override;
