@@ -50,6 +50,20 @@ static QVariantMap galleryArea(const QStringList &files)
             {"definition", QString::fromUtf8(QJsonDocument(QJsonObject{{"items", items}}).toJson())}};
 }
 
+// A gallery drawn in place on its page, over extent of the page's width and
+// height from its top left.
+static QVariantMap pageGalleryArea(const QStringList &files, double extent)
+{
+    QVariantMap area = galleryArea(files);
+    area.insert("extra_type", "gallery");
+    area.insert("view_mode", "inplace");
+    for (const char *key : {"width", "height", "x_norm", "y_norm"})
+        area.insert(key, extent);
+    area.insert("x", 0.0);
+    area.insert("y", 0.0);
+    return area;
+}
+
 static void pressOn(QGraphicsScene &scene, const QPointF &pos)
 {
     QGraphicsSceneMouseEvent p(QEvent::GraphicsSceneMousePress);
@@ -542,25 +556,15 @@ void TestGallery::galleryMadeAheadIsPlaced()
     // there, a gallery is the one its area takes when it is placed: laid out
     // at the size the area gives it (the one told within a unit), and drawn
     // as a gallery built then is.
-    const auto pageGallery = [](const QStringList &files) {
-        QVariantMap area = galleryArea(files);
-        area.insert("extra_type", "gallery");
-        area.insert("view_mode", "inplace");
-        for (const char *key : {"width", "height", "x_norm", "y_norm"})
-            area.insert(key, 1.0);
-        area.insert("x", 0.0);
-        area.insert("y", 0.0);
-        return area;
-    };
     const auto toldAt = [](const QSize &size) {
         return [size](const QVariantMap &) { return GalleryPictures::Drawing{size, 1}; };
     };
-    const QVariantMap two = pageGallery({"a.png", "b.png"});
-    const QVariantMap one = pageGallery({"b.png"});
+    const QVariantMap two = pageGalleryArea({"a.png", "b.png"}, 1.0);
+    const QVariantMap one = pageGalleryArea({"b.png"}, 1.0);
     GalleryPictures::prepare({two, one}, toldAt(QSize(601, 501)));
     QCOMPARE(GalleryPictures::madeAheadCount(), 2);
     QVERIFY(!GalleryWidget::takeMadeAhead(two, QSize(603, 501)));
-    QVERIFY(!GalleryWidget::takeMadeAhead(pageGallery({"c.png"}), QSize(601, 501)));
+    QVERIFY(!GalleryWidget::takeMadeAhead(pageGalleryArea({"c.png"}, 1.0), QSize(601, 501)));
 
     GalleryWidget *ahead = GalleryWidget::takeMadeAhead(two, QSize(600, 500));
     QVERIFY(ahead);
@@ -595,7 +599,7 @@ void TestGallery::galleryMadeAheadIsPlaced()
     QCOMPARE(GalleryPictures::madeAheadCount(), 0);
     QCOMPARE(GalleryPictures::spareCaptionCount(), qMax(spares, 1));
     const QString gone = picture("gone.png", QSize(300, 200));
-    const QVariantMap goneArea = pageGallery({"gone.png"});
+    const QVariantMap goneArea = pageGalleryArea({"gone.png"}, 1.0);
     GalleryPictures::prepare({goneArea}, toldAt(QSize(600, 500)));
     QVERIFY(QFile::remove(gone));
     QVERIFY(!GalleryWidget::takeMadeAhead(goneArea, QSize(600, 500)));
@@ -608,13 +612,7 @@ void TestGallery::galleriesMadeAheadFromTheFirstInput()
     // and makes its galleries as well only once the shell has asked again
     // (at the first input after the first page): the first page, untouched,
     // holds none of them.
-    QVariantMap area = galleryArea({"a.png", "b.png"});
-    area.insert("extra_type", "gallery");
-    area.insert("view_mode", "inplace");
-    for (const char *key : {"width", "height", "x_norm", "y_norm"})
-        area.insert(key, 0.5);
-    area.insert("x", 0.0);
-    area.insert("y", 0.0);
+    const QVariantMap area = pageGalleryArea({"a.png", "b.png"}, 0.5);
     ReaderMainWidget screen;
     screen.init();
     QPixmap page(600, 800);

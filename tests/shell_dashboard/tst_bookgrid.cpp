@@ -1,6 +1,7 @@
 #include "dashfixture.h"
 
 #include "foundation/messagebox.h"
+#include "foundation/wholefile.h"
 #include "shell/dashboard/bookbutton.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/booklist.h"
@@ -319,6 +320,16 @@ private slots:
         // Kept in a file for the next starts, which read it instead of
         // drawing it: the same pixels. A file cut short is not taken; one
         // of the right length is what is drawn.
+        // A write that fails (a full disk) reports it and leaves no file.
+        const auto shadowFiles = [] {
+            return QDir(FileManager::getAppFolder())
+                .entryList({QStringLiteral("tileshadow-*")}, QDir::Files | QDir::Hidden);
+        };
+        WholeFile::setWriterForTests([](QFileDevice &, const QByteArray &) { return qint64(0); });
+        const bool failedWrite = TileShadow::writeImageFile();
+        WholeFile::setWriterForTests({});
+        QVERIFY(!failedWrite);
+        QVERIFY(shadowFiles().isEmpty());
         QVERIFY(TileShadow::writeImageFile());
         const QStringList files =
             QDir(FileManager::getAppFolder()).entryList({QStringLiteral("tileshadow-*.raw")}, QDir::Files);

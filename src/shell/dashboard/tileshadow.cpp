@@ -1,6 +1,7 @@
 #include "shell/dashboard/tileshadow.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/wholefile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -150,24 +151,15 @@ bool TileShadow::writeImageFile()
     const QString path = imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color);
     if (QFile::exists(path))
         return true;
-    // Under another name first: a file cut short is never read as whole.
-    const QString part = path + QStringLiteral(".part");
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QImage image = k.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out << kFileMark << quint32(image.width()) << quint32(image.height());
-    const qint64 lineBytes = qint64(image.width()) * 4;
-    bool written = out.status() == QDataStream::Ok;
-    for (int y = 0; written && y < image.height(); ++y)
-        written = file.write(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes) == lineBytes;
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    const int lineBytes = image.width() * 4;
+    for (int y = 0; y < image.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
+    // Whole or not at all: a start never finds a file cut short.
+    return WholeFile::write(path, bytes, "TileShadow::writeImageFile()");
 }
 
 void TileShadow::prepareImage(const QSizeF &size, qreal dpr) const
