@@ -881,6 +881,8 @@ private slots:
         part.part = QRectF(0.5, 0.5, 0.4, 0.4);
         r->addToRenderQueue({part});
         QTRY_COMPARE_WITH_TIMEOUT(rig.drawnIds().count("rc-5-zoom"), 2, 20000);
+        // The hook runs before the drawing: the image is cached once it ends.
+        rig.settle();
         QCOMPARE(r->getImage("rc-5-zoom").offset(), QPoint(892, 1263));
         part.part = QRectF();
         r->addToRenderQueue({part});
