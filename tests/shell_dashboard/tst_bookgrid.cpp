@@ -331,8 +331,7 @@ private slots:
         QVERIFY(!failedWrite);
         QVERIFY(shadowFiles().isEmpty());
         QVERIFY(TileShadow::writeImageFile());
-        const QStringList files =
-            QDir(FileManager::getAppFolder()).entryList({QStringLiteral("tileshadow-*.raw")}, QDir::Files);
+        const QStringList files = shadowFiles();
         QCOMPARE(files.size(), 1);
         const QString file = FileManager::getAppFolder() + files.first();
         const std::shared_ptr<void> removeFile(nullptr, [file](void *) { QFile::remove(file); });
