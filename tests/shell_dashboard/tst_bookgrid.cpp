@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -350,7 +351,11 @@ private slots:
         QVERIFY(raw.resize(whole.size() - 4));
         QVERIFY(readAgain());
         QVERIFY(same());
-        QVERIFY(raw.seek(0));
+        // The next write puts the whole file back, a new file in its place.
+        raw.close();
+        QVERIFY(TileShadow::writeImageFile());
+        QCOMPARE(QFileInfo(file).size(), qint64(whole.size()));
+        QVERIFY(raw.open(QIODevice::ReadWrite));
         QVERIFY(raw.write(whole.left(12) + QByteArray(whole.size() - 12, '\0')) == whole.size());
         raw.close();
         QVERIFY(readAgain());

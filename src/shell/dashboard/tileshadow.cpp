@@ -149,7 +149,9 @@ bool TileShadow::writeImageFile()
     if (k.image.isNull())
         return false;
     const QString path = imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color);
-    if (QFile::exists(path))
+    // A file that reads back whole is left as it is; one cut short or
+    // damaged is written again, or every start would draw the image anew.
+    if (!readImageFile(path, k.image.size(), k.dpr).isNull())
         return true;
     const QImage image = k.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QByteArray bytes;
