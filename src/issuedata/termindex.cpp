@@ -7,7 +7,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -165,6 +170,37 @@ private:
     bool m_any = false, m_own = false, m_wild = false;
 };
 
+// Where part (not empty) first lies in block at or after from, or npos. The
+// words' block is scanned sixteen bytes at a time for the part's first and
+// last bytes together, and only where both are in place is the rest
+// compared: a short part like "ar" is otherwise met at every "a".
+size_t findPart(std::string_view block, size_t from, std::string_view part)
+{
+    const size_t n = part.size(), size = block.size();
+    if (n == 0 || size < n || from > size - n)
+        return std::string_view::npos;
+    const char *hay = block.data();
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(part.front()), last = _mm_set1_epi8(part.back());
+    for (; i + n - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i + n - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + size_t(__builtin_ctz(mask));
+            if (n <= 2 || std::memcmp(hay + at + 1, part.data() + 1, n - 2) == 0)
+                return at;
+        }
+    }
+#endif
+    for (; i + n <= size; ++i) {
+        if (hay[i] == part.front() && std::memcmp(hay + i, part.data(), n) == 0)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 std::shared_ptr<const TermIndex> TermIndex::load(const QString &path, const std::atomic<bool> *cancelled)
@@ -287,7 +323,7 @@ QVector<int> TermIndex::matchingWords(const QString &pattern) const
         // matched whole, in the words' order.
         const std::string_view block(names, size_t(m_names.size()));
         auto from = m_terms.cbegin();
-        for (size_t at = block.find(anchor); at != std::string_view::npos;) {
+        for (size_t at = findPart(block, 0, anchor); at != std::string_view::npos;) {
             // The word the part lies in (the parts hold no NUL, so it lies
             // in one word).
             auto next = from;
@@ -299,7 +335,7 @@ QVector<int> TermIndex::matchingWords(const QString &pattern) const
             from = term + 1;
             if (from == m_terms.cend())
                 break;
-            at = block.find(anchor, size_t(from->nameAt));
+            at = findPart(block, size_t(from->nameAt), anchor);
         }
         return places;
     }

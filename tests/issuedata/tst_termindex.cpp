@@ -77,9 +77,10 @@ private slots:
             const char *pattern;
             bool hits;
         } cases[] = {
-            {"%ar%", true},    {"%a%", true},           {"%AR%", true},   {"%Ar%", true},   {"%", true},
-            {"a%", true},      {"%ro", true},           {"%a%r%o", true}, {"%%ar%%", true}, {"l%", true},
-            {"LIBRO", true},   {"%e_", true},           {"_ar%", true},   {"%à%", true},    {"%è%", true},
+            {"%ar%", true},    {"%a%", true},           {"%AR%", true},     {"%Ar%", true},   {"%", true},
+            {"a%", true},      {"%ro", true},           {"%a%r%o", true},   {"%%ar%%", true}, {"l%", true},
+            {"LIBRO", true},   {"%e_", true},           {"_ar%", true},     {"%à%", true},    {"%è%", true},
+            {"%sol%", true},   {"%rami%", true},        {"%ramix%", false}, // parts of three bytes and more
             {"a", false},   // a single letter: no word is one letter long
             {"%È%", false}, // LIKE folds ASCII letters only
             {"%zzzq%", false}, {"%' OR 1=1 --", false}, {"", false},
