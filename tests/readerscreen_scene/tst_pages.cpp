@@ -455,11 +455,17 @@ void TestScenePages::backgroundAroundThePages_data()
     QTest::addColumn<int>("pages"); // 1: single page, 2: a spread
     QTest::addColumn<double>("scale");
     QTest::addColumn<bool>("alpha"); // the right (or only) page has see-through pixels
-    QTest::newRow("single at its own size") << 1 << 1.0 << false;
-    QTest::newRow("spread at its own size") << 2 << 1.0 << false;
-    QTest::newRow("spread scaled down") << 2 << 0.37 << false;
-    QTest::newRow("spread scaled up") << 2 << 1.43 << false;
-    QTest::newRow("page with alpha") << 2 << 1.0 << true;
+    // Part of the view drawn: its top half and a strip down its left edge,
+    // as when a bar beside it is redrawn with it (a region of several
+    // rectangles).
+    QTest::addColumn<bool>("part");
+    QTest::newRow("single at its own size") << 1 << 1.0 << false << false;
+    QTest::newRow("spread at its own size") << 2 << 1.0 << false << false;
+    QTest::newRow("spread scaled down") << 2 << 0.37 << false << false;
+    QTest::newRow("spread scaled up") << 2 << 1.43 << false << false;
+    QTest::newRow("page with alpha") << 2 << 1.0 << true << false;
+    QTest::newRow("part of a spread") << 2 << 1.0 << false << true;
+    QTest::newRow("part of a spread scaled down") << 2 << 0.37 << false << true;
 }
 
 void TestScenePages::backgroundAroundThePages()
@@ -470,6 +476,7 @@ void TestScenePages::backgroundAroundThePages()
     QFETCH(int, pages);
     QFETCH(double, scale);
     QFETCH(bool, alpha);
+    QFETCH(bool, part);
     ReaderView view;
     view.resize(500, 360);
     view.show();
@@ -494,7 +501,10 @@ void TestScenePages::backgroundAroundThePages()
     const QColor unpainted(255, 0, 255);
     QImage drawn(view.viewport()->size(), QImage::Format_RGB32);
     drawn.fill(unpainted);
-    view.viewport()->render(&drawn);
+    const QRect all = view.viewport()->rect();
+    const QRegion region =
+        part ? QRegion(0, 0, all.width(), all.height() / 2) + QRegion(0, 0, 40, all.height()) : QRegion(all);
+    view.viewport()->render(&drawn, QPoint(), region);
     const QRgb background = view.backgroundBrush().color().rgb();
     QRegion pageArea;
     for (PageGraphicsPixmap *page : {view.getLeftPage(), view.getRightPage()})
@@ -505,6 +515,11 @@ void TestScenePages::backgroundAroundThePages()
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             const QRgb pixel = drawn.pixel(x, y);
+            if (!region.contains(QPoint(x, y))) {
+                if (pixel != unpainted.rgb())
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 outside the part drawn is painted").arg(x).arg(y)));
+                continue;
+            }
             if (pixel == unpainted.rgb())
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 left unpainted").arg(x).arg(y)));
             const bool onPage = pageArea.contains(QPoint(x, y));

@@ -499,7 +499,9 @@ void ReaderView::deleteRetiredAreas()
 
 void ReaderView::paintEvent(QPaintEvent *event)
 {
+    paintedRegion = event->region() & viewport()->rect();
     QGraphicsView::paintEvent(event);
+    paintedRegion = QRegion();
     if (!retiredAreas.isEmpty())
         QTimer::singleShot(0, this, &ReaderView::deleteRetiredAreas);
 }
@@ -528,10 +530,22 @@ void ReaderView::drawBackground(QPainter *painter, const QRectF &rect)
     }
     const QRectF exposed = world.mapRect(rect);
     const QRect exposedPixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect();
+    // Only what this paint draws is filled, cut along the paint's own
+    // region: the painter fills a rectangle that lies within one of the
+    // region's rectangles at once, but one across them (a margin of a few
+    // pixels running down the whole view while a bar beside it is redrawn
+    // too) line by line, and a part outside the view as well.
+    QRegion fill = QRegion(exposedPixels).subtracted(covered);
+    if (!paintedRegion.isEmpty()) {
+        QRegion painted;
+        for (const QRect &r : paintedRegion)
+            painted += QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
+        fill &= painted;
+    }
     painter->save();
     painter->resetTransform();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    for (const QRect &r : QRegion(exposedPixels).subtracted(covered))
+    for (const QRect &r : fill)
         painter->fillRect(QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr), brush);
     painter->restore();
 }

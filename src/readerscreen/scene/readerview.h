@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -301,4 +302,5 @@ private:
     bool noteInplacePressed = false;     // a note icon was pressed since the last release
     DisplayMode displayMode = DisplayModeDouble;
     QList<Area *> retiredAreas; // off the scene, destroyed after the next paint
+    QRegion paintedRegion;      // the viewport's pixels the paint under way draws
 };
