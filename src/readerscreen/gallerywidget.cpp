@@ -223,8 +223,7 @@ QPixmap pixmap(const QString &path, const QSize &pixels)
     QPixmap pixmap;
     // A copy a pixel or two off (made ahead, for a page image a pixel more
     // or less than the one shown) is drawn over the place asked.
-    if (QPixmapCache::find(key, &pixmap) && qAbs(pixmap.width() - wanted.width()) <= 2
-        && qAbs(pixmap.height() - wanted.height()) <= 2)
+    if (QPixmapCache::find(key, &pixmap) && standsFor(pixmap.size(), wanted))
         return pixmap;
     QImageReader reader(path);
     QImage image = reader.read();
@@ -235,6 +234,11 @@ QPixmap pixmap(const QString &path, const QSize &pixels)
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+bool standsFor(const QSize &copy, const QSize &pixels)
+{
+    return qAbs(copy.width() - pixels.width()) <= 2 && qAbs(copy.height() - pixels.height()) <= 2;
 }
 
 void prepare(const QList<QVariantMap> &areas, const std::function<Drawing(const QVariantMap &)> &drawing,
@@ -541,12 +545,25 @@ void GalleryWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         if (pixels.width() < natural.width() || pixels.height() < natural.height()) {
             const QPixmap picture = pictureFor(pixels);
             const QPointF at = world.map(QPointF(target.topLeft())) * dpr;
+            const QPoint corner(qRound(at.x()), qRound(at.y()));
             painter->save();
             painter->resetTransform();
-            if (picture.size() != pixels)
+            if (GalleryPictures::standsFor(picture.size(), pixels)) {
+                // A copy a pixel or two off the size (read ahead for the page
+                // at a size a pixel off the one shown) is drawn pixel for
+                // pixel too, centred on its place and cut to it: scaled while
+                // drawing, it would take as long as the rest of a turn's paint.
+                const QSize drawn = picture.size().boundedTo(pixels);
+                const QPoint from((picture.width() - drawn.width()) / 2, (picture.height() - drawn.height()) / 2);
+                const QPoint to =
+                    corner + QPoint((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2);
+                painter->drawPixmap(QRectF(QPointF(to) / dpr, QSizeF(drawn) / dpr), picture,
+                                    QRectF(QRect(from, drawn)));
+            } else {
                 painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            painter->drawPixmap(QRectF(QPointF(qRound(at.x()), qRound(at.y())) / dpr, QSizeF(pixels) / dpr), picture,
-                                QRectF(picture.rect()));
+                painter->drawPixmap(QRectF(QPointF(corner) / dpr, QSizeF(pixels) / dpr), picture,
+                                    QRectF(picture.rect()));
+            }
             painter->restore();
             return;
         }

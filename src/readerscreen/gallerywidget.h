@@ -42,6 +42,8 @@ QSize pixelsOf(const QSizeF &shown, qreal scaleX, qreal scaleY);
 // a picture is kept, the last one asked for; a copy within two pixels of
 // the size asked stands for it.
 QPixmap pixmap(const QString &path, const QSize &pixels);
+// Whether a copy of this size stands for one of `pixels` (see pixmap).
+bool standsFor(const QSize &copy, const QSize &pixels);
 // How the galleries of page areas will be drawn: their size in their own
 // units and the device pixels a unit; an empty size when not known.
 struct Drawing {

@@ -397,6 +397,48 @@ void TestGallery::pictureScaledDownSmoothly()
     }
 }
 
+void TestGallery::copyOffBySomePixelsDrawnAsItIs_data()
+{
+    QTest::addColumn<QSize>("copy");
+    QTest::newRow("a pixel larger") << QSize(401, 301);
+    QTest::newRow("two pixels larger") << QSize(402, 302);
+    QTest::newRow("a pixel smaller") << QSize(399, 299);
+    QTest::newRow("wider, lower") << QSize(402, 299);
+}
+
+void TestGallery::copyOffBySomePixelsDrawnAsItIs()
+{
+    // A copy read ahead a pixel or two off the size a paint asks for (the
+    // page's image a pixel off the one shown) is drawn as it is, centred on
+    // the picture's place and cut to it, not scaled again while drawing.
+    QFETCH(QSize, copy);
+    QImage noise(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * y) % 256));
+    const QString name = QStringLiteral("near%1x%2.png").arg(copy.width()).arg(copy.height());
+    const QString path = FileManager::getIssueExtrasFolder(kIssue) + name;
+    QVERIFY(noise.save(path));
+    // 800 x 600 in a gallery of 400 x 300: drawn over 400 x 300 at 0,0.
+    QCOMPARE(GalleryPictures::pixmap(path, copy).size(), copy);
+    GalleryWidget gallery(galleryArea({name}), QSize(400, 300));
+    const QImage drawn = drawnAt(gallery, 1);
+    const QImage held = gallery.shownPicture().toImage();
+    QCOMPARE(held.size(), copy);
+    const QSize shown = copy.boundedTo(QSize(400, 300));
+    const QPoint from((copy.width() - shown.width()) / 2, (copy.height() - shown.height()) / 2);
+    const QPoint to((400 - shown.width()) / 2, (300 - shown.height()) / 2);
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 5)
+            if (drawn.pixel(to + QPoint(x, y)) != held.pixel(from + QPoint(x, y)))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not the copy's").arg(x).arg(y)));
+    // Beside a smaller copy, the gallery's place is left as it was.
+    if (shown.width() < 400)
+        QCOMPARE(drawn.pixelColor(399, 150), QColor(Qt::white));
+    if (shown.height() < 300)
+        QCOMPARE(drawn.pixelColor(200, 299), QColor(Qt::white));
+}
+
 void TestGallery::drawnOnceWhenBuilt()
 {
     // A gallery put on a shown page draws with it, caption and all, in one

@@ -139,6 +139,8 @@ private slots:
     void readAheadAgainOnceTheCacheIsEmptied();
     void pictureHeldAtItsDrawnSize();
     void pictureScaledDownSmoothly();
+    void copyOffBySomePixelsDrawnAsItIs_data();
+    void copyOffBySomePixelsDrawnAsItIs();
     void drawnOnceWhenBuilt();
     void captionLabelMadeAhead();
     void captionPlacedAgainWhenChanged();
