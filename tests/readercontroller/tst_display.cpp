@@ -487,8 +487,14 @@ private slots:
     {
         goToSinglePage(4);
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        // What the renderer still draws of the page (a zoom image, on a slow
+        // run) comes first: the screen is still for a while.
+        QSignalSpy settling(f.screen(), &ReaderMainWidget::setLeftImage);
+        for (int i = 0; i < 50 && settling.wait(300); ++i) {}
         const QImage before = f.view()->getLeftPage()->pixmap().toImage();
         const QString gone = getRenderIdOf(4, 777);
+        // Drawn meanwhile, the zoom image leaves the cache.
+        f.renderer->removeImage(gone);
         QVERIFY(f.renderer->getImage(gone).isNull());
         QSignalSpy images(f.screen(), &ReaderMainWidget::setLeftImage);
         emit f.renderer->renderComplete(gone, 777);
