@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QSizeF>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -210,6 +211,9 @@ public:
     PageRecord pageRecord(const QString &pageId);
     PageRecord pageRecordAt(int position);
     AreaRecord areaRecord(const QString &areaId) const;
+    // The size of the first page of an issue that need not be the open one,
+    // read from its file alone; empty when it cannot be read.
+    static QSizeF firstPageSize(const QString &issueCode);
 
     // ---- Articles ----------------------------------------------------------
     QMap<QString, QVariantMap> getArticles();

@@ -9,8 +9,10 @@
 #include "issuedata/issuemanager.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/pathguard.h"
 #include "issuedata/sqlitecolumns.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -836,6 +838,23 @@ void IssueManager::AreaRead::assemble()
         return;
     index->finish(extraRows, extraRowsScanned, &pages);
     extraRows = QHash<QString, qint64>();
+}
+
+QSizeF IssueManager::firstPageSize(const QString &issueCode)
+{
+    if (issueCode.isEmpty() || !PathGuard::isSafeComponent(issueCode))
+        return {};
+    const QString path = FileManager::getIssueDbPath(issueCode);
+    if (!QFileInfo::exists(path))
+        return {};
+    OwnConnection connection(path);
+    if (!connection.db())
+        return {};
+    SqliteColumns::Statement query(connection.db(), "SELECT width, height FROM page WHERE position = 1");
+    if (!query.next())
+        return {};
+    const QSizeF size(query.value(0).toDouble(), query.value(1).toDouble());
+    return size.width() > 0 && size.height() > 0 ? size : QSizeF();
 }
 
 void IssueManager::startAreaRead()

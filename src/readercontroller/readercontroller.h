@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -77,8 +78,9 @@ public:
     // Empties the renderer's queue and cache and asks for the first page of
     // the issue about to be opened, so that it is drawn while the issue's
     // data is read and the screen set up. The reset that follows for the
-    // same issue keeps that request.
-    void askFirstPage(const QString &issueCode);
+    // same issue keeps that request. Given the size the screen will have
+    // once shown, the page is asked for at the zoom the opening fits it to.
+    void askFirstPage(const QString &issueCode, const QSize &screenSize = QSize());
     // The issue IssueManager holds, on the screen already shown: the reset,
     // the zoom that fits the first page, that page shown once and the scene
     // rectangle widened; the index lists and the previews, which the page
@@ -260,6 +262,8 @@ private:
     bool switchDisplayMode(DisplayMode mode);
     // The zoom at which the first page fits the view in the current mode.
     int fittingZoom() const;
+    // The request askFirstPage makes for the issue's first page.
+    RenderQueueElement firstPageRequest(const QString &issueCode, const QSize &screenSize) const;
     // Puts the page images the renderer already holds for the pages shown
     // in place of their thumbnails, as their announcements would; with once
     // only their next announcement sets nothing again, else none does.

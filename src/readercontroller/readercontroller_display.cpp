@@ -36,12 +36,20 @@ bool spreadSideHasPage(int currentPage, PagePosition side, int pageCount)
 }
 
 // The zoom the renderer draws the pages at: where a page unit takes two
-// pixels of the screen, so does the image.
+// pixels of the screen, so does the image. Before the view is made, the
+// screen's pixels are the ones it will have.
 int renderZoomOf(const ReaderMainWidget *mainWidget, int zoom)
 {
     const ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
-    const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
+    const qreal pixelRatio = view ? view->devicePixelRatioF() : mainWidget ? mainWidget->devicePixelRatioF() : 1.0;
     return pixelRatio > 1.0 ? qRound(zoom * pixelRatio) : zoom;
+}
+
+// The zoom at which a first page of the given size fits the view.
+int fitZoomOf(const QSizeF &firstPage, int displayMode, const QSize &view)
+{
+    return ZoomFit::fitZoom(firstPage.width(), firstPage.height(), displayMode, view.width(), view.height(),
+                            EditionConfig::getMinZoom(), EditionConfig::getMaxZoom());
 }
 
 } // namespace
@@ -128,6 +136,26 @@ void ReaderController::requestPageImages(int page)
         partsView->forgetWantedParts();
     }
     pageRenderer->addToRenderQueue(queue, true);
+}
+
+RenderQueueElement ReaderController::firstPageRequest(const QString &issueCode, const QSize &screenSize) const
+{
+    // The opening shows the first spread and fits page 1 to the view: asked
+    // for at that zoom, whole, the page is drawn once and shown at once, and
+    // the opening's plan finds it held and asks for no 100 % image of it.
+    // Without the screen's size or the page's, page 1 at 100 %, the first
+    // request of any plan of the first spread; the plan asked for when the
+    // page is shown starts with it again and finds it drawn or being drawn.
+    int renderZoom = 100;
+    if (screenSize.isValid()) {
+        const QSizeF page = IssueManager::firstPageSize(issueCode);
+        if (!page.isEmpty())
+            renderZoom =
+                renderZoomOf(mainWidget, fitZoomOf(page, DisplayModeDouble, ReaderMainWidget::viewSizeFor(screenSize)));
+    }
+    if (renderZoom > 100)
+        return ::createRenderQueueElement(issueCode, 1, renderZoom, RenderQueueElement::TypeZoom);
+    return ::createRenderQueueElement(issueCode, 1, 100, RenderQueueElement::TypeFull);
 }
 
 void ReaderController::renderComplete(QString id, int zoomValue)
@@ -499,8 +527,8 @@ void ReaderController::zoomDown()
 int ReaderController::fittingZoom() const
 {
     const PageRecord first = IssueManager::getInstance()->pageRecordAt(1);
-    return ZoomFit::fitZoom(first.width, first.height, displayMode, mainWidget->getViewWidth(), mainWidget->height(),
-                            EditionConfig::getMinZoom(), EditionConfig::getMaxZoom());
+    return fitZoomOf(QSizeF(first.width, first.height), displayMode,
+                     QSize(mainWidget->getViewWidth(), mainWidget->height()));
 }
 
 void ReaderController::fitZoomToView()

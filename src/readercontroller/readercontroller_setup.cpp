@@ -204,7 +204,7 @@ void ReaderController::prepareTools()
 
 void ReaderController::prepareNextTurnAgain() { mainWidget->prepareAreasAheadAgain(); }
 
-void ReaderController::askFirstPage(const QString &issueCode)
+void ReaderController::askFirstPage(const QString &issueCode, const QSize &screenSize)
 {
     clearRenderer(pageRenderer);
     m_aheadImageKeys[PagePositionLeft] = m_aheadImageKeys[PagePositionRight] = 0;
@@ -212,10 +212,7 @@ void ReaderController::askFirstPage(const QString &issueCode)
     // A code the issue manager refuses opens nothing, and names no file.
     if (!pageRenderer || issueCode.isEmpty() || !PathGuard::isSafeComponent(issueCode))
         return;
-    // The first request of any plan of the first spread: page 1 at 100 %.
-    // The plan asked for when the page is shown starts with it again and
-    // finds it drawn or being drawn.
-    pageRenderer->addToRenderQueue({::createRenderQueueElement(issueCode, 1, 100, RenderQueueElement::TypeFull)}, true);
+    pageRenderer->addToRenderQueue({firstPageRequest(issueCode, screenSize)}, true);
 }
 
 void ReaderController::reset()

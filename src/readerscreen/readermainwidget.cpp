@@ -140,6 +140,11 @@ int ReaderMainWidget::getViewWidth() const
     return width() - bars;
 }
 
+QSize ReaderMainWidget::viewSizeFor(const QSize &screenSize)
+{
+    return {screenSize.width() - 2 * ReaderLateralBar::Width, screenSize.height()};
+}
+
 void ReaderMainWidget::resizeEvent(QResizeEvent *) { layoutChildren(); }
 
 namespace {

@@ -62,6 +62,9 @@ public:
     // The width left for the pages: the screen's width less both lateral
     // bars, whether they are shown or not.
     int getViewWidth() const;
+    // The room getViewWidth and the screen's height give the pages on a
+    // screen of the given size, before the screen is made or laid out.
+    static QSize viewSizeFor(const QSize &screenSize);
     void hideAllPopups();
     // Makes now what init left for its first use: the page tool bars,
     // hidden (the screen-capture and draw bars wait for their first

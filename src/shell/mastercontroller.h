@@ -120,6 +120,8 @@ private:
     void makeDashboard();
     void installToolBar(QToolBar *toolBar);
     void makeReaderController();
+    // The size the reader's screen takes once shown with its tool bar.
+    QSize readerScreenSize() const;
     void placeReaderScreen();
     void keepUnshownReaderScreen();
     // The reader's screen built once the dashboard has settled, so that the

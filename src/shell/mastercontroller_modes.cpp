@@ -59,6 +59,22 @@ void MasterController::makeReaderController()
     }
 }
 
+QSize MasterController::readerScreenSize() const
+{
+    // The screens' room less the reader's tool bar above or below them (a
+    // tool bar shown there now gives its room back). Unknown before the
+    // window is shown, and for a tool bar at a side.
+    const auto area = static_cast<Qt::ToolBarArea>(m_toolBarArea);
+    if (!m_reader || !m_screens || !m_mainWindow || !m_mainWindow->isVisible()
+        || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea))
+        return {};
+    QSize size = m_screens->size();
+    if (m_currentToolBar && m_currentToolBar->isVisible() && m_mainWindow->toolBarArea(m_currentToolBar) == area)
+        size.rheight() += m_currentToolBar->height();
+    size.rheight() -= m_reader->getToolBar()->sizeHint().height();
+    return size;
+}
+
 void MasterController::placeReaderScreen()
 {
     // Added to the screens only when it is to be shown: adding it repaints
@@ -190,7 +206,7 @@ void MasterController::showIssue(const QString &issueCode)
     // of the reader's screen is made (as a rule ahead, on the dashboard):
     // the page is drawn on the renderer's thread meanwhile.
     makeReaderController();
-    m_reader->askFirstPage(issueCode);
+    m_reader->askFirstPage(issueCode, readerScreenSize());
     if (m_readerAhead)
         m_readerAhead->finish();
     IssueManager::getInstance()->setIssue(issueCode);

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <mutex>
 
 class TestReaderOpening : public QObject
 {
@@ -201,6 +202,74 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(images.count(), turned + 1);
         QVERIFY(f.showsRenderedImage(PagePositionRight, 1));
+    }
+
+    // Given the size its screen will have, the first page is asked for at
+    // the zoom the opening then fits it to, whole: the opening shows that
+    // image and page 1 is drawn at no other zoom. Without the size, or where
+    // the page fits at 100 % or less, it is asked for at 100 % as before.
+    void theFirstPageIsAskedAtTheZoomOfTheOpening_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("sizeGiven");
+        QTest::addColumn<bool>("fitsAbove100");
+        QTest::addColumn<bool>("atZoom");
+        QTest::newRow("tall window, size given") << QSize(1500, 1250) << true << true << true;
+        QTest::newRow("tall window, no size") << QSize(1500, 1250) << false << true << false;
+        QTest::newRow("low window, size given") << QSize(1200, 700) << true << false << false;
+    }
+    void theFirstPageIsAskedAtTheZoomOfTheOpening()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, sizeGiven);
+        QFETCH(bool, fitsAbove100);
+        QFETCH(bool, atZoom);
+        const QSize before = f.window->size();
+        f.window->resize(window);
+        QVERIFY(TestSupport::waitUntil([&] { return f.window->size() == window; }, 5000));
+        QCoreApplication::processEvents();
+        f.openIssue();
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QTest::qWait(50);
+
+        std::mutex lock;
+        QList<QPair<QString, int>> drawn; // page 1's images, in the order drawn
+        f.renderer->setRenderHook([&](const RenderQueueElement &request, int zoom) {
+            if (RenderId::page(request.renderId) == 1) {
+                std::lock_guard<std::mutex> guard(lock);
+                drawn.append(qMakePair(request.renderId, zoom));
+            }
+        });
+        IssueManager::getInstance()->setIssue(QString());
+        c()->askFirstPage(ReaderFixture::issueCode(), sizeGiven ? f.screen()->size() : QSize());
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QVERIFY(TestSupport::waitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(lock);
+                return !drawn.isEmpty() && f.renderer->cachedIds().contains(drawn.first().first);
+            },
+            20000));
+        IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
+        c()->setMainWindow(f.window.get());
+        c()->openIssue();
+        QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
+        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QTest::qWait(100);
+        f.renderer->setRenderHook({});
+
+        const int shownZoom = c()->getZoom();
+        QCOMPARE(shownZoom > 100, fitsAbove100);
+        std::lock_guard<std::mutex> guard(lock);
+        if (atZoom) {
+            QCOMPARE(drawn, (QList<QPair<QString, int>>{qMakePair(RenderId::forPage(1, shownZoom), shownZoom)}));
+            QCOMPARE(f.view()->getRightPage()->pixmap().width(),
+                     f.renderer->getImage(RenderId::forPage(1, shownZoom)).width());
+        } else {
+            QVERIFY(!drawn.isEmpty());
+            QCOMPARE(drawn.first(), qMakePair(RenderId::forPage(1, 100), 100));
+        }
+        f.window->resize(before);
+        QCoreApplication::processEvents();
     }
 
     void aRefusedCodeAsksForNothing()

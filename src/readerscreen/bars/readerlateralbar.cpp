@@ -9,8 +9,8 @@
 ReaderLateralBar::ReaderLateralBar(int position, QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumWidth(42);
-    setMaximumWidth(42);
+    setMinimumWidth(Width);
+    setMaximumWidth(Width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     auto *layout = new QVBoxLayout();

@@ -15,6 +15,9 @@ public:
     explicit ReaderLateralBar(int position, QWidget *parent = nullptr);
     ~ReaderLateralBar() override;
 
+    // The bar's fixed width.
+    static constexpr int Width = 42;
+
     void setPageLabel(const QString &label);
     void setChangePageButtonEnabled(bool enabled);
     // Disabled, the tool button shows no icon; enabled, the tools-open icon.
