@@ -218,6 +218,11 @@ void MasterController::showIssue(const QString &issueCode)
     installToolBar(m_reader->getToolBar());
     m_screens->setCurrentWidget(m_reader->getMainWidget());
     m_reader->openIssue();
+    // The widgets the screen shows for the first time ask to be drawn once
+    // more, later, at the sizes they had then: taken now, those requests
+    // fall into the screen's first paint instead of drawing most of the
+    // window a second time a moment after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     afterFirstPage();
 }
 

@@ -97,6 +97,25 @@ struct FirstPaintWatch : QObject {
     }
 };
 
+// Counts the requests to be drawn once more, later, that the widgets of the
+// watched window (each widget shown makes one) take after the window's
+// first paint since the watch began: each draws its part a second time.
+struct LateRepaintWatch : QObject {
+    QWidget *window = nullptr;
+    bool painted = false;
+    int lateRequests = 0;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!object->isWidgetType() || static_cast<QWidget *>(object)->window() != window)
+            return false;
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        else if (event->type() == QEvent::UpdateLater && painted)
+            ++lateRequests;
+        return false;
+    }
+};
+
 // The program of this build.
 QString programPath()
 {
@@ -286,12 +305,21 @@ private slots:
             dashboardPicture.fill(Qt::red);
             const QString cached = QStringLiteral("a dashboard's picture");
             QVERIFY(QPixmapCache::insert(cached, dashboardPicture));
+            // The screen's first paint draws all of it: none of its widgets
+            // asks to be drawn again after it.
+            LateRepaintWatch lateRepaints;
+            lateRepaints.window = pass.window;
+            qApp->installEventFilter(&lateRepaints);
             emit dash->readIssue(code);
             ReaderController *reader = pass.controller->reader();
             QVERIFY(reader);
             QCOMPARE(pass.controller->screens()->currentWidget(), static_cast<QWidget *>(reader->getMainWidget()));
             QCOMPARE(pass.controller->currentToolBar(), static_cast<QToolBar *>(reader->getToolBar()));
             QCOMPARE(reader->getCurrentPage(), 0);
+            QVERIFY(TestSupport::waitUntil([&] { return lateRepaints.painted; }, 10000));
+            QTest::qWait(100);
+            qApp->removeEventFilter(&lateRepaints);
+            QCOMPARE(lateRepaints.lateRequests, 0);
             QVERIFY(TestSupport::waitUntil([&] { return inkPixels(reader->getMainWidget()->grab().toImage()) > 500; },
                                            20000));
             QVERIFY(TestSupport::waitUntil([&] { return !QPixmapCache::find(cached, &dashboardPicture); }, 10000));
