@@ -375,6 +375,9 @@ private:
     bool m_toolBarPageFieldSet = false;
     // The issue whose first page askFirstPage asked for, until its reset.
     QString m_firstPageAskedFor;
+    // The zoom askFirstPage asked for page 1 at, whole, until that image is
+    // announced; 0 for none (asked for at 100 %).
+    int m_firstPageZoom = 0;
     bool m_openingPending = false;
     // The image showCachedImages put up on a side (its cache key) while the
     // side shows it: its announcements set nothing again; 0 for none.

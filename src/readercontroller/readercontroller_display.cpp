@@ -92,10 +92,15 @@ void ReaderController::requestPageImages(int page)
                 heldWhole.insert(p, whole);
         }
     }
+    // Page 1 asked for whole at this zoom ahead of the opening and still
+    // being drawn counts as held: its 100 % image is not asked for as well.
+    const int firstBeingDrawn = m_firstPageZoom == renderZoom && !heldWhole.contains(1) ? renderZoom : 0;
     const PageImagePlan::Plan plan = PageImagePlan::plan(
         page, displayMode, renderZoom, issue->getPageCount(), windows,
         [&held](int p, int z) { return held.contains(qMakePair(p, z != 100)); },
-        [&heldWhole](int p) { return heldWhole.value(p, 0); });
+        [&heldWhole, firstBeingDrawn](int p) {
+            return p == 1 && firstBeingDrawn ? firstBeingDrawn : heldWhole.value(p, 0);
+        });
     for (const QString &id : plan.removals)
         pageRenderer->removeImage(id);
     RenderQueueList queue = PageImagePlan::renderQueue(plan, issue->getIssueCode());
@@ -164,6 +169,10 @@ void ReaderController::renderComplete(QString id, int zoomValue)
     if (RenderId::prefix(id) != RenderId::Prefix || !pageRenderer)
         return;
     const int page = RenderId::page(id);
+    // From the first page's image asked for ahead on, the cache tells what
+    // is held of it.
+    if (page == 1 && RenderId::kind(id) == RenderId::KindZoom)
+        m_firstPageZoom = 0;
     // A page held whole at the zoom shown keeps no 100 % image: the one
     // drawn before the zoom image goes once that is there, and one drawn
     // after it is neither shown over it nor kept.

@@ -209,10 +209,14 @@ void ReaderController::askFirstPage(const QString &issueCode, const QSize &scree
     clearRenderer(pageRenderer);
     m_aheadImageKeys[PagePositionLeft] = m_aheadImageKeys[PagePositionRight] = 0;
     m_firstPageAskedFor = issueCode;
+    m_firstPageZoom = 0;
     // A code the issue manager refuses opens nothing, and names no file.
     if (!pageRenderer || issueCode.isEmpty() || !PathGuard::isSafeComponent(issueCode))
         return;
-    pageRenderer->addToRenderQueue({firstPageRequest(issueCode, screenSize)}, true);
+    const RenderQueueElement request = firstPageRequest(issueCode, screenSize);
+    if (request.type == RenderQueueElement::TypeZoom)
+        m_firstPageZoom = request.zoom;
+    pageRenderer->addToRenderQueue({request}, true);
 }
 
 void ReaderController::reset()
@@ -269,8 +273,10 @@ void ReaderController::finishOpening()
 void ReaderController::prepareIssue()
 {
     // A request askFirstPage made for this issue stays; any other image goes.
-    if (m_firstPageAskedFor.isEmpty() || m_firstPageAskedFor != IssueManager::getInstance()->getIssueCode())
+    if (m_firstPageAskedFor.isEmpty() || m_firstPageAskedFor != IssueManager::getInstance()->getIssueCode()) {
         clearRenderer(pageRenderer);
+        m_firstPageZoom = 0;
+    }
     m_firstPageAskedFor.clear();
     m_openingPending = false;
     if (!m_toolBarPageFieldSet) {

@@ -18,9 +18,12 @@
 
 #include <QGraphicsScene>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 class TestReaderOpening : public QObject
@@ -214,9 +217,11 @@ private slots:
         QTest::addColumn<bool>("sizeGiven");
         QTest::addColumn<bool>("fitsAbove100");
         QTest::addColumn<bool>("atZoom");
-        QTest::newRow("tall window, size given") << QSize(1500, 1250) << true << true << true;
-        QTest::newRow("tall window, no size") << QSize(1500, 1250) << false << true << false;
-        QTest::newRow("low window, size given") << QSize(1200, 700) << true << false << false;
+        QTest::addColumn<bool>("openedWhileDrawn");
+        QTest::newRow("tall window, size given") << QSize(1500, 1250) << true << true << true << false;
+        QTest::newRow("tall window, opened while it is drawn") << QSize(1500, 1250) << true << true << true << true;
+        QTest::newRow("tall window, no size") << QSize(1500, 1250) << false << true << false << false;
+        QTest::newRow("low window, size given") << QSize(1200, 700) << true << false << false << false;
     }
     void theFirstPageIsAskedAtTheZoomOfTheOpening()
     {
@@ -224,6 +229,7 @@ private slots:
         QFETCH(bool, sizeGiven);
         QFETCH(bool, fitsAbove100);
         QFETCH(bool, atZoom);
+        QFETCH(bool, openedWhileDrawn);
         const QSize before = f.window->size();
         f.window->resize(window);
         QVERIFY(TestSupport::waitUntil([&] { return f.window->size() == window; }, 5000));
@@ -234,24 +240,39 @@ private slots:
 
         std::mutex lock;
         QList<QPair<QString, int>> drawn; // page 1's images, in the order drawn
+        // Opened while it is drawn: the first drawing waits for the opening.
+        QSemaphore opened;
+        bool holdFirst = openedWhileDrawn;
         f.renderer->setRenderHook([&](const RenderQueueElement &request, int zoom) {
-            if (RenderId::page(request.renderId) == 1) {
+            if (RenderId::page(request.renderId) != 1)
+                return;
+            bool hold = false;
+            {
                 std::lock_guard<std::mutex> guard(lock);
                 drawn.append(qMakePair(request.renderId, zoom));
+                hold = holdFirst;
+                holdFirst = false;
             }
+            if (hold)
+                opened.acquire();
+        });
+        // On any way out: the renderer let go and its hook gone with what it uses.
+        const std::unique_ptr<void, std::function<void(void *)>> unhook(this, [&](void *) {
+            opened.release();
+            f.renderer->setRenderHook({});
         });
         IssueManager::getInstance()->setIssue(QString());
         c()->askFirstPage(ReaderFixture::issueCode(), sizeGiven ? f.screen()->size() : QSize());
-        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
         QVERIFY(TestSupport::waitUntil(
             [&] {
                 std::lock_guard<std::mutex> guard(lock);
-                return !drawn.isEmpty() && f.renderer->cachedIds().contains(drawn.first().first);
+                return !drawn.isEmpty() && (openedWhileDrawn || f.renderer->cachedIds().contains(drawn.first().first));
             },
             20000));
         IssueManager::getInstance()->setIssue(ReaderFixture::issueCode());
         c()->setMainWindow(f.window.get());
         c()->openIssue();
+        opened.release();
         QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
         QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
         QTest::qWait(100);
