@@ -13,6 +13,8 @@
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
+#include "reader/pagerenderer.h"
+#include "reader/renderqueueelement.h"
 #include "readercontroller/readercontroller.h"
 #include "readerscreen/readermainwidget.h"
 #include "readerscreen/toolbar/readertoolbar.h"
@@ -60,6 +62,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
+
+#include <mutex>
 
 #include <functional>
 #include <memory>
@@ -305,11 +309,25 @@ private slots:
             dashboardPicture.fill(Qt::red);
             const QString cached = QStringLiteral("a dashboard's picture");
             QVERIFY(QPixmapCache::insert(cached, dashboardPicture));
+            // On a window tall enough for a zoom above 100 %, the first page
+            // is drawn first at the zoom the opening shows it at: the room
+            // told ahead is the screen's less the reader's tool bar.
+            pass.window->showNormal();
+            pass.window->resize(1500, 1300);
+            QVERIFY(TestSupport::waitUntil([&] { return pass.window->size() == QSize(1500, 1300); }, 5000));
+            QCoreApplication::processEvents();
             // The screen's first paint draws all of it: none of its widgets
             // asks to be drawn again after it.
             LateRepaintWatch lateRepaints;
             lateRepaints.window = pass.window;
             qApp->installEventFilter(&lateRepaints);
+            std::mutex firstLock;
+            int firstZoom = 0;
+            pass.controller->pageRenderer()->setRenderHook([&](const RenderQueueElement &request, int zoom) {
+                std::lock_guard<std::mutex> guard(firstLock);
+                if (!firstZoom && RenderId::page(request.renderId) == 1)
+                    firstZoom = zoom;
+            });
             emit dash->readIssue(code);
             ReaderController *reader = pass.controller->reader();
             QVERIFY(reader);
@@ -320,6 +338,15 @@ private slots:
             QTest::qWait(100);
             qApp->removeEventFilter(&lateRepaints);
             QCOMPARE(lateRepaints.lateRequests, 0);
+            QVERIFY(TestSupport::waitUntil(
+                [&] {
+                    std::lock_guard<std::mutex> guard(firstLock);
+                    return firstZoom != 0;
+                },
+                20000));
+            pass.controller->pageRenderer()->setRenderHook({});
+            QVERIFY(reader->getZoom() > 100);
+            QCOMPARE(firstZoom, reader->getZoom());
             QVERIFY(TestSupport::waitUntil([&] { return inkPixels(reader->getMainWidget()->grab().toImage()) > 500; },
                                            20000));
             QVERIFY(TestSupport::waitUntil([&] { return !QPixmapCache::find(cached, &dashboardPicture); }, 10000));
