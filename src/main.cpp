@@ -63,7 +63,10 @@ int main(int argc, char **argv)
             // TLS configuration there too, before the first request, which
             // waits for them.
             NetworkWarmUp::start(&NetworkTrust::install);
-            SessionBusWarmUp::start();
+            // The bus once the network's configuration plugins are loaded:
+            // the login's connection waits for them, the bus only for the
+            // window's showing.
+            SessionBusWarmUp::start(&NetworkWarmUp::waitForNetworkAccess);
             // The stored login is deciphered soon after: its module is ready.
             CryptoBackend::preload();
             FontWarmUp::start(MasterController::applicationFontFiles());

@@ -33,11 +33,19 @@ void warmTls()
     QSslConfiguration::defaultConfiguration();
 }
 
-void warmNetworkAccess()
+// The first network manager's making, started once per process.
+std::shared_future<void> &networkAccessMade()
+{
+    static std::shared_future<void> made;
+    return made;
+}
+
+void warmNetworkAccess(const std::shared_ptr<std::promise<void>> &made)
 {
     // The configuration manager it starts is the process's own: made on
     // this thread, Qt hands it to the GUI thread.
     QNetworkAccessManager manager;
+    made->set_value();
     // The login's answer is written through files of passing names, whose
     // first one seeds the process's random generator from the processor
     // (half a millisecond on the GUI thread otherwise). It is thread-safe.
@@ -71,7 +79,16 @@ void start(void (*afterTls)())
             afterTls();
         });
     }
-    threads().start(warmNetworkAccess);
+    auto made = std::make_shared<std::promise<void>>();
+    networkAccessMade() = made->get_future().share();
+    threads().start([made] { warmNetworkAccess(made); });
+}
+
+void waitForNetworkAccess()
+{
+    const std::shared_future<void> made = networkAccessMade();
+    if (made.valid())
+        made.wait();
 }
 
 void finish() { threads().joinAll(); }

@@ -20,6 +20,9 @@ void startTls();
 // own additions to it, which take that configuration's lock and any
 // caller's meanwhile.
 void start(void (*afterTls)() = nullptr);
+// Waits until the first network access manager that start() makes is made
+// (returns at once when start() has not run).
+void waitForNetworkAccess();
 // Waits for the work; called before the application object goes (and at
 // the process's exit).
 void finish();

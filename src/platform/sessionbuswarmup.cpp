@@ -17,14 +17,18 @@ WarmUpThreads &threads()
 
 namespace SessionBusWarmUp {
 
-void start()
+void start(void (*before)())
 {
     // Only the X window system's bridge connects; on any other platform the
     // program makes no connection.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    threads().start([] { QDBusConnection::sessionBus(); });
+    threads().start([before] {
+        if (before)
+            before();
+        QDBusConnection::sessionBus();
+    });
 }
 
 void finish() { threads().joinAll(); }

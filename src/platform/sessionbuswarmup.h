@@ -11,8 +11,10 @@
 namespace SessionBusWarmUp {
 
 // Once the application object exists, on the X window system (does nothing
-// before, or elsewhere).
-void start();
+// before, or elsewhere). before, when given, runs first on the same thread:
+// launching a bus forks this process, and the other threads' loading of
+// libraries waits for the fork meanwhile.
+void start(void (*before)() = nullptr);
 // Waits for the work; called before the application object goes.
 void finish();
 
