@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 std::function<void(int)> &exitHandler()
 {
@@ -26,6 +28,32 @@ QPointer<SplashMainWidget> &preparedWindow()
 {
     static QPointer<SplashMainWidget> window;
     return window;
+}
+
+// The identity of the start-up's download, as runId() makes it, and of the
+// same download asked for ahead: a splash that did not take the one ahead
+// hears nothing of it.
+QString startupRunId() { return QStringLiteral("splash|catalog"); }
+QString aheadId() { return QStringLiteral("splash|catalog|ahead"); }
+
+// The catalogue asked for ahead (prefetchCatalog): its downloader, its
+// address, the folder it comes into (the user's, who may not be the one
+// who logs in), the GUI thread's receiver of the downloader's reports, how
+// it stands, and the splash that took it while it was still coming.
+struct Prefetch {
+    enum class State { Coming, Arrived, Failed };
+    DownloadManager *downloader = nullptr;
+    QString url;
+    QString folder;
+    std::unique_ptr<QObject> receiver;
+    State state = State::Coming;
+    QPointer<SplashController> taker;
+};
+
+std::unique_ptr<Prefetch> &prefetch()
+{
+    static std::unique_ptr<Prefetch> p;
+    return p;
 }
 } // namespace
 
@@ -99,6 +127,98 @@ void SplashController::releasePreparedWindow()
     preparedWindow().clear();
 }
 
+void SplashController::prefetchCatalog(DownloadManager *downloadManager)
+{
+    if (!downloadManager || prefetch() || FileManager::isCatalogFresh())
+        return;
+    auto ahead = std::make_unique<Prefetch>();
+    ahead->downloader = downloadManager;
+    ahead->url = WebserviceAPI::getInstance()->getCatalogUrl();
+    ahead->folder = FileManager::getCatalogFolder();
+    ahead->receiver = std::make_unique<QObject>();
+    const QString id = aheadId();
+    QObject *receiver = ahead->receiver.get();
+    connect(downloadManager, &DownloadManager::downloadComplete, receiver, [id](const QString &done) {
+        if (done == id)
+            prefetchEnded(true, QString());
+    });
+    connect(downloadManager, &DownloadManager::downloadError, receiver,
+            [id](const QString &failed, const QString &error) {
+                if (failed == id)
+                    prefetchEnded(false, error);
+            });
+    connect(downloadManager, &DownloadManager::downloadProgress, receiver,
+            [id](const QString &coming, qlonglong received, qlonglong total) {
+                if (coming == id && prefetch() && prefetch()->taker)
+                    prefetch()->taker->catalogDownloadProgress(startupRunId(), received, total);
+            });
+    // As startCatalogDownload: a leftover of an earlier run is not this copy.
+    QFile::remove(FileManager::getTempCatalogDbPath());
+    const QString url = ahead->url;
+    const QString folder = ahead->folder;
+    prefetch() = std::move(ahead);
+    if (!QMetaObject::invokeMethod(downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
+                                   Q_ARG(QString, url), Q_ARG(QString, folder),
+                                   Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
+                                   Q_ARG(bool, true)))
+        prefetch().reset();
+}
+
+void SplashController::releasePrefetch() { prefetch().reset(); }
+
+void SplashController::prefetchEnded(bool arrived, const QString &error)
+{
+    Prefetch *ahead = prefetch().get();
+    if (!ahead || ahead->state != Prefetch::State::Coming)
+        return;
+    const QPointer<SplashController> taker = ahead->taker;
+    if (!taker) {
+        ahead->state = arrived ? Prefetch::State::Arrived : Prefetch::State::Failed;
+        return;
+    }
+    // The splash waiting for it takes the end as its own download's. The
+    // receiver is inside its own report: it goes later.
+    ahead->receiver.release()->deleteLater();
+    prefetch().reset();
+    if (arrived)
+        taker->catalogDownloadCompleteSlot(startupRunId());
+    else
+        taker->catalogDownloadError(startupRunId(), error);
+}
+
+bool SplashController::takePrefetch()
+{
+    Prefetch *ahead = prefetch().get();
+    if (!ahead)
+        return false;
+    m_catalogUrl = runCatalogUrl();
+    if (ahead->downloader != m_downloadManager || ahead->url != m_catalogUrl || runId() != startupRunId()
+        || ahead->folder != FileManager::getCatalogFolder()) {
+        releasePrefetch();
+        return false;
+    }
+    switch (ahead->state) {
+    case Prefetch::State::Arrived:
+        releasePrefetch();
+        installCatalog();
+        return true;
+    case Prefetch::State::Failed:
+        // Asked again, this time with the window.
+        releasePrefetch();
+        return false;
+    case Prefetch::State::Coming:
+        break;
+    }
+    // A splash that took it before (and is going) hands it to this one.
+    ahead->taker = this;
+    m_received = 0;
+    m_sizeKnown = false;
+    widget()->setMessage(tr("Downloading catalog..."));
+    widget()->setBusy();
+    widget()->show();
+    return true;
+}
+
 void SplashController::hideWindow()
 {
     if (m_widget)
@@ -118,6 +238,8 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
         installCatalog();
         return;
     }
+    if (!m_forceDownload && !m_switchCatalog && takePrefetch())
+        return;
     // The size and the catalogue itself are asked for at once: the
     // downloader's thread sends both requests while this one makes and shows
     // the splash, and the bar takes the size from the first answer that

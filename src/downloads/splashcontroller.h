@@ -47,6 +47,17 @@ public:
     static void prepareWindow();
     static void releasePreparedWindow();
 
+    // The catalogue asked for ahead, while a stored login is being checked
+    // and the installed catalogue is too old to be kept (or missing): the
+    // downloader brings the new copy into the temporary catalogue at once,
+    // and the next start() on that downloader, unless forced or switching,
+    // takes it as it stands rather than asking again. Arrived, it is
+    // installed without a window; still coming, the window shows it coming;
+    // failed, start() asks again. releasePrefetch lets go of what was not
+    // taken (before the downloader goes).
+    static void prefetchCatalog(DownloadManager *downloadManager);
+    static void releasePrefetch();
+
     // Tests: what "Cancel" calls instead of ending the event loop with the
     // code. An empty function restores QCoreApplication::exit.
     static void setExitHandlerForTests(std::function<void(int)> handler);
@@ -73,6 +84,8 @@ private:
     QString runCatalogUrl() const;
     QString forcedFailureMessage() const;
     QString runId() const;
+    bool takePrefetch();
+    static void prefetchEnded(bool arrived, const QString &error);
 
     bool m_forceDownload = false;
     bool m_switchCatalog = false;

@@ -96,6 +96,10 @@ void MasterController::prepareScreensStep(int step)
         // answers (the online check, then the login) are read meanwhile
         // rather than after a wait for that thread.
         prepareThreads();
+        // A catalogue too old to be kept comes while the login is checked:
+        // the splash after the login finds it there, or on its way.
+        if (!m_started)
+            SplashController::prefetchCatalog(m_catalogDownloader);
         break;
     case 2:
         // The dashboard's images need no font: they are read first, while
@@ -407,6 +411,7 @@ void MasterController::stopThread(QThread *&thread)
 MasterController::~MasterController()
 {
     SplashController::releasePreparedWindow();
+    SplashController::releasePrefetch();
     // The splash listens to the catalogue downloader: it goes first.
     if (m_splash) {
         disconnect(m_splash, nullptr, this, nullptr);

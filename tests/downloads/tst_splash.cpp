@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -307,6 +308,62 @@ private slots:
         QCOMPARE(config->getTestWebserviceAppId(), QString());
         QCOMPARE(config->getTestWebservicePassword(), QString());
         QCOMPARE(catalogRequests(), 2);
+    }
+
+    // The catalogue asked for while the login is checked: the splash takes
+    // it as it stands (arrived: installed with no window; on its way: the
+    // window until it arrives; failed: asked again), never asking twice for
+    // what it takes. A fresh catalogue is not asked for.
+    void catalogueAskedAheadIsTaken_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("requests"); // the catalogue's, in all
+        QTest::addColumn<bool>("window");
+        QTest::newRow("arrived before the splash") << "arrived" << 1 << false;
+        QTest::newRow("on its way") << "coming" << 1 << true;
+        QTest::newRow("failed before the splash") << "failed" << 3 << true;
+        QTest::newRow("fresh catalogue") << "fresh" << 0 << false;
+    }
+
+    void catalogueAskedAheadIsTaken()
+    {
+        QFETCH(QString, when);
+        QFETCH(int, requests);
+        QFETCH(bool, window);
+        const QByteArray old = installOldCatalogue(when == "fresh" ? 60 : 3600);
+        SamplePublisher::Fault fault;
+        fault.method = "GET";
+        if (when == "coming")
+            fault.delayMs = 1500;
+        else if (when == "failed")
+            fault.status = 500;
+        if (when == "coming" || when == "failed")
+            env.publisher().setFault(catalogPath, fault);
+        DownloaderThread thread;
+        QSignalSpy done(thread.manager(), &DownloadManager::downloadComplete);
+        QSignalSpy failed(thread.manager(), &DownloadManager::downloadError);
+        SplashController::prefetchCatalog(thread.manager());
+        if (when == "arrived")
+            QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kWait);
+        if (when == "failed") {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWait);
+            env.publisher().clearFaults();
+        }
+        Run run(thread.manager());
+        run.controller.start(false, false);
+        QCOMPARE(run.widget()->isVisible(), window);
+        QTRY_COMPARE_WITH_TIMEOUT(run.events, QStringList({"startDescriptorDownload", "complete"}), kWait);
+        env.publisher().clearFaults();
+        QCOMPARE(catalogRequests(), requests);
+        const QByteArray installed = readAll(FileManager::getCatalogDbPath());
+        if (when == "fresh") {
+            QCOMPARE(installed, old);
+        } else {
+            QVERIFY(installed.startsWith("SQLite format 3"));
+            QVERIFY(!installed.contains("OLD0001"));
+        }
+        QVERIFY(!QFile::exists(FileManager::getTempCatalogDbPath()));
+        SplashController::releasePrefetch();
     }
 
     void failedSwitchKeepsTheSetting()
