@@ -211,12 +211,17 @@ bool SplashController::takePrefetch()
     }
     // A splash that took it before (and is going) hands it to this one.
     ahead->taker = this;
+    showDownloading();
+    return true;
+}
+
+void SplashController::showDownloading()
+{
     m_received = 0;
     m_sizeKnown = false;
     widget()->setMessage(tr("Downloading catalog..."));
     widget()->setBusy();
     widget()->show();
-    return true;
 }
 
 void SplashController::hideWindow()
@@ -244,8 +249,6 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
     // downloader's thread sends both requests while this one makes and shows
     // the splash, and the bar takes the size from the first answer that
     // brings it.
-    m_received = 0;
-    m_sizeKnown = false;
     connect(m_downloadManager, &DownloadManager::headComplete, this, &SplashController::catalogHeadComplete);
     connect(m_downloadManager, &DownloadManager::downloadComplete, this,
             &SplashController::catalogDownloadCompleteSlot);
@@ -255,9 +258,7 @@ void SplashController::start(bool forceDownload, bool switchCatalog)
     const bool headAsked = QMetaObject::invokeMethod(m_downloadManager, "addHead", Qt::AutoConnection,
                                                      Q_ARG(QString, runId()), Q_ARG(QString, m_catalogUrl));
     const bool downloadAsked = headAsked && startCatalogDownload();
-    widget()->setMessage(tr("Downloading catalog..."));
-    widget()->setBusy();
-    widget()->show();
+    showDownloading();
     if (!downloadAsked)
         catalogDownloadError(runId(),
                              headAsked ? QStringLiteral("the downloader refused addDownload")

@@ -85,6 +85,8 @@ private:
     QString forcedFailureMessage() const;
     QString runId() const;
     bool takePrefetch();
+    // The window, its bar busy until the download's size is known.
+    void showDownloading();
     static void prefetchEnded(bool arrived, const QString &error);
 
     bool m_forceDownload = false;
