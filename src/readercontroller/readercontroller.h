@@ -271,6 +271,9 @@ private:
     // The same for one side showing the page at position; false when the
     // renderer holds no image of it.
     bool showCachedImage(PagePosition side, int position, bool once);
+    // Whether the renderer holds, for every page the spread starting at
+    // current shows, the image its plan ends on.
+    bool spreadImagesHeld(int current);
     void setupIssue();
     void showPage(int page);
     void showThumbnail(int position, PagePosition side);

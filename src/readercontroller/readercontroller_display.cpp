@@ -276,6 +276,30 @@ void ReaderController::showCachedImages(bool once)
     }
 }
 
+bool ReaderController::spreadImagesHeld(int current)
+{
+    if (!pageRenderer || m_thumbnailsFirst)
+        return false;
+    // The image a page's plan ends on: whole at the zoom shown above 100 %
+    // (a page drawn in parts, or only at 100 % so far, is not), else the
+    // page at 100 %.
+    const int renderZoom = renderZoomOf(mainWidget, zoom);
+    const auto held = [&](int position) {
+        if (renderZoom > 100)
+            return wholeZoomOf(position) == renderZoom;
+        return !pageRenderer->getImage(getRenderId(position, 100)).isNull();
+    };
+    if (!PageSpread::isDoublePage(displayMode))
+        return held(current == 0 ? 1 : current);
+    const int pageCount = IssueManager::getInstance()->getPageCount();
+    for (const PagePosition side : PageSides) {
+        if (spreadSideHasPage(current, side, pageCount)
+            && !held(PageSpread::positionForSide(current, displayMode, side)))
+            return false;
+    }
+    return true;
+}
+
 bool ReaderController::showCachedImage(PagePosition side, int position, bool once)
 {
     if (!pageRenderer || m_thumbnailsFirst)
@@ -334,12 +358,19 @@ void ReaderController::showPageContents(const QString &pageId, int position, Pag
 
 void ReaderController::showPage(int page)
 {
-    // The page images are asked for first, so that the renderer draws while
-    // the thumbnails, labels, items and user contents are set up here. Its
-    // answers arrive through the event loop, after this call, so they still
-    // replace the thumbnails shown below.
+    // Page images the renderer does not hold are asked for first, so that
+    // it draws while the thumbnails, labels, items and user contents are set
+    // up here. Its answers arrive through the event loop, after this call,
+    // so they still replace the thumbnails shown below. A turn to pages it
+    // holds (those read ahead) shows them at once and asks for the next ones
+    // once the turn is painted: the plan's requests, the drawing they start
+    // and the images let go would otherwise run beside the turn's paint, for
+    // pages not needed before the next turn.
     currentPage = PageSpread::currentPageFor(page, displayMode);
-    requestPageImages(currentPage);
+    ReaderView *view = mainWidget ? mainWidget->getReaderView() : nullptr;
+    const bool askAfterPaint = view && spreadImagesHeld(currentPage);
+    if (!askAfterPaint)
+        requestPageImages(currentPage);
     // A page whose image the renderer holds shows that image at once, its
     // thumbnail not read; the images drawn meanwhile replace the thumbnails
     // as soon as this call is over, before the repaint it asked for, which
@@ -440,6 +471,12 @@ void ReaderController::showPage(int page)
     });
     if (issueReads)
         issue->endIssueReads();
+    if (askAfterPaint) {
+        view->runAfterNextPaint([self = QPointer<ReaderController>(this)] {
+            if (self)
+                self->requestPageImages(self->currentPage);
+        });
+    }
 }
 
 // ---- Page sides, areas and extras icons ---------------------------------------

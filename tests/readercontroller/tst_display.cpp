@@ -30,6 +30,7 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     int viewPaints = 0;
     int thumbnailPaints = 0;
+    bool renderedAtFirstPaint = false; // what the predicate said at the view's first paint
     QStringList painted;
 
 protected:
@@ -38,8 +39,10 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             painted.append(QString::fromLatin1(watched->metaObject()->className()));
             if (watched == m_viewport) {
-                ++viewPaints;
-                if (!m_rendered())
+                const bool rendered = m_rendered();
+                if (++viewPaints == 1)
+                    renderedAtFirstPaint = rendered;
+                if (!rendered)
                     ++thumbnailPaints;
             }
         }
@@ -218,6 +221,41 @@ private slots:
         QVERIFY(!cached(3));
         QVERIFY(TestSupport::waitUntil([&] { return cached(5); }, 20000));
         QVERIFY(cached(4));
+    }
+
+    // A turn to pages the renderer holds shows them and asks for the next
+    // ones once the view has painted it: until then the page left behind
+    // keeps its images. A turn to pages it does not hold asks at once.
+    void aTurnAsksForImagesAfterItsPaintWhenItsPagesAreHeld_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the next page, read ahead") << 4 << true;
+        QTest::newRow("a page far off") << int(ReaderFixture::PageCount) << false;
+    }
+
+    void aTurnAsksForImagesAfterItsPaintWhenItsPagesAreHeld()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, held);
+        goToSinglePage(3);
+        auto cached = [&](int page) {
+            const QStringList ids = f.renderer->cachedIds();
+            return std::any_of(ids.cbegin(), ids.cend(),
+                               [page](const QString &id) { return RenderId::page(id) == page; });
+        };
+        QVERIFY(TestSupport::waitUntil([&] { return cached(4) && f.renderer->queuedRequests().isEmpty(); }, 20000));
+        QTest::qWait(50);
+        QCOMPARE(cached(target), held);
+
+        PaintWatch watch(f.view()->viewport(), [&] { return cached(3); });
+        emit f.screen()->pageSelectedByPreview(target);
+        QCOMPARE(c()->getCurrentPage(), target);
+        QCOMPARE(cached(3), held);
+        QVERIFY(TestSupport::waitUntil([&] { return !cached(3); }, 5000));
+        QVERIFY(f.waitForRenderedImage(PagePositionLeft, target));
+        QVERIFY(watch.viewPaints > 0);
+        QCOMPARE(watch.renderedAtFirstPaint, held);
     }
 
     void aTurnToAPrefetchedSpreadEndsOnItsImages()

@@ -497,6 +497,27 @@ void ReaderView::deleteRetiredAreas()
     qDeleteAll(areas);
 }
 
+void ReaderView::runAfterNextPaint(std::function<void()> work)
+{
+    workAfterPaint = std::move(work);
+    if (!workAfterPaintLatest) {
+        workAfterPaintLatest = new QTimer(this);
+        workAfterPaintLatest->setSingleShot(true);
+        connect(workAfterPaintLatest, &QTimer::timeout, this, &ReaderView::runWorkAfterPaint);
+    }
+    workAfterPaintLatest->start(AfterPaintLatestMs);
+}
+
+void ReaderView::runWorkAfterPaint()
+{
+    if (workAfterPaintLatest)
+        workAfterPaintLatest->stop();
+    const std::function<void()> work = std::move(workAfterPaint);
+    workAfterPaint = nullptr;
+    if (work)
+        work();
+}
+
 void ReaderView::paintEvent(QPaintEvent *event)
 {
     paintedRegion = event->region() & viewport()->rect();
@@ -504,6 +525,9 @@ void ReaderView::paintEvent(QPaintEvent *event)
     paintedRegion = QRegion();
     if (!retiredAreas.isEmpty())
         QTimer::singleShot(0, this, &ReaderView::deleteRetiredAreas);
+    // Run once this paint's flush to the screen is over.
+    if (workAfterPaint)
+        QTimer::singleShot(0, this, &ReaderView::runWorkAfterPaint);
 }
 
 void ReaderView::drawBackground(QPainter *painter, const QRectF &rect)

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class Area;
 class BackDrawWidget;
 class DrawWidget;
@@ -26,6 +28,7 @@ class OverlayTextItem;
 class QFocusEvent;
 class QGraphicsScene;
 class QMouseEvent;
+class QTimer;
 class QTransform;
 class RubberBand;
 
@@ -188,6 +191,11 @@ public:
     QRectF wantedPart(PagePosition position);
     // Nothing is watched any more (no zoomed parts asked).
     void forgetWantedParts();
+    // Runs `work` once the view's next paint has been handed to the screen,
+    // or AfterPaintLatestMs from now when no paint comes (a hidden view); a
+    // later call replaces work not run yet.
+    static constexpr int AfterPaintLatestMs = 20;
+    void runAfterNextPaint(std::function<void()> work);
     // Lays the image over the side's page image, `part` in fractions of
     // the page; gone when the page image is replaced. The image laid over
     // already is not laid again.
@@ -258,6 +266,8 @@ private:
     // The areas taken off the scene by deleteAreas, destroyed after the
     // next paint.
     void deleteRetiredAreas();
+    // Runs the work runAfterNextPaint holds, if any.
+    void runWorkAfterPaint();
     // What the scene holds of one page side.
     struct PageSide {
         PageGraphicsPixmap *page = nullptr; // on the left also the only page in single-page mode
@@ -301,6 +311,8 @@ private:
     bool mouseDragged = false;           // the mouse moved since the last press
     bool noteInplacePressed = false;     // a note icon was pressed since the last release
     DisplayMode displayMode = DisplayModeDouble;
-    QList<Area *> retiredAreas; // off the scene, destroyed after the next paint
-    QRegion paintedRegion;      // the viewport's pixels the paint under way draws
+    QList<Area *> retiredAreas;           // off the scene, destroyed after the next paint
+    QRegion paintedRegion;                // the viewport's pixels the paint under way draws
+    std::function<void()> workAfterPaint; // see runAfterNextPaint
+    QTimer *workAfterPaintLatest = nullptr;
 };
