@@ -333,8 +333,10 @@ private slots:
         const QByteArray old = installOldCatalogue(when == "fresh" ? 60 : 3600);
         SamplePublisher::Fault fault;
         fault.method = "GET";
+        // Held well within the stall timeout these tests give the
+        // downloaders (1.5 s), which would otherwise end it as stalled.
         if (when == "coming")
-            fault.delayMs = 1500;
+            fault.delayMs = 600;
         else if (when == "failed")
             fault.status = 500;
         if (when == "coming" || when == "failed")
