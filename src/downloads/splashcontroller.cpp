@@ -55,6 +55,19 @@ std::unique_ptr<Prefetch> &prefetch()
     static std::unique_ptr<Prefetch> p;
     return p;
 }
+
+// Asks the downloader for the catalogue at url under id. The new copy always
+// goes to the temporary catalogue; the installed one is replaced only once
+// the new copy is complete. A leftover from an earlier run must not pass
+// for this download.
+bool askForCatalog(DownloadManager *downloader, const QString &id, const QString &url)
+{
+    QFile::remove(FileManager::getTempCatalogDbPath());
+    return QMetaObject::invokeMethod(downloader, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
+                                     Q_ARG(QString, url), Q_ARG(QString, FileManager::getCatalogFolder()),
+                                     Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
+                                     Q_ARG(bool, true));
+}
 } // namespace
 
 SplashController::SplashController(QObject *parent)
@@ -152,15 +165,9 @@ void SplashController::prefetchCatalog(DownloadManager *downloadManager)
                 if (coming == id && prefetch() && prefetch()->taker)
                     prefetch()->taker->catalogDownloadProgress(startupRunId(), received, total);
             });
-    // As startCatalogDownload: a leftover of an earlier run is not this copy.
-    QFile::remove(FileManager::getTempCatalogDbPath());
     const QString url = ahead->url;
-    const QString folder = ahead->folder;
     prefetch() = std::move(ahead);
-    if (!QMetaObject::invokeMethod(downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, id),
-                                   Q_ARG(QString, url), Q_ARG(QString, folder),
-                                   Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
-                                   Q_ARG(bool, true)))
+    if (!askForCatalog(downloadManager, id, url))
         prefetch().reset();
 }
 
@@ -288,17 +295,7 @@ void SplashController::catalogHeadComplete(const QString &id, qlonglong contentS
     widget()->setDownloadProgress(m_received);
 }
 
-bool SplashController::startCatalogDownload()
-{
-    // The new copy always goes to the temporary catalogue; the installed one
-    // is replaced only once the new copy is complete. A leftover from an
-    // earlier run must not pass for this run's download.
-    QFile::remove(FileManager::getTempCatalogDbPath());
-    return QMetaObject::invokeMethod(m_downloadManager, "addDownload", Qt::AutoConnection, Q_ARG(QString, runId()),
-                                     Q_ARG(QString, m_catalogUrl), Q_ARG(QString, FileManager::getCatalogFolder()),
-                                     Q_ARG(QString, FileManager::getTempCatalogDbName()), Q_ARG(bool, false),
-                                     Q_ARG(bool, true));
-}
+bool SplashController::startCatalogDownload() { return askForCatalog(m_downloadManager, runId(), m_catalogUrl); }
 
 void SplashController::catalogDownloadProgress(const QString &id, qlonglong received, qlonglong total)
 {
