@@ -55,9 +55,11 @@ OnlineStatus::OnlineStatus(QObject *parent)
     m_answerTimer->setSingleShot(true);
     connect(m_answerTimer, &QTimer::timeout, this, &OnlineStatus::finishedChecking);
 
-    // Probing needs the application's event loop; without one the state stays offline.
+    // Probing needs the application's event loop; without one the state
+    // stays offline. The first probe goes out as the loop runs: whoever made
+    // the probe (the login service, as it is made) may send a request first.
     if (QCoreApplication::instance())
-        startChecking();
+        QTimer::singleShot(0, this, &OnlineStatus::startChecking);
     else
         qWarning() << "OnlineStatus::OnlineStatus() No application object: the network is not probed";
 }

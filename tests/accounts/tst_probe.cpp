@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 class TestOnlineStatus : public QObject
 {
@@ -32,6 +33,21 @@ private slots:
         const auto probe = TestSupport::publisher().requestsTo("/online").front();
         QCOMPARE(probe.method, std::string("GET"));
         QVERIFY(probe.body.empty());
+    }
+
+    // The first probe goes out once the event loop runs, not while the
+    // probe is being made: a stored login's connection, opened by the login
+    // service right after it makes the probe, leaves first.
+    void firstProbeWaitsForTheEventLoop()
+    {
+        TestSupport::publisher().clearRequests();
+        OnlineStatus *status = OnlineStatus::getInstance();
+        QSignalSpy ready(status, &OnlineStatus::ready);
+        QThread::msleep(300); // no event handled meanwhile
+        QCOMPARE(TestSupport::publisher().requestCount("/online"), 0);
+        QVERIFY(ready.wait(5000));
+        QVERIFY(status->isOnline());
+        QCOMPARE(TestSupport::publisher().requestCount("/online"), 1);
     }
 
     void offline_data()
