@@ -35,6 +35,14 @@ bool spreadSideHasPage(int currentPage, PagePosition side, int pageCount)
     return side == PagePositionLeft ? currentPage != 0 : currentPage < pageCount;
 }
 
+// Whether a side of the screen shows a page for the current page: in
+// single-page mode the left side alone.
+bool sideShowsPage(int currentPage, int displayMode, PagePosition side, int pageCount)
+{
+    return PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
+                                                 : side == PagePositionLeft;
+}
+
 // The zoom the renderer draws the pages at: where a page unit takes two
 // pixels of the screen, so does the image. Before the view is made, the
 // screen's pixels are the ones it will have.
@@ -260,9 +268,7 @@ void ReaderController::showCachedImages(bool once)
         return;
     const int pageCount = IssueManager::getInstance()->getPageCount();
     for (const PagePosition side : PageSides) {
-        const bool shown = PageSpread::isDoublePage(displayMode) ? spreadSideHasPage(currentPage, side, pageCount)
-                                                                 : side == PagePositionLeft;
-        if (!shown)
+        if (!sideShowsPage(currentPage, displayMode, side, pageCount))
             continue;
         // A side that shows an image of the renderer already keeps it; put
         // up ahead, it holds off every announcement of it from now on, when
@@ -289,11 +295,9 @@ bool ReaderController::spreadImagesHeld(int current)
             return wholeZoomOf(position) == renderZoom;
         return !pageRenderer->getImage(getRenderId(position, 100)).isNull();
     };
-    if (!PageSpread::isDoublePage(displayMode))
-        return held(current == 0 ? 1 : current);
     const int pageCount = IssueManager::getInstance()->getPageCount();
     for (const PagePosition side : PageSides) {
-        if (spreadSideHasPage(current, side, pageCount)
+        if (sideShowsPage(current, displayMode, side, pageCount)
             && !held(PageSpread::positionForSide(current, displayMode, side)))
             return false;
     }
@@ -461,8 +465,7 @@ void ReaderController::showPage(int page)
             return areas;
         const int c = PageSpread::currentPageFor(*next, displayMode);
         for (const PagePosition side : PageSides) {
-            if (PageSpread::isDoublePage(displayMode) ? !spreadSideHasPage(c, side, pageCount)
-                                                      : side != PagePositionLeft)
+            if (!sideShowsPage(c, displayMode, side, pageCount))
                 continue;
             const int position = PageSpread::positionForSide(c, displayMode, side);
             areas += self->filterPageAreas(issue->getAreaIdsByPageId(issue->pageRecordAt(position).id));
