@@ -67,8 +67,7 @@ void AppMainWindow::setVisible(bool visible)
         m_contentsAwaitingExpose = contents;
     }
     if (firstShow) {
-        if (!m_iconFile.isEmpty())
-            setWindowIcon(QIcon(m_iconFile));
+        prepareIcon();
         // Its exposures are watched until the first.
         winId();
         windowHandle()->installEventFilter(this);
@@ -88,8 +87,17 @@ void AppMainWindow::setVisible(bool visible)
 void AppMainWindow::setIconFile(const QString &path)
 {
     m_iconFile = path;
+    m_iconSet = false;
     if (m_shownOnce)
-        setWindowIcon(QIcon(path));
+        prepareIcon();
+}
+
+void AppMainWindow::prepareIcon()
+{
+    if (m_iconSet || m_iconFile.isEmpty())
+        return;
+    m_iconSet = true;
+    setWindowIcon(QIcon(m_iconFile));
 }
 
 void AppMainWindow::tellFirstDrawn()

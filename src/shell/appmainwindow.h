@@ -32,8 +32,11 @@ public:
 
     // The file of the window's icon, read when the window first shows (the
     // first picture read loads the image readers, which the start reads
-    // its other pictures with on a worker meanwhile).
+    // its other pictures with on a worker meanwhile), or by prepareIcon.
     void setIconFile(const QString &path);
+    // The icon set now, before the window first shows, so that its showing
+    // after the login only maps it. Does nothing once it is set.
+    void prepareIcon();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +58,7 @@ private:
     std::future<void> m_drawingMemory;
     bool m_shownOnce = false;
     bool m_firstDrawnTold = false;
+    bool m_iconSet = false;
     QString m_iconFile;
     // From the first showing, maximized or full screen, until the window is
     // first exposed: the central widget, hidden until then.

@@ -125,10 +125,12 @@ void MasterController::prepareScreensStep(int step)
             makeScreens();
             makeDashboard();
             // Then, in a pass of its own, the tiles' shadow for the first
-            // paint (made there otherwise).
+            // paint (made there otherwise) and the window's icon.
             QTimer::singleShot(0, this, [this] {
-                if (m_mainWindow && !m_mainWindow->isVisible())
+                if (m_mainWindow && !m_mainWindow->isVisible()) {
                     DashboardMainWidget::prepareTileShadow(m_mainWindow->devicePixelRatioF());
+                    m_mainWindow->prepareIcon();
+                }
                 // And the splash's window, when the catalogue is to be
                 // downloaded again, in the pass after.
                 QTimer::singleShot(0, this, [this] {

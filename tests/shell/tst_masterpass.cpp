@@ -755,6 +755,17 @@ private slots:
         QCOMPARE(paintsWhenTold.size(), 1);
     }
 
+    // Set ahead, while the login is checked, the icon is the window's before
+    // it first shows.
+    void iconSetAhead()
+    {
+        AppMainWindow window;
+        window.setIconFile(QStringLiteral(":/icons/icon/icon-mac.png"));
+        window.prepareIcon();
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(!window.isVisible());
+    }
+
     // The pointer already over a button when the window first shows: the
     // button is drawn under the pointer in the window's first paint, and
     // the pointer's coming, told a moment later, draws nothing again; the

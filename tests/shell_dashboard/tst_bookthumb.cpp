@@ -56,6 +56,27 @@ private slots:
         QVERIFY(tile->newReleaseIcon() && tile->newReleaseIcon()->isHidden());
     }
 
+    // A tile made hidden reads its cover meanwhile: the picture is in its
+    // label when the tile first shows, the pixels a pixmap of the file
+    // scaled to the tile gives.
+    void coverReadMeanwhileIsInPlaceAtFirstShow()
+    {
+        QScopedPointer<BookThumb> tile(makeTile());
+        tile->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tile.data()));
+        QLabel *cover = nullptr;
+        for (QLabel *label : tile->findChildren<QLabel *>())
+            if (!cover && label->size() == QSize(110, 130))
+                cover = label;
+        QVERIFY(cover);
+        const QImage shown = cover->pixmap(Qt::ReturnByValue).toImage();
+        const QImage expected = QPixmap(FileManager::getCatalogThumbPath(kBought))
+                                    .scaled(QSize(110, 130), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                    .toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown, expected);
+    }
+
     void missingThumbnailWaitsUntilReloaded()
     {
         const QString code = QStringLiteral("DURN0003");

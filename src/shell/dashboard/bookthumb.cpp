@@ -9,12 +9,16 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -23,6 +27,17 @@ const QSize kThumbSize(110, 130);
 QPixmap scaledThumb(const QString &path)
 {
     return QPixmap(path).scaled(kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The same pixels as scaledThumb, from any thread: the picture in the form
+// a pixmap takes it in before it is scaled.
+QImage scaledThumbImage(const QString &path)
+{
+    QImage image = QImageReader(path).read();
+    if (image.isNull())
+        return image;
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -109,6 +124,28 @@ void BookThumb::build()
     row->addLayout(column, 1);
 }
 
+BookThumb *BookThumb::withThumbnail() const
+{
+    auto *self = const_cast<BookThumb *>(this);
+    self->takeComingThumbnail();
+    return self;
+}
+
+void BookThumb::takeComingThumbnail()
+{
+    if (!m_comingThumbnail.valid())
+        return;
+    const QImage picture = m_comingThumbnail.get();
+    m_comingThumbnail = {};
+    m_thumbnail->setPixmap(QPixmap::fromImage(picture));
+}
+
+void BookThumb::showEvent(QShowEvent *event)
+{
+    takeComingThumbnail();
+    QWidget::showEvent(event);
+}
+
 BookThumb *BookThumb::filled(Page page) const
 {
     auto *self = const_cast<BookThumb *>(this);
@@ -189,9 +226,18 @@ void BookThumb::setNewVersionOffered(bool offered)
 
 void BookThumb::setThumbnail(const QString &path)
 {
+    m_comingThumbnail = {};
     if (QFileInfo::exists(path)) {
         m_waiting->hide();
-        m_thumbnail->setPixmap(scaledThumb(path));
+        if (isVisible()) {
+            m_thumbnail->setPixmap(scaledThumb(path));
+        } else {
+            // Read meanwhile, while the tiles are made and the window is
+            // mapped, rather than by each tile in turn.
+            auto picture = std::make_shared<std::promise<QImage>>();
+            m_comingThumbnail = picture->get_future().share();
+            QThreadPool::globalInstance()->start([picture, path] { picture->set_value(scaledThumbImage(path)); });
+        }
     } else {
         m_waiting->show();
     }
@@ -200,6 +246,7 @@ void BookThumb::setThumbnail(const QString &path)
 
 void BookThumb::reloadThumbnail()
 {
+    m_comingThumbnail = {};
     m_waiting->hide();
     m_thumbnail->setPixmap(scaledThumb(m_thumbnailPath));
 }

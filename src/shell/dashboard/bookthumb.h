@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include <future>
 
 class BookButton;
 class QLabel;
@@ -58,7 +61,7 @@ public:
     // Children, for tests and screenshots. A page of the action area is
     // filled the first time it is shown or asked for.
     int currentPage() const;
-    QLabel *thumbnailLabel() const { return m_thumbnail; }
+    QLabel *thumbnailLabel() const { return withThumbnail()->m_thumbnail; }
     WaitingWidget *waitingWidget() const { return m_waiting; }
     QLabel *titleLabel() const { return m_titleLabel; }
     BookButton *downloadButton() const { return filled(DownloadPage)->m_downloadButton; }
@@ -74,6 +77,9 @@ public:
     // Removes an installed issue: its marker, its files and its archive
     // records.
     static void removeIssueFromDisk(const QString &issueCode);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 signals:
     void closeButtonClicked();
@@ -103,6 +109,9 @@ private:
     BookThumb *filled(Page page) const;
     void fillPage(Page page);
     void showPage(Page page);
+    // The thumbnail read on a worker, put in its label (waits for it).
+    BookThumb *withThumbnail() const;
+    void takeComingThumbnail();
     void setNewVersionOffered(bool offered);
     void removeNewReleaseLabels();
 
@@ -122,6 +131,9 @@ private:
     QWidget *m_pages[4] = {};
     bool m_filled[4] = {};
     int m_newVersionOffered = -1; // the catalogue's answer, once asked
+    // A tile made hidden reads its thumbnail on a worker: the picture is in
+    // its label by the time the tile is first shown, or asked for.
+    std::shared_future<QImage> m_comingThumbnail;
     QString m_thumbnailPath;
     QString m_issueCode;
     QString m_title;
