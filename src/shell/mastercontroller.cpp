@@ -99,7 +99,7 @@ void MasterController::prepareScreensStep(int step)
         // A catalogue too old to be kept comes while the login is checked:
         // the splash after the login finds it there, or on its way.
         if (!m_started)
-            SplashController::prefetchCatalog(m_catalogDownloader);
+            prefetchCatalogForStoredUser();
         break;
     case 2:
         // The dashboard's images need no font: they are read first, while
@@ -142,6 +142,25 @@ void MasterController::prepareScreensStep(int step)
         return;
     }
     QTimer::singleShot(0, this, [this, step] { prepareScreensStep(step + 1); });
+}
+
+void MasterController::prefetchCatalogForStoredUser()
+{
+    // Asked before, it would come into the data folder's root (no user's
+    // folder yet) and be asked for again by the splash, behind its window.
+    if (!User::getInstance()->getUsername().isEmpty()) {
+        SplashController::prefetchCatalog(m_catalogDownloader);
+        return;
+    }
+    if (m_prefetchWait)
+        return;
+    // The account reads the stored login on the same report, connected before.
+    m_prefetchWait = connect(SSO::getInstance(), &SSO::ready, this, [this] {
+        disconnect(m_prefetchWait);
+        m_prefetchWait = {};
+        if (!m_started && !User::getInstance()->getUsername().isEmpty())
+            SplashController::prefetchCatalog(m_catalogDownloader);
+    });
 }
 
 void MasterController::prepareScreens()

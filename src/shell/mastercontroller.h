@@ -101,6 +101,10 @@ private:
     // otherwise make, and last the page of screens with the dashboard, made
     // for nobody yet (see makeDashboard).
     void prepareScreensStep(int step);
+    // The catalogue asked for ahead, while the stored login is checked: it
+    // comes into the stored user's folder, so it waits for that user's name,
+    // read once the network's probe has answered.
+    void prefetchCatalogForStoredUser();
     // The page of screens, the window's central widget, made once.
     void makeScreens();
     void registerFonts();
@@ -143,6 +147,7 @@ private:
     LoginPopup *m_loginPopup = nullptr;
     DownloadManager *m_descriptorDownloader = nullptr;
     DownloadManager *m_catalogDownloader = nullptr;
+    QMetaObject::Connection m_prefetchWait;
     DownloadManager *m_packageDownloader = nullptr;
     IssueDownloadManager *m_issueDownloadManager = nullptr;
     IssueDescriptorDownloadManager *m_descriptorManager = nullptr;

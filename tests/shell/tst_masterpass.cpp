@@ -940,6 +940,44 @@ private slots:
         pass.window->removeEventFilter(&watch);
     }
 
+    // With a stored login the catalogue to be downloaded again is asked for
+    // while the login is checked, into the stored user's folder, also when
+    // the network's probe (with whose answer the stored login is read)
+    // answers late: it is downloaded once, and nothing comes into the data
+    // folder's root.
+    void catalogueAskedAheadIntoTheStoredUsersFolder()
+    {
+        QString catalogue;
+        {
+            Pass first;
+            QVERIFY(TestSupport::waitUntil([&] { return first.controller->loginPopup() != nullptr; }, 15000));
+            QVERIFY(tryLogin(first.controller->loginPopup(), DemoData::STUDENT.username,
+                             QString::fromUtf8(DemoData::STUDENT.password)));
+            QVERIFY(TestSupport::waitUntil([&] { return first.window->isVisible(); }, 30000));
+            catalogue = FileManager::getCatalogDbPath();
+        }
+        ApplicationShell::resetProcessSingletons();
+        QVERIFY(User::hasStoredLogin());
+        QVERIFY(QFile::remove(catalogue));
+        const QString rootCatalogue = FileManager::getAppFolder() + QStringLiteral("catalog");
+        QVERIFY(!QFileInfo::exists(rootCatalogue));
+
+        SamplePublisher::Fault lateProbe;
+        lateProbe.delayMs = 400;
+        TestSupport::publisher().setFault("/online", lateProbe);
+        TestSupport::publisher().clearRequests();
+        const std::shared_ptr<void> clear(nullptr, [](void *) {
+            TestSupport::publisher().clearFaults();
+            User::deleteCredentials();
+            ApplicationShell::resetProcessSingletons();
+        });
+        Pass pass;
+        QVERIFY(TestSupport::waitUntil([&] { return pass.window->isVisible(); }, 30000));
+        QVERIFY(QFile::exists(catalogue));
+        QCOMPARE(TestSupport::publisher().requestCount(std::string(ContentRoutes::BASE_PATH) + "catalog/DURN"), 1);
+        QVERIFY(!QFileInfo::exists(rootCatalogue));
+    }
+
     // With stored credentials a pass that ends asks once; Yes removes them,
     // No keeps them; the code is returned either way.
     void logoutQuestionAtQuit_data()
