@@ -178,6 +178,19 @@ struct Pass {
     }
 };
 
+// A pass in which the student logs in and the dashboard shows, leaving the
+// login stored; returns the student's folder (empty when it did not show).
+QString passStoringTheStudentsLogin()
+{
+    Pass first;
+    if (!TestSupport::waitUntil([&] { return first.controller->loginPopup() != nullptr; }, 15000)
+        || !tryLogin(first.controller->loginPopup(), DemoData::STUDENT.username,
+                     QString::fromUtf8(DemoData::STUDENT.password))
+        || !TestSupport::waitUntil([&] { return first.window->isVisible(); }, 30000))
+        return QString();
+    return FileManager::getUserFolder();
+}
+
 // A label that counts its paints and keeps the sizes it is given.
 struct WatchedLabel : QLabel {
     QList<QSize> sizes;
@@ -860,15 +873,9 @@ private slots:
             return QString::fromUtf8(a.firstName) + QLatin1Char(' ') + QString::fromUtf8(a.secondName);
         };
         // A login stored by a pass before.
-        QString tracking;
-        {
-            Pass first;
-            QVERIFY(TestSupport::waitUntil([&] { return first.controller->loginPopup() != nullptr; }, 15000));
-            QVERIFY(tryLogin(first.controller->loginPopup(), DemoData::STUDENT.username,
-                             QString::fromUtf8(DemoData::STUDENT.password)));
-            QVERIFY(TestSupport::waitUntil([&] { return first.window->isVisible(); }, 30000));
-            tracking = FileManager::getUserFolder() + QStringLiteral("tracking");
-        }
+        const QString folder = passStoringTheStudentsLogin();
+        QVERIFY(!folder.isEmpty());
+        const QString tracking = folder + QStringLiteral("tracking");
         ApplicationShell::resetProcessSingletons();
         QVERIFY(User::hasStoredLogin());
         // What the dashboard writes for its user, gone: it comes back only
@@ -947,15 +954,9 @@ private slots:
     // folder's root.
     void catalogueAskedAheadIntoTheStoredUsersFolder()
     {
-        QString catalogue;
-        {
-            Pass first;
-            QVERIFY(TestSupport::waitUntil([&] { return first.controller->loginPopup() != nullptr; }, 15000));
-            QVERIFY(tryLogin(first.controller->loginPopup(), DemoData::STUDENT.username,
-                             QString::fromUtf8(DemoData::STUDENT.password)));
-            QVERIFY(TestSupport::waitUntil([&] { return first.window->isVisible(); }, 30000));
-            catalogue = FileManager::getCatalogDbPath();
-        }
+        const QString folder = passStoringTheStudentsLogin();
+        QVERIFY(!folder.isEmpty());
+        const QString catalogue = folder + QStringLiteral("catalog/") + FileManager::getCatalogDbName();
         ApplicationShell::resetProcessSingletons();
         QVERIFY(User::hasStoredLogin());
         QVERIFY(QFile::remove(catalogue));
