@@ -92,7 +92,7 @@ void MasterController::prepareScreensStep(int step)
         break;
     case 1:
         // The program's fonts may still be being added on the warm-up's
-        // thread: they are taken at the next step, and the network's
+        // thread: they are taken at a later step, and the network's
         // answers (the online check, then the login) are read meanwhile
         // rather than after a wait for that thread.
         prepareThreads();
@@ -107,8 +107,12 @@ void MasterController::prepareScreensStep(int step)
         // styled text below then finds in place rather than waits for.
         if (!m_dashboard && !m_styledWarmUp)
             DashboardMainWidget::preloadImages();
+        break;
+    case 3:
         if (!m_fontsRegistered)
             registerFonts();
+        break;
+    case 4:
         if (!m_dashboard && !m_styledWarmUp) {
             m_styledWarmUp = std::make_unique<QLabel>();
             m_styledWarmUp->setStyleSheet(QStringLiteral("color: #3f3f3f"));
@@ -117,30 +121,43 @@ void MasterController::prepareScreensStep(int step)
             m_styledWarmUp->sizeHint();
         }
         break;
-    default:
+    case 5:
+    case 6:
         // Still waiting for the login's answer: the dashboard is built now
-        // rather than after it. Once the login has been answered, init has
-        // made it (or will, behind the splash).
-        if (!m_started && m_mainWindow) {
+        // rather than after it, then put among the screens in a pass of
+        // its own. Once the login has been answered, init has made it (or
+        // will, behind the splash).
+        if (m_started || !m_mainWindow)
+            return;
+        if (step == 5) {
             makeScreens();
-            makeDashboard();
-            // Then, in a pass of its own, the tiles' shadow for the first
-            // paint (made there otherwise) and the window's icon.
-            QTimer::singleShot(0, this, [this] {
-                if (m_mainWindow && !m_mainWindow->isVisible()) {
-                    DashboardMainWidget::prepareTileShadow(m_mainWindow->devicePixelRatioF());
-                    m_mainWindow->prepareIcon();
-                }
-                // And the splash's window, when the catalogue is to be
-                // downloaded again, in the pass after.
-                QTimer::singleShot(0, this, [this] {
-                    if (!m_started && !FileManager::isCatalogFresh())
-                        SplashController::prepareWindow();
-                });
-            });
+            createDashboard();
+        } else {
+            attachDashboard();
         }
+        break;
+    case 7:
+        // The tiles' shadow for the first paint (made there otherwise),
+        // then the window's icon.
+        if (m_mainWindow && !m_mainWindow->isVisible())
+            DashboardMainWidget::prepareTileShadow(m_mainWindow->devicePixelRatioF());
+        break;
+    case 8:
+        if (m_mainWindow && !m_mainWindow->isVisible())
+            m_mainWindow->prepareIcon();
+        break;
+    default:
+        // And the splash's window, when the catalogue is to be downloaded
+        // again.
+        if (!m_started && !FileManager::isCatalogFresh())
+            SplashController::prepareWindow();
         return;
     }
+    // Each step is a pass of the event loop of its own: the login's
+    // connection waits on this thread at its handshake's end, and again to
+    // send its form (the network's thread hands both to the thread of the
+    // request's manager), and a longer pass would hold its answer back by
+    // as much.
     QTimer::singleShot(0, this, [this, step] { prepareScreensStep(step + 1); });
 }
 

@@ -98,8 +98,9 @@ private:
     // The same, one step per pass of the event loop so that the server's
     // answers are read between the steps; then the style sheets' machinery
     // and the fonts' engines that the dashboard's first widgets would
-    // otherwise make, and last the page of screens with the dashboard, made
-    // for nobody yet (see makeDashboard).
+    // otherwise make, the page of screens with the dashboard, made for
+    // nobody yet (see makeDashboard), the tiles' shadow and the window's
+    // icon, and last the splash's window when it will be needed.
     void prepareScreensStep(int step);
     // The catalogue asked for ahead, while the stored login is checked: it
     // comes into the stored user's folder, so it waits for that user's name,
@@ -122,6 +123,10 @@ private:
     // Made while the stored login is being checked, it reads nothing of a
     // user until the login is answered (init then starts it for the user).
     void makeDashboard();
+    // Its two halves, each a pass of the start's steps: the dashboard made,
+    // then put among the screens.
+    void createDashboard();
+    void attachDashboard();
     void installToolBar(QToolBar *toolBar);
     void makeReaderController();
     // The size the reader's screen takes once shown with its tool bar.

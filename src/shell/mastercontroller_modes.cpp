@@ -259,6 +259,12 @@ void MasterController::showDashboard()
 
 void MasterController::makeDashboard()
 {
+    createDashboard();
+    attachDashboard();
+}
+
+void MasterController::createDashboard()
+{
     if (m_dashboard || !m_screens)
         return;
     m_dashboard = new DashboardController(
@@ -284,7 +290,12 @@ void MasterController::makeDashboard()
     connect(m_dashboard, &DashboardController::SKUsAvailable, this, &MasterController::startDescriptorDownload);
     connect(this, &MasterController::archiveContentsUpdated, m_dashboard, &DashboardController::archiveContentsUpdated);
     connect(m_dashboard, &DashboardController::readEPub, this, &MasterController::showEPub);
+}
 
+void MasterController::attachDashboard()
+{
+    if (!m_dashboard || !m_screens || m_screens->indexOf(m_dashboard->getMainWidget()) >= 0)
+        return;
     m_screens->addWidget(m_dashboard->getMainWidget());
 }
 

@@ -2,6 +2,7 @@
 // dashboard with the user's books, a download, the reader on its first page,
 // back to the dashboard, the logout and a clean next pass.
 
+#include "accounts/infowidget.h"
 #include "accounts/loginpopup.h"
 #include "accounts/user.h"
 #include "articles/richtextcontroller.h"
@@ -23,6 +24,7 @@
 #include "samplepublisher/demodata.h"
 #include "shell/applicationpass.h"
 #include "shell/appmainwindow.h"
+#include "shell/archive/archivemainwidget.h"
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/dashboardcontroller.h"
 #include "shell/dashboard/dashboardmainwidget.h"
@@ -898,14 +900,36 @@ private slots:
             User::deleteCredentials();
             ApplicationShell::resetProcessSingletons();
         });
+        // Each pass of the event loop sees whether a dashboard is made and
+        // not yet among the screens: its making and its adoption are passes
+        // of their own, between which what the network's thread hands to this
+        // one (the login's handshake ended, its form to send) is served.
+        bool seenMadeApart = false;
+        QTimer passes;
+        passes.setInterval(0);
+        QObject::connect(&passes, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                seenMadeApart = seenMadeApart || qobject_cast<DashboardMainWidget *>(w);
+        });
+        passes.start();
+        // The pages the first paint does not show are not made for it.
+        const auto unshownPagesMade = [] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (qobject_cast<ArchiveMainWidget *>(w)
+                    || (qobject_cast<InfoWidget *>(w) && qobject_cast<DashboardMainWidget *>(w->parentWidget())))
+                    return true;
+            return false;
+        };
         Pass pass;
         QString nameAtFirstPaint;
         QStringList booksAtFirstPaint;
+        bool unshownMadeAtFirstPaint = true;
         FirstPaintWatch watch;
         watch.onFirstPaint = [&] {
             if (!pass.controller->dashboard())
                 return;
             nameAtFirstPaint = shownName(pass.controller);
+            unshownMadeAtFirstPaint = unshownPagesMade();
             booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
         };
         pass.window->installEventFilter(&watch);
@@ -915,6 +939,9 @@ private slots:
                     && pass.controller->screens()->findChild<DashboardMainWidget *>() != nullptr;
             },
             1000));
+        passes.stop();
+        QVERIFY(seenMadeApart);
+        QVERIFY(!unshownPagesMade());
         QVERIFY(!pass.controller->dashboard());
         QVERIFY(!pass.window->isVisible());
         QCOMPARE(shownName(pass.controller).trimmed(), QString());
@@ -928,6 +955,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
             QCOMPARE(nameAtFirstPaint, nameOf(DemoData::STUDENT));
             QVERIFY(!booksAtFirstPaint.isEmpty());
+            QVERIFY(!unshownMadeAtFirstPaint);
             QVERIFY(QDir(tracking).exists());
             QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
         } else {

@@ -318,8 +318,9 @@ private slots:
         ArchiveController archive;
         w.setArchiveController(&archive);
         w.setArchiveController(&archive); // once only
-        QCOMPARE(w.pageStack()->count(), 3);
-        QCOMPARE(w.pageStack()->indexOf(archive.getMainWidget()), 2);
+        // Its page is made when the archive is first shown.
+        QCOMPARE(w.pageStack()->count(), 2);
+        QVERIFY(!archive.hasMainWidget());
 
         // Shown, the archive stands after the web area, made by then.
         click(w.mainBar()->button("archive"));

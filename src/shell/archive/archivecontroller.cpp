@@ -48,7 +48,14 @@ private:
 
 ArchiveController::ArchiveController(QObject *parent)
     : QObject(parent)
+{}
+
+ArchiveMainWidget *ArchiveController::getMainWidget() const { return const_cast<ArchiveController *>(this)->page(); }
+
+ArchiveMainWidget *ArchiveController::page()
 {
+    if (mainWidget)
+        return mainWidget;
     mainWidget = new ArchiveMainWidget;
     mainWidget->installEventFilter(this);
     connect(mainWidget, &ArchiveMainWidget::filterButtonClicked, this, &ArchiveController::filterButtonClickedSlot);
@@ -60,6 +67,7 @@ ArchiveController::ArchiveController(QObject *parent)
     connect(this, &ArchiveController::notifyDeletedToSync, sync, &Sync::mustSync);
     connect(mainWidget, &ArchiveMainWidget::addItemAttachmentToNotebook, this,
             &ArchiveController::addItemAttachmentToNotebook);
+    return mainWidget;
 }
 
 ArchiveController::~ArchiveController()
@@ -80,7 +88,11 @@ void ArchiveController::resetFilter() { currentFilter = ArchiveFilters::All; }
 
 void ArchiveController::resetOrder() { currentOrder = 0; }
 
-void ArchiveController::quitSelectionMode() { mainWidget->disableSelectionMode(); }
+void ArchiveController::quitSelectionMode()
+{
+    if (mainWidget)
+        mainWidget->disableSelectionMode();
+}
 
 void ArchiveController::filterButtonClickedSlot() { emit showFilterWidget(currentFilter); }
 
@@ -130,7 +142,7 @@ QList<Synchronizable *> ArchiveController::sortItems(QList<Synchronizable *> ite
 
 void ArchiveController::loadArchiveContentsWhenShown()
 {
-    if (mainWidget->isVisible())
+    if (mainWidget && mainWidget->isVisible())
         loadArchiveContents();
     else
         m_loadPending = true;
@@ -148,7 +160,7 @@ void ArchiveController::loadArchiveContents()
 {
     m_loadPending = false;
     emit clearNotebookList();
-    mainWidget->clearElements();
+    page()->clearElements();
     releaseEarlierItems();
 
     // A save a kill cut in two is completed before the list is read.
@@ -237,7 +249,7 @@ void ArchiveController::setItemDeleted(const QString &p_sync_id)
 
 void ArchiveController::deleteSelected()
 {
-    const QStringList ids = mainWidget->getSelectedIds();
+    const QStringList ids = page()->getSelectedIds();
     for (const QString &id : ids)
         setItemDeleted(id);
     loadArchiveContents();

@@ -31,7 +31,11 @@ public:
     explicit ArchiveController(QObject *parent = nullptr);
     ~ArchiveController() override;
 
-    ArchiveMainWidget *getMainWidget() const { return mainWidget; }
+    // The page, made when first asked for (the dashboard places it when the
+    // archive is first shown): a dashboard that never shows its archive
+    // never builds it.
+    ArchiveMainWidget *getMainWidget() const;
+    bool hasMainWidget() const { return mainWidget != nullptr; }
 
     void setFilter(ArchiveFilter filter);
     void resetFilter();
@@ -74,6 +78,7 @@ private slots:
     void orderButtonClickedSlot();
 
 private:
+    ArchiveMainWidget *page();
     Synchronizable *keep(std::unique_ptr<Synchronizable> item);
     void releaseEarlierItems();
 

@@ -104,15 +104,29 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
 
     connect(Sync::getInstance(), &Sync::synced, this, &DashboardMainWidget::setSyncedState);
     connect(Sync::getInstance(), &Sync::notSynced, this, &DashboardMainWidget::setNotSyncedState);
+}
 
-    m_infoWidget = new InfoWidget(this);
-    connect(m_infoWidget, &InfoWidget::closeButtonClicked, this, &DashboardMainWidget::hideInfoWidget);
-    connect(m_infoWidget, &InfoWidget::markNotificationAsRead, this, &DashboardMainWidget::markNotificationAsRead);
-    connect(m_infoWidget, &InfoWidget::resetNotificationsCount, this, &DashboardMainWidget::resetNotificationsCount);
-    connect(m_infoWidget, &InfoWidget::downloadNotificationAttachment, this,
-            &DashboardMainWidget::downloadNotificationAttachment);
-    connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
-    m_infoWidget->hide();
+InfoWidget *DashboardMainWidget::ensureInfoWidget()
+{
+    // Made when first shown or given the notifications: the dashboard's
+    // first paint does not show it.
+    if (!m_infoWidget) {
+        m_infoWidget = new InfoWidget(this);
+        connect(m_infoWidget, &InfoWidget::closeButtonClicked, this, &DashboardMainWidget::hideInfoWidget);
+        connect(m_infoWidget, &InfoWidget::markNotificationAsRead, this, &DashboardMainWidget::markNotificationAsRead);
+        connect(m_infoWidget, &InfoWidget::resetNotificationsCount, this,
+                &DashboardMainWidget::resetNotificationsCount);
+        connect(m_infoWidget, &InfoWidget::downloadNotificationAttachment, this,
+                &DashboardMainWidget::downloadNotificationAttachment);
+        connect(m_infoWidget, &InfoWidget::openQuizora, this, &DashboardMainWidget::openQuizora);
+        m_infoWidget->hide();
+    }
+    return m_infoWidget;
+}
+
+InfoWidget *DashboardMainWidget::infoWidget() const
+{
+    return const_cast<DashboardMainWidget *>(this)->ensureInfoWidget();
 }
 
 void DashboardMainWidget::showEvent(QShowEvent *event)
@@ -365,8 +379,16 @@ void DashboardMainWidget::showArchive()
     m_archiveController->loadArchiveContents();
     // The pages keep their places: the web area before the archive.
     placeWebCatalog();
+    placeArchivePage();
     if (QWidget *page = m_archiveController->getMainWidget())
         m_pages->setCurrentWidget(page);
+}
+
+void DashboardMainWidget::placeArchivePage()
+{
+    QWidget *page = m_archiveController ? m_archiveController->getMainWidget() : nullptr;
+    if (page && m_pages->indexOf(page) < 0)
+        m_pages->addWidget(page);
 }
 
 void DashboardMainWidget::setArchiveController(ArchiveController *controller)
@@ -378,17 +400,18 @@ void DashboardMainWidget::setArchiveController(ArchiveController *controller)
         connect(Sync::getInstance(), &Sync::synced, controller, &ArchiveController::loadArchiveContents);
         connect(controller, &ArchiveController::showFilterWidget, this, &DashboardMainWidget::showFilterWidget);
     }
-    // After the web area, made or not yet (it takes its place before this page).
-    QWidget *page = controller->getMainWidget();
-    if (page && m_pages->indexOf(page) < 0)
-        m_pages->addWidget(page);
+    // Its page takes its place when the archive is first shown, or now when
+    // made already, after the web area, made or not yet (it takes its place
+    // before this page).
+    if (controller->hasMainWidget() && m_pages->indexOf(controller->getMainWidget()) < 0)
+        m_pages->addWidget(controller->getMainWidget());
 }
 
 // ---- other slots ----
 
 void DashboardMainWidget::setNotifications(const QList<Notification> &notifications)
 {
-    m_infoWidget->setNotifications(notifications);
+    ensureInfoWidget()->setNotifications(notifications);
 }
 
 void DashboardMainWidget::notificationsCount(int p_count)

@@ -90,7 +90,7 @@ public:
     int currentPage() const;
     BookGridWidget *shownGrid() const;
     TransparentWidget *overlay() const { return m_overlay; }
-    InfoWidget *infoWidget() const { return m_infoWidget; }
+    InfoWidget *infoWidget() const;
     // Made on first use.
     SyncPopup *syncPopup() const;
     EPubInfo *ePubInfo() const { return m_ePubInfo; }
@@ -184,7 +184,10 @@ private:
     // never open them, and making them is a good part of the start.
     WebCatalog *ensureWebCatalog();
     WebCatalog *placeWebCatalog();
+    // The archive's page among the pages, made if need be.
+    void placeArchivePage();
     SyncPopup *ensureSyncPopup();
+    InfoWidget *ensureInfoWidget();
     void updatePopupsGeometry();
     void removeOverlay();
     template <typename Popup>

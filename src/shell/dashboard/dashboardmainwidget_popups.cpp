@@ -71,7 +71,7 @@ void DashboardMainWidget::updatePopupsGeometry()
 void DashboardMainWidget::showNotifications()
 {
     showTransparentWidget();
-    m_infoWidget->show();
+    ensureInfoWidget()->show();
     m_infoWidget->raise();
     m_infoWidget->showNotifications();
     updatePopupsGeometry();
@@ -80,7 +80,7 @@ void DashboardMainWidget::showNotifications()
 void DashboardMainWidget::showInfoWidget(const QString &path)
 {
     showTransparentWidget();
-    m_infoWidget->showHtmlFile(path);
+    ensureInfoWidget()->showHtmlFile(path);
     m_infoWidget->show();
     m_infoWidget->raise();
     updatePopupsGeometry();
@@ -88,7 +88,7 @@ void DashboardMainWidget::showInfoWidget(const QString &path)
 
 void DashboardMainWidget::hideInfoWidget()
 {
-    if (!m_infoWidget->isVisible())
+    if (!m_infoWidget || !m_infoWidget->isVisible())
         return;
     m_infoWidget->hide();
     removeOverlay();
