@@ -379,14 +379,14 @@ void DashboardMainWidget::showArchive()
     m_archiveController->loadArchiveContents();
     // The pages keep their places: the web area before the archive.
     placeWebCatalog();
-    placeArchivePage();
+    placeArchivePage(m_archiveController);
     if (QWidget *page = m_archiveController->getMainWidget())
         m_pages->setCurrentWidget(page);
 }
 
-void DashboardMainWidget::placeArchivePage()
+void DashboardMainWidget::placeArchivePage(ArchiveController *controller)
 {
-    QWidget *page = m_archiveController ? m_archiveController->getMainWidget() : nullptr;
+    QWidget *page = controller->getMainWidget();
     if (page && m_pages->indexOf(page) < 0)
         m_pages->addWidget(page);
 }
@@ -403,8 +403,8 @@ void DashboardMainWidget::setArchiveController(ArchiveController *controller)
     // Its page takes its place when the archive is first shown, or now when
     // made already, after the web area, made or not yet (it takes its place
     // before this page).
-    if (controller->hasMainWidget() && m_pages->indexOf(controller->getMainWidget()) < 0)
-        m_pages->addWidget(controller->getMainWidget());
+    if (controller->hasMainWidget())
+        placeArchivePage(controller);
 }
 
 // ---- other slots ----

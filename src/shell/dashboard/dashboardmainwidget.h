@@ -184,8 +184,8 @@ private:
     // never open them, and making them is a good part of the start.
     WebCatalog *ensureWebCatalog();
     WebCatalog *placeWebCatalog();
-    // The archive's page among the pages, made if need be.
-    void placeArchivePage();
+    // The controller's archive page among the pages, made if need be.
+    void placeArchivePage(ArchiveController *controller);
     SyncPopup *ensureSyncPopup();
     InfoWidget *ensureInfoWidget();
     void updatePopupsGeometry();
