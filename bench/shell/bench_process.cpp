@@ -46,7 +46,10 @@
 // where the read and next-page buttons are and presses the zoom buttons;
 // the clicks themselves are the server's, as a person's.
 //
-//   bench_shell_process [--runs N]
+//   bench_shell_process [--runs N] [--start-only]
+//
+// With --start-only each run times the bare window and the two starts
+// alone (about 20 s a run instead of a minute), for comparing builds.
 //
 // With BENCH_TRACE set, each zoom step tells the resident memory, the
 // allocator's figures and the page images on the screen, and the largest
@@ -487,6 +490,7 @@ int main(int argc, char **argv)
         return runShellChild(app.arguments());
 
     const int runs = qMax(1, BenchSupport::intOption(app.arguments(), QStringLiteral("--runs"), 7));
+    const bool startOnly = app.arguments().contains(QStringLiteral("--start-only"));
     QTextStream out(stdout);
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString mupdf = QStandardPaths::findExecutable(QStringLiteral("mupdf"));
@@ -643,7 +647,21 @@ int main(int argc, char **argv)
     };
     QString pdf;
     QMap<QString, QPoint> readButtons;
-    for (int i = 0; i < runs; ++i) {
+    // The program's two starts: the catalogue downloaded again, then kept.
+    const auto timeStarts = [&] {
+        removeCatalogues(home.path());
+        add(freshTimes, bench.untilStill(program, {}));
+        add(keptTimes, bench.untilStill(program, {}));
+    };
+    for (int i = 0; i < runs && startOnly; ++i) {
+        add(bareTimes, bench.untilStill(bare, {QStringLiteral("--stay"), QStringLiteral("--raster")}));
+        timeStarts();
+        out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back())
+            << " ms, catalogue downloaded " << (freshTimes.empty() ? -1 : freshTimes.back()) << " ms, kept "
+            << (keptTimes.empty() ? -1 : keptTimes.back()) << " ms\n";
+        out.flush();
+    }
+    for (int i = 0; i < runs && !startOnly; ++i) {
         // The bench's copy first: it tells where the page file and the read
         // button are.
         const OpenRun open = openRun(bench, x, probed, out);
@@ -702,9 +720,7 @@ int main(int argc, char **argv)
         addMemory(bareRss, mb, QStringLiteral("the bare window's resident memory, run %1").arg(i + 1));
         add(bareGlTimes, bench.untilStill(bare, {QStringLiteral("--stay")}, &mb));
         addMemory(bareGlRss, mb, QStringLiteral("the GL-capable window's resident memory, run %1").arg(i + 1));
-        removeCatalogues(home.path());
-        add(freshTimes, bench.untilStill(program, {}));
-        add(keptTimes, bench.untilStill(program, {}));
+        timeStarts();
         if (!pdf.isEmpty()) {
             double viewerMb = -1;
             add(viewerTimes, bench.untilStill(mupdf, {pdf, QStringLiteral("1")}, &viewerMb));
@@ -718,8 +734,9 @@ int main(int argc, char **argv)
             out << "  zoom " << open.zoomFit << " % -> " << open.zoomPeak << " % -> " << open.zoomBack
                 << " %: " << open.rssMb << " MB -> " << open.zoomPeakMb << " MB -> " << open.rssMb + open.zoomKeptMb
                 << " MB\n";
-        out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back()) << " ms, open "
-            << open.openMs << " ms, first page RSS "
+        out << "  run " << i + 1 << ": bare " << (bareTimes.empty() ? -1 : bareTimes.back()) << " ms, starts "
+            << (freshTimes.empty() ? -1 : freshTimes.back()) << " and " << (keptTimes.empty() ? -1 : keptTimes.back())
+            << " ms, open " << open.openMs << " ms, first page RSS "
             << (open.rssMb >= 0 ? QString::number(open.rssMb) : QStringLiteral("not read")) << " MB\n";
         out.flush();
     }
@@ -730,42 +747,50 @@ int main(int argc, char **argv)
     out << "median of " << runs << " runs (the screen still " << QUIET_MS << " ms ends a figure)\n";
     out << "  bare Qt window, start to last paint (reference)    " << figure(bareTimes) << " ms, " << figure(bareRss)
         << " MB\n";
-    out << "    the same with Qt's default GL-capable window      " << figure(bareGlTimes) << " ms, "
-        << figure(bareGlRss) << " MB\n";
+    if (!startOnly)
+        out << "    the same with Qt's default GL-capable window      " << figure(bareGlTimes) << " ms, "
+            << figure(bareGlRss) << " MB\n";
     out << "  dashboard, catalogue downloaded, to last paint     " << figure(freshTimes)
         << " ms   goal <= 2.0 x bare\n";
     out << "  dashboard, catalogue kept (<5min), to last paint   " << figure(keptTimes) << " ms   goal <= 2.0 x bare\n";
-    out << "  click on \"Leggi\" to the first page's last paint    " << figure(openTimes) << " ms   goal <= 60\n";
-    out << "  \"Leggi\" clicked as soon as the dashboard is drawn   " << figure(promptTimes) << " ms   goal <= 40\n";
-    out << "  launch to the first page drawn, prompt click       " << figure(promptLaunchTimes)
-        << " ms   goal <= 110\n";
-    out << "    the same at 2000 pages                           " << figure(hugeLaunchTimes) << " ms   goal <= 125\n";
-    out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms, "
-        << figure(viewerRss) << " MB\n";
-    out << "  zathura, the same                                  " << figure(zathuraTimes) << " ms, "
-        << figure(zathuraRss) << " MB\n";
-    out << "  qpdfview, the same                                 " << figure(qpdfviewTimes) << " ms, "
-        << figure(qpdfviewRss) << " MB\n";
-    out << "  resident memory at the first page, prompt click    " << figure(rss) << " MB   goal <= 64 (mupdf "
-        << figure(viewerRss) << ")\n";
-    out << "    the same at 100 and at 2000 pages                " << figure(smallRss) << " and " << figure(hugeRss)
-        << " MB, " << figure(growth) << " MB apart   goal <= 5\n";
-    out << "    the same after the dashboard's 1.5 s, web area built " << figure(settledRss) << " MB\n";
-    out << "  resident memory at 600 %                           " << figure(zoomPeak) << " MB   goal <= 160\n";
-    out << "  kept after 600 % and back                          " << figure(zoomKept) << " MB   goal <= 10\n";
-    out << "  page turn, next-page button to the last paint      " << figure(turnTimes) << " ms   goal <= 5\n";
+    if (!startOnly) {
+        out << "  click on \"Leggi\" to the first page's last paint    " << figure(openTimes) << " ms   goal <= 60\n";
+        out << "  \"Leggi\" clicked as soon as the dashboard is drawn   " << figure(promptTimes)
+            << " ms   goal <= 40\n";
+        out << "  launch to the first page drawn, prompt click       " << figure(promptLaunchTimes)
+            << " ms   goal <= 110\n";
+        out << "    the same at 2000 pages                           " << figure(hugeLaunchTimes)
+            << " ms   goal <= 125\n";
+        out << "  mupdf, start to the same page's last paint         " << figure(viewerTimes) << " ms, "
+            << figure(viewerRss) << " MB\n";
+        out << "  zathura, the same                                  " << figure(zathuraTimes) << " ms, "
+            << figure(zathuraRss) << " MB\n";
+        out << "  qpdfview, the same                                 " << figure(qpdfviewTimes) << " ms, "
+            << figure(qpdfviewRss) << " MB\n";
+        out << "  resident memory at the first page, prompt click    " << figure(rss) << " MB   goal <= 64 (mupdf "
+            << figure(viewerRss) << ")\n";
+        out << "    the same at 100 and at 2000 pages                " << figure(smallRss) << " and " << figure(hugeRss)
+            << " MB, " << figure(growth) << " MB apart   goal <= 5\n";
+        out << "    the same after the dashboard's 1.5 s, web area built " << figure(settledRss) << " MB\n";
+        out << "  resident memory at 600 %                           " << figure(zoomPeak) << " MB   goal <= 160\n";
+        out << "  kept after 600 % and back                          " << figure(zoomKept) << " MB   goal <= 10\n";
+        out << "  page turn, next-page button to the last paint      " << figure(turnTimes) << " ms   goal <= 5\n";
+    }
     results.ratio(QStringLiteral("process_start_catalogue_downloaded"), freshTimes, bareTimes, 2.0);
     results.ratio(QStringLiteral("process_start_catalogue_kept"), keptTimes, bareTimes, 2.0);
-    results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
-    results.time(QStringLiteral("process_open_prompt_click_first_page_drawn"), promptTimes, viewerTimes, 40);
-    results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn"), promptLaunchTimes, viewerTimes, 110);
-    results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn_2000_pages"), hugeLaunchTimes,
-                 viewerTimes, 125);
-    results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 64, QStringLiteral("MB"));
-    results.time(QStringLiteral("process_rss_first_page_2000_over_100_pages"), growth, {}, 5, QStringLiteral("MB"));
-    results.time(QStringLiteral("process_zoom_600_rss_peak"), zoomPeak, {}, 160, QStringLiteral("MB"));
-    results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 10, QStringLiteral("MB"));
-    results.time(QStringLiteral("process_page_turn_last_paint"), turnTimes, {}, 5);
+    if (!startOnly) {
+        results.time(QStringLiteral("process_open_first_page_drawn"), openTimes, viewerTimes, 60);
+        results.time(QStringLiteral("process_open_prompt_click_first_page_drawn"), promptTimes, viewerTimes, 40);
+        results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn"), promptLaunchTimes, viewerTimes,
+                     110);
+        results.time(QStringLiteral("process_launch_prompt_click_first_page_drawn_2000_pages"), hugeLaunchTimes,
+                     viewerTimes, 125);
+        results.time(QStringLiteral("process_rss_first_page"), rss, viewerRss, 64, QStringLiteral("MB"));
+        results.time(QStringLiteral("process_rss_first_page_2000_over_100_pages"), growth, {}, 5, QStringLiteral("MB"));
+        results.time(QStringLiteral("process_zoom_600_rss_peak"), zoomPeak, {}, 160, QStringLiteral("MB"));
+        results.time(QStringLiteral("process_zoom_600_back_rss_kept"), zoomKept, {}, 10, QStringLiteral("MB"));
+        results.time(QStringLiteral("process_page_turn_last_paint"), turnTimes, {}, 5);
+    }
     const int result = results.print();
     x.close();
     windowManager.terminate();

@@ -92,9 +92,15 @@ QString smallestPurchased(const QStringList &codes)
 // Runs onFirstPaint when the watched window is first drawn.
 struct FirstPaintWatch : QObject {
     std::function<void()> onFirstPaint;
+    std::function<void()> onShow; // at the window's first showing
     bool painted = false;
+    bool shown = false;
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && !shown && onShow) {
+            shown = true;
+            onShow();
+        }
         if (event->type() == QEvent::Paint && !painted && onFirstPaint) {
             painted = true;
             onFirstPaint();
@@ -932,6 +938,10 @@ private slots:
             unshownMadeAtFirstPaint = unshownPagesMade();
             booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
         };
+        // The usage log is opened after the window is asked to show, with
+        // the first use it records (the dashboard's showing).
+        bool trackingAtShow = true;
+        watch.onShow = [&] { trackingAtShow = QDir(tracking).exists(); };
         pass.window->installEventFilter(&watch);
         QVERIFY(TestSupport::waitUntil(
             [&] {
@@ -956,7 +966,8 @@ private slots:
             QCOMPARE(nameAtFirstPaint, nameOf(DemoData::STUDENT));
             QVERIFY(!booksAtFirstPaint.isEmpty());
             QVERIFY(!unshownMadeAtFirstPaint);
-            QVERIFY(QDir(tracking).exists());
+            QVERIFY(!trackingAtShow);
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(tracking).exists(), 1000);
             QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
         } else {
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 30000));

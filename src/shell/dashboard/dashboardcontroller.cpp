@@ -71,6 +71,24 @@ DashboardController::DashboardController(QObject *parent, MadeFor madeFor)
         startForUser();
 }
 
+namespace {
+
+// The usage log (its database in the user's folder, the manager that sends
+// its items) is opened by the first use it records, in the pass of the
+// event loop after the one that reports it: the first is the dashboard's
+// first showing, whose window is then asked to show and whose books are
+// laid out first. The uses are recorded in the order they come.
+template <typename Sender, typename... Args>
+void recordLater(Sender *sender, void (Sender::*signal)(Args...), QObject *context,
+                 void (TrackingHandler::*record)(Args...))
+{
+    QObject::connect(
+        sender, signal, context, [record](Args... args) { (TrackingHandler::getInstance()->*record)(args...); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void DashboardController::startForUser()
 {
     if (m_userStarted)
@@ -82,13 +100,12 @@ void DashboardController::startForUser()
     // the dashboard's first paint.
     m_archive->loadArchiveContentsWhenShown();
     // The usage log is the user's own (in the user's folder).
-    TrackingHandler *tracking = TrackingHandler::getInstance();
     DashboardMainWidget *w = m_window;
-    connect(w, &DashboardMainWidget::trackSummaryOpen, tracking, &TrackingHandler::trackSummaryOpen_slot);
-    connect(w, &DashboardMainWidget::trackIssueDownload, tracking, &TrackingHandler::trackIssueDownload_slot);
-    connect(w, &DashboardMainWidget::trackIssueDeletion, tracking, &TrackingHandler::trackIssueDeletion_slot);
-    connect(w, &DashboardMainWidget::trackShowDashboard, tracking, &TrackingHandler::trackShowDashboard_slot);
-    connect(this, &DashboardController::trackShowBookInfo, tracking, &TrackingHandler::trackBookInfoOpen_slot);
+    recordLater(w, &DashboardMainWidget::trackSummaryOpen, this, &TrackingHandler::trackSummaryOpen_slot);
+    recordLater(w, &DashboardMainWidget::trackIssueDownload, this, &TrackingHandler::trackIssueDownload_slot);
+    recordLater(w, &DashboardMainWidget::trackIssueDeletion, this, &TrackingHandler::trackIssueDeletion_slot);
+    recordLater(w, &DashboardMainWidget::trackShowDashboard, this, &TrackingHandler::trackShowDashboard_slot);
+    recordLater(this, &DashboardController::trackShowBookInfo, this, &TrackingHandler::trackBookInfoOpen_slot);
 }
 
 DashboardController::~DashboardController()
