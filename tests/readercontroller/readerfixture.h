@@ -15,6 +15,7 @@
 #include "usercontents/usercontents.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -148,6 +149,28 @@ public:
     bool waitForRenderedImage(PagePosition side, int position) const
     {
         return TestSupport::waitUntil([&] { return showsRenderedImage(side, position); }, 20000);
+    }
+
+    // Waits until the renderer has answered what it was asked and announced
+    // nothing for half a second: an image put up ahead at a turn holds off
+    // the first announcement of it, which must have come before a test
+    // announces the image itself.
+    bool waitForRendererQuiet() const
+    {
+        QObject receiver;
+        int announced = 0;
+        QObject::connect(renderer, &PageRenderer::renderComplete, &receiver, [&] { ++announced; });
+        int seen = -1;
+        QElapsedTimer still;
+        return TestSupport::waitUntil(
+            [&] {
+                if (announced != seen || !renderer->queuedRequests().isEmpty()) {
+                    seen = announced;
+                    still.start();
+                }
+                return still.elapsed() >= 500;
+            },
+            20000);
     }
 
     // Whether the pixmap of a side has both dark and light pixels.

@@ -198,8 +198,7 @@ private slots:
         QCOMPARE(c()->getCurrentPage(), 0);
         QVERIFY(f.waitForRenderedImage(PagePositionRight, 1));
         // The turn's own announcements come first.
-        QVERIFY(TestSupport::waitUntil([&] { return f.renderer->queuedRequests().isEmpty(); }, 20000));
-        QTest::qWait(100);
+        QVERIFY(f.waitForRendererQuiet());
         const int turned = images.count();
         emit f.renderer->renderComplete(RenderId::forPage(1, 100), 100);
         QCoreApplication::processEvents();

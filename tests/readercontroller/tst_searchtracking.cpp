@@ -94,6 +94,7 @@ private slots:
         emit f.toolBar()->displayModeChanged(DisplayModeSingle);
         emit f.screen()->pageSelectedByPreview(4);
         QVERIFY(f.waitForRenderedImage(PagePositionLeft, 4));
+        QVERIFY(f.waitForRendererQuiet());
         QSignalSpy images(f.screen(), &ReaderMainWidget::setLeftImage);
         emit spare.renderComplete(QStringLiteral("rc-4-100"), 100);
         QCoreApplication::processEvents();
