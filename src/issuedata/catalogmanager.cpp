@@ -403,11 +403,15 @@ QStringList CatalogManager::getIssueCodesToRefresh()
                 result.append(code);
                 continue;
             }
+            // A cover or thumbnail that is missing is asked for as one that is
+            // outdated: one whose download did not end (a failed request, a
+            // run that ended first) would otherwise never come, and the
+            // dashboard would show its tile waiting for it at every start.
             const QString cover = FileManager::getCatalogCoverPath(code);
-            if (!cover.isEmpty() && QFileInfo(cover).isFile() && isCoverOutdated(code))
+            if (!cover.isEmpty() && (!QFileInfo(cover).isFile() || isCoverOutdated(code)))
                 result.append(code);
             const QString thumb = FileManager::getCatalogThumbPath(code);
-            if (!thumb.isEmpty() && QFileInfo(thumb).isFile() && isThumbnailOutdated(code))
+            if (!thumb.isEmpty() && (!QFileInfo(thumb).isFile() || isThumbnailOutdated(code)))
                 result.append(code);
         }
     };

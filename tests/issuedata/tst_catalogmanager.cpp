@@ -231,14 +231,18 @@ private slots:
         using Fixture::catalogIssue;
         Fixture::writeCatalog({catalogIssue("A", "1", "a", "DUVE", "2017", "1", true, true),
                                catalogIssue("B", "2", "b", "DUVE", "2017", "2", true, true),
-                               catalogIssue("C", "3", "c", "DUVE", "2017", "3", true, false)});
-        for (const QString &code : {QStringLiteral("B"), QStringLiteral("C")})
+                               catalogIssue("C", "3", "c", "DUVE", "2017", "3", true, false),
+                               catalogIssue("D", "4", "d", "DUVE", "2017", "4", true, false)});
+        for (const QString &code : {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
             Fixture::writeIssue(code, {Fixture::page(1, 1, "1")});
         touch(FileManager::getCatalogCoverPath("B"), utc(9, 0, 0));
         touch(FileManager::getCatalogThumbPath("B"), utc(9, 0, 0));
         touch(FileManager::getCatalogCoverPath("C"), utc(11, 0, 0));
         touch(FileManager::getCatalogThumbPath("C"), utc(11, 0, 0));
-        QCOMPARE(cm->getIssueCodesToRefresh(), (QStringList{"A", "B", "B", "A", "B", "B"}));
+        // D's descriptor came, its cover did not: the cover is asked for.
+        QFile::remove(FileManager::getCatalogCoverPath("D"));
+        touch(FileManager::getCatalogThumbPath("D"), utc(11, 0, 0));
+        QCOMPARE(cm->getIssueCodesToRefresh(), (QStringList{"A", "B", "B", "D", "A", "B", "B"}));
     }
 
     void missingCatalogIsNeverCreated()
