@@ -7,6 +7,7 @@
 #include "accounts/usercatalog.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "foundation/formbody.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
@@ -344,11 +346,17 @@ void SSO::catalogAnswer(const QString &answer)
     m_userCatalog = UserCatalog::fromJson(answer);
     m_catalogFromServer = true;
     m_loginAttempt = false;
-    if (loginAttempt) {
+    if (loginAttempt)
         loadTeacherFlagFromCookie();
-        saveLoginTime();
-    }
     m_loggedIn = true;
+    if (loginAttempt) {
+        // After the window's first drawing at a start; not after a logout.
+        const QPointer<SSO> self(this);
+        FirstDrawing::after([self] {
+            if (self && self->m_loggedIn)
+                self->saveLoginTime();
+        });
+    }
     emit loggedIn(true, m_userData);
     emit ready();
     emit catalogDownloaded();

@@ -8,6 +8,7 @@
 #include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "foundation/pathguard.h"
 #include "issuedata/issuemanager.h"
 #include "platform/secretstore.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QtDebug>
 
 namespace {
@@ -220,14 +222,23 @@ void User::gotLoggedIn(bool isItLoggedIn, const UserData &data)
         reloginPending = false;
         userData = data;
         IssueManager::resetTeacherFlag();
-        saveCredentials();
-        saveUserData(username, data);
-        if (!storedLogin || !hasCurrentDigest(username))
-            savePasswordDigest(username, password);
+        // Written after the window's first drawing at a start, at once
+        // otherwise; not once a later outcome (a logout) has come.
+        const quint64 outcome = ++outcomes;
+        const QPointer<User> self(this);
+        FirstDrawing::after([self, outcome, data, storedLogin] {
+            if (!self || self->outcomes != outcome)
+                return;
+            self->saveCredentials();
+            self->saveUserData(self->username, data);
+            if (!storedLogin || !hasCurrentDigest(self->username))
+                self->savePasswordDigest(self->username, self->password);
+        });
         emit ready();
         emit loggedIn(true);
         return;
     }
+    ++outcomes;
     loginInProgress = false;
     reloginPending = false;
     offlineSession = false;

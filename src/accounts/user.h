@@ -90,4 +90,7 @@ private:
     bool reloginPending = false;
     bool loginInProgress = false; // a login() waits for its outcome
     bool offlineSession = false;  // the valid login of this run was made offline
+    // Counts the logins' outcomes: a login's files, written after the
+    // window's first drawing, are not written once a later outcome came.
+    quint64 outcomes = 0;
 };

@@ -126,7 +126,8 @@ SplashMainWidget *SplashController::widget()
 
 void SplashController::prepareWindow()
 {
-    if (preparedWindow())
+    // A catalogue asked for ahead that has come needs no window.
+    if (preparedWindow() || (prefetch() && prefetch()->state == Prefetch::State::Arrived))
         return;
     auto *window = new SplashMainWidget(nullptr);
     // Its native window too: showing it then only maps it.

@@ -40,8 +40,9 @@ public:
     static bool isUsableCatalog(const QString &path);
 
     // The window made ahead, hidden, while the start waits for the server
-    // and the installed catalogue is too old to be kept: the next start()
-    // that shows a window takes it rather than making one. What was made
+    // and the installed catalogue is too old to be kept (none once the one
+    // asked for ahead has come): the next start() that shows a window takes
+    // it rather than making one. What was made
     // and not taken goes with releasePreparedWindow (before the application
     // object goes).
     static void prepareWindow();

@@ -5,6 +5,7 @@
 #include "foundation/desktopopener.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "foundation/messagebox.h"
 #include "platform/runlock.h"
 #include "shell/appmainwindow.h"
@@ -143,6 +144,9 @@ int runPass()
     controller->setMainWindow(window);
 
     const int result = QCoreApplication::exec();
+    // What waited for the window's first drawing (the login's files among
+    // it) is done before the stored login is asked about.
+    FirstDrawing::release();
     // The window leaves the screen before the pass is taken down (a restart
     // ends the loop with it still shown): the teardown waits for the
     // workers' threads, and a window left on screen meanwhile would take no

@@ -11,6 +11,7 @@
 #include "epub/epubview.h"
 #include "extras/quizorasdbmanager.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "foundation/listmapmodel.h"
 #include "foundation/popupplacement.h"
 #include "platform/fontwarmup.h"
@@ -74,9 +75,17 @@ void MasterController::setMainWindow(AppMainWindow *window)
         // The synchronisation's first check, and the reading of its answer,
         // wait for the window's first drawing; should the window not be
         // drawn soon (shown on a desktop not in view), they run all the same.
+        // So does what else the start needs done but not for that drawing
+        // (the login's files written again, the usage log's first record),
+        // which runs first.
         Sync::holdChecks();
-        connect(window, &AppMainWindow::firstDrawn, this, [] { Sync::releaseChecks(); });
-        QTimer::singleShot(kSyncHoldMaxMs, this, [] { Sync::releaseChecks(); });
+        FirstDrawing::hold();
+        const auto release = [] {
+            FirstDrawing::release();
+            Sync::releaseChecks();
+        };
+        connect(window, &AppMainWindow::firstDrawn, this, release);
+        QTimer::singleShot(kSyncHoldMaxMs, this, release);
         QTimer::singleShot(0, this, [this] { prepareScreensStep(0); });
     }
 }
@@ -448,6 +457,9 @@ void MasterController::stopThread(QThread *&thread)
 
 MasterController::~MasterController()
 {
+    // What waited for the window's first drawing is done now (the login's
+    // files): the run's work is ending.
+    FirstDrawing::release();
     SplashController::releasePreparedWindow();
     SplashController::releasePrefetch();
     // The splash listens to the catalogue downloader: it goes first.

@@ -9,6 +9,7 @@
 #include "extras/extrasmanager.h"
 #include "extras/quizorasdbmanager.h"
 #include "extras/vitrinsearchengine.h"
+#include "foundation/firstdrawing.h"
 #include "issuedata/catalogmanager.h"
 #include "issuedata/issuemanager.h"
 #include "shell/shelllog.h"
@@ -54,6 +55,9 @@ QStringList ServiceOwner::endOrder()
 
 void ServiceOwner::endServices()
 {
+    // What still waits for a window's first drawing is done while the
+    // services it uses are there.
+    FirstDrawing::release();
     for (const Service &s : kServices)
         s.end();
     qCDebug(lcShell) << "The services are ended";

@@ -9,6 +9,7 @@
 #include "foundation/cryptoprovider.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "platform/secretstore.h"
 #include "samplepublisher/demodata.h"
 #include "shell/serviceowner.h"
@@ -539,6 +540,37 @@ private slots:
         QCOMPARE(outcome.ready.count(), 1);
         QVERIFY(QFile::exists(credentialsPath()));
         QCOMPARE(user->getUsername(), QString::fromUtf8(DemoData::STUDENT.username));
+    }
+
+    // At a start the login's files (the stored login, the login's time)
+    // are written again once the window is first drawn, not before; a
+    // logout that comes first leaves them unwritten.
+    void startupReloginWritesItsFilesAfterTheFirstDrawing_data()
+    {
+        QTest::addColumn<bool>("logoutFirst");
+        QTest::newRow("drawn") << false;
+        QTest::newRow("logged out first") << true;
+    }
+    void startupReloginWritesItsFilesAfterTheFirstDrawing()
+    {
+        QFETCH(bool, logoutFirst);
+        QVERIFY(AccountsFixture::startUser());
+        QVERIFY(AccountsFixture::loginOnline(DemoData::STUDENT.username, DemoData::STUDENT.password));
+        ServiceOwner::endServices();
+        const QString loginTime = AccountsFixture::dataFolder() + "tktime.dat";
+        QVERIFY(QFile::remove(loginTime));
+        FirstDrawing::hold();
+        User *user = User::getInstance();
+        Outcome outcome(user);
+        QVERIFY(outcome.wait());
+        QVERIFY(outcome.success());
+        QVERIFY(!QFile::exists(credentialsPath()));
+        QVERIFY(!QFile::exists(loginTime));
+        if (logoutFirst)
+            user->logout();
+        FirstDrawing::release();
+        QCOMPARE(QFile::exists(credentialsPath()), !logoutFirst);
+        QCOMPARE(QFile::exists(loginTime), !logoutFirst);
     }
 
     void startupReloginFails_data()

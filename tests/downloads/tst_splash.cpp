@@ -351,6 +351,19 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWait);
             env.publisher().clearFaults();
         }
+        // The window made ahead while the login is checked, for a catalogue
+        // to be downloaded again: none once the one asked for has come.
+        if (when != "fresh") {
+            const auto splashWindows = [] {
+                int found = 0;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    found += qobject_cast<SplashMainWidget *>(w) != nullptr;
+                return found;
+            };
+            const int before = splashWindows();
+            SplashController::prepareWindow();
+            QCOMPARE(splashWindows() - before, window ? 1 : 0);
+        }
         Run run(thread.manager());
         run.controller.start(false, false);
         QCOMPARE(run.widget()->isVisible(), window);
@@ -366,6 +379,7 @@ private slots:
         }
         QVERIFY(!QFile::exists(FileManager::getTempCatalogDbPath()));
         SplashController::releasePrefetch();
+        SplashController::releasePreparedWindow();
     }
 
     void failedSwitchKeepsTheSetting()

@@ -930,6 +930,9 @@ private slots:
         QString nameAtFirstPaint;
         QStringList booksAtFirstPaint;
         bool unshownMadeAtFirstPaint = true;
+        // What the start needs done but not for the first paint comes after
+        // it: the login's files written again, the usage log opened.
+        bool afterWorkDoneAtFirstPaint = true;
         FirstPaintWatch watch;
         watch.onFirstPaint = [&] {
             if (!pass.controller->dashboard())
@@ -937,6 +940,7 @@ private slots:
             nameAtFirstPaint = shownName(pass.controller);
             unshownMadeAtFirstPaint = unshownPagesMade();
             booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
+            afterWorkDoneAtFirstPaint = User::hasStoredLogin() || QDir(tracking).exists();
         };
         // The usage log is opened after the window is asked to show, with
         // the first use it records (the dashboard's showing).
@@ -967,8 +971,10 @@ private slots:
             QVERIFY(!booksAtFirstPaint.isEmpty());
             QVERIFY(!unshownMadeAtFirstPaint);
             QVERIFY(!trackingAtShow);
+            QVERIFY(!afterWorkDoneAtFirstPaint);
             QTRY_VERIFY_WITH_TIMEOUT(QDir(tracking).exists(), 1000);
             QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
+            QVERIFY(User::hasStoredLogin());
         } else {
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 30000));
             QVERIFY(pass.controller->loginPopup()->isVisible());

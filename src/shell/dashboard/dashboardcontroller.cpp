@@ -8,6 +8,7 @@
 #include "epub/tabscontentsdownloadmanager.h"
 #include "foundation/editionconfig.h"
 #include "foundation/filemanager.h"
+#include "foundation/firstdrawing.h"
 #include "foundation/messagebox.h"
 #include "issuedata/catalogmanager.h"
 #include "shell/archive/archivecontroller.h"
@@ -75,15 +76,19 @@ namespace {
 
 // The usage log (its database in the user's folder, the manager that sends
 // its items) is opened by the first use it records, in the pass of the
-// event loop after the one that reports it: the first is the dashboard's
-// first showing, whose window is then asked to show and whose books are
-// laid out first. The uses are recorded in the order they come.
+// event loop after the one that reports it, and at a start once the window
+// is first drawn: the first is the dashboard's first showing, whose window
+// is then asked to show and whose books are laid out and drawn first. The
+// uses are recorded in the order they come.
 template <typename Sender, typename... Args>
 void recordLater(Sender *sender, void (Sender::*signal)(Args...), QObject *context,
                  void (TrackingHandler::*record)(Args...))
 {
     QObject::connect(
-        sender, signal, context, [record](Args... args) { (TrackingHandler::getInstance()->*record)(args...); },
+        sender, signal, context,
+        [record](Args... args) {
+            FirstDrawing::after([record, args...] { (TrackingHandler::getInstance()->*record)(args...); });
+        },
         Qt::QueuedConnection);
 }
 
