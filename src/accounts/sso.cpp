@@ -346,10 +346,9 @@ void SSO::catalogAnswer(const QString &answer)
     m_userCatalog = UserCatalog::fromJson(answer);
     m_catalogFromServer = true;
     m_loginAttempt = false;
-    if (loginAttempt)
-        loadTeacherFlagFromCookie();
     m_loggedIn = true;
     if (loginAttempt) {
+        loadTeacherFlagFromCookie();
         // After the window's first drawing at a start; not after a logout.
         const QPointer<SSO> self(this);
         FirstDrawing::after([self] {
