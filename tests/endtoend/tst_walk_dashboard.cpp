@@ -193,30 +193,21 @@ void walkDownloads(WalkDay &day)
     // The textbook: the tile's progress runs to its end, then the book is
     // installed and offers Read.
     QVERIFY(!downloads->isDownloaded(kTextbook));
-    // Watched from before the click: a small book can run to its end while
-    // the tile is still being waited for. The dashboard may make its tiles
-    // anew meanwhile (the catalogue or the tabs' contents coming in): the
-    // watch then goes on with the new tile's bar.
+    // Each of the download's reports is looked at on the tile once the
+    // dashboard has had it (this connection comes after the dashboard's).
+    // The dashboard may make its tiles anew meanwhile (the catalogue or the
+    // tabs' contents coming in): the report is then on the new tile.
     QVERIFY(tileOf(day, kTextbook));
     bool full = false;
-    std::function<void()> watchBar;
-    auto *watcher = new QObject;
-    watchBar = [&] {
-        BookThumb *tile = tileOf(day, kTextbook);
-        if (!tile)
-            return;
-        QProgressBar *bar = tile->progressBar();
-        const auto reached = [bar, &full] { full = full || (bar->maximum() > 0 && bar->value() == bar->maximum()); };
-        reached();
-        QObject::connect(bar, &QProgressBar::valueChanged, watcher, reached);
-        QObject::connect(bar, &QObject::destroyed, watcher,
-                         [&, watcher] { QTimer::singleShot(0, watcher, [&] { watchBar(); }); });
-    };
-    watchBar();
+    QObject watcher;
+    QObject::connect(downloads, &IssueDownloadManager::downloadProgress, &watcher,
+                     [&](const QString &code, qlonglong, qlonglong) {
+                         BookThumb *tile = code == kTextbook ? tileOf(day, kTextbook) : nullptr;
+                         QProgressBar *bar = tile ? tile->progressBar() : nullptr;
+                         full = full || (bar && bar->maximum() > 0 && bar->value() == bar->maximum());
+                     });
     QVERIFY(startDownload(day, kTextbook));
-    const bool installed = TestSupport::waitUntil([&] { return downloads->isDownloaded(kTextbook); }, 60000);
-    delete watcher;
-    QVERIFY(installed);
+    QVERIFY(TestSupport::waitUntil([&] { return downloads->isDownloaded(kTextbook); }, 60000));
     QVERIFY(TestSupport::waitUntil([&] { return tileOn(day, kTextbook, BookThumb::InstalledPage); }, 10000));
     QVERIFY2(full, "the tile's progress never reached 100 %");
     QVERIFY(QFile::exists(FileManager::getIssueInstalledMarkerPath(kTextbook)));
