@@ -1,5 +1,6 @@
 #include "shell/idlesteps.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -12,15 +13,15 @@ IdleSteps::IdleSteps(QWidget *window, int quietMs, QVector<std::function<void()>
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &IdleSteps::runNext);
-    // A repaint paints the window's widget (an update that paints nothing,
-    // of a hidden child, does not count); input comes to its window. The
-    // quiet is counted from the window's next paint: before it the window
-    // is still to be drawn.
+    // A repaint paints some widget of the window (an update that paints
+    // nothing, of a hidden child, does not count; nor does the window's own
+    // widget always paint, when children that paint every pixel of theirs
+    // cover it); input comes to its window. The quiet is counted from the
+    // window's next paint: before it the window is still to be drawn.
     if (m_window) {
-        m_window->installEventFilter(this);
         m_windowHandle = m_window->windowHandle();
-        if (m_windowHandle)
-            m_windowHandle->installEventFilter(this);
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
         // Without the window the steps are left to the quiet alone.
         connect(m_window, &QObject::destroyed, this, [this] {
             if (!m_steps.isEmpty())
@@ -33,10 +34,8 @@ IdleSteps::IdleSteps(QWidget *window, int quietMs, QVector<std::function<void()>
 
 IdleSteps::~IdleSteps()
 {
-    if (m_window)
-        m_window->removeEventFilter(this);
-    if (m_windowHandle)
-        m_windowHandle->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void IdleSteps::finish()
@@ -57,7 +56,9 @@ bool IdleSteps::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
         // Another quiet interval before the next step.
-        if (!m_steps.isEmpty())
+        if (!m_steps.isEmpty() && m_window
+            && (watched == m_windowHandle
+                || (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window)))
             m_quiet.start();
         break;
     default:

@@ -12,10 +12,25 @@ class TestIdleSteps : public QObject
 {
     Q_OBJECT
 private slots:
+    // Also when the window's own widget paints nothing, covered by a child
+    // that paints every pixel of its own: the child's paints are the window's.
+    void theStepsRunOneAtATimeInTheQuietMoments_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("plain window") << false;
+        QTest::newRow("window covered by its child") << true;
+    }
     void theStepsRunOneAtATimeInTheQuietMoments()
     {
+        QFETCH(bool, covered);
         QWidget window;
         window.resize(200, 100);
+        QWidget *painting = &window;
+        if (covered) {
+            painting = new QWidget(&window);
+            painting->setAttribute(Qt::WA_OpaquePaintEvent);
+            painting->setGeometry(window.rect());
+        }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(100);
@@ -33,7 +48,7 @@ private slots:
         QVERIFY(ran.isEmpty());
         // While the window keeps repainting, nothing runs.
         for (int i = 0; i < 5; ++i) {
-            window.repaint();
+            painting->repaint();
             QTest::qWait(50);
         }
         QVERIFY(ran.isEmpty());

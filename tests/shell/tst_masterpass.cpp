@@ -90,14 +90,20 @@ QString smallestPurchased(const QStringList &codes)
 }
 
 // Runs onFirstPaint when the watched window is first drawn.
+// The first paint of any widget of the watched window (what lies beneath a
+// widget that paints all of its pixels, the window itself among them, is not
+// painted), watched from the application.
 struct FirstPaintWatch : QObject {
+    QWidget *window = nullptr;
     std::function<void()> onFirstPaint;
     std::function<void()> onShow; // at the window's first showing
     bool painted = false;
     bool shown = false;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && !shown && onShow) {
+        if (!object->isWidgetType() || static_cast<QWidget *>(object)->window() != window)
+            return false;
+        if (event->type() == QEvent::Show && object == window && !shown && onShow) {
             shown = true;
             onShow();
         }
@@ -270,7 +276,8 @@ private slots:
                 if (pass.controller->dashboard())
                     booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
             };
-            pass.window->installEventFilter(&watch);
+            watch.window = pass.window;
+            qApp->installEventFilter(&watch);
             // The first start downloads the catalogue; held for a while, it
             // leaves time to build the dashboard behind the splash, unshown.
             SamplePublisher::Fault slowCatalogue;
@@ -308,7 +315,7 @@ private slots:
                          CatalogManager::getInstance()->getUserReleaseCodes()));
             QVERIFY(watch.painted);
             QCOMPARE(booksAtFirstPaint, bought);
-            pass.window->removeEventFilter(&watch);
+            qApp->removeEventFilter(&watch);
 
             const QString code = smallestPurchased(bought);
             QVERIFY(!code.isEmpty());
@@ -946,7 +953,8 @@ private slots:
         // the first use it records (the dashboard's showing).
         bool trackingAtShow = true;
         watch.onShow = [&] { trackingAtShow = QDir(tracking).exists(); };
-        pass.window->installEventFilter(&watch);
+        watch.window = pass.window;
+        qApp->installEventFilter(&watch);
         QVERIFY(TestSupport::waitUntil(
             [&] {
                 return pass.controller->screens()
@@ -989,7 +997,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
             QCOMPARE(nameAtFirstPaint, nameOf(DemoData::TEACHER));
         }
-        pass.window->removeEventFilter(&watch);
+        qApp->removeEventFilter(&watch);
     }
 
     // With a stored login the catalogue to be downloaded again is asked for

@@ -6,6 +6,7 @@
 #include "shell/dashboard/bookgridwidget.h"
 #include "shell/dashboard/booklist.h"
 #include "shell/dashboard/tileshadow.h"
+#include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -155,15 +156,7 @@ private slots:
         QCoreApplication::processEvents();
         QTest::qWait(50);
 
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    ++count;
-                return false;
-            }
-        } paints;
+        TestSupport::PaintCounter paints;
         grid->installEventFilter(&paints);
         grid->scrollArea()->installEventFilter(&paints);
         grid->container()->installEventFilter(&paints);

@@ -380,6 +380,39 @@ private slots:
         QTRY_VERIFY(gone.isNull());
     }
 
+    // The bar and the grid paint each of their pixels: the dashboard's first
+    // paint draws nothing beneath them (the dashboard's own background), and
+    // the screen shows the same as when everything beneath them is drawn.
+    void nothingDrawnBeneathTheBarAndTheGrid()
+    {
+        TestSupport::PaintCounter beneath;
+        DashboardMainWidget w;
+        w.resize(1200, 760);
+        w.addIssueToDash(QStringLiteral("DURN0001"), DashFixture::label(QStringLiteral("DURN0001")), QString(),
+                         FileManager::getCatalogThumbPath(QStringLiteral("DURN0001")), BookThumb::NOT_DOWNLOADED);
+        w.showDashboard(QStringLiteral("dash"));
+        w.installEventFilter(&beneath);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+        QCOMPARE(beneath.count, 0);
+        const auto onScreen = [&w] {
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage drawnOver = onScreen();
+        QList<QWidget *> over;
+        for (MainBar *bar : w.findChildren<MainBar *>())
+            over << bar;
+        for (BookGridWidget *grid : w.findChildren<BookGridWidget *>())
+            over << grid;
+        QVERIFY(over.size() >= 2);
+        for (QWidget *widget : over)
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        w.repaint();
+        QVERIFY(beneath.count > 0);
+        QCOMPARE(drawnOver, onScreen());
+    }
+
     // The whole screen with the sample catalogue, in Italian; saved as a
     // picture when APP_SCREENSHOT_DIR names a folder.
     // What the screen shows (the window's backing store, repainted in parts

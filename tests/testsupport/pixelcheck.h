@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -136,5 +137,16 @@ inline QStringList unreadableIconButtons(QWidget *bar, const QString &lookName, 
     }
     return unreadable;
 }
+
+// Counts the paints of the widgets it is installed on.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace TestSupport

@@ -77,6 +77,9 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     m_mainBar->setObjectName(QStringLiteral("mainBar"));
     // The bar draws its background picture itself (see DashboardImages).
     m_mainBar->setStyleSheet(QStringLiteral("MainBar#mainBar{background-color: #aebecb;}"));
+    // With that rule it paints each of its pixels: what lies beneath it (the
+    // window's background) is not drawn first.
+    m_mainBar->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_mainBar, &MainBar::openDashboardPopup, this, &DashboardMainWidget::openDashboardPopup);
     connect(m_mainBar, &MainBar::openSyncPopup, this, &DashboardMainWidget::showSyncPopup);
     connect(m_mainBar, &MainBar::showNotifications, this, &DashboardMainWidget::showNotifications);
@@ -225,6 +228,8 @@ BookGridWidget *DashboardMainWidget::buildGrid()
     auto *grid = new BookGridWidget(this);
     grid->setObjectName(QStringLiteral("bookGrid"));
     grid->setStyleSheet(QLatin1String(kGridStyle));
+    // Its background, then its picture: every pixel of its own (see the bar's).
+    grid->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(grid, &BookGridWidget::readIssue, this, &DashboardMainWidget::readIssue);
     connect(grid, &BookGridWidget::downloadIssue, this, &DashboardMainWidget::downloadIssue);
     connect(grid, &BookGridWidget::replaceWithNewRelease, this, &DashboardMainWidget::replaceWithNewRelease);
