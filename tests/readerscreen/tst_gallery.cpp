@@ -1,5 +1,6 @@
 #include "tst_readerscreen.h"
 
+#include "testsupport/pixelcheck.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -449,15 +450,7 @@ void TestGallery::drawnOnceWhenBuilt()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTest::qWait(50);
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } count;
+    TestSupport::PaintCounter count;
     view.viewport()->installEventFilter(&count);
     // Built, as on a page, in an item of the scene.
     auto *area = new QGraphicsWidget;
@@ -468,7 +461,7 @@ void TestGallery::drawnOnceWhenBuilt()
     QCOMPARE(label->width(), 400);
     QCOMPARE(gallery->caption()->pos(), QPointF(100, 500 - label->height()));
     QTest::qWait(200);
-    QCOMPARE(count.paints, 1);
+    QCOMPARE(count.count, 1);
     QVERIFY(label->isVisible());
 }
 

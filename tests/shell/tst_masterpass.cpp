@@ -89,10 +89,10 @@ QString smallestPurchased(const QStringList &codes)
     return best;
 }
 
-// Runs onFirstPaint when the watched window is first drawn.
-// The first paint of any widget of the watched window (what lies beneath a
-// widget that paints all of its pixels, the window itself among them, is not
-// painted), watched from the application.
+// Runs onFirstPaint when the watched window is first drawn: at the first
+// paint of any widget of it, watched from the application (what lies beneath
+// a widget that paints all of its pixels, the window itself among them, is
+// not painted).
 struct FirstPaintWatch : QObject {
     QWidget *window = nullptr;
     std::function<void()> onFirstPaint;
