@@ -225,11 +225,6 @@ void MasterController::init()
         return;
     m_started = true;
 
-    // The repairs a kill may have made needed run in the next pass of the
-    // event loop: after the window has been asked to show, while the window
-    // system maps it, and so before any screen of the user's contents can
-    // be reached (the synchronisation waits for the window's first drawing).
-    QTimer::singleShot(0, this, [] { StartupCleanup::run(); });
     ClassManager::getInstance()->start();
 
     if (m_loginPopup) {
@@ -255,6 +250,13 @@ void MasterController::init()
     // opened; the window takes its title now as it always has.
     EPubReader::setMainWindow(m_mainWindow);
     initAndShowSplash(false, false);
+    // The repairs a kill may have made needed run once the window is first
+    // drawn: until then no screen of the user's contents can be reached, and
+    // the synchronisation's first check, let go with that drawing, comes
+    // after them. Between the window's showing and its first paint only the
+    // window's own work runs. At once when nothing waits for that drawing
+    // (a login typed in its popup).
+    FirstDrawing::after([] { StartupCleanup::run(); });
 }
 
 void MasterController::makeScreens()

@@ -43,6 +43,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -96,11 +97,17 @@ QString smallestPurchased(const QStringList &codes)
 struct FirstPaintWatch : QObject {
     QWidget *window = nullptr;
     std::function<void()> onFirstPaint;
-    std::function<void()> onShow; // at the window's first showing
+    std::function<void()> onShow;     // at the window's first showing
+    std::function<void()> onExposure; // at its first exposure
     bool painted = false;
     bool shown = false;
+    bool exposed = false;
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (event->type() == QEvent::Expose && window && object == window->windowHandle() && !exposed && onExposure) {
+            exposed = true;
+            onExposure();
+        }
         if (!object->isWidgetType() || static_cast<QWidget *>(object)->window() != window)
             return false;
         if (event->type() == QEvent::Show && object == window && !shown && onShow) {
@@ -896,6 +903,9 @@ private slots:
         // What the dashboard writes for its user, gone: it comes back only
         // once the dashboard is the user's.
         QVERIFY(QDir(tracking).removeRecursively());
+        // What a killed run was unpacking: the start's repairs remove it.
+        const QString unpacking = folder + QStringLiteral(".unpacking/");
+        QVERIFY(QDir().mkpath(unpacking + QStringLiteral("BOOK")));
 
         // The check's answer held for a while; refused, once.
         SamplePublisher::Fault held;
@@ -938,8 +948,10 @@ private slots:
         QStringList booksAtFirstPaint;
         bool unshownMadeAtFirstPaint = true;
         // What the start needs done but not for the first paint comes after
-        // it: the login's files written again, the usage log opened.
+        // it: the login's files written again, the usage log opened, the
+        // repairs of what a killed run left.
         bool afterWorkDoneAtFirstPaint = true;
+        bool repairedAtFirstPaint = true;
         FirstPaintWatch watch;
         watch.onFirstPaint = [&] {
             if (!pass.controller->dashboard())
@@ -948,6 +960,7 @@ private slots:
             unshownMadeAtFirstPaint = unshownPagesMade();
             booksAtFirstPaint = pass.controller->dashboard()->getMainWidget()->dashGrid()->codes();
             afterWorkDoneAtFirstPaint = User::hasStoredLogin() || QDir(tracking).exists();
+            repairedAtFirstPaint = !QFileInfo::exists(unpacking);
         };
         // The usage log is opened after the window is asked to show, with
         // the first use it records (the dashboard's showing).
@@ -955,6 +968,14 @@ private slots:
         watch.onShow = [&] { trackingAtShow = QDir(tracking).exists(); };
         watch.window = pass.window;
         qApp->installEventFilter(&watch);
+        // The repairs wait for the window's first drawing (not made when
+        // its exposure comes) and run as it is told (this handler comes
+        // after the pass's own).
+        bool repairedAtExposure = true;
+        watch.onExposure = [&] { repairedAtExposure = !QFileInfo::exists(unpacking); };
+        bool repairedAtFirstDrawn = false;
+        QObject::connect(pass.window, &AppMainWindow::firstDrawn,
+                         [&] { repairedAtFirstDrawn = !QFileInfo::exists(unpacking); });
         QVERIFY(TestSupport::waitUntil(
             [&] {
                 return pass.controller->screens()
@@ -980,8 +1001,11 @@ private slots:
             QVERIFY(!unshownMadeAtFirstPaint);
             QVERIFY(!trackingAtShow);
             QVERIFY(!afterWorkDoneAtFirstPaint);
+            QVERIFY(!repairedAtExposure);
+            QVERIFY(!repairedAtFirstPaint);
             QTRY_VERIFY_WITH_TIMEOUT(QDir(tracking).exists(), 1000);
             QTRY_VERIFY_WITH_TIMEOUT(!Sync::checksHeld(), 1000);
+            QVERIFY(repairedAtFirstDrawn);
             QVERIFY(User::hasStoredLogin());
         } else {
             QVERIFY(TestSupport::waitUntil([&] { return pass.controller->loginPopup() != nullptr; }, 30000));
