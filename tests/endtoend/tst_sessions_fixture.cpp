@@ -98,6 +98,9 @@ bool waitForDashboard(Pass &pass)
     SESSIONS_EXPECT(pass.controller->screens()->currentWidget() == static_cast<QWidget *>(w));
     // The user's books are on it.
     SESSIONS_EXPECT(TestSupport::waitUntil([&] { return w->dashGrid()->codes().contains(bookCode()); }, 15000));
+    // And it is drawn: what the start puts off until then (the repairs of
+    // what a killed run left among it) is done.
+    SESSIONS_EXPECT(TestSupport::waitUntil([] { return !Sync::checksHeld(); }, 15000));
     return true;
 }
 
