@@ -1,5 +1,7 @@
 #include "shell/appmainwindow.h"
 
+#include "foundation/imagefiles.h"
+
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
@@ -97,7 +99,7 @@ void AppMainWindow::prepareIcon()
     if (m_iconSet || m_iconFile.isEmpty())
         return;
     m_iconSet = true;
-    setWindowIcon(QIcon(m_iconFile));
+    setWindowIcon(ImageFiles::icon(m_iconFile));
 }
 
 void AppMainWindow::tellFirstDrawn()

@@ -4,6 +4,7 @@
 #include "foundation/filemanager.h"
 #include "foundation/flowlayout.h"
 #include "foundation/iconpaths.h"
+#include "foundation/imagefiles.h"
 #include "foundation/localfileaccessmanager.h"
 #include "foundation/loggingwebpage.h"
 #include "foundation/messagebox.h"
@@ -240,6 +241,10 @@ private slots:
     void backdropMoveAndResize();
     void backdropPixmap();
     void waitingWidgetFixedWhite();
+
+    // Picture files
+    void pngPicturesLoadNoImagePlugin();
+    void pngPicturesChild();
 };
 
 QString TestFoundationWidgets::makeImage(const QString &name, int width, int height, QColor color)
@@ -1480,6 +1485,75 @@ void TestFoundationWidgets::waitingWidgetFixedWhite()
     host.resize(900, 900);
     QCoreApplication::processEvents();
     QCOMPARE(waiting->size(), QSize(110, 130));
+}
+
+// ---- Picture files ----------------------------------------------------------------
+
+namespace {
+
+const char kPngChild[] = "APP_TEST_PNG_CHILD";
+
+} // namespace
+
+void TestFoundationWidgets::pngPicturesLoadNoImagePlugin()
+{
+    // A process of its own: this one may have loaded the plugins already.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPngChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pngPicturesChild")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : TestFoundationWidgets::pngPicturesChild()"), out.constData());
+}
+
+// The child's part: runs only when started by pngPicturesLoadNoImagePlugin().
+void TestFoundationWidgets::pngPicturesChild()
+{
+    if (qEnvironmentVariableIsEmpty(kPngChild))
+        QSKIP("runs only as the child of pngPicturesLoadNoImagePlugin");
+    const auto mappedPlugins = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return QStringList{QStringLiteral("(no memory map)")};
+        QStringList found;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (line.contains("/imageformats/"))
+                found << QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
+        }
+        found.removeDuplicates();
+        return found;
+    };
+    QVERIFY2(mappedPlugins().isEmpty(), qPrintable(mappedPlugins().join(QLatin1Char(' '))));
+
+    // A picture of the program's own, an icon, and a file of the user's
+    // folder whose name ends in capitals.
+    const QString resource = QStringLiteral(":/icons/icons/dashboard_mainbar/unknown_user_big.png");
+    const QString upper = m_images.filePath(QStringLiteral("PICTURE.PNG"));
+    QVERIFY(QFile::copy(resource, upper));
+    const QImage read = ImageFiles::read(resource);
+    const QIcon icon = ImageFiles::icon(QStringLiteral(":/icons/icon/icon-mac.png"));
+    const QImage readUpper = ImageFiles::read(upper);
+    QVERIFY(!read.isNull());
+    QVERIFY(!icon.isNull());
+    QCOMPARE(readUpper, read);
+    QVERIFY2(mappedPlugins().isEmpty(), qPrintable(mappedPlugins().join(QLatin1Char(' '))));
+
+    // The same pictures as Qt's own reading of the files, which asks the
+    // plugins.
+    QCOMPARE(read, QImage(resource));
+    QCOMPARE(readUpper, QImage(upper));
+    const QImage iconFile(QStringLiteral(":/icons/icon/icon-mac.png"));
+    QCOMPARE(icon.pixmap(iconFile.size()).toImage().convertToFormat(iconFile.format()), iconFile);
+    QVERIFY(!mappedPlugins().isEmpty());
+
+    // Not a PNG name: Qt's reading as it is.
+    const QString jpeg = m_images.filePath(QStringLiteral("picture.jpg"));
+    QVERIFY(QImage(upper).save(jpeg, "JPEG"));
+    QCOMPARE(ImageFiles::read(jpeg).size(), read.size());
+    QCOMPARE(ImageFiles::icon(jpeg).availableSizes(), QIcon(jpeg).availableSizes());
 }
 
 APP_TEST_CLASS(TestFoundationWidgets)

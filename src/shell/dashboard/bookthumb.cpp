@@ -5,6 +5,7 @@
 #include "foundation/waitingwidget.h"
 #include "issuedata/catalogmanager.h"
 #include "shell/dashboard/bookbutton.h"
+#include "shell/dashboard/dashboardimages.h"
 #include "usercontents/archivedbmanager.h"
 
 #include <QFileInfo>
@@ -42,6 +43,8 @@ QImage scaledThumbImage(const QString &path)
 
 } // namespace
 
+QString BookThumb::newReleaseIconPath() { return QStringLiteral(":/icons/icons/icon_new_release_dashboard.png"); }
+
 BookThumb::BookThumb(QWidget *parent)
     : BookThumb(QString(), QString(), QString(), QString(), parent)
 {}
@@ -73,7 +76,7 @@ BookThumb::BookThumb(const QString &thumbnailPath, const QString &title, const Q
     build();
 
     m_newReleaseIcon = new QLabel(this);
-    m_newReleaseIcon->setPixmap(QPixmap(QStringLiteral(":/icons/icons/icon_new_release_dashboard.png")));
+    m_newReleaseIcon->setPixmap(DashboardImages::pixmap(newReleaseIconPath()));
     m_newReleaseIcon->setGeometry(2, 2, 26, 26);
     m_newReleaseIcon->hide();
     if (CatalogManager::getInstance()->isNewIssueVersionAvailable(m_issueCode))

@@ -43,6 +43,8 @@ public:
 
     // Every tile's size.
     static QSize tileSize() { return QSize(350, 160); }
+    // The mark of a book with a new version, over the cover's corner.
+    static QString newReleaseIconPath();
 
     void setThumbnail(const QString &path);
     void reloadThumbnail();

@@ -1,9 +1,10 @@
 #include "shell/dashboard/dashboardimages.h"
 
+#include "foundation/imagefiles.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPointer>
 
 #include <future>
@@ -37,8 +38,7 @@ std::vector<std::thread> &readers()
 QImage readPicture(const QString &path)
 {
     // Read as QPixmap(path) reads it, without its entry in the shared cache.
-    QImageReader reader(path);
-    return reader.read();
+    return ImageFiles::read(path);
 }
 
 // The pictures go with the application object at the latest, as the ones in

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The pictures the dashboard draws itself with (the backgrounds of its
-// shelves and of its bar, the bar's icons and the user's picture), kept here
+// shelves and of its bar, the bar's icons, the user's picture and the tiles'
+// mark of a new version), kept here
 // alone: not in a style sheet nor in Qt's shared pixmap cache, which would
 // hold them for as long as the program runs. While a book is read the
 // dashboard is hidden and they are let go (about 1 MB with the tiles'

@@ -6,6 +6,7 @@
 #include "foundation/iconpaths.h"
 #include "shell/archive/archivecontroller.h"
 #include "shell/archive/archivemainwidget.h"
+#include "shell/dashboard/bookthumb.h"
 #include "shell/dashboard/dashboardimages.h"
 #include "shell/dashboard/featurebutton.h"
 #include "shell/dashboard/mainbar.h"
@@ -55,7 +56,8 @@ QStringList firstPaintImages()
             IconPaths::getMainBarUpdateCatalogIcon(),
             IconPaths::getMainBarLogoutIcon(),
             IconPaths::getMainBarSettingsIcon(),
-            IconPaths::getMainBarCreditsIcon()};
+            IconPaths::getMainBarCreditsIcon(),
+            BookThumb::newReleaseIconPath()};
 }
 
 } // namespace
