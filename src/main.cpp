@@ -58,14 +58,15 @@ int main(int argc, char **argv)
         int result = 0;
         {
             QApplication app(passArgc, passArgv.data());
+            // Before any network manager is made (see the header).
+            NetworkWarmUp::leaveOutBearerPlugins();
             // The network and the fonts are made ready while the window is
             // built; the edition's certificate authorities are added to the
             // TLS configuration there too, before the first request, which
             // waits for them.
             NetworkWarmUp::start(&NetworkTrust::install);
-            // The bus once the network's configuration plugins are loaded:
-            // the login's connection waits for them, the bus only for the
-            // window's showing.
+            // The bus once the first network manager is made: the login's
+            // connection waits for it, the bus only for the window's showing.
             SessionBusWarmUp::start(&NetworkWarmUp::waitForNetworkAccess);
             // The stored login is deciphered soon after: its module is ready.
             CryptoBackend::preload();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkConfigurationManager>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
 
@@ -55,6 +56,25 @@ void warmNetworkAccess(const std::shared_ptr<std::promise<void>> &made)
 } // namespace
 
 namespace NetworkWarmUp {
+
+void leaveOutBearerPlugins()
+{
+#ifndef QT_NO_BEARERMANAGEMENT
+    // The plugins are looked for once, when the configuration manager is
+    // first made; it stays made while the application object lives. The
+    // plugin folders already searched by other kinds of plugins are not
+    // searched again when the paths are set back.
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths(QStringList());
+    {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QNetworkConfigurationManager configurations;
+        QT_WARNING_POP
+    }
+    QCoreApplication::setLibraryPaths(paths);
+#endif
+}
 
 void startTls()
 {
