@@ -1,19 +1,15 @@
 // The network's configuration plugins left out as the program's entry does
 // it, before any network manager: this test has a main of its own.
+#include "platform/localanswer.h"
 #include "platform/networkwarmup.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -45,22 +41,11 @@ private slots:
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server] {
-            QTcpSocket *client = server.nextPendingConnection();
-            connect(client, &QTcpSocket::readyRead, client, [client] {
-                if (client->readAll().contains("\r\n\r\n"))
-                    client->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-            });
-        });
+        LocalAnswer::answerOk(server);
         NetworkWarmUp::start();
         NetworkWarmUp::waitForNetworkAccess();
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(
-            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())))));
-        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QCOMPARE(reply->readAll(), QByteArray("ok"));
+        QCOMPARE(LocalAnswer::fetch(manager, server), QByteArray("ok"));
         NetworkWarmUp::finish();
         QVERIFY2(mappedFrom("/bearer/").isEmpty(), qPrintable(mappedFrom("/bearer/").join(QLatin1Char(' '))));
     }

@@ -1,4 +1,5 @@
 #include "platform/audiorecorder.h"
+#include "platform/localanswer.h"
 #include "platform/lowdelaysockets.h"
 #include "platform/mediaplayer.h"
 #include "platform/modules.h"
@@ -12,7 +13,6 @@
 #include <QMediaContent>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -23,7 +23,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <memory>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -113,20 +112,9 @@ private slots:
 
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server] {
-            QTcpSocket *client = server.nextPendingConnection();
-            connect(client, &QTcpSocket::readyRead, client, [client] {
-                if (client->readAll().contains("\r\n\r\n"))
-                    client->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-            });
-        });
+        LocalAnswer::answerOk(server);
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(
-            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())))));
-        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QCOMPARE(reply->readAll(), QByteArray("ok"));
+        QCOMPARE(LocalAnswer::fetch(manager, server), QByteArray("ok"));
     }
 
     // Only a program inside the build folder looks for modules in the
