@@ -43,8 +43,9 @@ std::shared_future<void> &networkAccessMade()
 
 void warmNetworkAccess(const std::shared_ptr<std::promise<void>> &made)
 {
-    // The configuration manager it starts is the process's own: made on
-    // this thread, Qt hands it to the GUI thread.
+    // What the first manager sets up (the access backends' list, the types
+    // its replies pass between threads) serves every manager of the
+    // process: the GUI thread's find it made.
     QNetworkAccessManager manager;
     made->set_value();
     // The login's answer is written through files of passing names, whose
