@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         {
             QApplication app(passArgc, passArgv.data());
             // Before any network manager is made (see the header).
-            NetworkWarmUp::leaveOutBearerPlugins();
+            NetworkWarmUp::loadGenericBearerOnly();
             // The network and the fonts are made ready while the window is
             // built; the edition's certificate authorities are added to the
             // TLS configuration there too, before the first request, which

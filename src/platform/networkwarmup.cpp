@@ -3,10 +3,14 @@
 #include "platform/warmupthreads.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkConfigurationManager>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 
 #include <future>
 #include <memory>
@@ -58,15 +62,31 @@ void warmNetworkAccess(const std::shared_ptr<std::promise<void>> &made)
 
 namespace NetworkWarmUp {
 
-void leaveOutBearerPlugins()
+void loadGenericBearerOnly()
 {
 #ifndef QT_NO_BEARERMANAGEMENT
     // The plugins are looked for once, when the configuration manager is
-    // first made; it stays made while the application object lives. The
-    // plugin folders already searched by other kinds of plugins are not
-    // searched again when the paths are set back.
+    // first made; it stays made while the application object lives. For
+    // that moment the only plugin path is a folder of this process's own
+    // (made private, and removed again at once) that holds nothing but the
+    // generic plugin, the first one the usual paths hold. Set back, the
+    // usual paths are not searched again by the other kinds of plugins,
+    // which have searched them already.
     const QStringList paths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths(QStringList());
+    QString generic;
+    for (const QString &path : paths) {
+        const QString candidate = path + QStringLiteral("/bearer/libqgenericbearer.so");
+        if (QFileInfo::exists(candidate)) {
+            generic = candidate;
+            break;
+        }
+    }
+    QTemporaryDir folder;
+    QStringList only;
+    if (!generic.isEmpty() && folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("bearer"))
+        && QFile::link(generic, folder.filePath(QStringLiteral("bearer/libqgenericbearer.so"))))
+        only << folder.path();
+    QCoreApplication::setLibraryPaths(only);
     {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED

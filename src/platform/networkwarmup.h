@@ -3,27 +3,28 @@
 // The first use of the network costs the GUI thread about ten milliseconds
 // before any byte is sent: the TLS library is loaded and its default
 // configuration built (its ciphers listed), and the first network access
-// manager sets up the network module's shared state (its configuration
-// manager among it, without plugins: see below). A start that logs in
-// needs both at once, and then the random generator that names the files
-// its answer is written through. These functions do that work on threads of
-// their own while the GUI thread builds the window and its controllers;
-// whoever needs the result first waits for it inside Qt, which guards all
-// three.
+// manager sets up what the network module's managers share. A start that
+// logs in needs both at once, and then the random generator that names the
+// files its answer is written through. These functions do that work on
+// threads of their own while the GUI thread builds the window and its
+// controllers; whoever needs the result first waits for it inside Qt, which
+// guards all three.
 namespace NetworkWarmUp {
 
 // Qt 5's network access managers share one network configuration manager,
-// which loads every bearer plugin installed (polling the interfaces, asking
-// NetworkManager and ConnMan over the system bus) when the process's first
-// manager is made: three milliseconds and more before the first request can
-// go, for an online state that nothing in the program reads (its own probe
-// tells whether the network is reachable). Made here with no plugin path,
-// it loads none; requests go as they do on a system without those plugins.
+// which loads every bearer plugin installed when the process's first
+// manager is made: besides the generic one, which tells the online state
+// from the interfaces (the web view's "navigator.onLine" reads it), those
+// that ask NetworkManager and ConnMan over the system bus, three
+// milliseconds and more here (more where those services answer) before the
+// first request can go. Made here, it loads the generic plugin only;
+// requests go as on a system without the others.
 // Called on the GUI thread once the application object is made, before any
 // network manager is made and while no other thread loads a plugin (the
 // warm-ups' threads load libraries, not plugins): for that moment the
-// plugin paths are empty; afterwards they are the usual ones.
-void leaveOutBearerPlugins();
+// plugin paths are a folder of this call's own; afterwards they are the
+// usual ones.
+void loadGenericBearerOnly();
 
 // The TLS library alone, which needs no application object: called first
 // in main, it loads while the application object is made. Once per process.

@@ -1,12 +1,16 @@
-// The network's configuration plugins left out as the program's entry does
-// it, before any network manager: this test has a main of its own.
+// The network's configuration plugins other than the generic one left out
+// as the program's entry does it, before any network manager: this test has
+// a main of its own.
 #include "platform/localanswer.h"
 #include "platform/networkwarmup.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QNetworkConfigurationManager>
+#include <QNetworkInterface>
 #include <QSqlDatabase>
 #include <QTcpServer>
 #include <QtTest>
@@ -28,6 +32,19 @@ QStringList mappedFrom(const QByteArray &folder)
     return found;
 }
 
+// The generic plugin where the usual plugin paths hold it.
+QString genericPlugin()
+{
+    for (const QString &path : QCoreApplication::libraryPaths()) {
+        const QFileInfo plugin(path + QStringLiteral("/bearer/libqgenericbearer.so"));
+        if (plugin.exists())
+            return plugin.canonicalFilePath();
+    }
+    return QString();
+}
+
+bool genericInstalled() { return !genericPlugin().isEmpty(); }
+
 } // namespace
 
 class TestBearers : public QObject
@@ -36,8 +53,8 @@ class TestBearers : public QObject
 
 private slots:
     // Network managers made afterwards, on this thread and on another, load
-    // no bearer plugin, and their requests are answered.
-    void managersLoadNoBearerPlugin()
+    // the generic bearer plugin alone, and their requests are answered.
+    void managersLoadTheGenericBearerOnly()
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -47,7 +64,25 @@ private slots:
         QNetworkAccessManager manager;
         QCOMPARE(LocalAnswer::fetch(manager, server), QByteArray("ok"));
         NetworkWarmUp::finish();
-        QVERIFY2(mappedFrom("/bearer/").isEmpty(), qPrintable(mappedFrom("/bearer/").join(QLatin1Char(' '))));
+        const QStringList mapped = mappedFrom("/bearer/");
+        const QStringList expected = genericInstalled() ? QStringList{genericPlugin()} : QStringList();
+        QVERIFY2(mapped == expected, qPrintable(mapped.join(QLatin1Char(' '))));
+    }
+
+    // The online state is still told: online when an interface other than
+    // the loopback one is up.
+    void onlineStateTold()
+    {
+        if (!genericInstalled())
+            QSKIP("no generic bearer plugin on this system");
+        bool up = false;
+        for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
+            up = up || ((i.flags() & QNetworkInterface::IsUp) && !(i.flags() & QNetworkInterface::IsLoopBack));
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QNetworkConfigurationManager configurations;
+        QTRY_COMPARE_WITH_TIMEOUT(configurations.isOnline(), up, 5000);
+        QT_WARNING_POP
     }
 
     // The other plugins are found as before: the paths are those the
@@ -63,7 +98,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    NetworkWarmUp::leaveOutBearerPlugins();
+    NetworkWarmUp::loadGenericBearerOnly();
     TestBearers test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
