@@ -81,12 +81,13 @@ void loadGenericBearerOnly()
             break;
         }
     }
+    // Without that plugin, or without the folder, every plugin is loaded
+    // as Qt does it: the online state is never lost.
     QTemporaryDir folder;
-    QStringList only;
-    if (!generic.isEmpty() && folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("bearer"))
-        && QFile::link(generic, folder.filePath(QStringLiteral("bearer/libqgenericbearer.so"))))
-        only << folder.path();
-    QCoreApplication::setLibraryPaths(only);
+    if (generic.isEmpty() || !folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("bearer"))
+        || !QFile::link(generic, folder.filePath(QStringLiteral("bearer/libqgenericbearer.so"))))
+        return;
+    QCoreApplication::setLibraryPaths({folder.path()});
     {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED

@@ -18,7 +18,8 @@ namespace NetworkWarmUp {
 // that ask NetworkManager and ConnMan over the system bus, three
 // milliseconds and more here (more where those services answer) before the
 // first request can go. Made here, it loads the generic plugin only;
-// requests go as on a system without the others.
+// requests go as on a system without the others. (Where that plugin is not
+// installed, the manager is left to Qt.)
 // Called on the GUI thread once the application object is made, before any
 // network manager is made and while no other thread loads a plugin (the
 // warm-ups' threads load libraries, not plugins): for that moment the

@@ -64,9 +64,10 @@ private slots:
         QNetworkAccessManager manager;
         QCOMPARE(LocalAnswer::fetch(manager, server), QByteArray("ok"));
         NetworkWarmUp::finish();
+        if (!genericInstalled())
+            QSKIP("no generic bearer plugin on this system: the manager is left to Qt");
         const QStringList mapped = mappedFrom("/bearer/");
-        const QStringList expected = genericInstalled() ? QStringList{genericPlugin()} : QStringList();
-        QVERIFY2(mapped == expected, qPrintable(mapped.join(QLatin1Char(' '))));
+        QVERIFY2(mapped == QStringList{genericPlugin()}, qPrintable(mapped.join(QLatin1Char(' '))));
     }
 
     // The online state is still told: online when an interface other than
