@@ -1514,18 +1514,7 @@ void TestFoundationWidgets::pngPicturesChild()
 {
     if (qEnvironmentVariableIsEmpty(kPngChild))
         QSKIP("runs only as the child of pngPicturesLoadNoImagePlugin");
-    const auto mappedPlugins = [] {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        if (!maps.open(QIODevice::ReadOnly))
-            return QStringList{QStringLiteral("(no memory map)")};
-        QStringList found;
-        for (const QByteArray &line : maps.readAll().split('\n')) {
-            if (line.contains("/imageformats/"))
-                found << QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
-        }
-        found.removeDuplicates();
-        return found;
-    };
+    const auto mappedPlugins = [] { return TestSupport::mappedFrom("/imageformats/"); };
     QVERIFY2(mappedPlugins().isEmpty(), qPrintable(mappedPlugins().join(QLatin1Char(' '))));
 
     // A picture of the program's own, an icon, and a file of the user's

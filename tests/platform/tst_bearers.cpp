@@ -3,9 +3,9 @@
 // a main of its own.
 #include "platform/localanswer.h"
 #include "platform/networkwarmup.h"
+#include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -16,21 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// The shared objects of a plugin folder mapped into this process.
-QStringList mappedFrom(const QByteArray &folder)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(no memory map)")};
-    QStringList found;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        if (line.contains(folder))
-            found << QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
-    }
-    found.removeDuplicates();
-    return found;
-}
 
 // The generic plugin where the usual plugin paths hold it.
 QString genericPlugin()
@@ -66,7 +51,7 @@ private slots:
         NetworkWarmUp::finish();
         if (!genericInstalled())
             QSKIP("no generic bearer plugin on this system: the manager is left to Qt");
-        const QStringList mapped = mappedFrom("/bearer/");
+        const QStringList mapped = TestSupport::mappedFrom("/bearer/");
         QVERIFY2(mapped == QStringList{genericPlugin()}, qPrintable(mapped.join(QLatin1Char(' '))));
     }
 

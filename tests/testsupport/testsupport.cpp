@@ -202,6 +202,20 @@ int modeOf(const QString &path)
     return int(st.st_mode & 07777);
 }
 
+QStringList mappedFrom(const QByteArray &folder)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no memory map)")};
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.contains(folder))
+            found << QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int ms)
 {
     for (int waited = 0; waited < ms; waited += 20) {

@@ -63,6 +63,10 @@ bool waitUntil(const std::function<bool()> &condition, int ms = 10000);
 // does not exist.
 int modeOf(const QString &path);
 
+// The files mapped into this process whose paths hold `folder` (a plugin
+// folder such as "/imageformats/"), each once.
+QStringList mappedFrom(const QByteArray &folder);
+
 } // namespace TestSupport
 
 #define APP_TEST_CLASS(Class)                                                                                          \
