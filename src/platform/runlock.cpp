@@ -87,7 +87,12 @@ RunLock::Result RunLock::claim()
         }
         if (errno != EEXIST)
             return Result::Unavailable;
-        const int existing = open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // Opened for writing where it may be: a stale file is then taken
+        // over where it lies.
+        int existing = open(path.constData(), O_RDWR | O_CLOEXEC);
+        const bool writable = existing >= 0;
+        if (!writable && errno != ENOENT)
+            existing = open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (existing < 0) {
             if (errno == ENOENT)
                 continue; // its holder has just let it go
@@ -110,8 +115,18 @@ RunLock::Result RunLock::claim()
             close(existing);
             return Result::HeldElsewhere;
         }
-        // Stale: taken away while its lock is held here, so that no other
-        // run can judge it at the same time.
+        // Stale, and judged while its lock is held here, so that no other
+        // run can judge it at the same time: this run's now, its holder
+        // written over the old one (the file never leaves its path). A file
+        // that cannot be made this run's own is taken away instead.
+        if (writable && fchmod(existing, 0600) == 0) {
+            const QByteArray text = holderText();
+            if (pwrite(existing, text.constData(), size_t(text.size()), 0) == text.size()
+                && ftruncate(existing, text.size()) == 0) {
+                m_fd = existing;
+                return Result::Claimed;
+            }
+        }
         unlink(path.constData());
         close(existing);
     }

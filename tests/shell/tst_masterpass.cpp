@@ -71,6 +71,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using TestSupport::inkPixels;
@@ -615,10 +617,29 @@ private slots:
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(left), qint64(left.size()));
+            QCOMPARE(file.write(left + "longer than a holder's own lines\n"), qint64(left.size()) + 33);
         }
+        QVERIFY(QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile stale(path); // held open: the file as it was left
+        QVERIFY(stale.open(QIODevice::ReadOnly));
         QVERIFY(ApplicationShell::claimDataFolder());
         QCOMPARE(boxes.count(), 1);
+        // Taken over where it lies: the same file, still at its path, naming
+        // this run alone, and this run's own.
+        {
+            struct stat taken {};
+            QCOMPARE(::fstat(stale.handle(), &taken), 0);
+            QCOMPARE(taken.st_nlink, nlink_t(1));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(),
+                     QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                         + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8()
+                         + '\n');
+            QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        }
+        stale.close();
         ApplicationShell::releaseDataFolder();
         QVERIFY(!QFile::exists(path));
 
