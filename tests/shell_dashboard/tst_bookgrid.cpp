@@ -356,6 +356,8 @@ private slots:
         QVERIFY(QFile::remove(file));
         QVERIFY(readAgain());
         QVERIFY(same());
+        // Drawn anew, it is written again a moment later, off this thread.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 5000);
         for (QWidget *page : {plain.get(), ours.get()})
             qobject_cast<QGraphicsDropShadowEffect *>(page->findChild<BookThumb *>()->graphicsEffect())
                 ->setBlurRadius(4.0);

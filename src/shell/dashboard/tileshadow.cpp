@@ -11,6 +11,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -32,13 +33,14 @@ Kept &kept()
 }
 
 // The kept image is drawn on the GUI thread in a few milliseconds, on the
-// way to the dashboard's first paint; it is kept in a file too, written a
-// while after it is made, and every later start reads it from there. The
-// file's name holds all the image depends on, Qt's version with it; the
-// file holds its size and its pixels as they are drawn (premultiplied), and
-// one of another size or length is not taken.
+// way to the dashboard's first paint; it is kept in a file too, written on
+// a worker a second after it is made (past the start, and before a short
+// run ends), and every later start reads it from there. The file's name
+// holds all the image depends on, Qt's version with it; the file holds its
+// size and its pixels as they are drawn (premultiplied), and one of another
+// size or length is not taken.
 const quint32 kFileMark = 0x54534831;
-const int kWriteDelayMs = 3000;
+const int kWriteDelayMs = 1000;
 
 QString imageFile(const QSizeF &size, qreal dpr, qreal blurRadius, const QPointF &offset, const QColor &color)
 {
@@ -74,6 +76,26 @@ QImage readImageFile(const QString &path, const QSize &pixels, qreal dpr)
     }
     image.setDevicePixelRatio(dpr);
     return image;
+}
+
+// Writes k's file; true once the file is there. Reads nothing but k.
+bool writeKept(const Kept &k, const QString &path)
+{
+    if (k.image.isNull())
+        return false;
+    // A file that reads back whole is left as it is; one cut short or
+    // damaged is written again, or every start would draw the image anew.
+    if (!readImageFile(path, k.image.size(), k.dpr).isNull())
+        return true;
+    const QImage image = k.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kFileMark << quint32(image.width()) << quint32(image.height());
+    const int lineBytes = image.width() * 4;
+    for (int y = 0; y < image.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
+    // Whole or not at all: a start never finds a file cut short.
+    return WholeFile::write(path, bytes, "TileShadow::writeImageFile()");
 }
 
 } // namespace
@@ -135,7 +157,15 @@ const QImage &TileShadow::keptImage(const QSizeF &size, qreal dpr) const
                 later = new QTimer(QCoreApplication::instance());
                 later->setSingleShot(true);
                 later->setInterval(kWriteDelayMs);
-                QObject::connect(later, &QTimer::timeout, [] { writeImageFile(); });
+                // A copy of the kept image for the worker: the GUI thread
+                // may make another meanwhile.
+                QObject::connect(later, &QTimer::timeout, [] {
+                    const Kept copy = kept();
+                    if (copy.image.isNull())
+                        return;
+                    const QString path = imageFile(copy.size, copy.dpr, copy.blurRadius, copy.offset, copy.color);
+                    QThreadPool::globalInstance()->start([copy, path] { writeKept(copy, path); });
+                });
             }
             later->start();
         }
@@ -148,20 +178,7 @@ bool TileShadow::writeImageFile()
     const Kept &k = kept();
     if (k.image.isNull())
         return false;
-    const QString path = imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color);
-    // A file that reads back whole is left as it is; one cut short or
-    // damaged is written again, or every start would draw the image anew.
-    if (!readImageFile(path, k.image.size(), k.dpr).isNull())
-        return true;
-    const QImage image = k.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kFileMark << quint32(image.width()) << quint32(image.height());
-    const int lineBytes = image.width() * 4;
-    for (int y = 0; y < image.height(); ++y)
-        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
-    // Whole or not at all: a start never finds a file cut short.
-    return WholeFile::write(path, bytes, "TileShadow::writeImageFile()");
+    return writeKept(k, imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color));
 }
 
 void TileShadow::prepareImage(const QSizeF &size, qreal dpr) const

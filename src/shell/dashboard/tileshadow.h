@@ -30,8 +30,8 @@ public:
     static void releaseImage();
     static bool holdsImage();
     // Writes the kept image's file, which later starts read instead of
-    // drawing the image again; done a few seconds after the image is drawn.
-    // True once the file is there.
+    // drawing the image again; done on a worker a second after the image is
+    // drawn. True once the file is there.
     static bool writeImageFile();
 
 protected:
