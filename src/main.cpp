@@ -40,9 +40,12 @@ int main(int argc, char **argv)
     SqliteColumns::configureProcess();
     // Requests go out as soon as they are written (see the header).
     LowDelaySockets::enable();
-    // The TLS library loads, and the font configuration is read, while the
-    // application object is made.
-    NetworkWarmUp::startTls();
+    // The TLS library loads, the network plugins' folder is made and the
+    // font configuration is read while the application object is made; the
+    // edition's certificate authorities are added to the TLS configuration
+    // once it is built, before the first request, which waits for them.
+    NetworkWarmUp::startTls(&NetworkTrust::install);
+    NetworkWarmUp::prepareBearerFolder();
     FontWarmUp::readConfiguration();
     // The shared pool's threads end once idle (see the header).
     MemoryTrim::endIdleWorkersSoon();
@@ -61,10 +64,9 @@ int main(int argc, char **argv)
             // Before any network manager is made (see the header).
             NetworkWarmUp::loadGenericBearerOnly();
             // The network and the fonts are made ready while the window is
-            // built; the edition's certificate authorities are added to the
-            // TLS configuration there too, before the first request, which
-            // waits for them.
-            NetworkWarmUp::start(&NetworkTrust::install);
+            // built (a later pass adds the authorities as its first request
+            // is made).
+            NetworkWarmUp::start();
             // The bus once the first network manager is made: the login's
             // connection waits for it, the bus only for the window's showing.
             SessionBusWarmUp::start(&NetworkWarmUp::waitForNetworkAccess);

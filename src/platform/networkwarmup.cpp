@@ -14,6 +14,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -58,9 +59,37 @@ void warmNetworkAccess(const std::shared_ptr<std::promise<void>> &made)
     QRandomGenerator::global()->generate();
 }
 
+// The private plugin folder of loadGenericBearerOnly (its "bearer" folder
+// in it, empty), made ahead by prepareBearerFolder; its path, or empty.
+std::shared_future<QString> &bearerFolder()
+{
+    static std::shared_future<QString> folder;
+    return folder;
+}
+
+QString makeBearerFolder()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QString();
+    if (!QDir(folder.path()).mkdir(QStringLiteral("bearer")))
+        return QString();
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
 } // namespace
 
 namespace NetworkWarmUp {
+
+void prepareBearerFolder()
+{
+    if (bearerFolder().valid())
+        return;
+    auto made = std::make_shared<std::promise<QString>>();
+    bearerFolder() = made->get_future().share();
+    threads().start([made] { made->set_value(makeBearerFolder()); });
+}
 
 void loadGenericBearerOnly()
 {
@@ -68,10 +97,10 @@ void loadGenericBearerOnly()
     // The plugins are looked for once, when the configuration manager is
     // first made; it stays made while the application object lives. For
     // that moment the only plugin path is a folder of this process's own
-    // (made private, and removed again at once) that holds nothing but the
-    // generic plugin, the first one the usual paths hold. Set back, the
-    // usual paths are not searched again by the other kinds of plugins,
-    // which have searched them already.
+    // (private, made ahead on a worker and removed there afterwards) that
+    // holds nothing but the generic plugin, the first one the usual paths
+    // hold. Set back, the usual paths are not searched again by the other
+    // kinds of plugins, which have searched them already.
     const QStringList paths = QCoreApplication::libraryPaths();
     QString generic;
     for (const QString &path : paths) {
@@ -81,13 +110,18 @@ void loadGenericBearerOnly()
             break;
         }
     }
+    // Made ahead for this call alone (a later pass makes its own).
+    const std::shared_future<QString> ahead = std::exchange(bearerFolder(), {});
+    const QString folder = ahead.valid() ? ahead.get() : makeBearerFolder();
+    if (folder.isEmpty())
+        return;
+    const std::shared_ptr<void> removed(
+        nullptr, [folder](void *) { threads().start([folder] { QDir(folder).removeRecursively(); }); });
     // Without that plugin, or without the folder, every plugin is loaded
     // as Qt does it: the online state is never lost.
-    QTemporaryDir folder;
-    if (generic.isEmpty() || !folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("bearer"))
-        || !QFile::link(generic, folder.filePath(QStringLiteral("bearer/libqgenericbearer.so"))))
+    if (generic.isEmpty() || !QFile::link(generic, folder + QStringLiteral("/bearer/libqgenericbearer.so")))
         return;
-    QCoreApplication::setLibraryPaths({folder.path()});
+    QCoreApplication::setLibraryPaths({folder});
     {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
@@ -98,15 +132,17 @@ void loadGenericBearerOnly()
 #endif
 }
 
-void startTls()
+void startTls(void (*afterTls)())
 {
     if (tlsLoaded().valid())
         return;
     auto done = std::make_shared<std::promise<void>>();
     tlsLoaded() = done->get_future().share();
-    threads().start([done] {
+    threads().start([done, afterTls] {
         warmTls();
         done->set_value();
+        if (afterTls)
+            afterTls();
     });
 }
 

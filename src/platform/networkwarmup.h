@@ -24,12 +24,18 @@ namespace NetworkWarmUp {
 // network manager is made and while no other thread loads a plugin (the
 // warm-ups' threads load libraries, not plugins): for that moment the
 // plugin paths are a folder of this call's own; afterwards they are the
-// usual ones.
+// usual ones, and the folder is removed on a worker (finish waits for it).
 void loadGenericBearerOnly();
+// Makes the private folder that call needs on a thread of its own; called
+// before the application object, it is made while that object is. (The
+// call makes it itself otherwise.)
+void prepareBearerFolder();
 
 // The TLS library alone, which needs no application object: called first
 // in main, it loads while the application object is made. Once per process.
-void startTls();
+// afterTls, when given (first call only), runs on the same thread once the
+// default configuration is built, as start's does.
+void startTls(void (*afterTls)() = nullptr);
 // Once the application object exists (does nothing before); starts the TLS
 // loading too when startTls was not called. afterTls, when given, runs on a
 // thread of its own once the default configuration is built: the process's

@@ -6,6 +6,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -13,7 +15,10 @@
 #include <QNetworkInterface>
 #include <QSqlDatabase>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -35,6 +40,11 @@ bool genericInstalled() { return !genericPlugin().isEmpty(); }
 class TestBearers : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TestBearers(QString temporaries)
+        : m_temporaries(std::move(temporaries))
+    {}
 
 private slots:
     // Network managers made afterwards, on this thread and on another, load
@@ -71,6 +81,14 @@ private slots:
         QT_WARNING_POP
     }
 
+    // The private plugin folder is gone once the warm-ups are waited for.
+    void privateFolderRemoved()
+    {
+        NetworkWarmUp::finish();
+        const QStringList left = QDir(m_temporaries).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
     // The other plugins are found as before: the paths are those the
     // application object makes, the program's folder among them.
     void otherPluginsFound()
@@ -79,13 +97,27 @@ private slots:
         QVERIFY(QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")));
         QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
     }
+
+private:
+    const QString m_temporaries;
 };
 
 int main(int argc, char **argv)
 {
+    // The program's order: the private folder made ahead, the application
+    // object, then the call. Temporary folders go to one of the test's own
+    // meanwhile, to be found empty again.
+    QTemporaryDir temporaries;
+    const QByteArray usualTemporaries = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaries.path()));
+    NetworkWarmUp::prepareBearerFolder();
     QCoreApplication app(argc, argv);
     NetworkWarmUp::loadGenericBearerOnly();
-    TestBearers test;
+    if (usualTemporaries.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", usualTemporaries);
+    TestBearers test(temporaries.path());
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -100,14 +100,21 @@ private slots:
     // managers: a request made after it is answered, and TLS is there.
     void networkReadyFromOtherThreads()
     {
-        // The TLS loading asked for twice (as the entry and a second pass
-        // do), then the additions that follow it: they run once.
-        static std::atomic<int> additions{0};
-        NetworkWarmUp::startTls();
-        NetworkWarmUp::startTls();
-        NetworkWarmUp::start([] { ++additions; });
+        // The TLS loading asked for twice with the additions that follow it
+        // (as the entry does, then a second pass), then the network's
+        // warm-up with additions of its own: each runs once, after the
+        // loading.
+        static std::atomic<int> afterLoading{0}, afterStart{0};
+        static const auto add = [](std::atomic<int> &count) {
+            if (QSslSocket::supportsSsl())
+                ++count;
+        };
+        NetworkWarmUp::startTls([] { add(afterLoading); });
+        NetworkWarmUp::startTls([] { add(afterLoading); });
+        NetworkWarmUp::start([] { add(afterStart); });
         NetworkWarmUp::finish();
-        QCOMPARE(additions.load(), 1);
+        QCOMPARE(afterLoading.load(), 1);
+        QCOMPARE(afterStart.load(), 1);
         QVERIFY(QSslSocket::supportsSsl());
 
         QTcpServer server;
