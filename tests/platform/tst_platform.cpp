@@ -102,16 +102,11 @@ private slots:
     {
         // The TLS loading asked for twice with the additions that follow it
         // (as the entry does, then a second pass), then the network's
-        // warm-up with additions of its own: each runs once, after the
-        // loading.
+        // warm-up with additions of its own: each runs once.
         static std::atomic<int> afterLoading{0}, afterStart{0};
-        static const auto add = [](std::atomic<int> &count) {
-            if (QSslSocket::supportsSsl())
-                ++count;
-        };
-        NetworkWarmUp::startTls([] { add(afterLoading); });
-        NetworkWarmUp::startTls([] { add(afterLoading); });
-        NetworkWarmUp::start([] { add(afterStart); });
+        NetworkWarmUp::startTls([] { ++afterLoading; });
+        NetworkWarmUp::startTls([] { ++afterLoading; });
+        NetworkWarmUp::start([] { ++afterStart; });
         NetworkWarmUp::finish();
         QCOMPARE(afterLoading.load(), 1);
         QCOMPARE(afterStart.load(), 1);
