@@ -110,25 +110,24 @@ void loadGenericBearerOnly()
             break;
         }
     }
-    // Made ahead for this call alone (a later pass makes its own).
+    // Made ahead for this call alone (a later pass makes its own). Without
+    // that plugin, or without the folder, every plugin is loaded as Qt does
+    // it: the online state is never lost.
     const std::shared_future<QString> ahead = std::exchange(bearerFolder(), {});
     const QString folder = ahead.valid() ? ahead.get() : makeBearerFolder();
     if (folder.isEmpty())
         return;
-    const std::shared_ptr<void> removed(
-        nullptr, [folder](void *) { threads().start([folder] { QDir(folder).removeRecursively(); }); });
-    // Without that plugin, or without the folder, every plugin is loaded
-    // as Qt does it: the online state is never lost.
-    if (generic.isEmpty() || !QFile::link(generic, folder + QStringLiteral("/bearer/libqgenericbearer.so")))
-        return;
-    QCoreApplication::setLibraryPaths({folder});
-    {
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        const QNetworkConfigurationManager configurations;
-        QT_WARNING_POP
+    if (!generic.isEmpty() && QFile::link(generic, folder + QStringLiteral("/bearer/libqgenericbearer.so"))) {
+        QCoreApplication::setLibraryPaths({folder});
+        {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            const QNetworkConfigurationManager configurations;
+            QT_WARNING_POP
+        }
+        QCoreApplication::setLibraryPaths(paths);
     }
-    QCoreApplication::setLibraryPaths(paths);
+    threads().start([folder] { QDir(folder).removeRecursively(); });
 #endif
 }
 

@@ -78,6 +78,8 @@ QImage readImageFile(const QString &path, const QSize &pixels, qreal dpr)
     return image;
 }
 
+QString imageFile(const Kept &k) { return imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color); }
+
 // Writes k's file; true once the file is there. Reads nothing but k.
 bool writeKept(const Kept &k, const QString &path)
 {
@@ -163,7 +165,7 @@ const QImage &TileShadow::keptImage(const QSizeF &size, qreal dpr) const
                     const Kept copy = kept();
                     if (copy.image.isNull())
                         return;
-                    const QString path = imageFile(copy.size, copy.dpr, copy.blurRadius, copy.offset, copy.color);
+                    const QString path = imageFile(copy);
                     QThreadPool::globalInstance()->start([copy, path] { writeKept(copy, path); });
                 });
             }
@@ -178,7 +180,7 @@ bool TileShadow::writeImageFile()
     const Kept &k = kept();
     if (k.image.isNull())
         return false;
-    return writeKept(k, imageFile(k.size, k.dpr, k.blurRadius, k.offset, k.color));
+    return writeKept(k, imageFile(k));
 }
 
 void TileShadow::prepareImage(const QSizeF &size, qreal dpr) const
