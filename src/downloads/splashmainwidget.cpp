@@ -1,5 +1,7 @@
 #include "downloads/splashmainwidget.h"
 
+#include "foundation/labellook.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +43,10 @@ SplashMainWidget::SplashMainWidget(QWidget *parent)
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setText(tr("Downloading catalog..."));
-    m_messageLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #414042"));
+    QFont bold = m_messageLabel->font();
+    bold.setBold(true);
+    m_messageLabel->setFont(bold);
+    LabelLook::setColor(m_messageLabel, QColor(0x41, 0x40, 0x42));
 
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#eeeeee")));

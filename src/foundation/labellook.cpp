@@ -10,6 +10,11 @@ void apply(QLabel *label, const QColor &color, int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
+    setColor(label, color);
+}
+
+void setColor(QLabel *label, const QColor &color)
+{
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);

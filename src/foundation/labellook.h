@@ -11,6 +11,9 @@ namespace LabelLook {
 
 void apply(QLabel *label, const QColor &color, int pixelSize, bool bold = false);
 
+// The colour alone, the font left as it is.
+void setColor(QLabel *label, const QColor &color);
+
 // The colour a label draws its text with.
 QColor color(const QLabel *label);
 

@@ -113,8 +113,8 @@ void MasterController::prepareScreensStep(int step)
     case 2:
         // The dashboard's images need no font: they are read first, while
         // the warm-up's thread may still be adding the fonts, which the
-        // styled text below then finds in place rather than waits for.
-        if (!m_dashboard && !m_styledWarmUp)
+        // text below then finds in place rather than waits for.
+        if (!m_dashboard && !m_textWarmUp)
             DashboardMainWidget::preloadImages();
         break;
     case 3:
@@ -122,12 +122,11 @@ void MasterController::prepareScreensStep(int step)
             registerFonts();
         break;
     case 4:
-        if (!m_dashboard && !m_styledWarmUp) {
-            m_styledWarmUp = std::make_unique<QLabel>();
-            m_styledWarmUp->setStyleSheet(QStringLiteral("color: #3f3f3f"));
-            m_styledWarmUp->setText(QStringLiteral("<b>Aa</b> Aa"));
-            m_styledWarmUp->ensurePolished();
-            m_styledWarmUp->sizeHint();
+        if (!m_dashboard && !m_textWarmUp) {
+            m_textWarmUp = std::make_unique<QLabel>();
+            m_textWarmUp->setText(QStringLiteral("<b>Aa</b> Aa"));
+            m_textWarmUp->ensurePolished();
+            m_textWarmUp->sizeHint();
         }
         break;
     case 5:

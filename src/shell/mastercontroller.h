@@ -145,9 +145,9 @@ private:
     bool m_started = false;
     bool m_screensPrepared = false;
     bool m_fontsRegistered = false;
-    // Kept until the dashboard is made: the style sheets' machinery lives as
-    // long as a widget with a style sheet does.
-    std::unique_ptr<QLabel> m_styledWarmUp;
+    // Kept until the dashboard is made: the fonts its text was laid out in
+    // stay in the font cache as long as it lives.
+    std::unique_ptr<QLabel> m_textWarmUp;
     QStackedWidget *m_screens = nullptr;
     LoginPopup *m_loginPopup = nullptr;
     DownloadManager *m_descriptorDownloader = nullptr;

@@ -271,7 +271,7 @@ void MasterController::createDashboard()
         nullptr, m_started ? DashboardController::MadeFor::User : DashboardController::MadeFor::LoginPending);
     m_dashboard->setIssueDownloadManager(m_issueDownloadManager);
     m_dashboard->init();
-    m_styledWarmUp.reset();
+    m_textWarmUp.reset();
 
     Notifications *notifications = Notifications::getInstance();
     connect(m_dashboard, &DashboardController::readIssue, this, &MasterController::showIssue);

@@ -23,6 +23,7 @@
 #include "testsupport/testsupport.h"
 #include "usercontents/note.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -591,6 +593,24 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(50);
+        // Nothing shown goes through the style sheets' machinery (one sheet
+        // has every widget beneath it polished by it), and the tiles'
+        // buttons and bar draw their outlines from the application's window
+        // colour, as the style draws them everywhere else, not the tile's.
+        for (QWidget *child : w.findChildren<QWidget *>()) {
+            if (child->isVisible())
+                QVERIFY2(!child->style()->inherits("QStyleSheetStyle"), child->metaObject()->className());
+        }
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        const QList<QWidget *> drawn = w.dashGrid()->findChildren<QWidget *>();
+        int outlined = 0;
+        for (QWidget *child : drawn) {
+            if (child->isVisible() && (qobject_cast<QPushButton *>(child) || qobject_cast<QProgressBar *>(child))) {
+                QCOMPARE(child->palette().color(QPalette::Window), window);
+                ++outlined;
+            }
+        }
+        QCOMPARE(outlined, 4);
         const QImage shot = w.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 800));
         const QString dir = qEnvironmentVariable("APP_SCREENSHOT_DIR");

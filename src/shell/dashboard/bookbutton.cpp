@@ -1,5 +1,7 @@
 #include "shell/dashboard/bookbutton.h"
 
+#include "foundation/labellook.h"
+
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,7 @@ BookButton::BookButton(const QString &text, QSize size, const QString &color, co
     : QWidget(parent)
 {
     m_text = new QLabel;
-    m_text->setStyleSheet(QStringLiteral("text-align: center; color: white; padding-left: 0px; font-size: 12px"));
+    LabelLook::apply(m_text, Qt::white, 12);
     m_text->setAlignment(Qt::AlignVCenter);
     m_text->setFixedHeight(20);
 

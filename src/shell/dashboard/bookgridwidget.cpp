@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStyleOption>
 
 namespace {
 
@@ -51,11 +50,9 @@ BookGridWidget::BookGridWidget(QWidget *parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea#scrollArea{background-color: #00ffffff;}"));
 
     m_container = new QWidget;
     m_container->setObjectName(QStringLiteral("container"));
-    m_container->setStyleSheet(QStringLiteral("QWidget#container{background-color: #00ffffff;}"));
     m_flow = new FlowLayout(m_container, 10, 10, 10);
     m_scrollArea->setWidget(m_container);
 
@@ -174,9 +171,8 @@ void BookGridWidget::setProgressBar(const QString &issueCode, int value, int max
 
 void BookGridWidget::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
+    // White, then its picture (see DashboardImages).
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.fillRect(rect(), Qt::white);
     painter.drawPixmap(0, 0, DashboardImages::pixmap(DashboardImages::shelfBackgroundPath()));
 }

@@ -1,6 +1,7 @@
 #include "shell/dashboard/bookthumb.h"
 
 #include "foundation/filemanager.h"
+#include "foundation/labellook.h"
 #include "foundation/messagebox.h"
 #include "foundation/waitingwidget.h"
 #include "issuedata/catalogmanager.h"
@@ -8,6 +9,7 @@
 #include "shell/dashboard/dashboardimages.h"
 #include "usercontents/archivedbmanager.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -69,7 +71,7 @@ BookThumb::BookThumb(const QString &thumbnailPath, const QString &title, const Q
     m_titleLabel->setMinimumSize(210, 30);
     m_titleLabel->setAlignment(Qt::AlignLeft);
     m_titleLabel->setWordWrap(true);
-    m_titleLabel->setStyleSheet(QStringLiteral("font-weight: normal; color: #3c3c3c; font-size: 12px"));
+    LabelLook::apply(m_titleLabel, QColor(0x3c, 0x3c, 0x3c), 12);
     m_titleLabel->setText(title);
 
     setThumbnail(thumbnailPath);
@@ -90,6 +92,13 @@ QWidget *BookThumb::newPage()
     // A child from the start: the page stack shows its first page at once,
     // which would otherwise be a window of its own.
     auto *page = new QWidget(this);
+    // Its buttons and bar draw their outlines from the application's window
+    // colour, not from the tile's white.
+    const QPalette application = QApplication::palette();
+    QPalette look = page->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        look.setBrush(group, QPalette::Window, application.brush(group, QPalette::Window));
+    page->setPalette(look);
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -328,7 +337,7 @@ void BookThumb::showNewReleaseNotice()
     if (!m_newReleaseNotice) {
         m_newReleaseNotice = new QLabel(this);
         m_newReleaseNotice->setGeometry(59, 2, 200, 52);
-        m_newReleaseNotice->setStyleSheet(QStringLiteral("color: #0073CC; font-size: 14px; font-weight: bold"));
+        LabelLook::apply(m_newReleaseNotice, QColor(0x00, 0x73, 0xcc), 14, true);
         m_newReleaseNotice->setWordWrap(true);
         m_newReleaseNotice->setText(tr("New version available"));
     }

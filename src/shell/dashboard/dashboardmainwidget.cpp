@@ -32,9 +32,6 @@ namespace {
 // How long after the dashboard is built its web area is made.
 const int kWebAreaDelayMs = 1000;
 
-// The grid draws its background picture itself (see DashboardImages).
-const char *kGridStyle = "BookGridWidget#bookGrid{background-color: #ffffff;}";
-
 } // namespace
 
 namespace {
@@ -77,10 +74,8 @@ DashboardMainWidget::DashboardMainWidget(QWidget *parent)
     // into another later takes its styles anew, with all its children.
     m_mainBar = new MainBar(this);
     m_mainBar->setObjectName(QStringLiteral("mainBar"));
-    // The bar draws its background picture itself (see DashboardImages).
-    m_mainBar->setStyleSheet(QStringLiteral("MainBar#mainBar{background-color: #aebecb;}"));
-    // With that rule it paints each of its pixels: what lies beneath it (the
-    // window's background) is not drawn first.
+    // The bar paints each of its pixels (its colour, then its picture): what
+    // lies beneath it (the window's background) is not drawn first.
     m_mainBar->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_mainBar, &MainBar::openDashboardPopup, this, &DashboardMainWidget::openDashboardPopup);
     connect(m_mainBar, &MainBar::openSyncPopup, this, &DashboardMainWidget::showSyncPopup);
@@ -229,7 +224,6 @@ BookGridWidget *DashboardMainWidget::buildGrid()
 {
     auto *grid = new BookGridWidget(this);
     grid->setObjectName(QStringLiteral("bookGrid"));
-    grid->setStyleSheet(QLatin1String(kGridStyle));
     // Its background, then its picture: every pixel of its own (see the bar's).
     grid->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(grid, &BookGridWidget::readIssue, this, &DashboardMainWidget::readIssue);

@@ -7,7 +7,6 @@
 #include "shell/dashboard/userspace.h"
 
 #include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 MainBar::MainBar(QWidget *parent)
@@ -124,9 +123,8 @@ void MainBar::deselectAllButtons()
 
 void MainBar::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
+    // Its colour, then its picture (see DashboardImages).
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.fillRect(rect(), QColor(0xae, 0xbe, 0xcb));
     painter.drawPixmap(0, 0, DashboardImages::pixmap(DashboardImages::barBackgroundPath()));
 }

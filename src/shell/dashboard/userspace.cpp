@@ -1,5 +1,6 @@
 #include "shell/dashboard/userspace.h"
 
+#include "foundation/labellook.h"
 #include "shell/dashboard/dashboardimages.h"
 
 #include <QHBoxLayout>
@@ -38,11 +39,10 @@ void UserSpace::build(const QString &name, const QString &greeting, const QStrin
         m_picture->setPixmap(m_pixmap);
     }
 
-    const QString style = QStringLiteral("text-align: left; color: #3f3f3f");
     m_greeting = new QLabel;
     m_name = new QLabel;
     for (QLabel *l : {m_greeting, m_name}) {
-        l->setStyleSheet(style);
+        LabelLook::setColor(l, QColor(0x3f, 0x3f, 0x3f));
         l->setAlignment(Qt::AlignVCenter);
         l->setFixedHeight(20);
         l->setEnabled(false);
